@@ -1,0 +1,34 @@
+#include "core/Globals.h"
+
+namespace zentrak {
+
+QString gstrAppPath;
+QString gstrExeName;
+QString gstrAppTitle;
+QString gstrVersion;
+QString gstrExeDate;
+QString gstrCompanyInfo;
+QString gstrCompanyKey;
+QString gstrHelpFile;
+bool gblnDebugMode = false;
+QString gstrDefaultStatus;
+
+QString gstrMsgTitle;
+QString gstrMsg;
+int gintResponse = 0;
+
+long glngColorNormal = 0xFFFFFF;
+long glngColorOptional = 0xC0FFFF;
+long glngColorLocked = 0xE6D8C1;
+
+std::array<int, kMaxTabs> gintEditMode{};
+std::array<Variant, kMaxTabs> gvarBookmark{};
+std::array<long, kMaxTabs> glngRecordCount{};
+std::array<long, kMaxTabs> glngRecordNumber{};
+bool gblnChangesPending = false;
+
+std::array<VbDate, 4> gdteReportDates{};
+int gintReportOutput = 0;
+QString gstrReportForm;
+
+} // namespace zentrak

@@ -1,0 +1,79 @@
+#include "forms/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace zentrak {
+
+namespace {
+
+class QtMessageBoxService : public MessageBoxService
+{
+public:
+    int show(const QString &prompt, int buttons, const QString &title) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(prompt);
+        box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+        switch (buttons & 0x70) {
+        case vbCritical: box.setIcon(QMessageBox::Critical); break;
+        case vbQuestion: box.setIcon(QMessageBox::Question); break;
+        case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+        case vbInformation: box.setIcon(QMessageBox::Information); break;
+        default: break;
+        }
+        struct B { QMessageBox::StandardButton b; int answer; };
+        QList<B> list;
+        switch (buttons & 0x7) {
+        case vbOKCancel: list = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+        case vbAbortRetryIgnore:
+            list = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+            break;
+        case vbYesNoCancel:
+            list = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+            break;
+        case vbYesNo: list = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+        case vbRetryCancel: list = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+        default: list = {{QMessageBox::Ok, vbOK}}; break;
+        }
+        QMessageBox::StandardButtons all;
+        for (const auto &b : list)
+            all |= b.b;
+        box.setStandardButtons(all);
+        int def = (buttons >> 8) & 0x3;
+        if (def < list.size())
+            box.setDefaultButton(list[def].b);
+        int r = box.exec();
+        for (const auto &b : list)
+            if (b.b == r)
+                return b.answer;
+        // Closing the box is its Cancel, or its only button.
+        for (const auto &b : list)
+            if (b.answer == vbCancel || b.answer == vbNo)
+                return b.answer;
+        return list.first().answer;
+    }
+};
+
+MessageBoxService *g_service = nullptr;
+
+} // namespace
+
+void setMessageBoxService(MessageBoxService *service)
+{
+    g_service = service;
+}
+
+MessageBoxService &messageBoxService()
+{
+    static QtMessageBoxService real;
+    return g_service ? *g_service : real;
+}
+
+int MsgBox(const QString &prompt, int buttons, const QString &title)
+{
+    return messageBoxService().show(prompt, buttons, title);
+}
+
+} // namespace zentrak

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace zentrak {
+
+// Button and icon codes and answers, with the runtime's values.
+enum VbMsgBoxStyle : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton1 = 0,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+};
+enum VbMsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+class MessageBoxService
+{
+public:
+    virtual ~MessageBoxService() = default;
+    virtual int show(const QString &prompt, int buttons, const QString &title) = 0;
+};
+
+// The real service shows a QMessageBox; tests install a script.
+void setMessageBoxService(MessageBoxService *service);
+MessageBoxService &messageBoxService();
+
+int MsgBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = QString());
+
+} // namespace zentrak

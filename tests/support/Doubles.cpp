@@ -1,0 +1,37 @@
+#include "support/Doubles.h"
+
+namespace zentrak::test {
+
+int ScriptedMessageBoxes::defaultAnswer(int buttons)
+{
+    int def = (buttons >> 8) & 0x3;
+    switch (buttons & 0x7) {
+    case vbOKCancel: return def == 1 ? vbCancel : vbOK;
+    case vbAbortRetryIgnore: return def == 0 ? vbAbort : def == 1 ? vbRetry : vbIgnore;
+    case vbYesNoCancel: return def == 0 ? vbYes : def == 1 ? vbNo : vbCancel;
+    case vbYesNo: return def == 1 ? vbNo : vbYes;
+    case vbRetryCancel: return def == 1 ? vbCancel : vbRetry;
+    default: return vbOK;
+    }
+}
+
+int ScriptedMessageBoxes::show(const QString &prompt, int buttons, const QString &title)
+{
+    int a = defaultAnswer(buttons);
+    if (!m_answers.empty()) {
+        a = m_answers.front();
+        m_answers.pop_front();
+    }
+    shown.append(RecordedBox{prompt, title, buttons, a});
+    return a;
+}
+
+bool ScriptedMessageBoxes::containsText(const QString &fragment) const
+{
+    for (const auto &b : shown)
+        if (b.prompt.contains(fragment))
+            return true;
+    return false;
+}
+
+} // namespace zentrak::test

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "support/Doubles.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace zentrak::test {
+
+// Lays out a temporary program folder with the freshly built shipped files, points the settings
+// store at a temporary home, sets pauses to zero and installs the scripted doubles.
+class ProgramFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The program folder, ending in "/".
+    QString programDir() const { return m_programDir; }
+    QString homeDir() const { return m_home.path(); }
+    QString path(const QString &name) const { return m_programDir + name; }
+
+    ScriptedMessageBoxes boxes;
+
+private:
+    QTemporaryDir m_root;
+    QTemporaryDir m_home;
+    QString m_programDir;
+};
+
+// Copies the files of the built program folder (not the executable) into `dir`.
+void copyShippedFiles(const QString &dir);
+
+} // namespace zentrak::test
