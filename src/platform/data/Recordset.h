@@ -54,7 +54,6 @@ public:
 
     bool BOF() const;
     bool EOF_() const; // EOF is a macro in C
-    bool EOF() const = delete;
     long RecordCount() const;      // -1 never: the rows are buffered
     long AbsolutePosition() const; // 1-based, or -1 (adPosUnknown) at BOF/EOF
     void setAbsolutePosition(long pos);
