@@ -1,0 +1,165 @@
+#include "framework/modDataControls.h"
+
+#include "core/CommonRoutines.h"
+#include "core/Globals.h"
+#include "data/Recordset.h"
+#include "forms/Screen.h"
+#include "framework/SetToolBar.h"
+#include "vb/VbError.h"
+
+namespace zentrak {
+
+QString formatRecordNumber(long n)
+{
+    QString digits = QString::number(n < 0 ? -qint64(n) : qint64(n));
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+namespace {
+
+constexpr long kNoRecordset = 91;
+constexpr long kNotSupported = 3251;
+
+[[noreturn]] void noCurrentRecord()
+{
+    throw VbError(vberr::NoCurrentRecord,
+                  QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested "
+                                 "operation requires a current record."));
+}
+
+// Moves that land on no row mean the recordset has none.
+void requireCurrent(Recordset &rs)
+{
+    if (rs.BOF() || rs.EOF_())
+        noCurrentRecord();
+}
+
+Recordset &deref(Recordset *rs)
+{
+    if (!rs)
+        throw VbError(kNoRecordset, QStringLiteral("Object variable or With block variable not set"));
+    return *rs;
+}
+
+bool passedOver(const VbError &e)
+{
+    return e.number == kNoRecordset || e.number == kNotSupported;
+}
+
+} // namespace
+
+QString DataControl(int action, Recordset *rs, int tab)
+{
+    try {
+        if (action >= 10)
+            raiseError(vberr::InvalidProcedureCall);
+        if (tab < 0 || tab >= int(glngRecordCount.size()))
+            raiseError(vberr::SubscriptOutOfRange);
+        long &count = glngRecordCount[std::size_t(tab)];
+        long &number = glngRecordNumber[std::size_t(tab)];
+        auto reportEmpty = [&] {
+            count = 0;
+            number = 0;
+            editModeSlot(tab) = EditNoRecords;
+        };
+
+        enum { NoFix, FixFirst, FixLast } fix = NoFix;
+        try {
+            Recordset &r = deref(rs);
+            switch (action) {
+            case daLoad:
+                r.MoveLast();
+                requireCurrent(r);
+                count = r.RecordCount();
+                r.MoveFirst();
+                number = 1;
+                editModeSlot(tab) = EditViewing;
+                break;
+            case daFirst:
+                if (r.BOF())
+                    Beep();
+                r.MoveFirst();
+                requireCurrent(r);
+                number = 1;
+                break;
+            case daPrior:
+                if (!r.BOF())
+                    r.MovePrevious();
+                if (number != 0)
+                    number -= 1;
+                break;
+            case daNext:
+                if (!r.EOF_())
+                    r.MoveNext();
+                if (number != 0)
+                    number += 1;
+                break;
+            case daLast:
+                if (r.EOF_())
+                    Beep();
+                r.MoveLast();
+                requireCurrent(r);
+                count = r.RecordCount();
+                number = count;
+                break;
+            default:
+                break;
+            }
+        } catch (const VbError &e) {
+            if (e.number == vberr::NoCurrentRecord) {
+                switch (action) {
+                case daLoad:
+                case daLast: reportEmpty(); return {};
+                case daFirst:
+                case daPrior: fix = FixFirst; break;
+                case daNext: fix = FixLast; break;
+                default: throw;
+                }
+            } else if (!passedOver(e)) {
+                throw;
+            }
+        }
+
+        // Past either end: back onto the last or the first record. A fix-up is never repeated.
+        try {
+            Recordset &r = deref(rs);
+            if (fix == NoFix)
+                fix = r.EOF_() ? FixLast : r.BOF() ? FixFirst : NoFix;
+            if (fix != NoFix) {
+                Beep();
+                if (fix == FixLast) {
+                    r.MoveLast();
+                    requireCurrent(r);
+                    count = r.RecordCount();
+                    number = count;
+                } else {
+                    r.MoveFirst();
+                    requireCurrent(r);
+                    number = 1;
+                }
+            }
+        } catch (const VbError &e) {
+            if (e.number == vberr::NoCurrentRecord) {
+                reportEmpty();
+                return {};
+            }
+            if (!passedOver(e))
+                throw;
+        }
+
+        QString text = QStringLiteral("Record ") + formatRecordNumber(number);
+        try {
+            gvarBookmark[std::size_t(tab)] = deref(rs).Bookmark();
+        } catch (const VbError &) {
+        }
+        if (count > 0)
+            text += QStringLiteral(" of ") + formatRecordNumber(count);
+        return text;
+    } catch (const VbError &e) {
+        UnexpectedError(action >= 10 ? QStringLiteral("DataControl Action") : QStringLiteral("DataControl"), e);
+    }
+}
+
+} // namespace zentrak
