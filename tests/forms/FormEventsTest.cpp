@@ -222,3 +222,37 @@ TEST(FormEvents, UnloadInsidePumpedEventsWaitsForTheRunningHandler)
     flushDeletes();
     EXPECT_TRUE(p.isNull());
 }
+
+namespace {
+class ActivationForm : public Form
+{
+public:
+    ActivationForm(const QString &name, QStringList &log) : Form(name), m_log(log) {}
+
+protected:
+    void Form_Activate() override { m_log << Name() + "_Activate"; }
+    void Form_Deactivate() override { m_log << Name() + "_Deactivate"; }
+
+private:
+    QStringList &m_log;
+};
+} // namespace
+
+// Activation moves only between the program's windows; another top-level window (a message box)
+// taking the focus and giving it back raises nothing.
+TEST(FormEvents, ActivateOnlyBetweenTheProgramsOwnWindows)
+{
+    QStringList log;
+    ActivationForm a("frmA", log), b("frmB", log);
+    a.Show();
+    b.Show();
+    EXPECT_EQ(log, QStringList({"frmA_Activate", "frmA_Deactivate", "frmB_Activate"}));
+    log.clear();
+    QWidget box;
+    box.show();
+    QApplication::setActiveWindow(&box);
+    QApplication::setActiveWindow(&b);
+    EXPECT_TRUE(log.isEmpty()) << log.join(',').toStdString();
+    QApplication::setActiveWindow(&a);
+    EXPECT_EQ(log, QStringList({"frmB_Deactivate", "frmA_Activate"}));
+}

@@ -109,16 +109,19 @@ public:
             return;
         done = true;
         QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *, QWidget *) {
-            QWidget *w = QApplication::activeWindow();
-            auto *f = qobject_cast<Form *>(w);
-            if (!f || f == g_active)
-                return;
-            QPointer<Form> previous = g_active;
-            g_active = f;
-            if (previous)
-                previous->raiseDeactivate();
-            f->raiseActivate();
+            if (auto *f = qobject_cast<Form *>(QApplication::activeWindow()))
+                activated(f);
         });
+    }
+    static void activated(Form *f)
+    {
+        if (!f || f == g_active || f->m_unloading)
+            return;
+        QPointer<Form> previous = g_active;
+        g_active = f;
+        if (previous)
+            previous->raiseDeactivate();
+        f->raiseActivate();
     }
 };
 
@@ -193,14 +196,9 @@ void Form::Show(bool modal)
     show();
     raise();
     activateWindow();
-    if (QApplication::platformName() == QLatin1String("offscreen") && g_active != this) {
+    if (QApplication::platformName() == QLatin1String("offscreen"))
         // The offscreen platform does not always move the focus; activation still must happen.
-        QPointer<Form> previous = g_active;
-        g_active = this;
-        if (previous)
-            previous->raiseDeactivate();
-        raiseActivate();
-    }
+        FormActivationTracker::activated(this);
     if (modal && !m_modalLoop && !m_unloading) {
         setWindowModality(Qt::ApplicationModal);
         QEventLoop loop;
@@ -270,6 +268,8 @@ void Form::closeEvent(QCloseEvent *event)
 
 bool Form::event(QEvent *e)
 {
+    if (e->type() == QEvent::WindowActivate)
+        FormActivationTracker::activated(this);
     return QWidget::event(e);
 }
 
