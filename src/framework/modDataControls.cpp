@@ -66,59 +66,80 @@ QString DataControl(int action, Recordset *rs, int tab)
         };
 
         enum { NoFix, FixFirst, FixLast } fix = NoFix;
+        // Each statement on the recordset by itself: without a recordset (91) or where the provider
+        // lacks the operation (3251) it is passed over and the next one runs.
+        auto on = [&](auto statement) {
+            try {
+                statement(deref(rs));
+            } catch (const VbError &e) {
+                if (!passedOver(e))
+                    throw;
+            }
+        };
         try {
-            Recordset &r = deref(rs);
             switch (action) {
             case daLoad:
-                r.MoveLast();
-                requireCurrent(r);
-                count = r.RecordCount();
-                r.MoveFirst();
+                on([](Recordset &r) {
+                    r.MoveLast();
+                    requireCurrent(r);
+                });
+                on([&](Recordset &r) { count = r.RecordCount(); });
+                on([](Recordset &r) { r.MoveFirst(); });
                 number = 1;
                 editModeSlot(tab) = EditViewing;
                 break;
             case daFirst:
-                if (r.BOF())
-                    Beep();
-                r.MoveFirst();
-                requireCurrent(r);
+                on([](Recordset &r) {
+                    if (r.BOF())
+                        Beep();
+                });
+                on([](Recordset &r) {
+                    r.MoveFirst();
+                    requireCurrent(r);
+                });
                 number = 1;
                 break;
             case daPrior:
-                if (!r.BOF())
-                    r.MovePrevious();
+                on([](Recordset &r) {
+                    if (!r.BOF())
+                        r.MovePrevious();
+                });
                 if (number != 0)
                     number -= 1;
                 break;
             case daNext:
-                if (!r.EOF_())
-                    r.MoveNext();
+                on([](Recordset &r) {
+                    if (!r.EOF_())
+                        r.MoveNext();
+                });
                 if (number != 0)
                     number += 1;
                 break;
             case daLast:
-                if (r.EOF_())
-                    Beep();
-                r.MoveLast();
-                requireCurrent(r);
-                count = r.RecordCount();
+                on([](Recordset &r) {
+                    if (r.EOF_())
+                        Beep();
+                });
+                on([](Recordset &r) {
+                    r.MoveLast();
+                    requireCurrent(r);
+                });
+                on([&](Recordset &r) { count = r.RecordCount(); });
                 number = count;
                 break;
             default:
                 break;
             }
         } catch (const VbError &e) {
-            if (e.number == vberr::NoCurrentRecord) {
-                switch (action) {
-                case daLoad:
-                case daLast: reportEmpty(); return {};
-                case daFirst:
-                case daPrior: fix = FixFirst; break;
-                case daNext: fix = FixLast; break;
-                default: throw;
-                }
-            } else if (!passedOver(e)) {
+            if (e.number != vberr::NoCurrentRecord)
                 throw;
+            switch (action) {
+            case daLoad:
+            case daLast: reportEmpty(); return {};
+            case daFirst:
+            case daPrior: fix = FixFirst; break;
+            case daNext: fix = FixLast; break;
+            default: throw;
             }
         }
 
