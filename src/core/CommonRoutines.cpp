@@ -25,16 +25,16 @@ namespace zentrak {
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-constexpr int kTimeColumn = 50;          // the entry's time starts in this column (from 1)
+constexpr int kTimeColumn = 50;           // the entry's time starts in this column (from 1)
 constexpr long kPathFileAccessError = 75; // the runtime's number for a file that cannot be read
 const QString kErrorValue = QStringLiteral("<Error>");
 
 struct LogState
 {
-    QFile file;                       // the open log (mintLogFile)
-    std::optional<QTime> lastTime;    // time of the previous entry (gdtmLastLogTime)
-    QString note;                     // start-up note (mstrLogNote)
-    QString errorLogFile;             // the error-log copy (mstrErrorLogFile)
+    QFile file;                    // the open log (mintLogFile)
+    std::optional<QTime> lastTime; // time of the previous entry (gdtmLastLogTime)
+    QString note;                  // start-up note (mstrLogNote)
+    QString errorLogFile;          // the error-log copy (mstrErrorLogFile)
 };
 
 LogState &logState()
@@ -117,9 +117,11 @@ bool createLog()
         return false;
 
     const QFileInfo program(gstrAppPath + gstrExeName);
-    const QString programTime = program.exists() ? longTime(program.lastModified().time()) : QString();
-    QString header = QStringLiteral("Program: ") + gstrExeName + QStringLiteral("; Version: ") + gstrVersion +
-                     QStringLiteral("; Date: ") + gstrExeDate + QStringLiteral("; Time: ") + programTime + CRLF;
+    const QString programTime =
+        program.exists() ? longTime(program.lastModified().time()) : QString();
+    QString header = QStringLiteral("Program: ") + gstrExeName + QStringLiteral("; Version: ") +
+                     gstrVersion + QStringLiteral("; Date: ") + gstrExeDate +
+                     QStringLiteral("; Time: ") + programTime + CRLF;
     header += QStringLiteral("OS: ") + GetOSVersion() + CRLF;
     if (!log.note.isEmpty())
         header += log.note + CRLF;
@@ -176,7 +178,8 @@ void WriteLog(const QString &text)
 
     entry += text + QStringLiteral(": ");
     // The time goes to its column on the entry's last line, or on a new line when that is passed.
-    const qsizetype lineStart = std::max(entry.lastIndexOf(QLatin1Char('\n')), entry.lastIndexOf(QLatin1Char('\r'))) + 1;
+    const qsizetype lineStart =
+        std::max(entry.lastIndexOf(QLatin1Char('\n')), entry.lastIndexOf(QLatin1Char('\r'))) + 1;
     const qsizetype column = entry.size() - lineStart + 1;
     if (column <= kTimeColumn)
         entry += QString(kTimeColumn - column, QLatin1Char(' '));
@@ -200,7 +203,8 @@ void TestForTermination(const QString &logPath)
 
     QFile previous(logPath);
     if (!previous.open(QIODevice::ReadOnly)) {
-        log.note += QStringLiteral("TestForTermination Error Detected: ") + numberWithSign(kPathFileAccessError) + CRLF;
+        log.note += QStringLiteral("TestForTermination Error Detected: ") +
+                    numberWithSign(kPathFileAccessError) + CRLF;
         return;
     }
     bool reportFound = false;
@@ -215,7 +219,8 @@ void TestForTermination(const QString &logPath)
     const bool readFailed = previous.error() != QFileDevice::NoError;
     previous.close();
     if (readFailed) {
-        log.note += QStringLiteral("TestForTermination Error Detected: ") + numberWithSign(kPathFileAccessError) + CRLF;
+        log.note += QStringLiteral("TestForTermination Error Detected: ") +
+                    numberWithSign(kPathFileAccessError) + CRLF;
         return;
     }
 
@@ -226,7 +231,8 @@ void TestForTermination(const QString &logPath)
     log.note += QStringLiteral("Errors Found in Error Log ") + CRLF;
     log.errorLogFile = gstrAppPath + gstrExeName + QStringLiteral("Error.log");
     QFile::remove(log.errorLogFile);
-    log.note += QStringLiteral("Copying '") + logPath + QStringLiteral("' to '") + log.errorLogFile + QLatin1Char('\'') + CRLF;
+    log.note += QStringLiteral("Copying '") + logPath + QStringLiteral("' to '") +
+                log.errorLogFile + QLatin1Char('\'') + CRLF;
     QFile::copy(logPath, log.errorLogFile);
 }
 
@@ -245,8 +251,7 @@ QString GetOSVersion()
     utsname names{};
     if (uname(&names) == 0)
         release = QString::fromLocal8Bit(names.version);
-    fields << field(product, !product.isEmpty())
-           << field(build, !build.isEmpty())
+    fields << field(product, !product.isEmpty()) << field(build, !build.isEmpty())
            << field(version, !version.isEmpty() && version != QLatin1String("unknown"))
            << field(release, !release.isEmpty());
     return fields.join(QLatin1Char('\t'));
@@ -358,8 +363,9 @@ void UnexpectedError(const QString &procedure, const std::exception &e)
 void TerminatedByUser(int mode)
 {
     if (mode != 2)
-        UnexpectedError(QStringLiteral("TerminatedByUser"),
-                        VbError(vberr::InvalidProcedureCall, errorText(vberr::InvalidProcedureCall)));
+        UnexpectedError(
+            QStringLiteral("TerminatedByUser"),
+            VbError(vberr::InvalidProcedureCall, errorText(vberr::InvalidProcedureCall)));
     CloseAllFilesAndDatabases();
     setDefaultPointer();
     gstrMsg = QStringLiteral("Program") + QStringLiteral(" terminated by user");
@@ -431,8 +437,8 @@ QString findFileNoCase(const QString &dir, const QString &relativePath)
             current = folder.filePath(part);
             continue;
         }
-        const QStringList entries =
-            folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        const QStringList entries = folder.entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         QString match;
         for (const QString &entry : entries) {
             if (entry.compare(part, Qt::CaseInsensitive) == 0) {

@@ -29,8 +29,7 @@ SingleInstance &programInstance()
 }
 
 // Runs one step of InitAppGlobals: a step that fails turns the debug switch on and the next runs.
-template <class Step>
-void initStep(Step step)
+template <class Step> void initStep(Step step)
 {
     try {
         step();
@@ -68,7 +67,8 @@ void SetProgramIdentity(const QString &programFile)
     const QFileInfo program(programFile);
     initStep([&] { gstrAppPath = AppPathOf(program.absolutePath()); });
     initStep([] {
-        gstrVersion = FormatVersion(ZENTRAK_VERSION_MAJOR, ZENTRAK_VERSION_MINOR, ZENTRAK_VERSION_REVISION);
+        gstrVersion =
+            FormatVersion(ZENTRAK_VERSION_MAJOR, ZENTRAK_VERSION_MINOR, ZENTRAK_VERSION_REVISION);
     });
     initStep([&] { gstrExeName = program.fileName(); });
     initStep([] {

@@ -31,9 +31,12 @@ QString userName()
 QString serverNameFor(const QString &programFile)
 {
     const QFileInfo fi(programFile);
-    const QString canonical = fi.canonicalFilePath().isEmpty() ? fi.absoluteFilePath() : fi.canonicalFilePath();
-    const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    return fi.fileName() + QLatin1Char('-') + userName() + QLatin1Char('-') + QString::fromLatin1(hash);
+    const QString canonical =
+        fi.canonicalFilePath().isEmpty() ? fi.absoluteFilePath() : fi.canonicalFilePath();
+    const QByteArray hash =
+        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    return fi.fileName() + QLatin1Char('-') + userName() + QLatin1Char('-') +
+           QString::fromLatin1(hash);
 }
 
 void restore(QWidget *w)
@@ -49,8 +52,7 @@ void restore(QWidget *w)
 
 SingleInstance::SingleInstance(const QString &programFile, QObject *parent)
     : QObject(parent), m_name(serverNameFor(programFile))
-{
-}
+{}
 
 SingleInstance::~SingleInstance() = default;
 

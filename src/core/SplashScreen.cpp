@@ -59,8 +59,8 @@ void place(QWidget *w, const TwipsBox &b)
     w->setGeometry(px(b.left), px(b.top), px(b.width), px(b.height));
 }
 
-const QString kWindowFont = QStringLiteral("DejaVu Sans");  // for MS Sans Serif
-const QString kTitleFont = QStringLiteral("DejaVu Serif");  // for Comic Sans MS
+const QString kWindowFont = QStringLiteral("DejaVu Sans"); // for MS Sans Serif
+const QString kTitleFont = QStringLiteral("DejaVu Serif"); // for Comic Sans MS
 
 void whiteText(QLabel *label)
 {
@@ -73,12 +73,11 @@ void whiteText(QLabel *label)
 } // namespace
 
 SplashScreen::SplashScreen()
-    : FormInstance<SplashScreen>(QStringLiteral("SplashScreen")),
-      imgBackground(new QLabel(this)), SubTitle(new QLabel(this)), CompanyName(new QLabel(this)),
-      StatusBar1(new StatusBar(this))
+    : FormInstance<SplashScreen>(QStringLiteral("SplashScreen")), imgBackground(new QLabel(this)),
+      SubTitle(new QLabel(this)), CompanyName(new QLabel(this)), StatusBar1(new StatusBar(this))
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(makeFont(kWindowFont, 8.25, true));
     setFixedSize(px(kDesignWidth), px(kDesignHeight));
 
@@ -99,8 +98,8 @@ SplashScreen::SplashScreen()
     CompanyName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     whiteText(CompanyName);
 
-    StatusBar1->setGeometry(0, px(kDesignHeight) - StatusBar1->sizeHint().height(), px(kDesignWidth),
-                            StatusBar1->sizeHint().height());
+    StatusBar1->setGeometry(0, px(kDesignHeight) - StatusBar1->sizeHint().height(),
+                            px(kDesignWidth), StatusBar1->sizeHint().height());
     StatusBar1->hide();
 }
 
@@ -129,9 +128,10 @@ void SplashScreen::setUpWindow()
 
     // The company line keeps its distance from the bottom edge, the title its distance from the
     // right edge, and the picture fills the window.
-    place(CompanyName, {kCompanyName.left, innerHeight - (kDesignHeight - kCompanyName.top), kCompanyName.width,
-                        kCompanyName.height});
-    place(SubTitle, {kSubTitle.left, kSubTitle.top, innerWidth - (kDesignWidth - kSubTitle.width), kSubTitle.height});
+    place(CompanyName, {kCompanyName.left, innerHeight - (kDesignHeight - kCompanyName.top),
+                        kCompanyName.width, kCompanyName.height});
+    place(SubTitle, {kSubTitle.left, kSubTitle.top, innerWidth - (kDesignWidth - kSubTitle.width),
+                     kSubTitle.height});
     imgBackground->resize(px(innerWidth), px(innerHeight));
 
     setCaption(gstrAppTitle + QStringLiteral(" - ") + gstrMsgTitle);
@@ -140,7 +140,8 @@ void SplashScreen::setUpWindow()
         move(px(-30), px(1110));
     } else if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         const QRect area = s->geometry();
-        move(area.x() + (area.width() - px(kWidth)) / 2, area.y() + (area.height() - px(kHeight)) / 2);
+        move(area.x() + (area.width() - px(kWidth)) / 2,
+             area.y() + (area.height() - px(kHeight)) / 2);
     }
 
     StatusBar1->setFixedHeight(px(kStatusBarHeight));
@@ -154,7 +155,8 @@ void SplashScreen::setUpWindow()
     for (int i = 0; i < 5; ++i)
         StatusBar1->panel(i + 1)->setMinimumWidth(px(panelWidths[i]));
     StatusBar1->setPanelText(1, gstrDefaultStatus);
-    StatusBar1->setGeometry(0, px(innerHeight - kStatusBarHeight), px(innerWidth), px(kStatusBarHeight));
+    StatusBar1->setGeometry(0, px(innerHeight - kStatusBarHeight), px(innerWidth),
+                            px(kStatusBarHeight));
 
     gvarBookmark.fill(Variant());
     WriteLog(QStringLiteral("Form Loaded: ") + Name());
@@ -210,8 +212,8 @@ QImage SplashScreen::BackgroundPicture()
     // The road runs to a vanishing point on the horizon.
     const QPointF vanish(w * 0.42, horizon);
     QPolygonF road;
-    road << QPointF(vanish.x() - 4, horizon) << QPointF(vanish.x() + 4, horizon) << QPointF(w * 0.78, h)
-         << QPointF(w * 0.06, h);
+    road << QPointF(vanish.x() - 4, horizon) << QPointF(vanish.x() + 4, horizon)
+         << QPointF(w * 0.78, h) << QPointF(w * 0.06, h);
     QLinearGradient asphalt(0, horizon, 0, h);
     asphalt.setColorAt(0.0, QColor(0x3a, 0x3a, 0x44));
     asphalt.setColorAt(1.0, QColor(0x15, 0x15, 0x1a));
@@ -221,8 +223,9 @@ QImage SplashScreen::BackgroundPicture()
 
     // Centre line dashes, longer as they come closer.
     const QPointF bottomCentre(w * 0.42, h);
-    for (double t = 0.04; t < 1.0; t *= 1.45) {
-        const double t2 = std::min(1.0, t * 1.22);
+    // The nearest dash stops short of the company line at the foot.
+    for (double t = 0.04; t < 0.8; t *= 1.45) {
+        const double t2 = std::min(0.8, t * 1.22);
         const QPointF a = vanish + (bottomCentre - vanish) * t;
         const QPointF b = vanish + (bottomCentre - vanish) * t2;
         p.setPen(QPen(QColor(0xf2, 0xd0, 0x6a), 1.0 + 5.0 * t, Qt::SolidLine, Qt::FlatCap));

@@ -52,12 +52,14 @@ MainMenu::MainMenu()
         int left, top, width, height;
         Qt::Alignment alignment;
     };
-    const Label labels[] = {{120, 5880, 1935, 255, Qt::AlignRight}, {2160, 5880, 7215, 255, Qt::AlignLeft}};
+    const Label labels[] = {{120, 5880, 1935, 255, Qt::AlignRight},
+                            {2160, 5880, 7215, 255, Qt::AlignLeft}};
     for (int i = 0; i < 2; ++i) {
         auto *l = new QLabel(QStringLiteral("lblDatabase"), client);
         l->setObjectName(QStringLiteral("lblDatabase"));
         l->setProperty("Index", i);
-        l->setGeometry(px(labels[i].left), px(labels[i].top), px(labels[i].width), px(labels[i].height));
+        l->setGeometry(px(labels[i].left), px(labels[i].top), px(labels[i].width),
+                       px(labels[i].height));
         l->setAlignment(labels[i].alignment | Qt::AlignVCenter);
         l->setAutoFillBackground(true);
         QPalette p = l->palette();
@@ -70,10 +72,12 @@ MainMenu::MainMenu()
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuContents = menuItem(mnuHelp, "mnuContents", QStringLiteral("Help &Topics"), true);
     mnuIndex = menuItem(mnuHelp, "mnuIndex", QStringLiteral("&Index"), false);
-    mnuSearchHelp = menuItem(mnuHelp, "mnuSearchHelp", QStringLiteral("&Search for Help On..."), false);
+    mnuSearchHelp =
+        menuItem(mnuHelp, "mnuSearchHelp", QStringLiteral("&Search for Help On..."), false);
     mnuD30 = separator(mnuHelp, "mnuD30", false);
     mnuUpdateCheck = menuItem(mnuHelp, "mnuUpdateCheck", QStringLiteral("Check for updates"), true);
-    mnuAutoUpdate = menuItem(mnuHelp, "mnuAutoUpdate", QStringLiteral("Disable Automatic Updates"), true);
+    mnuAutoUpdate =
+        menuItem(mnuHelp, "mnuAutoUpdate", QStringLiteral("Disable Automatic Updates"), true);
     mnuSupport = menuItem(mnuHelp, "mnuSupport", QStringLiteral("Technical &Support"), false);
     mnuWeb1 = menuItem(mnuHelp, "mnuWeb1", QStringLiteral("Web1"), false);
     mnuWeb2 = menuItem(mnuHelp, "mnuWeb2", QStringLiteral("Web2"), false);
