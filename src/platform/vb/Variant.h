@@ -117,7 +117,7 @@ std::partial_ordering vbCompare(const Variant &a, const Variant &b,
 
 // Serial dates.
 VbDate toVbDate(const QDate &d, const QTime &t = QTime(0, 0));
-QDate vbDateToQDate(VbDate d); // the day, the time of day rounded to the second included
+QDate vbDateToQDate(VbDate d); // the day (a time rounding up to midnight: the next day)
 QTime vbDateToQTime(VbDate d); // rounded to the second
 
 } // namespace zentrak
