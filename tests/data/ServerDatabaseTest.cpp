@@ -98,6 +98,25 @@ TEST_F(ServerDatabase, ConnectsWithTheProgramsStringAndReportsTheEngine)
     EXPECT_TRUE(withPort.TableNames().contains(m_table, Qt::CaseInsensitive));
 }
 
+TEST_F(ServerDatabase, TheDriversTraceFileStaysOff)
+{
+    // OPTION=165932 holds the bit that makes the MariaDB driver trace every call and value into
+    // maodbc.log in the home folder.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    {
+        Connection traced;
+        traced.Open(programString(QStringLiteral("zentrak")));
+        EXPECT_NE(traced.provider(), cn.provider());
+        EXPECT_EQ(traced.OpenRecordset(QStringLiteral("SELECT 7 AS N"))->value(QStringLiteral("N")).toLong(), 7);
+    }
+    qputenv("HOME", oldHome);
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(home.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(ServerDatabase, RefusedLoginsAndUnsafeValues)
 {
     Connection bad;

@@ -5,8 +5,10 @@
 #include "data/DataErrors.h"
 #include "data/Provider.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -157,10 +159,29 @@ public:
         const QString quote = info(SQL_IDENTIFIER_QUOTE_CHAR).trimmed();
         m_quote = quote.isEmpty() ? QLatin1Char('"') : quote[0];
         m_catalog = currentCatalog();
+        static bool registered = false;
+        if (!registered && QCoreApplication::instance()) {
+            qAddPostRoutine(&OdbcProvider::shutDownAll);
+            registered = true;
+        }
+        liveProviders().insert(this);
     }
 
     ~OdbcProvider() override
     {
+        shutDown();
+        liveProviders().remove(this);
+    }
+
+    // Frees the statements and closes the connection; after it the provider refuses all work.
+    // Runs at the latest when the application object goes, while Qt's SQL layer still exists.
+    void shutDown()
+    {
+        if (!m_dbc)
+            return;
+        if (m_catalogStmt)
+            SQLFreeHandle(SQL_HANDLE_STMT, m_catalogStmt);
+        m_catalogStmt = nullptr;
         for (SQLHSTMT h : std::as_const(m_cache))
             SQLFreeHandle(SQL_HANDLE_STMT, h);
         m_cache.clear();
@@ -168,12 +189,25 @@ public:
             SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
             SQLSetConnectAttrW(m_dbc, SQL_ATTR_AUTOCOMMIT,
                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+            m_transLevel = 0;
         }
+        m_dbc = nullptr;
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
             db.close();
         }
         QSqlDatabase::removeDatabase(m_name);
+    }
+
+    static QSet<OdbcProvider *> &liveProviders()
+    {
+        static QSet<OdbcProvider *> set;
+        return set;
+    }
+    static void shutDownAll()
+    {
+        for (OdbcProvider *p : std::as_const(liveProviders()))
+            p->shutDown();
     }
 
     bool isServer() const override { return true; }
@@ -241,6 +275,7 @@ public:
 
     void beginTrans() override
     {
+        checkConnected();
         if (m_transLevel > 0)
             throw VbError(dataerr::ProviderError,
                           QStringLiteral("The server does not support nested transactions."));
@@ -407,8 +442,15 @@ private:
         raiseDiagnostic(d);
     }
 
+    void checkConnected() const
+    {
+        if (!m_dbc)
+            raiseDataError(vberr::ObjectClosed);
+    }
+
     SQLHSTMT prepare(const QString &sql)
     {
+        checkConnected();
         auto it = m_cache.find(sql);
         if (it != m_cache.end()) {
             SQLFreeStmt(*it, SQL_RESET_PARAMS);
@@ -434,6 +476,7 @@ private:
     // A fresh statement for a catalog function (not kept).
     SQLHSTMT catalogStatement()
     {
+        checkConnected();
         if (m_catalogStmt)
             SQLFreeHandle(SQL_HANDLE_STMT, m_catalogStmt);
         m_catalogStmt = nullptr;
