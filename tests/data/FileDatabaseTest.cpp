@@ -4,9 +4,9 @@
 
 #include "data/DataErrors.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 
+#include <ctime>
 #include <unistd.h>
 
 using namespace zentrak;
@@ -623,8 +623,8 @@ TEST_F(FileDatabase, TwentyFiveThousandRowsReadQuickly)
              Variant(toVbDate(QDate(1899, 12, 30), QTime(8, i % 60)))});
     }
     cn.CommitTrans();
-    QElapsedTimer timer;
-    timer.start();
+    // Processor time, so a busy machine running other tests does not count.
+    const std::clock_t started = std::clock();
     Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM Clients ORDER BY Since"), cn, adOpenKeyset,
             adLockOptimistic);
@@ -632,7 +632,7 @@ TEST_F(FileDatabase, TwentyFiveThousandRowsReadQuickly)
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
         total += rs.value(QStringLiteral("Score")).toDouble() +
                  rs.value(QStringLiteral("Since")).toDouble();
-    const qint64 ms = timer.elapsed();
+    const long ms = long((std::clock() - started) * 1000 / CLOCKS_PER_SEC);
     EXPECT_EQ(rs.RecordCount(), 25000);
     EXPECT_GT(total, 0);
     EXPECT_LT(ms, 1500) << "reading 25,000 rows took " << ms << " ms";

@@ -110,11 +110,17 @@ TEST_F(ServerDatabase, TheDriversTraceFileStaysOff)
         Connection traced;
         traced.Open(programString(QStringLiteral("zentrak")));
         EXPECT_NE(traced.provider(), cn.provider());
-        EXPECT_EQ(traced.OpenRecordset(QStringLiteral("SELECT 7 AS N"))->value(QStringLiteral("N")).toLong(), 7);
+        EXPECT_EQ(traced.OpenRecordset(QStringLiteral("SELECT 7 AS N"))
+                      ->value(QStringLiteral("N"))
+                      .toLong(),
+                  7);
     }
     qputenv("HOME", oldHome);
     EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
-        << QDir(home.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+        << QDir(home.path())
+               .entryList(QDir::Files | QDir::Hidden)
+               .join(QLatin1Char(' '))
+               .toStdString();
 }
 
 TEST_F(ServerDatabase, RefusedLoginsAndUnsafeValues)
