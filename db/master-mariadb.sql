@@ -244,7 +244,7 @@ CREATE TABLE `INIFile` (
 
 -- Shipped rows.
 INSERT INTO `INIFile` (`ProgramName`, `Version`, `Serial`, `UpdateAppDir`, `ResumeDir`, `FYStartMonth`) VALUES
-    ('Zentrak', '3.07.0042', 'ZTDB01-25-0601', '', '', 1);
+    ('Zentrak', '3.07.0042', 'ZT307-25-0601', '', '', 1);
 
 INSERT INTO `UserInfo` (`UserName`, `UserAddress`, `UserCityStZip`, `Company`, `Phone`, `Mobile`, `Email`, `Web`, `FAX`) VALUES
     ('Your Name', 'Your Street Address', 'Your City, ST 00000', '', NULL, NULL, '', '', NULL);

@@ -240,7 +240,7 @@ CREATE TABLE INIFile (
 
 -- Shipped rows.
 INSERT INTO `INIFile` (`ProgramName`, `Version`, `Serial`, `UpdateAppDir`, `ResumeDir`, `FYStartMonth`) VALUES
-    ('Zentrak', '@VERSION@', 'ZTDB01-25-0601', '', '', 1);
+    ('Zentrak', '@VERSION@', 'ZT307-25-0601', '', '', 1);
 
 INSERT INTO `UserInfo` (`UserName`, `UserAddress`, `UserCityStZip`, `Company`, `Phone`, `Mobile`, `Email`, `Web`, `FAX`) VALUES
     ('Your Name', 'Your Street Address', 'Your City, ST 00000', '', NULL, NULL, '', '', NULL);
