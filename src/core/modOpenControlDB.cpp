@@ -5,6 +5,8 @@
 #include "core/modOpenDatabases.h"
 #include "core/modSecurity.h"
 #include "forms/MessageBox.h"
+#include "services/DataProtection.h"
+#include "services/SettingsStore.h"
 #include "vb/Conversions.h"
 
 #include <QDir>
@@ -96,18 +98,16 @@ const IniPosition kIniPositions[] = {
     {34, "ProductFamily", IniType::Text, ReadWhen::Always},
 };
 
+// The stored connection may carry the user's database password: it is kept under the user's own
+// protection in either layout; a value stored before that is read as it stands.
 QString protectConnection(const QString &text)
 {
-    if (text.isEmpty() || !startupHooks().protectText)
-        return text;
-    return startupHooks().protectText(text);
+    return protectText(text);
 }
 
 QString unprotectConnection(const QString &text)
 {
-    if (text.isEmpty() || !startupHooks().unprotectText)
-        return text;
-    return startupHooks().unprotectText(text);
+    return unprotectText(text);
 }
 
 // Puts a value, already of its field's type, into the record.
@@ -769,21 +769,26 @@ void WriteRegistryKeys(const QString &strAppName, const QString &strSection)
         {QStringLiteral("DDIR"), gstrAppPath},
         {QStringLiteral("NDIR"), gstrNDir},
     };
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, strAppName);
     for (const auto &[key, value] : values) {
         try {
             if (value.isEmpty())
                 continue;
-            const QString path = strSection + QLatin1Char('/') + key;
-            if (store.value(path).toString() != value)
-                store.setValue(path, value);
+            bool write = false;
+            try {
+                write = GetSetting(strAppName, strSection, key) != value;
+            } catch (const VbError &e) {
+                if (e.number != vberr::InvalidProcedureCall)
+                    throw;
+                write = true; // what cannot be read is stored
+            }
+            if (write)
+                SaveSetting(strAppName, strSection, key, value);
         } catch (const VbError &e) {
             if (e.number == vberr::InvalidProcedureCall)
                 continue;
             UnexpectedError(QStringLiteral("WriteRegistryKeys"), e);
         }
     }
-    store.sync();
 }
 
 int rtnOpenNetworkDatabase()

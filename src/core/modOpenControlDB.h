@@ -77,8 +77,6 @@ struct StartupHooks
     std::function<void()> showDatabaseSetup;    // the database set-up window, modal
     std::function<void(int index, const QString &caption)> setDatabaseLabel; // MainMenu.lblDatabase(index)
     std::function<void()> testDatabaseStatus;   // the status check of a database outside the program folder
-    std::function<QString(const QString &)> protectText;   // per-user protection of the stored connection
-    std::function<QString(const QString &)> unprotectText; // an unprotected value comes back unchanged
 };
 StartupHooks &startupHooks();
 
