@@ -14,6 +14,7 @@
 #include "vb/Strings.h"
 
 #include <QDir>
+#include <QFont>
 #include <QLineEdit>
 #include <QMenuBar>
 
@@ -25,6 +26,15 @@ namespace {
 // down.
 constexpr int kClientWidth = 5385;
 constexpr int kClientHeight = 3840;
+
+// The windows' design font (MS Sans Serif 8 on the original system), sized in pixels so the
+// controls' twips boxes hold their captions whatever the screen reports.
+QFont windowFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    return font;
+}
 
 const QList<ControlDef> &layoutTable()
 {
@@ -117,6 +127,7 @@ frmDatabase::frmDatabase() : FormInstance<frmDatabase>(QStringLiteral("frmDataba
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setCaption(QStringLiteral("Configure Database"));
+    setFont(windowFont());
     buildMenus(*this, menuTable());
     buildControls(*this, layoutTable());
 

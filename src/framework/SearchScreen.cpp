@@ -10,6 +10,7 @@
 #include "vb/Pause.h"
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 
@@ -33,6 +34,15 @@ constexpr long kGrey = 0xC0C0C0;
 constexpr int kSearchPicture = 10;
 constexpr int kReturnPicture = 12;
 constexpr int kButtonIconPixels = 20;
+
+// The windows' design font (MS Sans Serif 8 on the original system), sized in pixels so the
+// controls' twips boxes hold their captions whatever the screen reports.
+QFont windowFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    return font;
+}
 
 // Positions inside Frame1 are those of the frame.
 const QList<ControlDef> &layoutTable()
@@ -83,6 +93,7 @@ SearchScreen::SearchScreen() : FormInstance<SearchScreen>(QStringLiteral("Search
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setCaption(QStringLiteral("Search Screen"));
+    setFont(windowFont());
     setBackColor(kGrey);
     buildControls(*this, layoutTable());
 

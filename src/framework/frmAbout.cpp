@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -32,6 +33,15 @@ namespace {
 constexpr int kWidth = 6720;
 constexpr int kHeight = 5310;
 constexpr int kIconPixels = 32;
+
+// The windows' design font (MS Sans Serif 8 on the original system), sized in pixels so the
+// controls' twips boxes hold their captions whatever the screen reports.
+QFont windowFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    return font;
+}
 
 // Positions inside Picture2 are those of the picture box.
 const QList<ControlDef> &layoutTable()
@@ -82,7 +92,6 @@ void buttonFaceText(Control &c)
         t->setPalette(p);
         t->setReadOnly(true);
         t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        t->setLineWrapMode(QPlainTextEdit::NoWrap);
     }
 }
 
@@ -177,6 +186,7 @@ QString LegalCopyright()
 frmAbout::frmAbout() : FormInstance<frmAbout>(QStringLiteral("frmAbout"))
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(windowFont());
     buildControls(*this, layoutTable());
 
     auto *line = new QFrame(clientArea());

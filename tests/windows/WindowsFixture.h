@@ -10,6 +10,7 @@
 #include "support/ServiceDoubles.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -136,8 +137,25 @@ protected:
         ini.close();
         text.replace(QStringLiteral("[Installation]\n"),
                      QStringLiteral("[Installation]\n") + key + QLatin1Char('=') + value + QLatin1Char('\n'));
+        writeInstallationSettings(text);
+    }
+
+    // Replaces the program folder's installation settings. Each write gets a later file time, so
+    // settings read back within the same second see the change.
+    void writeInstallationSettings(const QString &text)
+    {
+        QFile ini(path(QStringLiteral("Zentrak.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write(text.toUtf8());
+        ini.flush();
+        ASSERT_TRUE(ini.setFileTime(QDateTime::currentDateTime().addSecs(++m_iniWrites),
+                                    QFileDevice::FileModificationTime));
+    }
+
+    QString installationSettings() const
+    {
+        QFile ini(path(QStringLiteral("Zentrak.ini")));
+        return ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
     }
 
     // Runs `action` once, as soon as `ready` holds, from inside whatever event loop is running
@@ -172,6 +190,7 @@ protected:
 
 private:
     QTemporaryDir m_data;
+    int m_iniWrites = 0;
 };
 
 } // namespace zentrak::test
