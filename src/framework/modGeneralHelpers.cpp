@@ -27,6 +27,7 @@ QString gstrWeb2;
 QString gstrWeb2Name;
 QString gstrSupportEMail;
 Connection gcnnMaster;
+short gintDBType = 0;
 
 QString CleanSQL(const QString &strSQL)
 {

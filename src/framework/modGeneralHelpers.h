@@ -25,6 +25,7 @@ extern QString gstrWeb2;
 extern QString gstrWeb2Name;
 extern QString gstrSupportEMail;
 extern Connection gcnnMaster;
+extern short gintDBType; // 2: a database file
 // Without the database modules SQL text is sent as written.
 QString CleanSQL(const QString &strSQL);
 } // namespace zentrak

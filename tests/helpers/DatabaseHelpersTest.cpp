@@ -39,6 +39,7 @@ protected:
         Connection::CreateDatabase(file);
         gstrConnectString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
                             quoteConnectionValue(file) + QStringLiteral(";");
+        gintDBType = 2; // a database file: SQL text goes as written
         gcnnMaster.Open(gstrConnectString);
         gcnnMaster.Execute(QStringLiteral("CREATE TABLE Clients (ID LONG PRIMARY KEY, IsActive YESNO, "
                                           "ClientName TEXT(50) COLLATE NOCASE, City TEXT(30) COLLATE NOCASE)"));
