@@ -118,6 +118,7 @@ void RecordWindow::Form_Load()
 void RecordWindow::Form_Activate()
 {
     gstrMsgTitle = m_spec.title;
+    rtnShowRecordPosition(*this, m_currentTab);
 }
 
 void RecordWindow::setUpWindow()

@@ -52,6 +52,14 @@ bool isNullOrEmpty(const Variant &v)
     return v.isNull() || v.isEmpty();
 }
 
+// A window name as quoted text in SQL.
+QString quotedText(const QString &s)
+{
+    QString q = s;
+    q.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
 // A 16-bit column value; a value beyond the range is a damaged row (overflow).
 int int16Of(const Variant &v)
 {
@@ -233,7 +241,7 @@ namespace {
 bool hasRulesColumn(Connection &db, const QString &column)
 {
     try {
-        db.OpenRecordset(QStringLiteral("SELECT COUNT(%1) as cnt FROM FormFieldsDisabled").arg(column));
+        db.OpenDaoRecordset(QStringLiteral("SELECT COUNT(%1) as cnt FROM FormFieldsDisabled").arg(column), dbOpenSnapshot);
         return true;
     } catch (const VbError &e) {
         if (e.number == vberr::TooFewParameters || e.number == vberr::ItemNotInCollection)
@@ -281,8 +289,8 @@ void LoadFieldsDisabled(Form &window)
         sql += QStringLiteral("TabNumber, FieldName, DisableOn,  FieldSize ");
         sql += QStringLiteral("FROM FormFieldsDisabled ");
         // Rows in the order they were entered, so "the first row that names a control" is one row.
-        sql += QStringLiteral("WHERE FormName = ? ORDER BY rowid");
-        auto rs = db.OpenRecordset(sql, {Variant(window.Name())});
+        sql += QStringLiteral("WHERE FormName = ") + quotedText(window.Name()) + QStringLiteral(" ORDER BY rowid");
+        auto rs = db.OpenDaoRecordset(sql, dbOpenDynaset);
         if (rs->EOF_()) {
             gintFieldCount = 0;
             return;
@@ -491,10 +499,13 @@ bool ValidFields(Form &window, int tab)
     try {
         Connection &db = fieldRulesDatabase();
         // Rows of this tab and rows for every tab, in validation order (entry order among equals).
-        auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM FormFieldsDisabled WHERE FormName=? "
-                                                  "AND (TabNumber=? OR TabNumber IS NULL) "
-                                                  "ORDER BY FieldSequence, rowid;"),
-                                   {Variant(window.Name()), Variant(tab)});
+        // The tab with its sign position, as " 0".
+        auto rs = db.OpenDaoRecordset(QStringLiteral("SELECT * FROM FormFieldsDisabled ")
+                                          + QStringLiteral("WHERE FormName=") + quotedText(window.Name())
+                                          + QStringLiteral(" AND (TabNumber=") + (tab >= 0 ? QStringLiteral(" ") : QString())
+                                          + QString::number(tab) + QStringLiteral(" OR TabNumber IS NULL) ")
+                                          + QStringLiteral("ORDER BY FieldSequence, rowid;"),
+                                      dbOpenDynaset);
         const int mode = editModeSlot(tab);
         for (; !rs->EOF_(); rs->MoveNext()) {
             const Variant size = rs->value(QStringLiteral("FieldSize"));

@@ -50,6 +50,8 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
+    // A drop-down list shows its text field in the field colour, as a text box does.
+    void paintEvent(QPaintEvent *e) override;
 
 private:
     bool m_locked = false;
