@@ -31,7 +31,8 @@ TEST_F(RecordWindowTest, MovesKeepNumberCountAndBookmark)
 {
     master.BeginTrans();
     for (int i = 0; i < 1234; ++i)
-        master.Execute("INSERT INTO People (PersonName) VALUES (?)", {QStringLiteral("P%1").arg(i)});
+        master.Execute("INSERT INTO People (PersonName) VALUES (?)",
+                       {QStringLiteral("P%1").arg(i)});
     master.CommitTrans();
     auto rs = openPeople(master);
     gintEditMode[1] = EditNoRecords;
@@ -46,12 +47,14 @@ TEST_F(RecordWindowTest, MovesKeepNumberCountAndBookmark)
         QString name;
         int beeps;
     };
+    // clang-format off
     const Step steps[] = {
         {daPrior, "Record 1 of 1,234", "P0", 1},    {daNext, "Record 2 of 1,234", "P1", 0},
         {daLast, "Record 1,234 of 1,234", "P1233", 0}, {daNext, "Record 1,234 of 1,234", "P1233", 1},
         {daPrior, "Record 1,233 of 1,234", "P1232", 0}, {7, "Record 1,233 of 1,234", "P1232", 0},
         {-3, "Record 1,233 of 1,234", "P1232", 0},  {daFirst, "Record 1 of 1,234", "P0", 0},
     };
+    // clang-format on
     for (const Step &s : steps) {
         beeps = 0;
         EXPECT_EQ(DataControl(s.action, rs.get(), 1), s.text) << s.action;

@@ -28,6 +28,7 @@ inline RecordWindowSpec peopleSpec()
     s.designHeight = 5400;
     s.tabControl = QStringLiteral("SSTab1");
     s.tabCount = 2;
+    // clang-format off
     s.controls = {
         {"SSTab1", ControlKind::TabControl, "People|Places", 120, 720, 9240, 3480},
         {"lblName", ControlKind::Label, "Name", 240, 480, 2500, 255, "SSTab1:0"},
@@ -41,6 +42,8 @@ inline RecordWindowSpec peopleSpec()
         {"txtCity", ControlKind::TextBox, "", 240, 720, 2500, 285, "SSTab1:1"},
         {"grdPlaces", ControlKind::DataGrid, "", 240, 1200, 6360, 2040, "SSTab1:1"},
     };
+    // clang-format on
+    // clang-format off
     s.menus = {
         {"mnuFile", "&File"},
         {"mnuNew", "&New Record", "mnuFile"},
@@ -54,6 +57,8 @@ inline RecordWindowSpec peopleSpec()
         {"mnuHelp", "&Help"},
         {"mnuAbout", "&About Program", "mnuHelp"},
     };
+    // clang-format on
+    // clang-format off
     s.fields = {
         {"txtName", 0, "PersonName", Bind::Text, "Please enter the Name"},
         {"cboKind", 0, "KindID", Bind::ItemData, "Please select a Kind"},
@@ -61,6 +66,7 @@ inline RecordWindowSpec peopleSpec()
         {"txtNotes", 0, "Notes", Bind::NullableText, "Please enter the Notes"},
         {"txtCity", 1, "City", Bind::Text, "Please enter the City"},
     };
+    // clang-format on
     s.tabSources = {QStringLiteral("SELECT * FROM People"), QStringLiteral("SELECT * FROM Places")};
     return s;
 }
@@ -91,7 +97,8 @@ protected:
             auto *grid = control(QStringLiteral("grdPlaces")).as<DataGridWidget>();
             grid->setColumns({{QStringLiteral("City"), 3000}});
             QList<QStringList> rows;
-            auto all = master->OpenRecordset(QStringLiteral("SELECT City FROM Places ORDER BY City"));
+            auto all =
+                master->OpenRecordset(QStringLiteral("SELECT City FROM Places ORDER BY City"));
             for (; !all->EOF_(); all->MoveNext())
                 rows << QStringList{all->value(QStringLiteral("City")).str()};
             grid->setRows(rows);
@@ -114,6 +121,7 @@ struct RuleRow
 inline QList<RuleRow> peopleRules()
 {
     const Variant null = Variant::null();
+    // clang-format off
     return {
         {"frmPeople", "<form>", null, 3, null, null, null, 2100},
         {"frmPeople", "txtName", 0, 0, 20, 1, "Name", 2101, "The person's name"},
@@ -124,6 +132,7 @@ inline QList<RuleRow> peopleRules()
         {"frmPeople", "grdPlaces", 1, 3, null, 2, null},
         {"frmOther", "txtName", 0, 3, 5, 1, "Other name"},
     };
+    // clang-format on
 }
 
 } // namespace zentrak::test

@@ -9,9 +9,11 @@ using namespace zentrak;
 using namespace zentrak::test;
 
 namespace {
-const QString kAbandon = QStringLiteral("The changes that you are currently working on have not been saved\r\n"
-                                        "Do you want to abandon the changes that you have made?");
-const QString kNoRecords = QStringLiteral("There are no matching records in the Database\rBegin by adding new records");
+const QString kAbandon =
+    QStringLiteral("The changes that you are currently working on have not been saved\r\n"
+                   "Do you want to abandon the changes that you have made?");
+const QString kNoRecords =
+    QStringLiteral("There are no matching records in the Database\rBegin by adding new records");
 } // namespace
 
 TEST_F(RecordWindowTest, AWholeCycleFromAnEmptyTable)
@@ -132,11 +134,13 @@ TEST_F(RecordWindowTest, MovingShowsThePositionAndBeepsAtEitherEnd)
         QString position;
         int beeps;
     };
+    // clang-format off
     const Step steps[] = {
         {"moveprior", "Ann", "Record 1 of 5", 1}, {"movenext", "Bob", "Record 2 of 5", 0},
         {"movelast", "Eve", "Record 5 of 5", 0},  {"movenext", "Eve", "Record 5 of 5", 1},
         {"moveprior", "Dee", "Record 4 of 5", 0}, {"movefirst", "Ann", "Record 1 of 5", 0},
     };
+    // clang-format on
     for (const Step &s : steps) {
         beeps = 0;
         w.toolbar()->click(s.key);
@@ -167,7 +171,10 @@ TEST_F(RecordWindowTest, AMoveAsksBeforeDroppingChanges)
     EXPECT_EQ(w.control("txtName").Text(), "Bob");
     EXPECT_EQ(gintEditMode[0], EditViewing);
     EXPECT_EQ(recordPositionText(0), "Record 2 of 2");
-    EXPECT_EQ(master.OpenRecordset("SELECT COUNT(*) AS n FROM People WHERE PersonName = 'Zed'")->value("n").toLong(), 0);
+    EXPECT_EQ(master.OpenRecordset("SELECT COUNT(*) AS n FROM People WHERE PersonName = 'Zed'")
+                  ->value("n")
+                  .toLong(),
+              0);
 }
 
 // After a delete the position is counted again: never "Record 5 of 5" with four rows left.
@@ -253,11 +260,14 @@ TEST_F(RecordWindowTest, LoadingTheRulesSetsHelpToolTipsAndLengthsInEntryOrder)
 // An older control database without the help and tool-tip columns still loads.
 TEST_F(RecordWindowTest, RulesLoadWithoutTheOptionalColumns)
 {
-    control.Execute("CREATE TABLE Old (FormName TEXT(50), FieldName TEXT(50) NOT NULL, TabNumber SHORT, "
-                    "DisableOn SHORT NOT NULL, FieldSize SHORT, FieldSequence LONG, Description TEXT(100))");
-    control.Execute("INSERT INTO Old (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description) "
-                    "SELECT FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description "
-                    "FROM FormFieldsDisabled ORDER BY ID");
+    control.Execute(
+        "CREATE TABLE Old (FormName TEXT(50), FieldName TEXT(50) NOT NULL, TabNumber SHORT, "
+        "DisableOn SHORT NOT NULL, FieldSize SHORT, FieldSequence LONG, Description TEXT(100))");
+    control.Execute(
+        "INSERT INTO Old (FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, "
+        "Description) "
+        "SELECT FormName, FieldName, TabNumber, DisableOn, FieldSize, FieldSequence, Description "
+        "FROM FormFieldsDisabled ORDER BY ID");
     control.Execute("DROP TABLE FormFieldsDisabled");
     control.Execute("ALTER TABLE Old RENAME TO FormFieldsDisabled");
     frmPeople &w = openWindow();

@@ -47,24 +47,28 @@ protected:
         const QString controlPath = dir.filePath(QStringLiteral("Zentrak.CFG"));
         Connection::CreateDatabase(controlPath, QStringLiteral("secret"));
         control.OpenDatabase(controlPath, false, false, QStringLiteral(";PWD=secret;"));
-        control.Execute(QStringLiteral("CREATE TABLE FormFieldsDisabled (FormName TEXT(50) COLLATE NOCASE, "
-                                       "FieldName TEXT(50) COLLATE NOCASE NOT NULL, TabNumber SHORT, "
-                                       "DisableOn SHORT NOT NULL, FieldSize SHORT, FieldSequence LONG, "
-                                       "Description TEXT(100) COLLATE NOCASE, HelpContextID SHORT, "
-                                       "ToolTipText TEXT(255) COLLATE NOCASE, ID INTEGER PRIMARY KEY)"));
+        control.Execute(
+            QStringLiteral("CREATE TABLE FormFieldsDisabled (FormName TEXT(50) COLLATE NOCASE, "
+                           "FieldName TEXT(50) COLLATE NOCASE NOT NULL, TabNumber SHORT, "
+                           "DisableOn SHORT NOT NULL, FieldSize SHORT, FieldSequence LONG, "
+                           "Description TEXT(100) COLLATE NOCASE, HelpContextID SHORT, "
+                           "ToolTipText TEXT(255) COLLATE NOCASE, ID INTEGER PRIMARY KEY)"));
         addRules(peopleRules());
         setFieldRulesDatabase(&control);
 
         const QString masterPath = dir.filePath(QStringLiteral("ZentrakDB.mdb"));
         Connection::CreateDatabase(masterPath);
         master.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + masterPath);
-        master.Execute(QStringLiteral("CREATE TABLE People (ID INTEGER PRIMARY KEY, PersonName TEXT(20) COLLATE NOCASE, "
-                                      "KindID LONG, Active YESNO NOT NULL DEFAULT 0, Notes TEXT(30) COLLATE NOCASE)"));
-        master.Execute(QStringLiteral("CREATE TABLE Places (ID INTEGER PRIMARY KEY, City TEXT(15) COLLATE NOCASE)"));
+        master.Execute(QStringLiteral(
+            "CREATE TABLE People (ID INTEGER PRIMARY KEY, PersonName TEXT(20) COLLATE NOCASE, "
+            "KindID LONG, Active YESNO NOT NULL DEFAULT 0, Notes TEXT(30) COLLATE NOCASE)"));
+        master.Execute(QStringLiteral(
+            "CREATE TABLE Places (ID INTEGER PRIMARY KEY, City TEXT(15) COLLATE NOCASE)"));
         RecordWindow::setMasterDatabase([this]() -> Connection & { return master; });
 
         pictures = std::make_unique<Form>(QStringLiteral("MainMenu"));
-        QList<ControlDef> table = {{"fraICONs", ControlKind::Frame, "", 0, 0, 9000, 900, "", 0, false}};
+        QList<ControlDef> table = {
+            {"fraICONs", ControlKind::Frame, "", 0, 0, 9000, 900, "", 0, false}};
         table += toolbarPictureControls(QStringLiteral("fraICONs"));
         buildControls(*pictures, table);
         LoadToolbarPictures(*pictures);
@@ -86,16 +90,21 @@ protected:
     void addRules(const QList<RuleRow> &rows)
     {
         for (const RuleRow &r : rows)
-            control.Execute(QStringLiteral("INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, "
-                                           "FieldSize, FieldSequence, Description, HelpContextID, ToolTipText) "
-                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            {r.form, r.field, r.tab, r.code, r.size, r.sequence, r.description, r.help, r.toolTip});
+            control.Execute(
+                QStringLiteral(
+                    "INSERT INTO FormFieldsDisabled (FormName, FieldName, TabNumber, DisableOn, "
+                    "FieldSize, FieldSequence, Description, HelpContextID, ToolTipText) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {r.form, r.field, r.tab, r.code, r.size, r.sequence, r.description, r.help,
+                 r.toolTip});
     }
 
     void addPeople(const QStringList &names)
     {
         for (const QString &n : names)
-            master.Execute(QStringLiteral("INSERT INTO People (PersonName, KindID, Active) VALUES (?, 1, -1)"), {n});
+            master.Execute(
+                QStringLiteral("INSERT INTO People (PersonName, KindID, Active) VALUES (?, 1, -1)"),
+                {n});
     }
 
     frmPeople &openWindow()

@@ -14,12 +14,14 @@ protected:
     {
         RecordWindowTest::SetUp();
         form = std::make_unique<Form>("frmCheck");
+        // clang-format off
         buildControls(*form, {{"txtA", ControlKind::TextBox, "", 120, 120, 2000, 285},
                               {"txtB", ControlKind::TextBox, "", 120, 500, 2000, 285},
                               {"cboC", ControlKind::ComboBox, "", 120, 900, 2000, 315, "", 2},
                               {"chkD", ControlKind::CheckBox, "D", 120, 1300, 2000, 285},
                               {"cmdE", ControlKind::CommandButton, "E", 120, 1700, 900, 375},
                               {"lstF", ControlKind::ListBox, "", 2400, 120, 1500, 900}});
+        // clang-format on
         form->control("cboC").AddItem("One");
         form->control("lstF").AddItem("Two");
         form->Show();
@@ -37,7 +39,8 @@ struct Case
     QString message;
 };
 
-RuleRow rule(const char *field, Variant tab, int code, Variant size, int sequence, const char *description)
+RuleRow rule(const char *field, Variant tab, int code, Variant size, int sequence,
+             const char *description)
 {
     return {"frmCheck", field, tab, code, size, sequence, description};
 }
@@ -54,6 +57,7 @@ TEST_F(ValidFieldsTest, Matrix)
             f.control("txtB").setText(b);
         };
     };
+    // clang-format off
     const Case cases[] = {
         {"modify code 0", 1, {rule("txtA", 0, 0, 10, 1, "Alpha")}, text(" "), false, "Alpha is a required field"},
         {"modify code 1", 1, {rule("txtA", 0, 1, 10, 1, "Alpha")}, none, false, "Alpha is a required field"},
@@ -106,6 +110,7 @@ TEST_F(ValidFieldsTest, Matrix)
          {rule("cmdE", 0, 0, 10, 1, "Button"), rule("txtA", 0, 0, 10, 2, "Alpha")}, none, false,
          "Unable to Validate Data for cmdE|Alpha is a required field"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         control.Execute("DELETE FROM FormFieldsDisabled WHERE FormName = 'frmCheck'");
         addRules(c.rows);

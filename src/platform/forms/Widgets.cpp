@@ -117,7 +117,8 @@ void ComboBoxWidget::paintEvent(QPaintEvent *e)
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
     p.drawComplexControl(QStyle::CC_ComboBox, opt);
-    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
     p.fillRect(field, palette().color(QPalette::Base));
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
@@ -286,7 +287,8 @@ void PictureWidget::refresh()
         clear();
         return;
     }
-    setPixmap(m_stretch ? m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : m_picture);
+    setPixmap(m_stretch ? m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        : m_picture);
 }
 
 // --- TimerControl ---

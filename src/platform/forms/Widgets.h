@@ -36,7 +36,8 @@ private:
     bool m_enforcing = false;
 };
 
-// A combo box that can be locked: it keeps the focus and its selection but the user cannot change it.
+// A combo box that can be locked: it keeps the focus and its selection but the user cannot change
+// it.
 class ComboBoxWidget : public QComboBox
 {
     Q_OBJECT
@@ -129,7 +130,8 @@ private:
     bool m_stretch = false;
 };
 
-// The original timer: Enabled and Interval together decide whether it ticks (interval 0 never does).
+// The original timer: Enabled and Interval together decide whether it ticks (interval 0 never
+// does).
 class TimerControl : public QTimer
 {
     Q_OBJECT
