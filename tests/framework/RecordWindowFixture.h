@@ -13,6 +13,7 @@
 #include "support/Doubles.h"
 #include "vb/Pause.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -79,6 +80,8 @@ protected:
     {
         if (frmPeople::loaded())
             delete frmPeople::existing();
+        // Windows unloaded during the test go before the databases they read.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         RecordWindow::setMainWindow(nullptr);
         RecordWindow::setMasterDatabase(nullptr);
         setFieldRulesDatabase(nullptr);
