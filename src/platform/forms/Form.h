@@ -100,7 +100,7 @@ public:
 
     // The area below the menu bar where controls are placed; the toolbar is kept at its top and the
     // status bar at its bottom.
-    QWidget *clientArea() const { return m_client; }
+    QWidget *clientArea();
     QMenuBar *menuBar();
     bool hasMenuBar() const { return m_menuBar != nullptr; }
     Toolbar *toolbar() const;
@@ -165,8 +165,7 @@ private:
 //   class frmAbout : public FormInstance<frmAbout> { ... };   frmAbout::instance().Show();
 // A window built on a base of the framework names it as the second argument:
 //   class frmClients : public FormInstance<frmClients, RecordWindow> { ... };
-template <class F, class Base = Form>
-class FormInstance : public Base
+template <class F, class Base = Form> class FormInstance : public Base
 {
 public:
     using Base::Base;
