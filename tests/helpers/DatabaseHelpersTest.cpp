@@ -21,10 +21,12 @@ public:
 protected:
     void Form_Load() override
     {
+        // clang-format off
         buildControls(*this, {
                                  {"cboClient", ControlKind::ComboBox, "", 120, 120, 2400, 315, {}, 2},
                                  {"lstDestination", ControlKind::ListBox, "", 120, 600, 2400, 1200, {}, 0, false},
                              });
+        // clang-format on
     }
 };
 
@@ -41,9 +43,11 @@ protected:
                             quoteConnectionValue(file) + QStringLiteral(";");
         gintDBType = 2; // a database file: SQL text goes as written
         gcnnMaster.Open(gstrConnectString);
-        gcnnMaster.Execute(QStringLiteral("CREATE TABLE Clients (ID LONG PRIMARY KEY, IsActive YESNO, "
-                                          "ClientName TEXT(50) COLLATE NOCASE, City TEXT(30) COLLATE NOCASE)"));
-        gcnnMaster.Execute(QStringLiteral("CREATE TABLE MileageLog (Date DATE, Destination TEXT(50) COLLATE NOCASE)"));
+        gcnnMaster.Execute(
+            QStringLiteral("CREATE TABLE Clients (ID LONG PRIMARY KEY, IsActive YESNO, "
+                           "ClientName TEXT(50) COLLATE NOCASE, City TEXT(30) COLLATE NOCASE)"));
+        gcnnMaster.Execute(QStringLiteral(
+            "CREATE TABLE MileageLog (Date DATE, Destination TEXT(50) COLLATE NOCASE)"));
     }
     void TearDown() override
     {
@@ -54,10 +58,13 @@ protected:
         HelpersTest::TearDown();
     }
 
-    void addClient(long id, const QString &name, bool active = true, const Variant &city = Variant::null())
+    void addClient(long id, const QString &name, bool active = true,
+                   const Variant &city = Variant::null())
     {
-        gcnnMaster.Execute(QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName, City) VALUES (?, ?, ?, ?)"),
-                           {Variant(id), Variant(active), Variant(name), city});
+        gcnnMaster.Execute(
+            QStringLiteral(
+                "INSERT INTO Clients (ID, IsActive, ClientName, City) VALUES (?, ?, ?, ?)"),
+            {Variant(id), Variant(active), Variant(name), city});
     }
 
     static QStringList items(const Control &list)
@@ -71,9 +78,11 @@ protected:
     void setFiscalStart(const QString &columns, const QString &values)
     {
         gcnnMaster.Execute(QStringLiteral("DROP TABLE IF EXISTS INIFile"));
-        gcnnMaster.Execute(QStringLiteral("CREATE TABLE INIFile (") + columns + QStringLiteral(")"));
+        gcnnMaster.Execute(QStringLiteral("CREATE TABLE INIFile (") + columns +
+                           QStringLiteral(")"));
         if (!values.isEmpty())
-            gcnnMaster.Execute(QStringLiteral("INSERT INTO INIFile VALUES (") + values + QStringLiteral(")"));
+            gcnnMaster.Execute(QStringLiteral("INSERT INTO INIFile VALUES (") + values +
+                               QStringLiteral(")"));
     }
 };
 
@@ -88,22 +97,24 @@ TEST_F(DatabaseHelpersTest, FillComboBoxListsTheRowsWithTheirIds)
     Control &combo = frmLists::instance().c("cboClient");
     combo.AddItem(QStringLiteral("left over"));
 
-    const QString sql = QStringLiteral("SELECT ID, ClientName FROM Clients WHERE IsActive = ? ORDER BY ClientName");
-    EXPECT_EQ(FillComboBox(combo, sql, Variant("ID"), QStringLiteral("ClientName"), Variant("<all clients>"),
-                           {Variant(true)}),
+    const QString sql =
+        QStringLiteral("SELECT ID, ClientName FROM Clients WHERE IsActive = ? ORDER BY ClientName");
+    EXPECT_EQ(FillComboBox(combo, sql, Variant("ID"), QStringLiteral("ClientName"),
+                           Variant("<all clients>"), {Variant(true)}),
               0);
     EXPECT_EQ(items(combo), (QStringList{"<all clients>=-1", "Acme=7", "O'Brien & Sons=12"}));
 
     // Without an ID column every item carries 0; a first item without "<" carries 0 as well.
-    EXPECT_EQ(FillComboBox(combo, sql, Variant::null(), QStringLiteral("ClientName"), Variant("Any"),
-                           {Variant(true)}),
+    EXPECT_EQ(FillComboBox(combo, sql, Variant::null(), QStringLiteral("ClientName"),
+                           Variant("Any"), {Variant(true)}),
               0);
     EXPECT_EQ(items(combo), (QStringList{"Any=0", "Acme=0", "O'Brien & Sons=0"}));
 
     // A value typed by the user is a bound parameter, quotes and all.
-    EXPECT_EQ(FillComboBox(combo, QStringLiteral("SELECT ID, ClientName FROM Clients WHERE ClientName = ?"),
-                           Variant("ID"), QStringLiteral("ClientName"), Variant::null(),
-                           {Variant("o'brien & sons")}),
+    EXPECT_EQ(FillComboBox(
+                  combo, QStringLiteral("SELECT ID, ClientName FROM Clients WHERE ClientName = ?"),
+                  Variant("ID"), QStringLiteral("ClientName"), Variant::null(),
+                  {Variant("o'brien & sons")}),
               0);
     EXPECT_EQ(items(combo), (QStringList{"O'Brien & Sons=12"}));
 }
@@ -120,6 +131,7 @@ TEST_F(DatabaseHelpersTest, FillComboBoxWithoutRowsOrWithABadQueryFails)
         int result;
         QStringList items;
     };
+    // clang-format off
     const Case cases[] = {
         {"SELECT ID, ClientName FROM Clients WHERE ID > 100", "ID", -1, {"<none>=-1"}},
         {"SELECT ID, ClientName FROM NoSuchTable", "ID", -1, {"<none>=-1"}},
@@ -127,8 +139,10 @@ TEST_F(DatabaseHelpersTest, FillComboBoxWithoutRowsOrWithABadQueryFails)
         {"SELECT ClientName AS Code, ClientName FROM Clients ORDER BY ID", "Code", 0,
          {"<none>=-1", "Acme=0", "Beta=0"}},
     };
+    // clang-format on
     for (const Case &c : cases) {
-        EXPECT_EQ(FillComboBox(combo, c.sql, Variant(c.idColumn), QStringLiteral("ClientName"), Variant("<none>")),
+        EXPECT_EQ(FillComboBox(combo, c.sql, Variant(c.idColumn), QStringLiteral("ClientName"),
+                               Variant("<none>")),
                   c.result)
             << c.sql.toStdString();
         EXPECT_EQ(items(combo), c.items) << c.sql.toStdString();
@@ -149,7 +163,8 @@ TEST_F(DatabaseHelpersTest, GenerateIdOnAMissingTableIsAnUnexpectedError)
 {
     EXPECT_EQ(endCodeOf([] { GenerateID(QStringLiteral("Agencies"), QStringLiteral("ID")); }), 1);
     ASSERT_FALSE(boxes.shown.isEmpty());
-    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(QStringLiteral("Unexpected Error in GenerateID\r\n")));
+    EXPECT_TRUE(
+        boxes.shown[0].prompt.startsWith(QStringLiteral("Unexpected Error in GenerateID\r\n")));
 }
 
 TEST_F(DatabaseHelpersTest, LoadDistinctListGivesEachStoredValueOnce)
@@ -160,9 +175,12 @@ TEST_F(DatabaseHelpersTest, LoadDistinctListGivesEachStoredValueOnce)
     EXPECT_EQ(list.ListCount(), 1) << "no values: the list stays as it was";
     EXPECT_EQ(list.List(0), QStringLiteral("kept"));
 
-    for (const Variant &v : {Variant("Boston"), Variant("boston"), Variant("Albany  "), Variant(""),
-                             Variant::null(), Variant(" Cairo"), Variant("Zurich"), Variant("!Quoted")})
-        gcnnMaster.Execute(QStringLiteral("INSERT INTO MileageLog (Date, Destination) VALUES (#03/02/2026#, ?)"), {v});
+    for (const Variant &v :
+         {Variant("Boston"), Variant("boston"), Variant("Albany  "), Variant(""), Variant::null(),
+          Variant(" Cairo"), Variant("Zurich"), Variant("!Quoted")})
+        gcnnMaster.Execute(
+            QStringLiteral("INSERT INTO MileageLog (Date, Destination) VALUES (#03/02/2026#, ?)"),
+            {v});
     LoadDistinctList(QStringLiteral("MileageLog"), QStringLiteral("[Destination]"), list);
     QStringList values;
     for (int i = 0; i < list.ListCount(); ++i)
@@ -184,6 +202,7 @@ TEST_F(DatabaseHelpersTest, FiscalYearsStartInTheStoredMonth)
         QDate date;
         QString expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"FYStartMonth SHORT", "7", {2024, 3, 15}, "07/01/2023"},
         {"FYStartMonth SHORT", "7", {2024, 7, 1}, "07/01/2024"},
@@ -196,10 +215,11 @@ TEST_F(DatabaseHelpersTest, FiscalYearsStartInTheStoredMonth)
         {"FYStartMonth SHORT", "0", {2024, 3, 15}, "01/01/2024"},
         {"Version TEXT(10)", "'3.07'", {2024, 3, 15}, "01/01/2024"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         setFiscalStart(c.columns, c.values);
-        EXPECT_EQ(GetFYStartDate(Variant(c.date)), c.expected) << c.values.toStdString() << " "
-                                                               << c.date.toString().toStdString();
+        EXPECT_EQ(GetFYStartDate(Variant(c.date)), c.expected)
+            << c.values.toStdString() << " " << c.date.toString().toStdString();
     }
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
@@ -209,7 +229,8 @@ TEST_F(DatabaseHelpersTest, FiscalYearWithoutTheSettingsRowIsAnUnexpectedError)
     setFiscalStart(QStringLiteral("FYStartMonth SHORT"), QString());
     EXPECT_EQ(endCodeOf([] { GetFYStartDate(Variant(QDate(2024, 3, 15))); }), 1);
     ASSERT_FALSE(boxes.shown.isEmpty());
-    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(QStringLiteral("Unexpected Error in GetFYStartDate\r\n")));
+    EXPECT_TRUE(
+        boxes.shown[0].prompt.startsWith(QStringLiteral("Unexpected Error in GetFYStartDate\r\n")));
 }
 
 } // namespace zentrak::test

@@ -43,6 +43,7 @@ protected:
         if (withStatusBar)
             controls.append({"StatusBar1", ControlKind::StatusBar, "", 0, 0, 0, 375});
         buildControls(*this, controls);
+        // clang-format off
         buildMenus(*this, {
                               {"mnuDocuments", "&Documentation", {}, false},
                               {"mnuHelp", "&Help"},
@@ -56,6 +57,7 @@ protected:
                               {"mnuD31", "-", "mnuHelp"},
                               {"mnuAbout", "&About Program", "mnuHelp"},
                           });
+        // clang-format on
         if (StatusBar *bar = statusBar(); bar && extraPanels > 0)
             bar->setPanelCount(5 + extraPanels);
         setWidth(6000);
@@ -166,12 +168,14 @@ TEST_F(FormSetupTest, SizeCodesAndTheFirstPanel)
         int width;
         int height;
     };
-    const Case cases[] = {{0, 6000, 4500}, {1, 9630, 7260}, {2, 12030, 9060}, {3, 15390, 11580}, {7, 6000, 4500}};
+    const Case cases[] = {
+        {0, 6000, 4500}, {1, 9630, 7260}, {2, 12030, 9060}, {3, 15390, 11580}, {7, 6000, 4500}};
     for (const Case &c : cases) {
         frmSetupTest &w = load(c.code);
         EXPECT_EQ(w.Width(), c.width) << "code " << c.code;
         EXPECT_EQ(w.Height(), c.height) << "code " << c.code;
-        EXPECT_EQ(w.statusBar()->panel(1)->minimumWidth(), twipsToPixels(c.width - 3390)) << "code " << c.code;
+        EXPECT_EQ(w.statusBar()->panel(1)->minimumWidth(), twipsToPixels(c.width - 3390))
+            << "code " << c.code;
     }
 }
 
@@ -187,16 +191,18 @@ TEST_F(FormSetupTest, HelpItemsFollowTheHelpFile)
 {
     struct Case
     {
-        QString file;       // created in the program folder; "" for none
-        QString helpFile;   // the help file name found at start-up
+        QString file;     // created in the program folder; "" for none
+        QString helpFile; // the help file name found at start-up
         bool contents;
     };
+    // clang-format off
     const Case cases[] = {
         {"", "", false},
         {"", "Zentrak.chm", false}, // named, but gone since
         {"Zentrak.chm", "Zentrak.chm", true},
         {"HelpFiles/zentrak.hlp", "HelpFiles/Zentrak.HLP", true},
     };
+    // clang-format on
     for (const Case &c : cases) {
         if (!c.file.isEmpty())
             touch(c.file);
@@ -222,11 +228,13 @@ TEST_F(FormSetupTest, WebItemsFollowTheirSettings)
         bool web1Shown;
         QString web1Caption, web2Caption;
     };
+    // clang-format off
     const Case cases[] = {
         {"https://acme.example", "Acme", "Zentrak", true, "Acme on the Web", "Zentrak on the Web"},
         {"", "Acme", "Zentrak", false, "Web1", "Zentrak on the Web"},
         {"https://acme.example", "", "", false, "Web1", " on the Web"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         gstrWeb1 = c.web1;
         gstrWeb1Name = c.web1Name;
@@ -301,7 +309,8 @@ TEST_F(FormSetupTest, OpenDocumentSaysWhatIsMissing)
 {
     rtnOpenDocument(QStringLiteral("Zentrak.PDF"));
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Unable to find doucment file '") + path("Zentrak.PDF") +
+    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Unable to find doucment file '") +
+                                         path("Zentrak.PDF") +
                                          QStringLiteral("'\r\nRequest canceled"));
     EXPECT_EQ(boxes.shown[0].icon(), int(vbExclamation));
     EXPECT_EQ(boxes.shown[0].title, gstrMsgTitle);
@@ -344,6 +353,7 @@ TEST_F(FormSetupTest, ShellExecuteOpensWebLinksAndDocumentsOnly)
     {
         QString target;
         QString opened; // "" when nothing is handed to the desktop
+        // clang-format off
     } cases[] = {
         {"https://zentrak.example/cgi/updates.pl", "https://zentrak.example/cgi/updates.pl"},
         {"http://acme.example", "http://acme.example"},
@@ -353,10 +363,12 @@ TEST_F(FormSetupTest, ShellExecuteOpensWebLinksAndDocumentsOnly)
         {path("License.txt"), QUrl::fromLocalFile(path("License.txt")).toString()},
         {path("missing.txt"), ""},
     };
+    // clang-format on
     for (const auto &c : cases) {
         doubles.launcher.calls.clear();
         rtnShellExecute(c.target, nullptr);
-        EXPECT_EQ(doubles.launcher.openedUrls(), c.opened.isEmpty() ? QStringList() : QStringList{c.opened})
+        EXPECT_EQ(doubles.launcher.openedUrls(),
+                  c.opened.isEmpty() ? QStringList() : QStringList{c.opened})
             << c.target.toStdString();
     }
     EXPECT_TRUE(boxes.shown.isEmpty());
@@ -386,6 +398,7 @@ TEST_F(FormSetupTest, PicturesAreFittedIntoTheirBox)
         int alignment;
         int left, top, width, height;
     };
+    // clang-format off
     const Case cases[] = {
         {"wide.png", 0, 600, 900, 3000, 750},
         {"wide.png", 1, 600, 1650, 3000, 750},
@@ -394,6 +407,7 @@ TEST_F(FormSetupTest, PicturesAreFittedIntoTheirBox)
         {"tall.png", 1, 3225, 900, 375, 1500},
         {"tall.png", 2, 1905, 900, 375, 1500},
     };
+    // clang-format on
     for (const Case &c : cases) {
         image.Move(600, 900, 3000, 1500);
         rtnLoadPicture(path(QLatin1String(c.file)), image, c.alignment, 1500, 3000);
@@ -420,8 +434,9 @@ TEST_F(FormSetupTest, AMissingPictureIsReportedAndAnEmptyPathChangesNothing)
     EXPECT_FALSE(image.Visible());
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].prompt,
-              QStringLiteral("Image was not found at the specified location.  The file may have been renamed "
-                             "or moved.  Please select a new file name."));
+              QStringLiteral(
+                  "Image was not found at the specified location.  The file may have been renamed "
+                  "or moved.  Please select a new file name."));
     EXPECT_EQ(boxes.shown[0].icon(), int(vbExclamation));
 
     // No logo file: the control is not touched.

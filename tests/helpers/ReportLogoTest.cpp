@@ -17,7 +17,8 @@ class ReportLogoTest : public HelpersTest
 protected:
     ReportControl &logoControl()
     {
-        ReportSection &header = m_report.addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 1500);
+        ReportSection &header =
+            m_report.addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 1500);
         return header.addImage(QStringLiteral("imgCompanyLogo"), {0, 0, 2610, 1170});
     }
     void savePicture(const QString &name, int width, int height)
@@ -56,7 +57,8 @@ TEST_F(ReportLogoTest, AMissingPictureLeavesTheControlHidden)
     rtnLoadPicture(path(QStringLiteral("CompanyLogo.GIF")), logo, 0, logo.height(), logo.width());
     EXPECT_FALSE(logo.visible());
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(QStringLiteral("Image was not found at the specified location.")));
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(
+        QStringLiteral("Image was not found at the specified location.")));
 }
 
 } // namespace zentrak::test

@@ -36,7 +36,8 @@ protected:
         QDir(m_data.path()).mkpath(QStringLiteral("applications"));
         QFile f(m_data.path() + QStringLiteral("/applications/") + doubles.launcher.defaultViewer);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[Desktop Action New]\nExec=/wrong/program\n\n[Desktop Entry]\nType=Application\nName=Viewer\nExec=");
+        f.write("[Desktop Action New]\nExec=/wrong/program\n\n[Desktop "
+                "Entry]\nType=Application\nName=Viewer\nExec=");
         f.write(exec.toUtf8());
         f.write("\n");
     }
@@ -85,12 +86,14 @@ TEST_F(ShellTest, ProgramsStartFromTheirPathAndArgumentList)
         QString started;     // the program handed to the launcher
         QString commandLine; // as logged
     };
+    // clang-format off
     const Case cases[] = {
         {"/opt/my apps/tool", {}, "/opt/my apps/tool", "\"/opt/my apps/tool\" "},
         {"\"/opt/my apps/tool\"", {}, "/opt/my apps/tool", "\"/opt/my apps/tool\" "},
         {"/usr/bin/tool", {"/tmp/a b.txt", "-x"}, "/usr/bin/tool", "/usr/bin/tool \"/tmp/a b.txt\" -x"},
         {"/usr/bin/tool", {"; rm -rf ~"}, "/usr/bin/tool", "/usr/bin/tool \"; rm -rf ~\""},
     };
+    // clang-format on
     for (const Case &c : cases) {
         doubles.launcher.calls.clear();
         const qint64 task = ShellAndWait(c.program, c.arguments, vbNormalFocus, true);
@@ -114,8 +117,8 @@ TEST_F(ShellTest, ProgramsStartFromTheirPathAndArgumentList)
 
 TEST_F(ShellTest, ShellAndWaitWaitsUnlessToldNot)
 {
-    const qint64 task = ShellAndWait(QStringLiteral("/usr/bin/editor"), {QStringLiteral("/tmp/web.txt")},
-                                     vbMaximizedFocus, false);
+    const qint64 task = ShellAndWait(QStringLiteral("/usr/bin/editor"),
+                                     {QStringLiteral("/tmp/web.txt")}, vbMaximizedFocus, false);
     ASSERT_EQ(doubles.launcher.calls.size(), 2);
     EXPECT_EQ(doubles.launcher.calls[1].kind, LaunchCall::WaitForExit);
     EXPECT_EQ(doubles.launcher.calls[1].processId, task);
@@ -135,7 +138,8 @@ TEST_F(ShellTest, AProgramThatCannotStartIsReported)
     doubles.launcher.unstartable.insert(QStringLiteral("/opt/gone/Update"));
     EXPECT_EQ(ShellAndWait(QStringLiteral("/opt/gone/Update"), {}, vbNormalFocus, false), 0);
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Error trying to launch application /opt/gone/Update"));
+    EXPECT_EQ(boxes.shown[0].prompt,
+              QStringLiteral("Error trying to launch application /opt/gone/Update"));
     EXPECT_EQ(boxes.shown[0].icon(), int(vbCritical));
     EXPECT_EQ(boxes.shown[0].title, gstrMsgTitle);
     EXPECT_EQ(doubles.launcher.calls.size(), 1); // no wait
@@ -150,10 +154,12 @@ TEST_F(ShellTest, FindWindowsFileLooksInTheSystemProgramFolders)
     ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
     tool.close();
     qputenv("PATH", (QStringLiteral("/nonexistent:") + bin.path()).toUtf8());
-    EXPECT_EQ(SystemProgramFolders().mid(0, 2), (QStringList{"/nonexistent", QDir::cleanPath(bin.path())}));
+    EXPECT_EQ(SystemProgramFolders().mid(0, 2),
+              (QStringList{"/nonexistent", QDir::cleanPath(bin.path())}));
     EXPECT_TRUE(SystemProgramFolders().contains(QStringLiteral("/usr/bin")));
 
-    EXPECT_EQ(FindWindowsFile(QStringLiteral("texteditor"), false), QFileInfo(tool).absoluteFilePath());
+    EXPECT_EQ(FindWindowsFile(QStringLiteral("texteditor"), false),
+              QFileInfo(tool).absoluteFilePath());
     EXPECT_TRUE(boxes.shown.isEmpty());
 
     EXPECT_EQ(FindWindowsFile(QStringLiteral("notepad.exe"), true), QString());
@@ -161,7 +167,8 @@ TEST_F(ShellTest, FindWindowsFileLooksInTheSystemProgramFolders)
     EXPECT_EQ(FindWindowsFile(QStringLiteral("notepad.exe"), false), QString());
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].prompt,
-              QStringLiteral("Unable to locate 'notepad.exe' in the Windows Directory\r\nProcess terminated"));
+              QStringLiteral(
+                  "Unable to locate 'notepad.exe' in the Windows Directory\r\nProcess terminated"));
     EXPECT_EQ(boxes.shown[0].icon(), int(vbCritical));
 }
 
@@ -174,6 +181,7 @@ TEST(ParseDesktopExec, CleansTheRegisteredCommand)
         QString program;
         QStringList arguments;
     };
+    // clang-format off
     const Case cases[] = {
         {"\"/usr/bin/pdf viewer\" %U", "/usr/bin/pdf viewer", {doc}},
         {"evince %f", "evince", {doc}},
@@ -185,6 +193,7 @@ TEST(ParseDesktopExec, CleansTheRegisteredCommand)
         {"sh -c \"echo \\\"hi\\\" \\$HOME\" %f", "sh", {"-c", "echo \"hi\" $HOME", doc}},
         {"\"my\\sviewer\" %f", "my viewer", {doc}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         DesktopCommand command;
         ASSERT_TRUE(ParseDesktopExec(c.exec, doc, command)) << c.exec.toStdString();
@@ -207,7 +216,8 @@ TEST_F(ShellTest, ShellDocumentOpensWithTheRegisteredProgram)
     EXPECT_EQ(doubles.launcher.calls[0].arguments, (QStringList{"--new-window", doc}));
     EXPECT_EQ(doubles.launcher.calls[0].windowStyle, int(vbMaximizedFocus));
     // A long entry has its time on the next line.
-    EXPECT_TRUE(logText().contains(QStringLiteral("\r\n/opt/viewer/bin/view --new-window \"/tmp/my docs/manual.PDF\": \r\n")));
+    EXPECT_TRUE(logText().contains(
+        QStringLiteral("\r\n/opt/viewer/bin/view --new-window \"/tmp/my docs/manual.PDF\": \r\n")));
 
     doubles.launcher.calls.clear();
     EXPECT_TRUE(ShellDocument(QStringLiteral("TXT"), QStringLiteral("/tmp/License.txt"), false));
@@ -234,9 +244,11 @@ TEST_F(ShellTest, ShellDocumentThatCannotStartItsProgramSaysSoTwice)
     doubles.launcher.unstartable.insert(QStringLiteral("/opt/viewer/bin/view"));
     EXPECT_FALSE(ShellDocument(QStringLiteral("PDF"), QStringLiteral("/tmp/manual.PDF"), true));
     ASSERT_EQ(boxes.shown.size(), 2);
-    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Error trying to launch application /opt/viewer/bin/view"));
-    EXPECT_EQ(boxes.shown[1].prompt,
-              QStringLiteral("Error trying to launch application /opt/viewer/bin/view --new-window"));
+    EXPECT_EQ(boxes.shown[0].prompt,
+              QStringLiteral("Error trying to launch application /opt/viewer/bin/view"));
+    EXPECT_EQ(
+        boxes.shown[1].prompt,
+        QStringLiteral("Error trying to launch application /opt/viewer/bin/view --new-window"));
 }
 
 TEST_F(MailTest, TheSupportMailIsHandedToTheMailClient)
@@ -247,10 +259,12 @@ TEST_F(MailTest, TheSupportMailIsHandedToTheMailClient)
         QString subject, text, attachment;
         QString expectedSubject;
     };
+    // clang-format off
     const Case cases[] = {
         {{}, {}, {}, "Technical Support Inquiry: Zentrak"},
         {"Billing", "The totals differ.", attachment, "Billing - Zentrak"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         EXPECT_EQ(SendSupportEMail(c.subject, c.text, c.attachment), 0);
         const MailMessage &m = doubles.mail.messages.last().message;
@@ -289,11 +303,13 @@ TEST_F(MailTest, MailErrorsEndAsTheyShould)
         int messagesSent; // hand-offs attempted
         bool supportBox;
     };
+    // clang-format off
     const Case cases[] = {
         {MailStep::Resolve, mailerr::UnknownRecipient, 0, 1, false}, // the compose window still opens
         {MailStep::Send, mailerr::UserAbort, 0, 1, false},
         {MailStep::Send, mailerr::Failure, -1, 1, true},
     };
+    // clang-format on
     for (const Case &c : cases) {
         doubles.mail.messages.clear();
         boxes.shown.clear();
@@ -303,7 +319,8 @@ TEST_F(MailTest, MailErrorsEndAsTheyShould)
         if (c.supportBox) {
             ASSERT_EQ(boxes.shown.size(), 1);
             EXPECT_EQ(boxes.shown[0].prompt,
-                      QStringLiteral("To Contact Technical Support, please send an email message to support@zentrak.example"));
+                      QStringLiteral("To Contact Technical Support, please send an email message "
+                                     "to support@zentrak.example"));
             EXPECT_EQ(boxes.shown[0].icon(), int(vbInformation));
         } else {
             EXPECT_TRUE(boxes.shown.isEmpty()) << c.number;
@@ -341,7 +358,8 @@ TEST_F(MailTest, TheDesktopMailClientGetsAnArgumentList)
     log.write("log");
     log.close();
 
-    EXPECT_EQ(SendSupportEMail(QStringLiteral("Crash"), QStringLiteral("See the log."), attachment), 0);
+    EXPECT_EQ(SendSupportEMail(QStringLiteral("Crash"), QStringLiteral("See the log."), attachment),
+              0);
     ASSERT_EQ(doubles.launcher.starts().size(), 1);
     EXPECT_EQ(doubles.launcher.starts()[0].program, QStringLiteral("/usr/bin/xdg-email"));
     EXPECT_EQ(doubles.launcher.starts()[0].arguments,
