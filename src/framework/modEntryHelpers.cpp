@@ -98,6 +98,11 @@ void rtnTextKeyPress(int &keyAscii, Control *field)
     }
 }
 
+void rtnTextKeyPress(int &keyAscii, Control &field)
+{
+    rtnTextKeyPress(keyAscii, &field);
+}
+
 void rtnSelectAllText()
 {
     try {

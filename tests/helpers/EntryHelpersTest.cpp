@@ -40,7 +40,7 @@ protected:
         setHeight(3000);
         for (const char *name : {"txtCity", "txtState"})
             on(QLatin1String(name), Event::KeyPress,
-               [](EventArgs &a) { rtnTextKeyPress(a.keyAscii, a.control); });
+               [](EventArgs &a) { rtnTextKeyPress(a.keyAscii, *a.control); });
         for (const char *name : {"cboClient", "cboProject"})
             on(QLatin1String(name), Event::KeyPress,
                [](EventArgs &a) { rtnComboKeyPress(*a.control, a.keyAscii); });
