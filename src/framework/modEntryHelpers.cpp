@@ -64,7 +64,10 @@ void openLookupConnection(Connection &connection)
 class EditModeHold
 {
 public:
-    explicit EditModeHold(int tab) : m_slot(editModeSlot(tab)), m_saved(m_slot) { m_slot = EditViewing; }
+    explicit EditModeHold(int tab) : m_slot(editModeSlot(tab)), m_saved(m_slot)
+    {
+        m_slot = EditViewing;
+    }
     ~EditModeHold() { m_slot = m_saved; }
     EditModeHold(const EditModeHold &) = delete;
     EditModeHold &operator=(const EditModeHold &) = delete;
@@ -93,6 +96,11 @@ void rtnTextKeyPress(int &keyAscii, Control *field)
         }
     } catch (const std::exception &) {
     }
+}
+
+void rtnTextKeyPress(int &keyAscii, Control &field)
+{
+    rtnTextKeyPress(keyAscii, &field);
 }
 
 void rtnSelectAllText()
@@ -164,9 +172,10 @@ int rtnKeyPressTime(int newPause)
             return std::numeric_limits<int>::min();
         return int(seconds);
     }
-    gintResponse = SetRegValue(HKEY_LOCAL_MACHINE, key, kKeyPressTime, Variant(QStringLiteral("1")), REG_SZ)
-                       ? -1
-                       : 0;
+    gintResponse =
+        SetRegValue(HKEY_LOCAL_MACHINE, key, kKeyPressTime, Variant(QStringLiteral("1")), REG_SZ)
+            ? -1
+            : 0;
     return 1;
 }
 
@@ -240,7 +249,8 @@ int FillComboBox(Control &combo, const QString &sql, const Variant &idColumn,
         }
         auto rs = connection.OpenRecordset(CleanSQL(sql), params, adOpenStatic, adLockReadOnly);
         if (rs->BOF() && rs->EOF_())
-            throw VbError(vberr::NoCurrentRecord, errorText(vberr::NoCurrentRecord), QStringLiteral("FillComboBox"));
+            throw VbError(vberr::NoCurrentRecord, errorText(vberr::NoCurrentRecord),
+                          QStringLiteral("FillComboBox"));
         const QString idName = idColumn.str();
         rs->MoveFirst();
         while (!rs->EOF_()) {
@@ -312,8 +322,9 @@ long GenerateID(const QString &table, const QString &idColumn)
     long id = 0;
     try {
         // The "+ 1" is added here: the SQL rewriting for some servers would take it apart.
-        const QString sql = QStringLiteral("SELECT MAX(") + idColumn + QStringLiteral(") AS MaxID ") +
-                            QStringLiteral("FROM ") + table + QStringLiteral(";");
+        const QString sql = QStringLiteral("SELECT MAX(") + idColumn +
+                            QStringLiteral(") AS MaxID ") + QStringLiteral("FROM ") + table +
+                            QStringLiteral(";");
         Connection connection;
         openLookupConnection(connection);
         auto rs = connection.OpenRecordset(CleanSQL(sql), {}, adOpenStatic, adLockReadOnly);

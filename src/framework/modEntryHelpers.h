@@ -27,6 +27,7 @@ extern ComboSearch gtypComboSearch;
 // first character becomes Left arrow and Delete. The key code is then 0. `field` is the window's
 // active control (null: the control that has the focus).
 void rtnTextKeyPress(int &keyAscii, Control *field = nullptr);
+void rtnTextKeyPress(int &keyAscii, Control &field);
 // Selects the whole text of the active control once its window is shown.
 void rtnSelectAllText();
 // Key handler of drop-down lists: Enter moves to the next field; characters 32 to 127 search the

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -203,10 +204,14 @@ QString existingFile(const QString &path)
 FormSize formSizeOf(int sizeCode)
 {
     switch (sizeCode) {
-    case 1: return {9630, 7260};
-    case 2: return {12030, 9060};
-    case 3: return {15390, 11580};
-    default: return {0, 0};
+    case 1:
+        return {9630, 7260};
+    case 2:
+        return {12030, 9060};
+    case 3:
+        return {15390, 11580};
+    default:
+        return {0, 0};
     }
 }
 
@@ -252,7 +257,9 @@ void rtnFormSetup(Form &window, int sizeCode)
 
     const bool helpFile = !gstrHelpFile.isEmpty() && !existingFile(gstrHelpFile).isEmpty();
     if (helpFile) {
-        step([&] { setMenuCaption(window, QStringLiteral("mnuContents"), QStringLiteral("&Contents...")); });
+        step([&] {
+            setMenuCaption(window, QStringLiteral("mnuContents"), QStringLiteral("&Contents..."));
+        });
         step([&] { setShown(window, QStringLiteral("mnuContents"), true); });
         step([&] { setShown(window, QStringLiteral("mnuD30"), true); });
     } else {
@@ -262,13 +269,17 @@ void rtnFormSetup(Form &window, int sizeCode)
 
     step([&] {
         if (!gstrWeb1.isEmpty() && !gstrWeb1Name.isEmpty()) {
-            setMenuCaption(window, QStringLiteral("mnuWeb1"), gstrWeb1Name + QStringLiteral(" on the Web"));
+            setMenuCaption(window, QStringLiteral("mnuWeb1"),
+                           gstrWeb1Name + QStringLiteral(" on the Web"));
             setShown(window, QStringLiteral("mnuWeb1"), true);
         } else {
             setShown(window, QStringLiteral("mnuWeb1"), false);
         }
     });
-    step([&] { setMenuCaption(window, QStringLiteral("mnuWeb2"), gstrWeb2Name + QStringLiteral(" on the Web")); });
+    step([&] {
+        setMenuCaption(window, QStringLiteral("mnuWeb2"),
+                       gstrWeb2Name + QStringLiteral(" on the Web"));
+    });
     step([&] { setShown(window, QStringLiteral("mnuWeb2"), true); });
     step([&] { setShown(window, QStringLiteral("mnuD31"), true); });
 
@@ -289,7 +300,8 @@ void CenterForm(Form &window)
 bool IsFormLoaded(const QString &formName)
 {
     const QList<Form *> loaded = Form::forms();
-    return std::any_of(loaded.begin(), loaded.end(), [&](Form *f) { return f->Name() == formName; });
+    return std::any_of(loaded.begin(), loaded.end(),
+                       [&](Form *f) { return f->Name() == formName; });
 }
 
 void SetProgramDisplay(Form &window)
@@ -347,14 +359,15 @@ void rtnOpenDocument(const QString &fileName)
     const QString path = gstrAppPath + relative;
     const QString found = programFile(relative);
     if (found.isEmpty() || !QFileInfo(found).isFile()) {
-        gstrMsg = QStringLiteral("Unable to find doucment file '") + path + QLatin1Char('\'') + vbCrLf +
-                  QStringLiteral("Request canceled");
+        gstrMsg = QStringLiteral("Unable to find doucment file '") + path + QLatin1Char('\'') +
+                  vbCrLf + QStringLiteral("Request canceled");
         gintResponse = MsgBox(gstrMsg, vbOKOnly | vbExclamation, gstrMsgTitle);
         return;
     }
     if (ShellDocument(QStringLiteral("PDF"), found, true))
         return;
-    gstrMsg = QStringLiteral("Adobe Acrobat Reader (r) is required to view these document files") + vbCrLf +
+    gstrMsg = QStringLiteral("Adobe Acrobat Reader (r) is required to view these document files") +
+              vbCrLf +
               QStringLiteral("You may download the lastest version from Adobe's web site") +
               QStringLiteral(" (") + kReaderWebSite + QStringLiteral(") ");
     gintResponse = MsgBox(gstrMsg, vbOKOnly | vbInformation, gstrMsgTitle);
@@ -396,9 +409,10 @@ void rtnLoadPicture(const QString &filePath, Control &image, int alignment, int 
         return;
     }
     if (!QFileInfo(filePath).isFile()) {
-        gintResponse = MsgBox(QStringLiteral("Image was not found at the specified location.  The file may ") +
-                                  QStringLiteral("have been renamed or moved.  Please select a new file name."),
-                              vbOKOnly | vbExclamation, gstrMsgTitle);
+        gintResponse = MsgBox(
+            QStringLiteral("Image was not found at the specified location.  The file may ") +
+                QStringLiteral("have been renamed or moved.  Please select a new file name."),
+            vbOKOnly | vbExclamation, gstrMsgTitle);
         return;
     }
     auto *picture = image.as<PictureWidget>();
@@ -431,10 +445,17 @@ void rtnLoadPicture(const QString &filePath, Control &image, int alignment, int 
     });
     step([&] {
         switch (alignment) {
-        case 0: image.Move(left, top); break;
-        case 1: image.Move(left + boxWidth - width, top + boxHeight - height); break;
-        case 2: image.Move(left + (boxWidth - width) / 2, top + (boxHeight - height) / 2); break;
-        default: break;
+        case 0:
+            image.Move(left, top);
+            break;
+        case 1:
+            image.Move(left + boxWidth - width, top + boxHeight - height);
+            break;
+        case 2:
+            image.Move(left + (boxWidth - width) / 2, top + (boxHeight - height) / 2);
+            break;
+        default:
+            break;
         }
     });
     step([&] {

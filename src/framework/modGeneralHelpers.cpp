@@ -4,8 +4,8 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "data/Recordset.h"
-#include "framework/modFormSetup.h"
 #include "forms/MessageBox.h"
+#include "framework/modFormSetup.h"
 #include "report/Report.h"
 #include "services/SettingsStore.h"
 #include "vb/Conversions.h"
@@ -14,8 +14,8 @@
 #include "vb/Strings.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace zentrak {
 
@@ -27,6 +27,7 @@ QString gstrWeb2;
 QString gstrWeb2Name;
 QString gstrSupportEMail;
 Connection gcnnMaster;
+short gintDBType = 0;
 
 QString CleanSQL(const QString &strSQL)
 {
@@ -98,7 +99,8 @@ VbCurrency IsDollarAmount(const Variant &value, int intMode)
             if (c == QLatin1Char('-') || c == QLatin1Char('(') || c == QLatin1Char(')'))
                 negative = true;
         }
-        const bool hasDigit = std::any_of(kept.begin(), kept.end(), [](QChar c) { return c.isDigit(); });
+        const bool hasDigit =
+            std::any_of(kept.begin(), kept.end(), [](QChar c) { return c.isDigit(); });
         const bool isAmount =
             hasDigit && !kept.contains(QLatin1Char('/')) && kept.count(QLatin1Char('.')) <= 1;
         if (intMode == 0)
@@ -197,8 +199,8 @@ QString GetShortFilePath(const QString &path)
     if (!fi.exists()) {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
-            UnexpectedError(procedure, VbError(vberr::PathNotFound, errorText(vberr::PathNotFound),
-                                               procedure));
+            UnexpectedError(
+                procedure, VbError(vberr::PathNotFound, errorText(vberr::PathNotFound), procedure));
         f.close();
     }
     return path;
@@ -250,8 +252,9 @@ long SetRegValueEx(const RegKey &key, const QString &valueName, int type, const 
     default:
         return ERROR_INVALID_PARAMETER;
     }
-    return settingsStore().writeValue(scope, key.subKey, valueName, text, kind) ? ERROR_SUCCESS
-                                                                                : ERROR_ACCESS_DENIED;
+    return settingsStore().writeValue(scope, key.subKey, valueName, text, kind)
+               ? ERROR_SUCCESS
+               : ERROR_ACCESS_DENIED;
 }
 
 bool SetRegValue(long root, const QString &subKey, const QString &valueName, const Variant &value,
@@ -311,9 +314,10 @@ void rtnLoadPicture(const QString &filePath, ReportControl &image, int alignment
         return;
     }
     if (!QFileInfo(filePath).isFile()) {
-        gintResponse = MsgBox(QStringLiteral("Image was not found at the specified location.  The file may ") +
-                                  QStringLiteral("have been renamed or moved.  Please select a new file name."),
-                              vbOKOnly | vbExclamation, gstrMsgTitle);
+        gintResponse = MsgBox(
+            QStringLiteral("Image was not found at the specified location.  The file may ") +
+                QStringLiteral("have been renamed or moved.  Please select a new file name."),
+            vbOKOnly | vbExclamation, gstrMsgTitle);
         return;
     }
     const QImage picture(filePath);

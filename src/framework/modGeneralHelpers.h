@@ -25,6 +25,7 @@ extern QString gstrWeb2;
 extern QString gstrWeb2Name;
 extern QString gstrSupportEMail;
 extern Connection gcnnMaster;
+extern short gintDBType; // 2: a database file
 // Without the database modules SQL text is sent as written.
 QString CleanSQL(const QString &strSQL);
 } // namespace zentrak
@@ -103,8 +104,8 @@ long SetRegValueEx(const RegKey &key, const QString &valueName, int type, const 
 // --- The company text ---
 
 // The parts of the company text of the program's version information (the maker's name, address
-// lines and web address), in slots 1 to 5; slot 0 stays empty. (The shared gstrCompanyInfo holds the
-// whole text.)
+// lines and web address), in slots 1 to 5; slot 0 stays empty. (The shared gstrCompanyInfo holds
+// the whole text.)
 extern std::array<QString, 6> gstrCompanyInfoParts;
 // Runs ParseCompanyName on the program's company text.
 void InitCommonRoutines();

@@ -23,7 +23,8 @@ MailMessages &MAPIMessages1()
     return messages;
 }
 
-int SendSupportEMail(const QString &strSubject, const QString &strText, const QString &strAttachment)
+int SendSupportEMail(const QString &strSubject, const QString &strText,
+                     const QString &strAttachment)
 {
     if (gstrSupportEMail.isEmpty())
         return -1;
@@ -62,8 +63,9 @@ int SendSupportEMail(const QString &strSubject, const QString &strText, const QS
             setMousePointer(vbDefault);
             if (e.number == mailerr::UserAbort)
                 return 0;
-            gstrMsg = QStringLiteral("To Contact Technical Support, please send an email message to ") +
-                      gstrSupportEMail;
+            gstrMsg =
+                QStringLiteral("To Contact Technical Support, please send an email message to ") +
+                gstrSupportEMail;
             gintResponse = MsgBox(gstrMsg, vbOKOnly | vbInformation, gstrMsgTitle);
             return -1;
         }

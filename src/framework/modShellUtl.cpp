@@ -42,11 +42,21 @@ QString unescapeDesktopValue(const QString &value)
         if (c == QLatin1Char('\\') && i + 1 < value.size()) {
             const QChar n = value.at(++i);
             switch (n.unicode()) {
-            case 's': out += QLatin1Char(' '); break;
-            case 'n': out += QLatin1Char('\n'); break;
-            case 't': out += QLatin1Char('\t'); break;
-            case 'r': out += QLatin1Char('\r'); break;
-            case '\\': out += QLatin1Char('\\'); break;
+            case 's':
+                out += QLatin1Char(' ');
+                break;
+            case 'n':
+                out += QLatin1Char('\n');
+                break;
+            case 't':
+                out += QLatin1Char('\t');
+                break;
+            case 'r':
+                out += QLatin1Char('\r');
+                break;
+            case '\\':
+                out += QLatin1Char('\\');
+                break;
             default:
                 // Left for the command-line rules (\" and the like inside quotes).
                 out += c;
@@ -150,7 +160,8 @@ QStringList SystemProgramFolders()
         if (!clean.isEmpty() && QDir::isAbsolutePath(clean) && !folders.contains(clean))
             folders << clean;
     };
-    for (const QString &p : qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    for (const QString &p :
+         qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         add(p);
     for (const char *p : {"/usr/local/bin", "/usr/bin", "/bin", "/usr/sbin", "/sbin"})
         add(QLatin1String(p));
@@ -243,10 +254,10 @@ bool DesktopEntryCommand(const QString &desktopId, const QString &document, Desk
 
 bool ShellDocument(const QString &strExtension, const QString &strDocument, bool noWait)
 {
-    const QString mimeType =
-        QMimeDatabase()
-            .mimeTypeForFile(QStringLiteral("document.") + strExtension, QMimeDatabase::MatchExtension)
-            .name();
+    const QString mimeType = QMimeDatabase()
+                                 .mimeTypeForFile(QStringLiteral("document.") + strExtension,
+                                                  QMimeDatabase::MatchExtension)
+                                 .name();
     const QString application = launcherService().defaultApplication(mimeType);
     // Nothing registered for the extension: no message.
     DesktopCommand command;

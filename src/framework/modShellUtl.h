@@ -44,6 +44,7 @@ struct DesktopCommand
 bool ParseDesktopExec(const QString &exec, const QString &document, DesktopCommand &command);
 // The command of the desktop entry with this id (found in the desktop's application folders), for
 // the document. False when there is no such entry or it has no command.
-bool DesktopEntryCommand(const QString &desktopId, const QString &document, DesktopCommand &command);
+bool DesktopEntryCommand(const QString &desktopId, const QString &document,
+                         DesktopCommand &command);
 
 } // namespace zentrak

@@ -26,6 +26,7 @@ public:
 protected:
     void Form_Load() override
     {
+        // clang-format off
         buildControls(*this, {
                                  {"txtCity", ControlKind::TextBox, "", 120, 120, 2400, 285},
                                  {"txtState", ControlKind::TextBox, "", 120, 480, 2400, 285},
@@ -34,12 +35,15 @@ protected:
                                  {"lstCity", ControlKind::ListBox, "", 3000, 120, 2400, 1000, {}, 0, false},
                                  {"chkClosed", ControlKind::CheckBox, "Closed", 120, 1560, 2400, 285},
                              });
+        // clang-format on
         setWidth(6000);
         setHeight(3000);
         for (const char *name : {"txtCity", "txtState"})
-            on(QLatin1String(name), Event::KeyPress, [](EventArgs &a) { rtnTextKeyPress(a.keyAscii, a.control); });
+            on(QLatin1String(name), Event::KeyPress,
+               [](EventArgs &a) { rtnTextKeyPress(a.keyAscii, *a.control); });
         for (const char *name : {"cboClient", "cboProject"})
-            on(QLatin1String(name), Event::KeyPress, [](EventArgs &a) { rtnComboKeyPress(*a.control, a.keyAscii); });
+            on(QLatin1String(name), Event::KeyPress,
+               [](EventArgs &a) { rtnComboKeyPress(*a.control, a.keyAscii); });
         on(QStringLiteral("txtCity"), Event::Change, [this](EventArgs &) {
             if (isVisible() && completing)
                 rtnTypeOMatic(c("txtCity"), c("lstCity"));
@@ -172,6 +176,7 @@ TEST_F(EntryHelpersTest, TypeAheadSearchesTheTextTypedWithinThePause)
         int expectedIndex;
         const char *searchText;
     };
+    // clang-format off
     const Step steps[] = {
         {'b', 0, 1, "b"},        // Banana
         {'A', 300, 1, "bA"},     // still Banana, without regard to case
@@ -181,6 +186,7 @@ TEST_F(EntryHelpersTest, TypeAheadSearchesTheTextTypedWithinThePause)
         {'c', 2300, 3, "c"},     // after the pause (1 second): a new search
         {'a', 3300, 0, "a"},     // exactly the pause: a new search
     };
+    // clang-format on
     for (const Step &s : steps) {
         EXPECT_EQ(typeInto(client, s.ch, s.atMs), 0) << s.ch; // never reaches the list
         EXPECT_EQ(client.ListIndex(), s.expectedIndex) << s.ch;
@@ -188,7 +194,8 @@ TEST_F(EntryHelpersTest, TypeAheadSearchesTheTextTypedWithinThePause)
     }
     // The missing setting was created with one second at the first key.
     QString stored;
-    EXPECT_TRUE(GetRegValue(HKEY_LOCAL_MACHINE, KeyPressTimeKey(), QStringLiteral("Key Press Time"), stored));
+    EXPECT_TRUE(GetRegValue(HKEY_LOCAL_MACHINE, KeyPressTimeKey(), QStringLiteral("Key Press Time"),
+                            stored));
     EXPECT_EQ(stored, QStringLiteral("1"));
 }
 
@@ -205,7 +212,8 @@ TEST_F(EntryHelpersTest, TypeAheadStartsAnewInAnotherListAndWithAPauseOfZero)
     EXPECT_EQ(project.ListIndex(), 1);
 
     rtnKeyPressTime(0);
-    ASSERT_TRUE(SetRegValue(HKEY_LOCAL_MACHINE, KeyPressTimeKey(), QStringLiteral("Key Press Time"), Variant("0"), REG_SZ));
+    ASSERT_TRUE(SetRegValue(HKEY_LOCAL_MACHINE, KeyPressTimeKey(), QStringLiteral("Key Press Time"),
+                            Variant("0"), REG_SZ));
     typeInto(client, 'b', 200);
     typeInto(client, 'a', 210);
     EXPECT_EQ(gtypComboSearch.strSearchText, QStringLiteral("a"));
@@ -232,6 +240,7 @@ TEST_F(EntryHelpersTest, CompletionTakesTheStoredValueWithItsTailSelected)
         int selLength;
         int listIndex;
     };
+    // clang-format off
     const Case cases[] = {
         {"bos", "Boston", 3, 3, 1},
         {"BOS", "Boston", 3, 3, 1},
@@ -239,6 +248,7 @@ TEST_F(EntryHelpersTest, CompletionTakesTheStoredValueWithItsTailSelected)
         {"x", "x", 1, 0, -1},
         {"", "", 0, 0, -1},
     };
+    // clang-format on
     for (const Case &c : cases) {
         city.setText(QString::fromLatin1(c.typed));
         city.setSelStart(int(qstrlen(c.typed)));
@@ -272,7 +282,8 @@ TEST_F(EntryHelpersTest, IdListsAreSetAndReadById)
     Control &client = w.c("cboClient");
     fill(client, {{"<none>", -1}, {"Acme", 7}, {"Beta", 12}});
     int modeSeenByClick = -1;
-    w.on(QStringLiteral("cboClient"), Event::Click, [&](EventArgs &) { modeSeenByClick = gintEditMode[1]; });
+    w.on(QStringLiteral("cboClient"), Event::Click,
+         [&](EventArgs &) { modeSeenByClick = gintEditMode[1]; });
 
     struct Case
     {
@@ -280,11 +291,13 @@ TEST_F(EntryHelpersTest, IdListsAreSetAndReadById)
         int result;
         int index;
     };
+    // clang-format off
     const Case cases[] = {
         {Variant(12), 0, 2},       {Variant("7"), 0, 1},     {Variant(-1), 0, 0},
         {Variant::null(), 0, -1},  {Variant(99), -1, -1},    {Variant("abc"), -1, -1},
         {Variant(7.5), -1, -1},    {Variant(short(7)), 0, 1},
     };
+    // clang-format on
     for (const Case &c : cases) {
         client.setListIndex(2 - (c.index == 2)); // start from another selection
         gintEditMode[1] = EditModifying;
@@ -306,7 +319,8 @@ TEST_F(EntryHelpersTest, SetComboElementOnATabOutsideTheEditStateIsAnUnexpectedE
     Control &client = frmEntry::instance().c("cboClient");
     EXPECT_EQ(endCodeOf([&] { SetComboElement(client, Variant(1), 9); }), 1);
     ASSERT_FALSE(boxes.shown.isEmpty());
-    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(QStringLiteral("Unexpected Error in SetComboElement\r\n")));
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(
+        QStringLiteral("Unexpected Error in SetComboElement\r\n")));
 }
 
 TEST_F(EntryHelpersTest, IsCheckedOnlyForATickedBox)

@@ -29,6 +29,7 @@ struct AmountCase
 
 TEST(FormatPhoneNumber, FormsByLengthOfTheNumberText)
 {
+    // clang-format off
     const PhoneCase cases[] = {
         {Variant::null(), false, ""},
         {Variant(""), false, ""},
@@ -45,6 +46,7 @@ TEST(FormatPhoneNumber, FormsByLengthOfTheNumberText)
         {Variant("12345"), false, "12345"},
         {Variant("00000"), false, ""},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(FormatPhoneNumber(c.value, c.noParens), QString::fromUtf8(c.expected))
             << c.value.str().toStdString() << " noParens=" << c.noParens;
@@ -52,6 +54,7 @@ TEST(FormatPhoneNumber, FormsByLengthOfTheNumberText)
 
 TEST(IsDollarAmount, TellsAndReadsAmounts)
 {
+    // clang-format off
     const AmountCase cases[] = {
         {"$1,234.50", 1, 1234.5}, {"(12.00)", 1, -12.0}, {"12/31", 1, 0.0},
         {"", 1, 0.0},             {"-5", 1, -5.0},      {"1.23456", 1, 1.2346},
@@ -59,6 +62,7 @@ TEST(IsDollarAmount, TellsAndReadsAmounts)
         {"$1,234.50", 0, -1.0},   {"12/31", 0, 0.0},    {"", 0, 0.0},
         {".", 0, 0.0},            {".5", 1, 0.5},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(IsDollarAmount(Variant(c.text), c.mode).toDouble(), c.expected)
             << c.text << " mode " << c.mode;
@@ -83,6 +87,7 @@ TEST_F(HelpersTest, FormatDateMDYGivesTheDateOrEmpty)
         Variant value;
         QString expected; // "" for Empty
     };
+    // clang-format off
     const Case cases[] = {
         {Variant("2/3/2024"), QStringLiteral("02/03/2024")},
         {Variant("Dec 14, 2026"), QStringLiteral("12/14/2026")},
@@ -92,6 +97,7 @@ TEST_F(HelpersTest, FormatDateMDYGivesTheDateOrEmpty)
         {Variant::null(), QString()},
         {Variant(), QString()},
     };
+    // clang-format on
     for (const auto &c : cases) {
         gintResponse = 99;
         const Variant result = FormatDateMDY(c.value);
@@ -110,7 +116,8 @@ TEST_F(HelpersTest, IsDollarAmountWithAnUnknownModeIsAnUnexpectedError)
 {
     EXPECT_EQ(endCodeOf([] { IsDollarAmount(Variant("12"), 2); }), 1);
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(QStringLiteral("Unexpected Error in IsDollarAmount\r\n")));
+    EXPECT_TRUE(
+        boxes.shown[0].prompt.startsWith(QStringLiteral("Unexpected Error in IsDollarAmount\r\n")));
 }
 
 TEST(ParseDelimitedString, FillsPiecesFromOne)
@@ -123,6 +130,7 @@ TEST(ParseDelimitedString, FillsPiecesFromOne)
         QStringList expected; // entries 1..; entry 0 stays "-"
     };
     const QString tab = QStringLiteral("\t");
+    // clang-format off
     const Case cases[] = {
         {QStringLiteral("a\tb\tc"), 3, tab, {"a", "b", "c", "old"}},
         {QStringLiteral("a\tb\tc"), 5, tab, {"a", "b", "old", "old"}},
@@ -131,6 +139,7 @@ TEST(ParseDelimitedString, FillsPiecesFromOne)
         {QStringLiteral("a\t\tb"), 1, QStringLiteral("\t\t"), {"a\t\tb", "old", "old", "old"}},
         {QStringLiteral("x;y"), 2, QStringLiteral(";"), {"x", "y", "old", "old"}},
     };
+    // clang-format on
     for (const auto &c : cases) {
         QStringList pieces{QStringLiteral("-"), "old", "old", "old", "old"};
         ParseDelimitedString(c.text, pieces, c.count, c.delimiter);
@@ -152,7 +161,8 @@ TEST(ParseDelimitedString, MorePiecesThanTheListHoldsIsError9)
 
 TEST(ParseCompanyName, SplitsTheCompanyText)
 {
-    ParseCompanyName(QStringLiteral("Tovel Software ;100 Main Street; Springfield, IL 62701 ;www.tovel.example"));
+    ParseCompanyName(QStringLiteral(
+        "Tovel Software ;100 Main Street; Springfield, IL 62701 ;www.tovel.example"));
     EXPECT_EQ(gstrCompanyKey, QStringLiteral("Tovel"));
     EXPECT_EQ(gstrCompanyInfoParts[0], QString());
     EXPECT_EQ(gstrCompanyInfoParts[1], QStringLiteral("Tovel Software"));
@@ -206,7 +216,8 @@ TEST_F(HelpersTest, GetShortFilePathOfAnImpossiblePathIsAnUnexpectedError)
     const QString bad = path(QStringLiteral("no such folder/file.bat"));
     EXPECT_EQ(endCodeOf([&] { GetShortFilePath(bad); }), 1);
     ASSERT_FALSE(boxes.shown.isEmpty());
-    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(QStringLiteral("Unexpected Error in GetShortFilePath:'") + bad + "'"));
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(
+        QStringLiteral("Unexpected Error in GetShortFilePath:'") + bad + "'"));
 }
 
 TEST_F(HelpersTest, RegistryValuesAreWrittenAndRead)
@@ -216,40 +227,46 @@ TEST_F(HelpersTest, RegistryValuesAreWrittenAndRead)
     EXPECT_FALSE(GetRegValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("Missing"), value));
     EXPECT_EQ(value, QString());
 
-    EXPECT_TRUE(SetRegValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("Key Press Time"), Variant("2"), REG_SZ));
+    EXPECT_TRUE(SetRegValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("Key Press Time"), Variant("2"),
+                            REG_SZ));
     EXPECT_TRUE(GetRegValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("Key Press Time"), value));
     EXPECT_EQ(value, QStringLiteral("2"));
     // The machine's values are not the user's.
     EXPECT_FALSE(GetRegValue(HKEY_CURRENT_USER, key, QStringLiteral("Key Press Time"), value));
 
-    EXPECT_TRUE(SetRegValue(HKEY_CURRENT_USER, key, QStringLiteral("Count"), Variant(41.6), REG_DWORD));
+    EXPECT_TRUE(
+        SetRegValue(HKEY_CURRENT_USER, key, QStringLiteral("Count"), Variant(41.6), REG_DWORD));
     EXPECT_TRUE(GetRegValue(HKEY_CURRENT_USER, key, QStringLiteral("Count"), value));
     EXPECT_EQ(value, QStringLiteral("42"));
 
     // Expandable text comes back expanded.
     qputenv("ZENTRAK_TEST_DIR", "/srv/zentrak");
     ASSERT_TRUE(settingsStore().writeValue(SettingsScope::Machine, key, QStringLiteral("Data"),
-                                           QStringLiteral("%ZENTRAK_TEST_DIR%/data"), RegExpandText));
+                                           QStringLiteral("%ZENTRAK_TEST_DIR%/data"),
+                                           RegExpandText));
     EXPECT_TRUE(GetRegValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("Data"), value));
     EXPECT_EQ(value, QStringLiteral("/srv/zentrak/data"));
 
     // A value that does not fit the 1,024-byte buffer is not read.
-    EXPECT_TRUE(SetRegValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("Long"), Variant(QString(1100, 'x')), REG_SZ));
+    EXPECT_TRUE(SetRegValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("Long"),
+                            Variant(QString(1100, 'x')), REG_SZ));
     EXPECT_FALSE(GetRegValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("Long"), value));
     EXPECT_EQ(value, QString());
 }
 
 TEST_F(HelpersTest, RegistryWritesThatCannotBeStoredReturnFalse)
 {
-    EXPECT_FALSE(SetRegValue(HKEY_LOCAL_MACHINE, QString(), QStringLiteral("Name"), Variant("1"), REG_SZ));
-    EXPECT_FALSE(SetRegValue(HKEY_CLASSES_ROOT, QStringLiteral(".pdf"), QString(), Variant("x"), REG_SZ));
-    EXPECT_FALSE(SetRegValue(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\A\\B"), QStringLiteral("N"),
-                             Variant("not a number"), REG_DWORD));
-    EXPECT_EQ(SetRegValueEx(RegKey{HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\A\\B")}, QStringLiteral("N"), 3,
-                            Variant("x")),
+    EXPECT_FALSE(
+        SetRegValue(HKEY_LOCAL_MACHINE, QString(), QStringLiteral("Name"), Variant("1"), REG_SZ));
+    EXPECT_FALSE(
+        SetRegValue(HKEY_CLASSES_ROOT, QStringLiteral(".pdf"), QString(), Variant("x"), REG_SZ));
+    EXPECT_FALSE(SetRegValue(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\A\\B"),
+                             QStringLiteral("N"), Variant("not a number"), REG_DWORD));
+    EXPECT_EQ(SetRegValueEx(RegKey{HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\A\\B")},
+                            QStringLiteral("N"), 3, Variant("x")),
               ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(SetRegValueEx(RegKey{HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\A\\B")}, QStringLiteral("N"), REG_SZ,
-                            Variant("x")),
+    EXPECT_EQ(SetRegValueEx(RegKey{HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\A\\B")},
+                            QStringLiteral("N"), REG_SZ, Variant("x")),
               ERROR_SUCCESS);
     QString value;
     EXPECT_FALSE(GetRegValue(HKEY_CLASSES_ROOT, QStringLiteral(".pdf"), QString(), value));
@@ -260,15 +277,18 @@ TEST_F(HelpersTest, KeyPressTimeIsCreatedWithOneSecondAndReadRounded)
 {
     EXPECT_EQ(KeyPressTimeKey(), QStringLiteral("SOFTWARE\\Zentrak\\Zentrak\\3.07.0042"));
     QString stored;
-    ASSERT_FALSE(GetRegValue(HKEY_LOCAL_MACHINE, KeyPressTimeKey(), QStringLiteral("Key Press Time"), stored));
+    ASSERT_FALSE(GetRegValue(HKEY_LOCAL_MACHINE, KeyPressTimeKey(),
+                             QStringLiteral("Key Press Time"), stored));
 
     EXPECT_EQ(rtnKeyPressTime(0), 1);
     EXPECT_EQ(gintResponse, -1); // the write succeeded
-    ASSERT_TRUE(GetRegValue(HKEY_LOCAL_MACHINE, KeyPressTimeKey(), QStringLiteral("Key Press Time"), stored));
+    ASSERT_TRUE(GetRegValue(HKEY_LOCAL_MACHINE, KeyPressTimeKey(), QStringLiteral("Key Press Time"),
+                            stored));
     EXPECT_EQ(stored, QStringLiteral("1"));
 
     EXPECT_EQ(rtnKeyPressTime(3), 3);
-    ASSERT_TRUE(GetRegValue(HKEY_LOCAL_MACHINE, KeyPressTimeKey(), QStringLiteral("Key Press Time"), stored));
+    ASSERT_TRUE(GetRegValue(HKEY_LOCAL_MACHINE, KeyPressTimeKey(), QStringLiteral("Key Press Time"),
+                            stored));
     EXPECT_EQ(stored, QStringLiteral("3"));
     EXPECT_EQ(rtnKeyPressTime(0), 3);
     EXPECT_EQ(gintResponse, -1); // found
@@ -279,8 +299,8 @@ TEST_F(HelpersTest, KeyPressTimeIsCreatedWithOneSecondAndReadRounded)
         int expected;
     } readings[] = {{"2.5", 2}, {"3.5", 4}, {"2 seconds", 2}, {"abc", 0}};
     for (const auto &r : readings) {
-        ASSERT_TRUE(SetRegValue(HKEY_LOCAL_MACHINE, KeyPressTimeKey(), QStringLiteral("Key Press Time"),
-                                Variant(r.text), REG_SZ));
+        ASSERT_TRUE(SetRegValue(HKEY_LOCAL_MACHINE, KeyPressTimeKey(),
+                                QStringLiteral("Key Press Time"), Variant(r.text), REG_SZ));
         EXPECT_EQ(rtnKeyPressTime(0), r.expected) << r.text;
     }
 }
