@@ -36,6 +36,7 @@ QFont windowFont()
     return font;
 }
 
+// clang-format off
 const QList<ControlDef> &layoutTable()
 {
     static const QList<ControlDef> table = {
@@ -55,7 +56,9 @@ const QList<ControlDef> &layoutTable()
     };
     return table;
 }
+// clang-format on
 
+// clang-format off
 const QList<MenuDef> &menuTable()
 {
     static const QList<MenuDef> table = {
@@ -76,6 +79,7 @@ const QList<MenuDef> &menuTable()
     };
     return table;
 }
+// clang-format on
 
 // The text fields and their prompts, in tab order.
 struct FieldPrompt
@@ -83,6 +87,7 @@ struct FieldPrompt
     const char *field;
     const char *prompt;
 };
+// clang-format off
 constexpr FieldPrompt kPrompts[] = {
     {"cboDataProvider", "Select a Provider Name from the List"},
     {"txtDataSource", "Enter the Database Name (and location as necessary)"},
@@ -90,6 +95,7 @@ constexpr FieldPrompt kPrompts[] = {
     {"txtPassword", "Enter the User Password, if any"},
     {"txtServer", "Enter the Server Name"},
 };
+// clang-format on
 
 const QString kTitle = QStringLiteral("Select Database");
 
@@ -111,6 +117,7 @@ void focusField(Control &field)
 
 } // namespace
 
+// clang-format off
 DriverLayout DriverLayoutFor(long providerID)
 {
     switch (providerID) {
@@ -122,28 +129,34 @@ DriverLayout DriverLayoutFor(long providerID)
     default: return {};
     }
 }
+// clang-format on
 
 frmDatabase::frmDatabase() : FormInstance<frmDatabase>(QStringLiteral("frmDatabase"))
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setCaption(QStringLiteral("Configure Database"));
     setFont(windowFont());
     buildMenus(*this, menuTable());
     buildControls(*this, layoutTable());
 
     control(QStringLiteral("cmdBrowse")).setToolTipText(QStringLiteral("Select a Database"));
-    control(QStringLiteral("cmdReturn")).setToolTipText(QStringLiteral("Return without changing Database Location"));
+    control(QStringLiteral("cmdReturn"))
+        .setToolTipText(QStringLiteral("Return without changing Database Location"));
     control(QStringLiteral("txtLoginID")).setBackColor(0xC0FFFF);
     control(QStringLiteral("txtPassword")).setBackColor(0xC0FFFF);
     control(QStringLiteral("txtServer")).setBackColor(0xFFFFFF);
     if (auto *password = control(QStringLiteral("txtPassword")).as<QLineEdit>())
         password->setEchoMode(QLineEdit::Password);
 
-    setFixedSize(twipsToPixels(kClientWidth), menuBar()->sizeHint().height() + twipsToPixels(kClientHeight));
+    setFixedSize(twipsToPixels(kClientWidth),
+                 menuBar()->sizeHint().height() + twipsToPixels(kClientHeight));
 
-    on(QStringLiteral("cboDataProvider"), Event::Click, [this](EventArgs &) { cboDataProvider_Click(); });
+    on(QStringLiteral("cboDataProvider"), Event::Click,
+       [this](EventArgs &) { cboDataProvider_Click(); });
     on(QStringLiteral("cmdBrowse"), Event::Click, [this](EventArgs &) { cmdBrowse_Click(); });
-    on(QStringLiteral("cmdBuildConnection"), Event::Click, [this](EventArgs &) { cmdBuildConnection_Click(); });
+    on(QStringLiteral("cmdBuildConnection"), Event::Click,
+       [this](EventArgs &) { cmdBuildConnection_Click(); });
     on(QStringLiteral("cmdReturn"), Event::Click, [this](EventArgs &) { cmdReturn_Click(); });
     on(QStringLiteral("mnuReturn"), Event::Click, [this](EventArgs &) { mnuReturn_Click(); });
     on(QStringLiteral("mnuAbout"), Event::Click, [this](EventArgs &) { mnuAbout_Click(); });
@@ -187,16 +200,17 @@ void frmDatabase::LoadFields()
         try {
             Control &list = control(QStringLiteral("cboDataProvider"));
             list.Clear();
-            auto rs = gdbControlDB.OpenDaoRecordset(QStringLiteral("SELECT ID, Description FROM DataProviders ")
-                                                        + QStringLiteral("WHERE IsSupported ")
-                                                        + QStringLiteral("ORDER BY Description"),
-                                                    dbOpenSnapshot);
+            auto rs = gdbControlDB.OpenDaoRecordset(
+                QStringLiteral("SELECT ID, Description FROM DataProviders ") +
+                    QStringLiteral("WHERE IsSupported ") + QStringLiteral("ORDER BY Description"),
+                dbOpenSnapshot);
             rs->MoveFirst();
             while (!rs->EOF_()) {
                 const QString description = rs->Fields(QStringLiteral("Description")).Value().str();
                 if (!description.isEmpty()) {
                     list.AddItem(description);
-                    list.setItemData(list.NewIndex(), long(rs->Fields(QStringLiteral("ID")).Value().toLong()));
+                    list.setItemData(list.NewIndex(),
+                                     long(rs->Fields(QStringLiteral("ID")).Value().toLong()));
                 }
                 rs->MoveNext();
             }
@@ -205,8 +219,10 @@ void frmDatabase::LoadFields()
             SetComboElement(list, Variant(glngProviderType), 0);
 
             control(QStringLiteral("txtDataSource")).setText(gstrDataSource);
-            control(QStringLiteral("txtServer")).setText(ParseDBConnect(gstrConnectString, QStringLiteral("Server=")));
-            control(QStringLiteral("txtLoginID")).setText(ParseDBConnect(gstrConnectString, QStringLiteral("UID=")));
+            control(QStringLiteral("txtServer"))
+                .setText(ParseDBConnect(gstrConnectString, QStringLiteral("Server=")));
+            control(QStringLiteral("txtLoginID"))
+                .setText(ParseDBConnect(gstrConnectString, QStringLiteral("UID=")));
             // The password is never filled in.
             control(QStringLiteral("txtPassword")).setText(QString());
 
@@ -238,8 +254,8 @@ void frmDatabase::cboDataProvider_Click()
 
     const DriverLayout layout = DriverLayoutFor(id);
     if (!layout.supported) {
-        gstrMsg = QStringLiteral("The selected Database Type is not currently supported") + vbCrLf
-                  + QStringLiteral("Please make another selection");
+        gstrMsg = QStringLiteral("The selected Database Type is not currently supported") + vbCrLf +
+                  QStringLiteral("Please make another selection");
         gintResponse = MsgBox(gstrMsg, vbOKOnly | vbInformation, gstrMsgTitle);
         list.setListIndex(-1);
         return;
@@ -290,8 +306,9 @@ void frmDatabase::cmdBuildConnection_Click()
 
     mstrOldConnect = gstrConnectString;
     QString database = dataSource.Text();
-    const long result = BuildConnectString(id, database, control(QStringLiteral("txtPassword")).Text(), server.Text(),
-                                           control(QStringLiteral("txtLoginID")).Text());
+    const long result =
+        BuildConnectString(id, database, control(QStringLiteral("txtPassword")).Text(),
+                           server.Text(), control(QStringLiteral("txtLoginID")).Text());
     if (result != 0) {
         // The connection in force before stays the program's connection; the settings row keeps the
         // attempt until the connection is recorded again.
@@ -365,8 +382,8 @@ QString frmDatabase::GetDirectory()
     try {
         CommonDialog1.initDir = gstrDataSource;
         CommonDialog1.dialogTitle = QStringLiteral("Open a Database");
-        CommonDialog1.flags = cdlOFNExplorer | 0x20000 /* no network button */ | cdlOFNFileMustExist
-                              | cdlOFNCreatePrompt;
+        CommonDialog1.flags = cdlOFNExplorer | 0x20000 /* no network button */ |
+                              cdlOFNFileMustExist | cdlOFNCreatePrompt;
         CommonDialog1.cancelError = true;
         CommonDialog1.filter = QStringLiteral("Access Files (*.mdb)|*.MDB|All Files (*.*)|*.*");
         CommonDialog1.fileName = QStringLiteral("ZentrakDB.mdb");

@@ -45,6 +45,7 @@ QFont windowFont()
 }
 
 // Positions inside Frame1 are those of the frame.
+// clang-format off
 const QList<ControlDef> &layoutTable()
 {
     static const QList<ControlDef> table = {
@@ -65,6 +66,7 @@ const QList<ControlDef> &layoutTable()
     };
     return table;
 }
+// clang-format on
 
 // The line between the options and the cancel button, in the frame's coordinates.
 constexpr int kLineLeft = 120;
@@ -91,7 +93,8 @@ QString SearchArgument(const QString &typed, const Variant &wildcard)
 
 SearchScreen::SearchScreen() : FormInstance<SearchScreen>(QStringLiteral("SearchScreen"))
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setCaption(QStringLiteral("Search Screen"));
     setFont(windowFont());
     setBackColor(kGrey);
@@ -102,7 +105,8 @@ SearchScreen::SearchScreen() : FormInstance<SearchScreen>(QStringLiteral("Search
     line->setObjectName(QStringLiteral("Line1"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(twipsToPixels(kLineLeft), twipsToPixels(kLineTop), twipsToPixels(kLineWidth), 2);
+    line->setGeometry(twipsToPixels(kLineLeft), twipsToPixels(kLineTop), twipsToPixels(kLineWidth),
+                      2);
 
     for (int i = 0; i < 3; ++i)
         setPictureButton(control(QStringLiteral("cmdOption"), i), kSearchPicture);
@@ -112,14 +116,17 @@ SearchScreen::SearchScreen() : FormInstance<SearchScreen>(QStringLiteral("Search
     setHeight(kHeight);
     setFixedSize(size());
 
-    on(QStringLiteral("cmdOption"), Event::Click, [this](EventArgs &a) { cmdOption_Click(a.index); });
-    on(QStringLiteral("cmdOption"), Event::GotFocus,
-       [this](EventArgs &) { rtnStatusMessage(this, QStringLiteral("Locate the specified record")); });
+    on(QStringLiteral("cmdOption"), Event::Click,
+       [this](EventArgs &a) { cmdOption_Click(a.index); });
+    on(QStringLiteral("cmdOption"), Event::GotFocus, [this](EventArgs &) {
+        rtnStatusMessage(this, QStringLiteral("Locate the specified record"));
+    });
     on(QStringLiteral("cmdReturn"), Event::Click, [this](EventArgs &) { cmdReturn_Click(); });
     on(QStringLiteral("cmdReturn"), Event::GotFocus,
        [this](EventArgs &) { rtnStatusMessage(this, QStringLiteral("Cancel Search")); });
     on(QStringLiteral("SearchText"), Event::GotFocus, [this](EventArgs &) {
-        rtnStatusMessage(this, QStringLiteral("Enter search argument described under 'Search Option'"));
+        rtnStatusMessage(this,
+                         QStringLiteral("Enter search argument described under 'Search Option'"));
     });
     on(QStringLiteral("SearchText"), Event::LostFocus,
        [this](EventArgs &) { rtnStatusMessage(this, gstrDefaultStatus); });

@@ -44,6 +44,7 @@ QFont windowFont()
 }
 
 // Positions inside Picture2 are those of the picture box.
+// clang-format off
 const QList<ControlDef> &layoutTable()
 {
     static const QList<ControlDef> table = {
@@ -58,6 +59,7 @@ const QList<ControlDef> &layoutTable()
     };
     return table;
 }
+// clang-format on
 
 // Line2, between the text area and the warning with the buttons.
 constexpr int kLineLeft = 120;
@@ -69,7 +71,8 @@ const QString kWarning = QStringLiteral(
     "distributing it, or any part of it, without permission may lead to civil and criminal "
     "penalties and will be prosecuted to the full extent of the law.");
 
-const QString kSysInfoUnavailable = QStringLiteral("System Information Is Unavailable At This Time");
+const QString kSysInfoUnavailable =
+    QStringLiteral("System Information Is Unavailable At This Time");
 
 const QString kLineBreak = QStringLiteral("\n");
 
@@ -185,7 +188,8 @@ QString LegalCopyright()
 
 frmAbout::frmAbout() : FormInstance<frmAbout>(QStringLiteral("frmAbout"))
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFont(windowFont());
     buildControls(*this, layoutTable());
 
@@ -193,7 +197,8 @@ frmAbout::frmAbout() : FormInstance<frmAbout>(QStringLiteral("frmAbout"))
     line->setObjectName(QStringLiteral("Line2"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(twipsToPixels(kLineLeft), twipsToPixels(kLineTop), twipsToPixels(kLineWidth), 2);
+    line->setGeometry(twipsToPixels(kLineLeft), twipsToPixels(kLineTop), twipsToPixels(kLineWidth),
+                      2);
 
     whitePicture(control(QStringLiteral("Picture2")));
     whitePicture(control(QStringLiteral("Picture1")));
@@ -220,24 +225,28 @@ void frmAbout::Form_Load()
     try {
         CenterForm(*this);
         setCaption(QStringLiteral("About ") + gstrAppTitle);
-        control(QStringLiteral("Picture1")).setPicture(ProgramIcon().pixmap(kIconPixels, kIconPixels));
+        control(QStringLiteral("Picture1"))
+            .setPicture(ProgramIcon().pixmap(kIconPixels, kIconPixels));
         control(QStringLiteral("cmdEULA")).setVisible(!LicenseFile().isEmpty());
 
         Control &about = control(QStringLiteral("txtAbout"));
         about.setText(QString());
         append(about, gstrExeName + QStringLiteral(" - ") + gstrAppTitle);
-        append(about, kLineBreak + QStringLiteral("Version ")
-                          + FormatVersion(ZENTRAK_VERSION_MAJOR, ZENTRAK_VERSION_MINOR, ZENTRAK_VERSION_REVISION)
-                          + QStringLiteral(" (") + programFileDate() + QStringLiteral(")"));
-        QString updated = kLineBreak + QStringLiteral("Database last updated: ") + QStringLiteral("(v") + gstrDBVersion
-                          + QStringLiteral(") ");
+        append(about, kLineBreak + QStringLiteral("Version ") +
+                          FormatVersion(ZENTRAK_VERSION_MAJOR, ZENTRAK_VERSION_MINOR,
+                                        ZENTRAK_VERSION_REVISION) +
+                          QStringLiteral(" (") + programFileDate() + QStringLiteral(")"));
+        QString updated = kLineBreak + QStringLiteral("Database last updated: ") +
+                          QStringLiteral("(v") + gstrDBVersion + QStringLiteral(") ");
         if (!gstrDBUpdated.isEmpty())
             updated += QStringLiteral("- ") + gstrDBUpdated;
         append(about, updated);
-        append(about, kLineBreak + QStringLiteral("Database location:     ") + gstrDataSource.toUpper());
+        append(about,
+               kLineBreak + QStringLiteral("Database location:     ") + gstrDataSource.toUpper());
 
         Control &copyright = control(QStringLiteral("txtCopyright"));
-        copyright.setText(LegalCopyright().replace(QStringLiteral("; "), kLineBreak) + kLineBreak + kLineBreak);
+        copyright.setText(LegalCopyright().replace(QStringLiteral("; "), kLineBreak) + kLineBreak +
+                          kLineBreak);
         ParseCompanyName();
         for (int i = 1; i <= 5; ++i)
             append(copyright, gstrCompanyInfoParts[std::size_t(i)] + kLineBreak);

@@ -30,12 +30,16 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("program");
         file.flush();
-        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2024, 3, 7), QTime(9, 30)), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2024, 3, 7), QTime(9, 30)),
+                                     QFileDevice::FileModificationTime));
     }
 
     static frmAbout &box() { return frmAbout::instance(); }
     static Control &c(const char *name) { return box().control(QLatin1String(name)); }
-    static QStringList lines(const char *textBox) { return c(textBox).Text().split(QLatin1Char('\n')); }
+    static QStringList lines(const char *textBox)
+    {
+        return c(textBox).Text().split(QLatin1Char('\n'));
+    }
 };
 
 TEST_F(AboutBoxTest, ShowsTheProgramAndTheDatabase)
@@ -44,9 +48,10 @@ TEST_F(AboutBoxTest, ShowsTheProgramAndTheDatabase)
     const QStringList about = lines("txtAbout");
     ASSERT_EQ(about.size(), 4) << c("txtAbout").Text().toStdString();
     EXPECT_EQ(about[0], QStringLiteral("Zentrak - Zentrak"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Version \\d{1,2}\\.\\d\\d\\.\\d{4} \\(03/07/2024\\)$"))
-                    .match(about[1])
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^Version \\d{1,2}\\.\\d\\d\\.\\d{4} \\(03/07/2024\\)$"))
+            .match(about[1])
+            .hasMatch())
         << about[1].toStdString();
     EXPECT_EQ(about[2], QStringLiteral("Database last updated: (v3.2) - 01/10/05"));
     EXPECT_EQ(about[3], QStringLiteral("Database location:     /HOME/PAT/DATA/"));
@@ -101,8 +106,9 @@ TEST_F(AboutBoxTest, ViewEulaOnlyWithALicenceFileInAnyLetterCase)
         const char *file;
         bool shown;
     };
-    for (const Case &k : {Case{nullptr, false}, Case{"License.txt", true}, Case{"LICENSE.TXT", true},
-                          Case{"license.txt", true}, Case{"Licence.txt", false}}) {
+    for (const Case &k :
+         {Case{nullptr, false}, Case{"License.txt", true}, Case{"LICENSE.TXT", true},
+          Case{"license.txt", true}, Case{"Licence.txt", false}}) {
         QDir(programDir()).removeRecursively();
         QDir().mkpath(programDir());
         if (k.file) {
@@ -133,8 +139,8 @@ TEST_F(AboutBoxTest, SystemStartsTheConfiguredProgramOrSaysItIsUnavailable)
     }
     struct Case
     {
-        QString setting;    // null: no such setting
-        QString startedAs;  // the program started, or "" when none is
+        QString setting;   // null: no such setting
+        QString startedAs; // the program started, or "" when none is
         bool unstartable = false;
     };
     const QList<Case> cases = {
@@ -170,7 +176,8 @@ TEST_F(AboutBoxTest, SystemStartsTheConfiguredProgramOrSaysItIsUnavailable)
             EXPECT_TRUE(boxes.shown.isEmpty());
         } else {
             ASSERT_EQ(boxes.shown.size(), 1) << k.setting.toStdString();
-            EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("System Information Is Unavailable At This Time"));
+            EXPECT_EQ(boxes.shown[0].prompt,
+                      QStringLiteral("System Information Is Unavailable At This Time"));
             EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Zentrak"));
             EXPECT_EQ(boxes.shown[0].icon(), vbInformation);
             EXPECT_EQ(boxes.shown[0].buttonSet(), vbOKOnly);

@@ -25,7 +25,11 @@ protected:
     }
 
     // A first start: no stored connection and no default database in the program folder.
-    void startWithoutDatabase() { m_shipped = moveShippedDatabase(); openControlDatabase(); }
+    void startWithoutDatabase()
+    {
+        m_shipped = moveShippedDatabase();
+        openControlDatabase();
+    }
     // A start that found the default database and opened it.
     void startWithDefaultDatabase()
     {
@@ -35,8 +39,9 @@ protected:
     // Adds a driver that the window does not know how to lay out.
     static void addUnknownDriver()
     {
-        gdbControlDB.Execute(QStringLiteral("INSERT INTO DataProviders (ID, ProviderName, Description, IsSupported) "
-                                            "VALUES (6, 'Cards', 'Punched cards', True)"));
+        gdbControlDB.Execute(
+            QStringLiteral("INSERT INTO DataProviders (ID, ProviderName, Description, IsSupported) "
+                           "VALUES (6, 'Cards', 'Punched cards', True)"));
     }
 
     static frmDatabase &window() { return frmDatabase::instance(); }
@@ -78,10 +83,16 @@ TEST_F(DatabaseSetupTest, EachDriverHasItsLayout)
         long loginColor;
         bool dataSource, server, browse;
     };
+    // clang-format off
     const Case cases[] = {
-        {1, 0xC0FFFF, true, false, true}, {3, 0xFFFFFF, true, true, false}, {2, 0xC0FFFF, true, false, true},
-        {4, 0xFFFFFF, false, true, false}, {5, 0xFFFFFF, true, true, false},
+        //id  login colour  data source  server  BROWSE
+        {1,   0xC0FFFF,     true,        false,  true},
+        {3,   0xFFFFFF,     true,        true,   false},
+        {2,   0xC0FFFF,     true,        false,  true},
+        {4,   0xFFFFFF,     false,       true,   false},
+        {5,   0xFFFFFF,     true,        true,   false},
     };
+    // clang-format on
     for (const Case &k : cases) {
         choose(k.id);
         EXPECT_EQ(c("txtLoginID").BackColor(), k.loginColor) << k.id;
@@ -96,8 +107,9 @@ TEST_F(DatabaseSetupTest, EachDriverHasItsLayout)
     // A driver the window cannot lay out is refused and the choice cleared; the layout stays.
     choose(6);
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("The selected Database Type is not currently supported\r\n"
-                                                    "Please make another selection"));
+    EXPECT_EQ(boxes.shown[0].prompt,
+              QStringLiteral("The selected Database Type is not currently supported\r\n"
+                             "Please make another selection"));
     EXPECT_EQ(boxes.shown[0].icon(), vbInformation);
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Select Database"));
     EXPECT_EQ(c("cboDataProvider").ListIndex(), -1);
@@ -126,8 +138,9 @@ TEST_F(DatabaseSetupTest, AStoredDriverThatIsNotOfferedLeavesTheDesignLayoutAndT
     startWithoutDatabase();
     supportDrivers({1, 2, 3});
     glngProviderType = 5;
-    gstrConnectString = QStringLiteral("DRIVER={MariaDB ODBC MySQL Driver};SERVER=db.example;DATABASE=zentrak;"
-                                       "UID=pat;PWD=secret;OPTION=165932");
+    gstrConnectString =
+        QStringLiteral("DRIVER={MariaDB ODBC MySQL Driver};SERVER=db.example;DATABASE=zentrak;"
+                       "UID=pat;PWD=secret;OPTION=165932");
     gstrDataSource = QStringLiteral("zentrak");
     show();
     EXPECT_EQ(c("cboDataProvider").ListIndex(), -1);
@@ -145,8 +158,9 @@ TEST_F(DatabaseSetupTest, ThePasswordIsNeverFilledIn)
     startWithoutDatabase();
     supportDrivers({2, 5});
     glngProviderType = 5;
-    gstrConnectString = QStringLiteral("DRIVER={MariaDB ODBC MySQL Driver};SERVER=db.example;DATABASE=zentrak;"
-                                       "UID=pat;PWD=secret;OPTION=165932");
+    gstrConnectString =
+        QStringLiteral("DRIVER={MariaDB ODBC MySQL Driver};SERVER=db.example;DATABASE=zentrak;"
+                       "UID=pat;PWD=secret;OPTION=165932");
     gstrDataSource = QStringLiteral("zentrak");
     for (int showing = 0; showing < 2; ++showing) {
         show();
@@ -174,8 +188,8 @@ TEST_F(DatabaseSetupTest, AnotherDriverEmptiesTheFieldsAndTheSameDriverKeepsThem
         type("txtServer", QStringLiteral("db.example"));
     };
     auto fields = [] {
-        return QStringList{c("txtDataSource").Text(), c("txtLoginID").Text(), c("txtPassword").Text(),
-                           c("txtServer").Text()};
+        return QStringList{c("txtDataSource").Text(), c("txtLoginID").Text(),
+                           c("txtPassword").Text(), c("txtServer").Text()};
     };
     choose(5);
     fill();
@@ -190,7 +204,8 @@ TEST_F(DatabaseSetupTest, AnotherDriverEmptiesTheFieldsAndTheSameDriverKeepsThem
     click("cmdReturn");
     QCoreApplication::processEvents();
     glngProviderType = 3;
-    gstrConnectString = QStringLiteral("UID=pat;PWD=secret;DRIVER={SQL Server};SERVER=db.example;DATABASE=zentrak;");
+    gstrConnectString = QStringLiteral(
+        "UID=pat;PWD=secret;DRIVER={SQL Server};SERVER=db.example;DATABASE=zentrak;");
     gstrDataSource = QStringLiteral("zentrak");
     show();
     EXPECT_EQ(fields(), (QStringList{"zentrak", "pat", "", "db.example"}));
@@ -248,7 +263,8 @@ TEST_F(DatabaseSetupTest, OracleWithoutAServerNameIsTriedAndTheFailureRestoresTh
     choose(4);
     click("cmdBuildConnection");
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_TRUE(boxes.shown[0].prompt.endsWith(QStringLiteral("\r\n") + kRetry)) << boxes.shown[0].prompt.toStdString();
+    EXPECT_TRUE(boxes.shown[0].prompt.endsWith(QStringLiteral("\r\n") + kRetry))
+        << boxes.shown[0].prompt.toStdString();
     EXPECT_EQ(gstrConnectString, before);
     EXPECT_EQ(frmDatabase::mstrOldConnect, before);
     // The settings row keeps the attempt until the connection is recorded again.
@@ -298,8 +314,10 @@ TEST_F(DatabaseSetupTest, ReturnKeepsTheWindowWhileNoValidLocationIsLeft)
 {
     startWithoutDatabase();
     // The connection in force before has gone as well.
-    gstrConnectString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source=")
-                        + dataDir() + QStringLiteral("gone.mdb;Mode=ReadWrite");
+    gstrConnectString =
+        QStringLiteral(
+            "Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source=") +
+        dataDir() + QStringLiteral("gone.mdb;Mode=ReadWrite");
     show();
     type("txtDataSource", dataDir() + QStringLiteral("missing.mdb"));
     click("cmdBuildConnection");
@@ -316,7 +334,8 @@ TEST_F(DatabaseSetupTest, ReturnKeepsTheWindowWhileNoValidLocationIsLeft)
         EXPECT_TRUE(window().isVisible()) << how;
         ASSERT_EQ(boxes.shown.size(), 2) << how; // the retry box of the reopen, then the refusal
         EXPECT_TRUE(boxes.shown[0].prompt.endsWith(kRetry));
-        EXPECT_EQ(boxes.shown[1].prompt, QStringLiteral("You must specify a valid database location"));
+        EXPECT_EQ(boxes.shown[1].prompt,
+                  QStringLiteral("You must specify a valid database location"));
         EXPECT_EQ(boxes.shown[1].icon(), vbExclamation);
         EXPECT_EQ(boxes.shown[1].title, QStringLiteral("Zentrak"));
     }
@@ -377,10 +396,13 @@ TEST_F(DatabaseSetupTest, TheAboutBoxIsModalOverTheWindowAndReturnsToIt)
     startWithDefaultDatabase();
     show();
     bool modal = false;
-    whenReady([] { return frmAbout::loaded() && frmAbout::instance().isVisible(); }, [&] {
-        modal = frmAbout::instance().isModalShown();
-        QTest::mouseClick(frmAbout::instance().control(QStringLiteral("cmdOkay")).widget(), Qt::LeftButton);
-    });
+    whenReady([] { return frmAbout::loaded() && frmAbout::instance().isVisible(); },
+              [&] {
+                  modal = frmAbout::instance().isModalShown();
+                  QTest::mouseClick(
+                      frmAbout::instance().control(QStringLiteral("cmdOkay")).widget(),
+                      Qt::LeftButton);
+              });
     window().control(QStringLiteral("mnuAbout")).as<QAction>()->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(modal);
@@ -401,7 +423,8 @@ TEST_F(DatabaseSetupTest, WithoutAnySupportedDriverTheWindowCannotLoad)
     }
     EXPECT_TRUE(ended);
     ASSERT_FALSE(boxes.shown.isEmpty());
-    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(QStringLiteral("Unexpected Error in frmDatabase:LoadFields")))
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(
+        QStringLiteral("Unexpected Error in frmDatabase:LoadFields")))
         << boxes.shown[0].prompt.toStdString();
 }
 

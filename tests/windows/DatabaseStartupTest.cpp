@@ -46,10 +46,14 @@ protected:
     // Acts on the set-up window once start-up has shown it modally.
     void whenSetupShown(const std::function<void()> &user)
     {
-        whenReady([] { return frmDatabase::loaded() && frmDatabase::instance().isModalShown(); }, user);
+        whenReady([] { return frmDatabase::loaded() && frmDatabase::instance().isModalShown(); },
+                  user);
     }
 
-    static Control &c(const char *name) { return frmDatabase::instance().control(QLatin1String(name)); }
+    static Control &c(const char *name)
+    {
+        return frmDatabase::instance().control(QLatin1String(name));
+    }
     static void click(const char *button) { QTest::mouseClick(c(button).widget(), Qt::LeftButton); }
 
     int setupShown = 0;
@@ -98,24 +102,30 @@ TEST_F(DatabaseStartupTest, LeavingTheWindowWithoutALocationAsksToTryAgain)
     EXPECT_TRUE(ended);
     EXPECT_EQ(setupShown, 1);
     ASSERT_FALSE(boxes.shown.isEmpty());
-    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("You have not selected a database location\r\n"
-                                                     "Respond 'OK' to try again or 'CANCEL' to exit program"));
+    EXPECT_EQ(boxes.shown[0].prompt,
+              QStringLiteral("You have not selected a database location\r\n"
+                             "Respond 'OK' to try again or 'CANCEL' to exit program"));
 }
 
 // Needs the MariaDB test server that tools/test starts.
 TEST_F(DatabaseStartupTest, TheMariaDbDriverConnectsToTheServerAndTheNextStartUsesIt)
 {
-    for (const char *name : {"ZENTRAK_TEST_MARIADB_SERVER", "ZENTRAK_TEST_MARIADB_PORT", "ZENTRAK_TEST_MARIADB_USER",
-                             "ZENTRAK_TEST_MARIADB_PASSWORD", "ODBCSYSINI"})
-        ASSERT_FALSE(env(name).isEmpty()) << name << " is not set: run the tests through tools/test";
-    const QString server = env("ZENTRAK_TEST_MARIADB_SERVER") + QLatin1Char(':') + env("ZENTRAK_TEST_MARIADB_PORT");
+    for (const char *name :
+         {"ZENTRAK_TEST_MARIADB_SERVER", "ZENTRAK_TEST_MARIADB_PORT", "ZENTRAK_TEST_MARIADB_USER",
+          "ZENTRAK_TEST_MARIADB_PASSWORD", "ODBCSYSINI"})
+        ASSERT_FALSE(env(name).isEmpty())
+            << name << " is not set: run the tests through tools/test";
+    const QString server =
+        env("ZENTRAK_TEST_MARIADB_SERVER") + QLatin1Char(':') + env("ZENTRAK_TEST_MARIADB_PORT");
 
     // A program folder with a stored connection that no longer opens: start-up says so and shows
     // the set-up window, where the user picks the MariaDB driver.
     openControlDatabase();
     supportDrivers({2, 5});
-    gtypINIFile.dbConnect = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source=")
-                            + dataDir() + QStringLiteral("gone.mdb;Mode=ReadWrite");
+    gtypINIFile.dbConnect =
+        QStringLiteral(
+            "Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source=") +
+        dataDir() + QStringLiteral("gone.mdb;Mode=ReadWrite");
     gtypINIFile.ProviderIndex = 2;
     rtnSaveINIData(1, 0);
     end();
@@ -136,9 +146,11 @@ TEST_F(DatabaseStartupTest, TheMariaDbDriverConnectsToTheServerAndTheNextStartUs
 
     EXPECT_EQ(setupShown, 1);
     ASSERT_EQ(boxes.shown.size(), 2);
-    EXPECT_TRUE(boxes.shown[0].prompt.endsWith(QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program")));
-    EXPECT_EQ(boxes.shown[1].prompt, QStringLiteral("Network Database is not available\r\n"
-                                                    "Please supply the database connection information"));
+    EXPECT_TRUE(boxes.shown[0].prompt.endsWith(
+        QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program")));
+    EXPECT_EQ(boxes.shown[1].prompt,
+              QStringLiteral("Network Database is not available\r\n"
+                             "Please supply the database connection information"));
     ASSERT_EQ(gcnnMaster.State(), adStateOpen);
     EXPECT_TRUE(gcnnMaster.isServer());
     EXPECT_EQ(glngProviderType, 5);

@@ -33,7 +33,8 @@ TEST(SearchArgumentTest, EscapesApostrophesAndPutsTheWildcardForAsterisks)
         {"plain text", Variant(QStringLiteral("%")), "plain text"},
     };
     for (const ArgumentCase &c : cases)
-        EXPECT_EQ(SearchArgument(QString::fromUtf8(c.typed), c.wildcard), QString::fromUtf8(c.expected))
+        EXPECT_EQ(SearchArgument(QString::fromUtf8(c.typed), c.wildcard),
+                  QString::fromUtf8(c.expected))
             << c.typed;
 }
 
@@ -64,7 +65,8 @@ protected:
     // Shows the dialog modally as the callers do; `user` acts on it once it is up.
     void search(const std::function<void()> &user)
     {
-        whenReady([] { return SearchScreen::loaded() && SearchScreen::instance().isModalShown(); }, user);
+        whenReady([] { return SearchScreen::loaded() && SearchScreen::instance().isModalShown(); },
+                  user);
         dialog().Show(true);
         QCoreApplication::processEvents();
     }
@@ -83,8 +85,10 @@ TEST_F(SearchScreenTest, AnOptionGivesTheEscapedTextAndItsIndexAndUnloadsTheDial
     bool thirdShown = true;
     bool secondShown = false;
     search([&] {
-        thirdShown = c(QStringLiteral("cmdOption"), 2).Visible() || c(QStringLiteral("SearchLabel"), 2).Visible();
-        secondShown = c(QStringLiteral("cmdOption"), 1).Visible() && c(QStringLiteral("SearchLabel"), 1).Visible();
+        thirdShown = c(QStringLiteral("cmdOption"), 2).Visible() ||
+                     c(QStringLiteral("SearchLabel"), 2).Visible();
+        secondShown = c(QStringLiteral("cmdOption"), 1).Visible() &&
+                      c(QStringLiteral("SearchLabel"), 1).Visible();
         type(QStringLiteral("O'Brien*"));
         QTest::mouseClick(c(QStringLiteral("cmdOption"), 1).widget(), Qt::LeftButton);
     });
@@ -108,7 +112,8 @@ TEST_F(SearchScreenTest, AnOptionWithNothingTypedIsNoSearch)
 
 TEST_F(SearchScreenTest, ReturnCancelsButKeepsTheTypedTextAndThePreviousOption)
 {
-    label(QStringLiteral("Search for Client Name"), QStringLiteral("Search for Account Manager"), QString());
+    label(QStringLiteral("Search for Client Name"), QStringLiteral("Search for Account Manager"),
+          QString());
     search([] {
         type(QStringLiteral("first"));
         QTest::mouseClick(c(QStringLiteral("cmdOption"), 1).widget(), Qt::LeftButton);
@@ -183,16 +188,20 @@ TEST_F(SearchScreenTest, PromptsFollowTheFocus)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(seen[i], QLatin1String(cases[i].prompt)) << cases[i].control;
     EXPECT_EQ(afterLeavingText, QStringLiteral("Cancel Search"));
-    EXPECT_TRUE(logText().contains(QStringLiteral("Press 'F1' for help on this Form or Highlighted Field")));
+    EXPECT_TRUE(logText().contains(
+        QStringLiteral("Press 'F1' for help on this Form or Highlighted Field")));
 }
 
 // A name with an apostrophe is found, both by the data layer's Find and in SQL text.
 TEST_F(SearchScreenTest, ANameWithAnApostropheIsFound)
 {
-    gcnnMaster.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path(QStringLiteral("ZentrakDB.mdb")));
-    for (const auto &[id, name] : {std::pair{901, "O'Brien Consulting"}, std::pair{902, "Obrecht Ltd"}})
-        gcnnMaster.Execute(QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName) VALUES (?, True, ?)"),
-                           {Variant(id), Variant(QString::fromUtf8(name))});
+    gcnnMaster.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                    path(QStringLiteral("ZentrakDB.mdb")));
+    for (const auto &[id, name] :
+         {std::pair{901, "O'Brien Consulting"}, std::pair{902, "Obrecht Ltd"}})
+        gcnnMaster.Execute(
+            QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName) VALUES (?, True, ?)"),
+            {Variant(id), Variant(QString::fromUtf8(name))});
 
     label(QStringLiteral("Search for Client Name"), QString(), QString());
     search([] {
@@ -202,13 +211,15 @@ TEST_F(SearchScreenTest, ANameWithAnApostropheIsFound)
     ASSERT_EQ(gstrSearchText, QStringLiteral("o''brien%"));
 
     Recordset rs;
-    rs.Open(QStringLiteral("SELECT ID, ClientName FROM Clients ORDER BY ID"), gcnnMaster, adOpenKeyset, adLockOptimistic);
+    rs.Open(QStringLiteral("SELECT ID, ClientName FROM Clients ORDER BY ID"), gcnnMaster,
+            adOpenKeyset, adLockOptimistic);
     rs.Find(QStringLiteral("ClientName LIKE '") + gstrSearchText + QStringLiteral("'"));
     ASSERT_FALSE(rs.EOF_());
     EXPECT_EQ(rs.Fields(QStringLiteral("ID")).Value().toLong(), 901);
 
-    auto found = gcnnMaster.OpenRecordset(QStringLiteral("SELECT ID FROM Clients WHERE ClientName LIKE '") + gstrSearchText
-                                          + QStringLiteral("'"));
+    auto found =
+        gcnnMaster.OpenRecordset(QStringLiteral("SELECT ID FROM Clients WHERE ClientName LIKE '") +
+                                 gstrSearchText + QStringLiteral("'"));
     ASSERT_EQ(found->RecordCount(), 1);
     EXPECT_EQ(found->Fields(QStringLiteral("ID")).Value().toLong(), 901);
 }

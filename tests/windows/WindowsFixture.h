@@ -124,8 +124,9 @@ protected:
     {
         gdbControlDB.Execute(QStringLiteral("UPDATE DataProviders SET IsSupported = False"));
         for (long id : ids)
-            gdbControlDB.Execute(QStringLiteral("UPDATE DataProviders SET IsSupported = True WHERE ID = ?"),
-                                 {Variant(id)});
+            gdbControlDB.Execute(
+                QStringLiteral("UPDATE DataProviders SET IsSupported = True WHERE ID = ?"),
+                {Variant(id)});
     }
 
     // Adds a line to the program folder's installation settings.
@@ -135,8 +136,9 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
         QString text = QString::fromUtf8(ini.readAll());
         ini.close();
-        text.replace(QStringLiteral("[Installation]\n"),
-                     QStringLiteral("[Installation]\n") + key + QLatin1Char('=') + value + QLatin1Char('\n'));
+        text.replace(QStringLiteral("[Installation]\n"), QStringLiteral("[Installation]\n") + key +
+                                                             QLatin1Char('=') + value +
+                                                             QLatin1Char('\n'));
         writeInstallationSettings(text);
     }
 
