@@ -248,7 +248,10 @@ TEST_F(SettingsRow, TheControlDatabaseIsEncryptedWithTheInstallationPassword)
     QFile log(path(QStringLiteral("Zentrak.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(text.contains(QLatin1String("OpenControlDatabase"), Qt::CaseInsensitive))
+    EXPECT_TRUE(text.contains(QLatin1String("Unexpected Error in OpenControlDatabase"), Qt::CaseInsensitive))
         << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Not a valid password"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("wrong")));
+    ASSERT_FALSE(boxes.shown.isEmpty());
+    EXPECT_TRUE(boxes.shown[0].prompt.contains(QLatin1String("Not a valid password")));
 }
