@@ -2,15 +2,19 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
+#include "core/Module1.h"
 #include "core/modOpenDatabases.h"
 #include "core/modSecurity.h"
+#include "data/ConnectionString.h"
 #include "forms/MessageBox.h"
 #include "services/DataProtection.h"
 #include "services/SettingsStore.h"
+#include "timelog/MainMenu.h"
 #include "vb/Conversions.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSettings>
 
 namespace zentrak {
@@ -22,7 +26,6 @@ Connection gdbControlDB;
 Connection gcnnControlDB;
 std::unique_ptr<Recordset> grsINI;
 bool gblnINIFileTable = false;
-bool gblnUseDefaultDB = false;
 
 long glngProviderType = -1;
 QString gstrConnectString;
@@ -115,30 +118,77 @@ void setField(int pos, const Variant &v)
 {
     INIFileRecord &r = gtypINIFile;
     switch (pos) {
-    case 3: r.Version = v.toString(); break;
-    case 6: r.ProviderIndex = short(v.toInt()); break;
-    case 7: r.dbConnect = unprotectConnection(v.toString()); break;
-    case 11: r.Opt3 = ToBoolean(v.toBool() ? -1 : 0); break;
-    case 13: r.Website = v.toString(); break;
-    case 14: r.WebName = v.toString(); break;
-    case 15: r.TechSupportEmail = v.toString(); break;
-    case 16: r.MDACVersion = v.toString(); break;
-    case 17: r.Interval = short(v.toInt()); break;
-    case 18: r.LastDate = v.toQDate(); break;
-    case 19: r.IsServerProduct = ToBoolean(v.toBool() ? -1 : 0); break;
-    case 20: r.MaxUsers = short(v.toInt()); break;
-    case 21: r.UOpt0 = ToBoolean(v.toBool() ? -1 : 0); break;
-    case 22: r.UOpt1 = ToBoolean(v.toBool() ? -1 : 0); break;
-    case 23: r.UOpt2 = ToBoolean(v.toBool() ? -1 : 0); break;
-    case 24: r.UOpt3 = ToBoolean(v.toBool() ? -1 : 0); break;
-    case 25: r.UField0 = v.toString(); break;
-    case 26: r.UField1 = v.toString(); break;
-    case 27: r.UField2 = v.toString(); break;
-    case 28: r.UField3 = v.toString(); break;
-    case 32: r.WebSite2 = v.toString(); break;
-    case 33: r.WebName2 = v.toString(); break;
-    case 34: r.ProductFamily = v.toString(); break;
-    default: break;
+    case 3:
+        r.Version = v.toString();
+        break;
+    case 6:
+        r.ProviderIndex = short(v.toInt());
+        break;
+    case 7:
+        r.dbConnect = unprotectConnection(v.toString());
+        break;
+    case 11:
+        r.Opt3 = ToBoolean(v.toBool() ? -1 : 0);
+        break;
+    case 13:
+        r.Website = v.toString();
+        break;
+    case 14:
+        r.WebName = v.toString();
+        break;
+    case 15:
+        r.TechSupportEmail = v.toString();
+        break;
+    case 16:
+        r.MDACVersion = v.toString();
+        break;
+    case 17:
+        r.Interval = short(v.toInt());
+        break;
+    case 18:
+        r.LastDate = v.toQDate();
+        break;
+    case 19:
+        r.IsServerProduct = ToBoolean(v.toBool() ? -1 : 0);
+        break;
+    case 20:
+        r.MaxUsers = short(v.toInt());
+        break;
+    case 21:
+        r.UOpt0 = ToBoolean(v.toBool() ? -1 : 0);
+        break;
+    case 22:
+        r.UOpt1 = ToBoolean(v.toBool() ? -1 : 0);
+        break;
+    case 23:
+        r.UOpt2 = ToBoolean(v.toBool() ? -1 : 0);
+        break;
+    case 24:
+        r.UOpt3 = ToBoolean(v.toBool() ? -1 : 0);
+        break;
+    case 25:
+        r.UField0 = v.toString();
+        break;
+    case 26:
+        r.UField1 = v.toString();
+        break;
+    case 27:
+        r.UField2 = v.toString();
+        break;
+    case 28:
+        r.UField3 = v.toString();
+        break;
+    case 32:
+        r.WebSite2 = v.toString();
+        break;
+    case 33:
+        r.WebName2 = v.toString();
+        break;
+    case 34:
+        r.ProductFamily = v.toString();
+        break;
+    default:
+        break;
     }
 }
 
@@ -168,13 +218,19 @@ QString settingText(int pos)
 {
     const INIFileRecord &r = gtypINIFile;
     switch (pos) {
-    case kPosProviderIndex: return QString::number(r.ProviderIndex);
-    case kPosDbConnect: return protectConnection(r.dbConnect);
-    case kPosOpt3: return ToBoolean(r.Opt3 ? -1 : 0) ? QStringLiteral("-1") : QStringLiteral("0");
-    case kPosInterval: return QString::number(r.Interval);
+    case kPosProviderIndex:
+        return QString::number(r.ProviderIndex);
+    case kPosDbConnect:
+        return protectConnection(r.dbConnect);
+    case kPosOpt3:
+        return ToBoolean(r.Opt3 ? -1 : 0) ? QStringLiteral("-1") : QStringLiteral("0");
+    case kPosInterval:
+        return QString::number(r.Interval);
     // One fixed form, read back the same whatever the machine's regional settings.
-    case kPosLastDate: return r.LastDate.isValid() ? r.LastDate.toString(QStringLiteral("MM/dd/yyyy")) : QString();
-    default: return QString();
+    case kPosLastDate:
+        return r.LastDate.isValid() ? r.LastDate.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    default:
+        return QString();
     }
 }
 
@@ -183,12 +239,18 @@ Variant settingValue(int pos)
 {
     const INIFileRecord &r = gtypINIFile;
     switch (pos) {
-    case kPosProviderIndex: return Variant(r.ProviderIndex);
-    case kPosDbConnect: return Variant(protectConnection(r.dbConnect));
-    case kPosOpt3: return Variant(ToBoolean(r.Opt3 ? -1 : 0));
-    case kPosInterval: return Variant(r.Interval);
-    case kPosLastDate: return r.LastDate.isValid() ? Variant(r.LastDate) : Variant::null();
-    default: return Variant::null();
+    case kPosProviderIndex:
+        return Variant(r.ProviderIndex);
+    case kPosDbConnect:
+        return Variant(protectConnection(r.dbConnect));
+    case kPosOpt3:
+        return Variant(ToBoolean(r.Opt3 ? -1 : 0));
+    case kPosInterval:
+        return Variant(r.Interval);
+    case kPosLastDate:
+        return r.LastDate.isValid() ? Variant(r.LastDate) : Variant::null();
+    default:
+        return Variant::null();
     }
 }
 
@@ -228,10 +290,18 @@ void readINIFileLayout()
         if (v.isNull())
             continue;
         switch (p.type) {
-        case IniType::Text: setField(p.pos, Variant(v.toString())); break;
-        case IniType::Short: setField(p.pos, Variant(short(v.toInt()))); break;
-        case IniType::Boolean: setField(p.pos, Variant(v.toBool())); break;
-        case IniType::Date: setField(p.pos, Variant(v.toDate())); break;
+        case IniType::Text:
+            setField(p.pos, Variant(v.toString()));
+            break;
+        case IniType::Short:
+            setField(p.pos, Variant(short(v.toInt())));
+            break;
+        case IniType::Boolean:
+            setField(p.pos, Variant(v.toBool()));
+            break;
+        case IniType::Date:
+            setField(p.pos, Variant(v.toDate()));
+            break;
         }
     }
 }
@@ -247,13 +317,12 @@ void handleOpenControlDatabaseError(const VbError &e)
 {
     if (e.number == vberr::InvalidUseOfNull || e.number == 91 || e.number == 3420)
         return;
-    if (heldByRunningInstance(e) && startupHooks().activatePrevInstance)
-        startupHooks().activatePrevInstance();
+    if (heldByRunningInstance(e))
+        ActivatePrevInstance();
     UnexpectedError(QStringLiteral("OpenControlDatabase"), e);
 }
 
-template<typename F>
-void openStep(F &&step)
+template <typename F> void openStep(F &&step)
 {
     try {
         step();
@@ -277,8 +346,9 @@ QString findProgramFile(const QString &folder, const QString &name)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Connection strings: pieces "key=value" joined by ";". Values may be quoted, ODBC style with
-// braces ({...}, "}}" for "}") or OLE DB style with double or single quotes (doubled inside).
+// Connection strings: pieces "key=value" joined by ";". A value may be quoted in braces ({...},
+// "}}" for "}"), as every value typed by a user is when it holds anything special, or in double or
+// single quotes (doubled inside).
 
 struct Piece
 {
@@ -349,29 +419,14 @@ QString unquoteValue(const QString &value)
     return value;
 }
 
-QString odbcValue(const QString &value)
-{
-    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) && !value.contains(QLatin1Char('}'))
-        && value == value.trimmed())
-        return value;
-    return QLatin1Char('{') + QString(value).replace(QLatin1String("}"), QLatin1String("}}")) + QLatin1Char('}');
-}
-
-QString oledbValue(const QString &value)
-{
-    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) && !value.contains(QLatin1Char('}'))
-        && !value.startsWith(QLatin1Char('"')) && !value.startsWith(QLatin1Char('\'')) && value == value.trimmed())
-        return value;
-    return QLatin1Char('"') + QString(value).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 QString controlConnectString(const QString &file)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Persist Security Info=False;")
-           + QStringLiteral("Data Source=") + oledbValue(file) + QStringLiteral(";")
-           + QStringLiteral("JET OLEDB:Database Password=")
-           + oledbValue(InstallationSetting(QStringLiteral("ControlDatabasePassword"))) + QStringLiteral(";")
-           + QStringLiteral("Mode=ReadWrite;");
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") +
+           QStringLiteral("Persist Security Info=False;") + QStringLiteral("Data Source=") +
+           quoteConnectionValue(file) + QStringLiteral(";") +
+           QStringLiteral("JET OLEDB:Database Password=") +
+           quoteConnectionValue(InstallationSetting(QStringLiteral("ControlDatabasePassword"))) +
+           QStringLiteral(";") + QStringLiteral("Mode=ReadWrite;");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -437,6 +492,11 @@ QString rewriteConcatenations(QString t)
 
 // ---------------------------------------------------------------------------------------------
 
+void setDatabaseLabel(int index, const QString &caption)
+{
+    MainMenu::instance().lblDatabase.at(index)->setText(caption);
+}
+
 QString InstallationSetting(const QString &key)
 {
     QString file = findProgramFile(gstrAppPath, QStringLiteral("Zentrak.ini"));
@@ -486,7 +546,15 @@ int OpenControlDatabase()
             gstrDatabaseFile = gstrAppPath + gstrExeName + QStringLiteral(".mdb");
     });
     openStep([] { gcnnControlDB.Open(controlConnectString(gstrDatabaseFile), 30); });
-    openStep([] { gdbControlDB.Close(); });
+    openStep([] {
+        // At start-up there is no database to close yet.
+        try {
+            gdbControlDB.Close();
+        } catch (const VbError &e) {
+            if (e.number != vberr::ObjectClosed)
+                throw;
+        }
+    });
     openStep([] { gdbControlDB.Open(controlConnectString(gstrDatabaseFile), 30); });
     openStep([] {
         if (!gblnINIFileTable) {
@@ -494,7 +562,8 @@ int OpenControlDatabase()
                 grsINI = std::make_unique<Recordset>();
                 grsINI->Open(QStringLiteral("INI"), gdbControlDB, adOpenKeyset, adLockOptimistic);
             } catch (const VbError &e) {
-                if (e.number == vberr::TableNotFound && e.description.contains(QLatin1String("'INI'"), Qt::CaseInsensitive))
+                if (e.number == vberr::TableNotFound &&
+                    e.description.contains(QLatin1String("'INI'"), Qt::CaseInsensitive))
                     gblnINIFileTable = true;
                 else
                     throw;
@@ -565,7 +634,8 @@ int rtnSaveINIData(int intGroup, int intItem)
 {
     try {
         grsINI = std::make_unique<Recordset>();
-        grsINI->Open(gblnINIFileTable ? QStringLiteral("SELECT * FROM INIFIle") : QStringLiteral("SELECT * FROM INI"),
+        grsINI->Open(gblnINIFileTable ? QStringLiteral("SELECT * FROM INIFIle")
+                                      : QStringLiteral("SELECT * FROM INI"),
                      gdbControlDB, adOpenKeyset, adLockOptimistic);
         grsINI->MoveFirst();
         grsINI->Edit();
@@ -596,36 +666,41 @@ int rtnSaveINIData(int intGroup, int intItem)
 
 // ---------------------------------------------------------------------------------------------
 
-QString ConnectStringFor(long providerID, const QString &database, const QString &password, const QString &server,
-                         const QString &userID, const QString &providerName)
+QString ConnectStringFor(long providerID, const QString &database, const QString &password,
+                         const QString &server, const QString &userID, const QString &providerName)
 {
     switch (providerID) {
     case 1:
     case 2: {
-        QString s = providerID == 1 ? QStringLiteral("Provider=Microsoft.Jet.OLEDB.3.51;Persist Security Info=False;")
-                                    : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;");
-        s += QStringLiteral("Data Source=") + oledbValue(database);
+        QString s =
+            providerID == 1
+                ? QStringLiteral("Provider=Microsoft.Jet.OLEDB.3.51;Persist Security Info=False;")
+                : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;");
+        s += QStringLiteral("Data Source=") + quoteConnectionValue(database);
         if (!password.isEmpty())
-            s += QStringLiteral(";JET OLEDB:Database Password=") + oledbValue(password);
+            s += QStringLiteral(";JET OLEDB:Database Password=") + quoteConnectionValue(password);
         s += QStringLiteral(";Mode=ReadWrite");
         return s;
     }
     case 3:
-        return QStringLiteral("UID=") + odbcValue(userID) + QStringLiteral(";") + QStringLiteral("PWD=")
-               + odbcValue(password) + QStringLiteral(";") + QStringLiteral("DRIVER={SQL Server};")
-               + QStringLiteral("SERVER=") + odbcValue(server) + QStringLiteral(";") + QStringLiteral("DATABASE=")
-               + odbcValue(database) + QStringLiteral(";");
+        return QStringLiteral("UID=") + quoteConnectionValue(userID) + QStringLiteral(";") +
+               QStringLiteral("PWD=") + quoteConnectionValue(password) + QStringLiteral(";") +
+               QStringLiteral("DRIVER={SQL Server};") + QStringLiteral("SERVER=") +
+               quoteConnectionValue(server) + QStringLiteral(";") + QStringLiteral("DATABASE=") +
+               quoteConnectionValue(database) + QStringLiteral(";");
     case 4:
-        return QStringLiteral("Provider=MSDAORA.1;") + QStringLiteral("Password=") + oledbValue(password)
-               + QStringLiteral(";") + QStringLiteral("User ID=") + oledbValue(userID) + QStringLiteral(";")
-               + QStringLiteral("Data Source=") + oledbValue(server) + QStringLiteral(";")
-               + QStringLiteral("Persist Security Info=True");
+        return QStringLiteral("Provider=MSDAORA.1;") + QStringLiteral("Password=") +
+               quoteConnectionValue(password) + QStringLiteral(";") + QStringLiteral("User ID=") +
+               quoteConnectionValue(userID) + QStringLiteral(";") + QStringLiteral("Data Source=") +
+               quoteConnectionValue(server) + QStringLiteral(";") +
+               QStringLiteral("Persist Security Info=True");
     case 5:
-        return QStringLiteral("DRIVER=") + providerName + QStringLiteral(";") + QStringLiteral("SERVER=")
-               + odbcValue(server) + QStringLiteral(";") + QStringLiteral("DATABASE=") + odbcValue(database)
-               + QStringLiteral(";") + QStringLiteral("UID=") + odbcValue(userID) + QStringLiteral(";")
-               + QStringLiteral("PWD=") + odbcValue(password) + QStringLiteral(";") + QStringLiteral("OPTION=")
-               + QStringLiteral("165932");
+        return QStringLiteral("DRIVER=") + providerName + QStringLiteral(";") +
+               QStringLiteral("SERVER=") + quoteConnectionValue(server) + QStringLiteral(";") +
+               QStringLiteral("DATABASE=") + quoteConnectionValue(database) + QStringLiteral(";") +
+               QStringLiteral("UID=") + quoteConnectionValue(userID) + QStringLiteral(";") +
+               QStringLiteral("PWD=") + quoteConnectionValue(password) + QStringLiteral(";") +
+               QStringLiteral("OPTION=") + QStringLiteral("165932");
     default:
         return QString();
     }
@@ -637,7 +712,8 @@ long BuildConnectString(long lngProviderID, QString &strDatabase, const QString 
     if (lngProviderID == 4)
         strDatabase = strServer;
     const QString providerName = lngProviderID == 5 ? GetProviderName(5).str() : QString();
-    gstrConnectString = ConnectStringFor(lngProviderID, strDatabase, strPassword, strServer, strUserID, providerName);
+    gstrConnectString = ConnectStringFor(lngProviderID, strDatabase, strPassword, strServer,
+                                         strUserID, providerName);
     gtypINIFile.ProviderIndex = short(lngProviderID);
     gtypINIFile.dbConnect = gstrConnectString;
     rtnSaveINIData(1, 0);
@@ -651,7 +727,9 @@ QString ParseDBConnect(const QString &strConnect, const QString &strKey)
             return QString();
         const QList<Piece> pieces = splitPieces(strConnect);
         for (const Piece &p : pieces) {
-            if (QStringView(strConnect).mid(p.start, strKey.size()).compare(strKey, Qt::CaseInsensitive) != 0)
+            if (QStringView(strConnect)
+                    .mid(p.start, strKey.size())
+                    .compare(strKey, Qt::CaseInsensitive) != 0)
                 continue;
             const int from = p.start + int(strKey.size());
             if (from > p.valueEnd)
@@ -669,8 +747,9 @@ QString ParseDBConnect(const QString &strConnect, const QString &strKey)
 Variant GetProviderName(long lngProviderID)
 {
     try {
-        auto rs = gdbControlDB.OpenRecordset(QStringLiteral("SELECT * FROM DataProviders ")
-                                             + QStringLiteral("WHERE ID = ") + QString::number(lngProviderID));
+        auto rs = gdbControlDB.OpenRecordset(QStringLiteral("SELECT * FROM DataProviders ") +
+                                             QStringLiteral("WHERE ID = ") +
+                                             QString::number(lngProviderID));
         rs->MoveFirst();
         return rs->Fields(QStringLiteral("ProviderName")).Value();
     } catch (const VbError &e) {
@@ -683,8 +762,9 @@ Variant GetProviderName(long lngProviderID)
 void GetDefaultDatabase()
 {
     try {
-        auto rs = gdbControlDB.OpenRecordset(QStringLiteral("SELECT ID ") + QStringLiteral("FROM DataProviders ")
-                                             + QStringLiteral("WHERE IsSupported=True"));
+        auto rs = gdbControlDB.OpenRecordset(QStringLiteral("SELECT ID ") +
+                                             QStringLiteral("FROM DataProviders ") +
+                                             QStringLiteral("WHERE IsSupported=True"));
         rs->MoveLast();
         if (rs->EOF_())
             raiseError(vberr::NoCurrentRecord);
@@ -718,7 +798,8 @@ DataSourceKind dataSourceKind(const QString &dataSource)
 
 QString dataSourceFolder(const QString &dataSource)
 {
-    const int slash = int(std::max(dataSource.lastIndexOf(QLatin1Char('/')), dataSource.lastIndexOf(QLatin1Char('\\'))));
+    const int slash = int(std::max(dataSource.lastIndexOf(QLatin1Char('/')),
+                                   dataSource.lastIndexOf(QLatin1Char('\\'))));
     return dataSource.left(slash + 1);
 }
 
@@ -730,32 +811,28 @@ void SaveINIValues()
         rtnSaveINIData(1, 0);
         SetSQLGlobals();
 
-        auto setLabel = [](int index, const QString &caption) {
-            if (startupHooks().setDatabaseLabel)
-                startupHooks().setDatabaseLabel(index, caption);
-        };
         QString v = ParseDBConnect(gstrConnectString, QStringLiteral("Server="));
         if (!v.isEmpty()) {
             gstrNDir = v;
-            setLabel(0, QStringLiteral("Using Network Database"));
+            setDatabaseLabel(0, QStringLiteral("Using Network Database"));
         } else {
             v = ParseDBConnect(gstrConnectString, QStringLiteral("Data Source="));
             switch (dataSourceKind(v)) {
             case DataSourceKind::LocalFile:
                 gstrDataSource = dataSourceFolder(v);
-                setLabel(0, QStringLiteral("Using Local Database"));
+                setDatabaseLabel(0, QStringLiteral("Using Local Database"));
                 break;
             case DataSourceKind::NetworkShare:
                 gstrNDir = dataSourceFolder(v);
-                setLabel(0, QStringLiteral("Using Network Database"));
+                setDatabaseLabel(0, QStringLiteral("Using Network Database"));
                 break;
             case DataSourceKind::Server:
                 gstrNDir = v;
-                setLabel(0, QStringLiteral("Using Network Database"));
+                setDatabaseLabel(0, QStringLiteral("Using Network Database"));
                 break;
             }
         }
-        setLabel(1, v.toUpper());
+        setDatabaseLabel(1, v.toUpper());
         WriteRegistryKeys(gstrExeName, QStringLiteral("Directories"));
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("SaveINIValues"), e);
@@ -800,23 +877,26 @@ int rtnOpenNetworkDatabase()
                 if (OpenMasterDatabase() == 0)
                     break;
                 if (!gstrConnectString.isEmpty()) {
-                    gstrMsg = QStringLiteral("Network Database is not available") + QStringLiteral("\r\n")
-                              + QStringLiteral("Please supply the database connection information");
+                    gstrMsg = QStringLiteral("Network Database is not available") +
+                              QStringLiteral("\r\n") +
+                              QStringLiteral("Please supply the database connection information");
                     gintResponse = MsgBox(gstrMsg, vbOKOnly | vbCritical, gstrMsgTitle);
                 }
             }
             if (startupHooks().showDatabaseSetup)
                 startupHooks().showDatabaseSetup();
             if (gstrDataSource.isEmpty()) {
-                gstrMsg = QStringLiteral("You have not selected a database location") + QStringLiteral("\r\n")
-                          + QStringLiteral("Respond 'OK' to try again or 'CANCEL' to exit program");
+                gstrMsg = QStringLiteral("You have not selected a database location") +
+                          QStringLiteral("\r\n") +
+                          QStringLiteral("Respond 'OK' to try again or 'CANCEL' to exit program");
                 gintResponse = MsgBox(gstrMsg, vbOKCancel | vbQuestion, gstrMsgTitle);
                 if (gintResponse == vbCancel)
                     TerminatedByUser(2);
             }
         }
         SaveINIValues();
-        if (gstrDataSource.compare(gstrAppPath, Qt::CaseInsensitive) != 0 && startupHooks().testDatabaseStatus)
+        if (gstrDataSource.compare(gstrAppPath, Qt::CaseInsensitive) != 0 &&
+            startupHooks().testDatabaseStatus)
             startupHooks().testDatabaseStatus();
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("modOpenControlDB:rtnOpenNetworkDatabase"), e);
@@ -852,7 +932,8 @@ void SetSQLGlobals()
     } else {
         UnexpectedError(QStringLiteral("SetSQLGlobals"),
                         VbError(vberr::InvalidProcedureCall,
-                                QStringLiteral("Unsupported database provider or driver '") + v + QStringLiteral("'")));
+                                QStringLiteral("Unsupported database provider or driver '") + v +
+                                    QStringLiteral("'")));
     }
 }
 
@@ -865,7 +946,8 @@ QString CleanSQL(const QString &strSQL)
     case 4:
     case 5:
         if (strSQL.size() > kMaxRewriteLength)
-            UnexpectedError(QStringLiteral("CleanSQL"), VbError(vberr::Overflow, errorText(vberr::Overflow)));
+            UnexpectedError(QStringLiteral("CleanSQL"),
+                            VbError(vberr::Overflow, errorText(vberr::Overflow)));
         if (gintDBType == 4) {
             QString t = strSQL;
             t.remove(QLatin1Char('['));

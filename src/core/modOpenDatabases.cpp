@@ -15,7 +15,8 @@ std::unique_ptr<Recordset> grsCover;
 
 QString DBUpdatedFromSerial(const QString &serial)
 {
-    return serial.mid(9, 2) + QLatin1Char('/') + serial.mid(11, 2) + QLatin1Char('/') + serial.mid(6, 2);
+    return serial.mid(9, 2) + QLatin1Char('/') + serial.mid(11, 2) + QLatin1Char('/') +
+           serial.mid(6, 2);
 }
 
 long OpenMasterDatabase()
@@ -34,14 +35,14 @@ long OpenMasterDatabase()
         grsMileageLog = std::make_unique<Recordset>();
         grsLunchLog = std::make_unique<Recordset>();
         grsCover = std::make_unique<Recordset>();
-        if (startupHooks().setDatabaseLabel) {
-            startupHooks().setDatabaseLabel(0, QStringLiteral("Server Database Location:"));
-            startupHooks().setDatabaseLabel(1, gstrDataSource.toUpper());
-        }
+        // The first access creates the main window and runs its load step.
+        setDatabaseLabel(0, QStringLiteral("Server Database Location:"));
+        setDatabaseLabel(1, gstrDataSource.toUpper());
         WriteLog(QStringLiteral("Master Database Opened Sucessfully"));
         return 0;
     } catch (const VbError &e) {
-        gstrMsg = e.description + QStringLiteral("\r\n") + QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
+        gstrMsg = e.description + QStringLiteral("\r\n") +
+                  QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
         gintResponse = MsgBox(gstrMsg, vbOKCancel | vbExclamation, gstrMsgTitle);
         if (gintResponse == vbCancel)
             TerminatedByUser(2);

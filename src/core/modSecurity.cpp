@@ -18,7 +18,13 @@ const char *const kAlphabets[11] = {
     R"~(+DRi-FNc/m$^2X>a0|8LQZ%.xey*:\TJ4;`3HMbP1vY)rO&'EKAWp_SUh#6n9k@Vj}I{f,?z<o(~qug5Cl7Gd]t[=Bsw)~",
     nullptr,
     R"~(8f'{ABdm7~6pK#3ExNQR)L.qOz=M];S?uT_tHr>J-l}ji40$v+59so@(gh[U/wGD*yZbYPX&WC%1\<|eVa,nI^:k`c2F)~",
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 void fillCharMap(int table)

@@ -47,12 +47,14 @@ void resetDatabaseGlobals()
 
 RawDatabase::RawDatabase(const QString &path, const QString &key)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
         m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
         return;
     }
-    if (!key.isEmpty() && !exec(QStringLiteral("PRAGMA key = '") + QString(key).replace(QLatin1Char('\''), QLatin1String("''"))
-                                + QLatin1Char('\'')))
+    if (!key.isEmpty() &&
+        !exec(QStringLiteral("PRAGMA key = '") +
+              QString(key).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'')))
         return;
     m_ok = exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
 }

@@ -20,7 +20,8 @@ QString printableCharacters()
 TEST(ScrambleText, UnscramblingGivesBackWhatScramblingProduced)
 {
     const QString samples[] = {
-        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/home/u/ZentrakDB.mdb;Mode=ReadWrite"),
+        QStringLiteral(
+            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/home/u/ZentrakDB.mdb;Mode=ReadWrite"),
         QStringLiteral("3.07.0042"),
         QStringLiteral("-1"),
         printableCharacters(),
@@ -52,7 +53,8 @@ TEST(ScrambleText, EachAlphabetRearrangesTheCharactersFromHashToTilde)
 
 TEST(ScrambleText, CharactersOutsideTheAlphabetPassUnchanged)
 {
-    const QString text = QStringLiteral("a b\tc\r\nd\"e!f") + QChar(0xE9) + QChar(0x20AC) + QChar(127);
+    const QString text =
+        QStringLiteral("a b\tc\r\nd\"e!f") + QChar(0xE9) + QChar(0x20AC) + QChar(127);
     const QString scrambled = ScrambleText(text, 0, 1);
     const QList<int> untouched = {1, 3, 5, 6, 8, 10, 12, 13, 14};
     for (int i : untouched)

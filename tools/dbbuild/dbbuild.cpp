@@ -66,7 +66,8 @@ QString readPassword(const QString &spec)
     QSettings settings(file, QSettings::IniFormat);
     const QString password = settings.value(spec.mid(colon + 1)).toString();
     if (password.isEmpty())
-        fail(QStringLiteral("no password under ") + spec.mid(colon + 1) + QStringLiteral(" in ") + file);
+        fail(QStringLiteral("no password under ") + spec.mid(colon + 1) + QStringLiteral(" in ") +
+             file);
     return password;
 }
 
@@ -105,7 +106,8 @@ int main(int argc, char **argv)
         }
     }
     if (out.isEmpty() || scripts.isEmpty())
-        fail(QStringLiteral("usage: dbbuild --out FILE [--key-from FILE:SECTION/KEY] [--define NAME=VALUE]... SCRIPT..."));
+        fail(QStringLiteral("usage: dbbuild --out FILE [--key-from FILE:SECTION/KEY] [--define "
+                            "NAME=VALUE]... SCRIPT..."));
 
     // Build beside the target and move it into place only when complete, so a failed build never
     // leaves a half-written database in the program folder.
@@ -114,14 +116,14 @@ int main(int argc, char **argv)
     QFile::remove(temp + QStringLiteral("-journal"));
 
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(temp.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK)
+    if (sqlite3_open_v2(temp.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK)
         fail(QStringLiteral("cannot create ") + temp);
     if (!keySpec.isEmpty())
-        exec(db, QStringLiteral("PRAGMA key = ") + sqlQuoted(readPassword(keySpec)), QStringLiteral("key"));
-    if (sqlite3_create_function(db, "scramble", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, scrambleFunction,
-                                nullptr, nullptr)
-        != SQLITE_OK)
+        exec(db, QStringLiteral("PRAGMA key = ") + sqlQuoted(readPassword(keySpec)),
+             QStringLiteral("key"));
+    if (sqlite3_create_function(db, "scramble", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                scrambleFunction, nullptr, nullptr) != SQLITE_OK)
         fail(QStringLiteral("cannot register scramble()"));
 
     exec(db, QStringLiteral("BEGIN"), QStringLiteral("begin"));
@@ -134,7 +136,8 @@ int main(int argc, char **argv)
             sql.replace(QLatin1Char('@') + it.key() + QLatin1Char('@'), it.value());
         const int leftover = sql.indexOf(QRegularExpression(QStringLiteral("@[A-Z_]+@")));
         if (leftover >= 0)
-            fail(script + QStringLiteral(": no value for ") + sql.mid(leftover).section(QLatin1Char('@'), 1, 1));
+            fail(script + QStringLiteral(": no value for ") +
+                 sql.mid(leftover).section(QLatin1Char('@'), 1, 1));
         exec(db, sql, script);
     }
     exec(db, QStringLiteral("COMMIT"), QStringLiteral("commit"));
