@@ -228,3 +228,19 @@ TEST_F(Startup, ReadDatabaseVersionWithoutAnINIFileRowKeepsTheVersion)
     EXPECT_EQ(gstrDBUpdated, QStringLiteral("03/15/26"));
     EXPECT_EQ(gstrDBVersion, QStringLiteral("3.08.0001"));
 }
+
+TEST_F(Startup, TheControlDatabaseFileEndsInCFGOrElseInMdb)
+{
+    // With both files the ".CFG" one is opened; without it, the ".mdb" one.
+    ASSERT_TRUE(QFile::copy(controlFile(), path(QStringLiteral("Zentrak.mdb"))));
+    ASSERT_TRUE(execControl(QStringLiteral("UPDATE DataProviders SET IsSupported = 0")));
+    ASSERT_EQ(OpenControlDatabase(), 0);
+    EXPECT_EQ(gstrDatabaseFile, controlFile());
+    EXPECT_EQ(glngProviderType, -1);
+
+    restart();
+    ASSERT_TRUE(QFile::remove(controlFile()));
+    ASSERT_EQ(OpenControlDatabase(), 0);
+    EXPECT_EQ(gstrDatabaseFile, path(QStringLiteral("Zentrak.mdb")));
+    EXPECT_EQ(glngProviderType, 2); // the copy still supports the file driver
+}
