@@ -5,16 +5,14 @@
 #include "data/Recordset.h"
 #include "forms/Screen.h"
 #include "framework/SetToolBar.h"
+#include "vb/Format.h"
 #include "vb/VbError.h"
 
 namespace zentrak {
 
 QString formatRecordNumber(long n)
 {
-    QString digits = QString::number(n < 0 ? -qint64(n) : qint64(n));
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return n < 0 ? QLatin1Char('-') + digits : digits;
+    return Format(Variant(n), QStringLiteral("#,##0;-#,##0"));
 }
 
 namespace {

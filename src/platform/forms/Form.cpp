@@ -129,13 +129,6 @@ Form::Form(const QString &name, QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
-    m_client = new QWidget(this);
-    m_client->setObjectName(QStringLiteral("client"));
-    m_client->installEventFilter(this);
-    m_layout->addWidget(m_client, 1);
     FormActivationTracker::install();
 }
 
@@ -148,7 +141,8 @@ Form::~Form()
             o->removeEventFilter(this);
         }
     }
-    m_client->removeEventFilter(this);
+    if (m_client)
+        m_client->removeEventFilter(this);
     m_byObject.clear();
     m_controls.clear();
     registry().removeAll(QPointer<Form>(this));
@@ -339,12 +333,31 @@ void Form::setTop(int twips)
 
 int Form::ScaleWidth() const
 {
-    return pixelsToTwips(m_client->width());
+    return pixelsToTwips(m_client ? m_client->width() : width());
 }
 
 int Form::ScaleHeight() const
 {
-    return pixelsToTwips(m_client->height());
+    return pixelsToTwips(m_client ? m_client->height() : height());
+}
+
+QWidget *Form::clientArea()
+{
+    if (!m_client) {
+        // Made on first use, so a window that lays itself out keeps its own layout.
+        if (layout()) {
+            m_client = this;
+        } else {
+            m_layout = new QVBoxLayout(this);
+            m_layout->setContentsMargins(0, 0, 0, 0);
+            m_layout->setSpacing(0);
+            m_client = new QWidget(this);
+            m_client->setObjectName(QStringLiteral("client"));
+            m_client->installEventFilter(this);
+            m_layout->addWidget(m_client, 1);
+        }
+    }
+    return m_client;
 }
 
 // --- Controls ---
@@ -429,13 +442,17 @@ QMenuBar *Form::menuBar()
     if (!m_menuBar) {
         m_menuBar = new QMenuBar(this);
         m_menuBar->setNativeMenuBar(false);
-        m_layout->setMenuBar(m_menuBar);
+        clientArea();
+        if (layout())
+            layout()->setMenuBar(m_menuBar);
     }
     return m_menuBar;
 }
 
 void Form::placeBars()
 {
+    if (!m_client)
+        return;
     int top = 0;
     int bottom = m_client->height();
     if (Toolbar *t = toolbar()) {
@@ -581,7 +598,7 @@ void Form::wire(Control &c)
 
 bool Form::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_client) {
+    if (watched == m_client && m_client != this) {
         if (event->type() == QEvent::Resize)
             placeBars();
         return false;

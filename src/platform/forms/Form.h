@@ -100,7 +100,7 @@ public:
 
     // The area below the menu bar where controls are placed; the toolbar is kept at its top and the
     // status bar at its bottom.
-    QWidget *clientArea() const { return m_client; }
+    QWidget *clientArea();
     QMenuBar *menuBar();
     bool hasMenuBar() const { return m_menuBar != nullptr; }
     Toolbar *toolbar() const;
