@@ -71,8 +71,8 @@ constexpr int kLabelWidth = 2760;
 constexpr int kBoxLeft = 3000;
 constexpr int kBoxHeight = 315;
 constexpr int kWideBox = kFrameWidth - kBoxLeft - 240;
-constexpr int kPhoneBox = 2880;
-constexpr int kShortPhoneBox = 1440;
+constexpr int kPhoneBox = 3600;
+constexpr int kShortPhoneBox = 1800;
 
 QList<ControlDef> controlTable()
 {
