@@ -49,13 +49,16 @@ void RecordWindow::setMasterDatabase(std::function<Connection &()> database)
     masterDatabaseProvider() = std::move(database);
 }
 
-RecordWindow::RecordWindow(const QString &name, RecordWindowSpec spec) : Form(name), m_spec(std::move(spec)) {}
+RecordWindow::RecordWindow(const QString &name, RecordWindowSpec spec)
+    : Form(name), m_spec(std::move(spec))
+{}
 
 RecordWindow::~RecordWindow() = default;
 
 Recordset *RecordWindow::recordset(int tab) const
 {
-    return tab >= 0 && tab < int(m_recordsets.size()) ? m_recordsets[std::size_t(tab)].get() : nullptr;
+    return tab >= 0 && tab < int(m_recordsets.size()) ? m_recordsets[std::size_t(tab)].get()
+                                                      : nullptr;
 }
 
 void RecordWindow::setRecordset(int tab, std::unique_ptr<Recordset> rs)
@@ -87,11 +90,14 @@ void RecordWindow::Form_Load()
             return false;
         };
         if (!has(QStringLiteral("ImageList1")))
-            table.prepend(ControlDef{QStringLiteral("ImageList1"), ControlKind::ImageList, QString()});
+            table.prepend(
+                ControlDef{QStringLiteral("ImageList1"), ControlKind::ImageList, QString()});
         if (!has(QStringLiteral("Toolbar1")))
-            table.prepend(ControlDef{QStringLiteral("Toolbar1"), ControlKind::Toolbar, QString(), 0, 0, 0, 630});
+            table.prepend(ControlDef{QStringLiteral("Toolbar1"), ControlKind::Toolbar, QString(), 0,
+                                     0, 0, 630});
         if (!has(QStringLiteral("StatusBar1")))
-            table.append(ControlDef{QStringLiteral("StatusBar1"), ControlKind::StatusBar, QString(), 0, 0, 0, 375});
+            table.append(ControlDef{QStringLiteral("StatusBar1"), ControlKind::StatusBar, QString(),
+                                    0, 0, 0, 375});
         buildControls(*this, table);
         if (!m_spec.menus.isEmpty())
             buildMenus(*this, m_spec.menus);
@@ -118,6 +124,7 @@ void RecordWindow::Form_Load()
 void RecordWindow::Form_Activate()
 {
     gstrMsgTitle = m_spec.title;
+    rtnShowRecordPosition(*this, m_currentTab);
 }
 
 void RecordWindow::setUpWindow()
@@ -163,13 +170,16 @@ void RecordWindow::wireCycle()
         case ControlKind::CheckBox:
         case ControlKind::OptionButton:
             on(c.Name(), Event::Click, [this](EventArgs &) { markChanged(); });
-            on(c.Name(), Event::GotFocus, [this, prompt](EventArgs &) { rtnStatusMessage(this, prompt); });
+            on(c.Name(), Event::GotFocus,
+               [this, prompt](EventArgs &) { rtnStatusMessage(this, prompt); });
             break;
         default:
-            on(c.Name(), Event::GotFocus, [this, prompt](EventArgs &) { rtnStatusMessage(this, prompt); });
+            on(c.Name(), Event::GotFocus,
+               [this, prompt](EventArgs &) { rtnStatusMessage(this, prompt); });
             break;
         }
-        on(c.Name(), Event::KeyPress, [this](EventArgs &a) { fieldKeyPress(*a.control, a.keyAscii); });
+        on(c.Name(), Event::KeyPress,
+           [this](EventArgs &a) { fieldKeyPress(*a.control, a.keyAscii); });
     }
 
     on(QStringLiteral("Toolbar1"), Event::ButtonClick, [this](EventArgs &a) {
@@ -222,7 +232,8 @@ void RecordWindow::wireCycle()
     menu("mnuFindNext", [this] { toolbarCommand(QStringLiteral("findnext")); });
     menu("mnuContents", [this] { toolbarCommand(QStringLiteral("help")); });
     if (hasControl(QStringLiteral("mnuNavigateRecord")))
-        on(QStringLiteral("mnuNavigateRecord"), Event::Click, [this](EventArgs &a) { RecordData(a.index); });
+        on(QStringLiteral("mnuNavigateRecord"), Event::Click,
+           [this](EventArgs &a) { RecordData(a.index); });
 }
 
 void RecordWindow::tabSwitched(int previousTab)
@@ -263,7 +274,8 @@ std::unique_ptr<Recordset> RecordWindow::openTabRecordset(int tab)
     if (tab >= m_spec.tabSources.size() || m_spec.tabSources[tab].isEmpty())
         return nullptr;
     if (!masterDatabaseProvider())
-        throw VbError(91, QStringLiteral("Object variable or With block variable not set"), QStringLiteral("gcnnMaster"));
+        throw VbError(91, QStringLiteral("Object variable or With block variable not set"),
+                      QStringLiteral("gcnnMaster"));
     auto rs = std::make_unique<Recordset>();
     rs->Open(m_spec.tabSources[tab], masterDatabaseProvider()(), adOpenKeyset, adLockOptimistic);
     return rs;
@@ -322,10 +334,21 @@ void RecordWindow::copyRecordToFields(int tab, Recordset &rs)
         case Bind::Text:
         case Bind::NullableText:
         case Bind::Number:
-        case Bind::DisplayOnly: c.setText(v.str()); break;
-        case Bind::Date: c.setText(v.isNull() || v.isEmpty() ? QString() : v.toQDate().toString(QStringLiteral("MM/dd/yyyy"))); break;
-        case Bind::Time: c.setText(v.isNull() || v.isEmpty() ? QString() : v.toQTime().toString(QStringLiteral("HH:mm"))); break;
-        case Bind::Check: c.setValue(Variant(short(!v.isNull() && !v.isEmpty() && v.toBool() ? 1 : 0))); break;
+        case Bind::DisplayOnly:
+            c.setText(v.str());
+            break;
+        case Bind::Date:
+            c.setText(v.isNull() || v.isEmpty()
+                          ? QString()
+                          : v.toQDate().toString(QStringLiteral("MM/dd/yyyy")));
+            break;
+        case Bind::Time:
+            c.setText(v.isNull() || v.isEmpty() ? QString()
+                                                : v.toQTime().toString(QStringLiteral("HH:mm")));
+            break;
+        case Bind::Check:
+            c.setValue(Variant(short(!v.isNull() && !v.isEmpty() && v.toBool() ? 1 : 0)));
+            break;
         case Bind::ItemData: {
             int found = -1;
             if (!v.isNull() && !v.isEmpty())
@@ -356,18 +379,33 @@ bool RecordWindow::UpdateFields(int tab)
                 continue;
             Control &c = fieldControl(b);
             Variant value;
-            const QString text = c.kind() == ControlKind::TextBox || c.kind() == ControlKind::ComboBox ? c.Text() : QString();
+            const QString text =
+                c.kind() == ControlKind::TextBox || c.kind() == ControlKind::ComboBox ? c.Text()
+                                                                                      : QString();
             switch (b.bind) {
-            case Bind::Text: value = Variant(text); break;
-            case Bind::NullableText: value = text.isEmpty() ? Variant::null() : Variant(text); break;
+            case Bind::Text:
+                value = Variant(text);
+                break;
+            case Bind::NullableText:
+                value = text.isEmpty() ? Variant::null() : Variant(text);
+                break;
             case Bind::Date:
-            case Bind::Time: value = text.trimmed().isEmpty() ? Variant::null() : Variant(Variant(text).toDate()); break;
-            case Bind::Number: value = text.trimmed().isEmpty() ? Variant::null() : Variant(Variant(text).toDouble()); break;
-            case Bind::Check: value = Variant(c.Value().toInt() == 1); break;
+            case Bind::Time:
+                value =
+                    text.trimmed().isEmpty() ? Variant::null() : Variant(Variant(text).toDate());
+                break;
+            case Bind::Number:
+                value =
+                    text.trimmed().isEmpty() ? Variant::null() : Variant(Variant(text).toDouble());
+                break;
+            case Bind::Check:
+                value = Variant(c.Value().toInt() == 1);
+                break;
             case Bind::ItemData:
                 value = c.ListIndex() < 0 ? Variant::null() : Variant(c.ItemData(c.ListIndex()));
                 break;
-            case Bind::DisplayOnly: break;
+            case Bind::DisplayOnly:
+                break;
             }
             rs->Fields(b.column).setValue(value);
         }
@@ -547,8 +585,11 @@ void RecordWindow::Form_QueryUnload(bool &cancel, UnloadMode mode)
         if (isVisible())
             cancel = !cmdReturn();
         break;
-    case CloseAction::RunExit: cancel = !exitCommand(); break;
-    case CloseAction::JustClose: break;
+    case CloseAction::RunExit:
+        cancel = !exitCommand();
+        break;
+    case CloseAction::JustClose:
+        break;
     }
 }
 

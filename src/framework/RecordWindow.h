@@ -14,9 +14,10 @@
 //     shown with its fields locked; pointer back to normal.
 //  2. Field change: each bound text field's Change and each bound list, combo, check box or option
 //     button's Click mark the record changed (SetToolbarState with True) only while the window is
-//     visible and the current tab is neither viewing (0) nor empty (4). Fields filled by the program
-//     with the mode held at 0 mark nothing.
-//  3. New (cmdNew): rtnAbandonChanges, stop on False; the tab's fields cleared and its lists filled,
+//     visible and the current tab is neither viewing (0) nor empty (4). Fields filled by the
+//     program with the mode held at 0 mark nothing.
+//  3. New (cmdNew): rtnAbandonChanges, stop on False; the tab's fields cleared and its lists
+//  filled,
 //     the window's defaults set (newRecordDefaults), the current bookmark saved in the tab's slot,
 //     mode 2, fields unlocked (EnableDisableFormFields with True), focus on the first field.
 //  4. Modify (cmdModify): as New without clearing, mode 1.
@@ -24,15 +25,18 @@
 //     failure. UpdateFields adds (mode 2) or updates (mode 1) the row; then the record is shown
 //     again (afterSave), which returns the tab to mode 0. A refused write leaves the record in its
 //     edit mode with the typed values on screen.
-//  6. Cancel (cmdCancel): rtnAbandonChanges, stop on False; while adding, the saved bookmark becomes
+//  6. Cancel (cmdCancel): rtnAbandonChanges, stop on False; while adding, the saved bookmark
+//  becomes
 //     current again; no rows puts the tab in mode 4; DisplayFields and rtnShowRecordPosition.
-//  7. Delete (cmdDelete): rtnDeleteRecord on the tab's recordset, DisplayFields, the position shown.
+//  7. Delete (cmdDelete): rtnDeleteRecord on the tab's recordset, DisplayFields, the position
+//  shown.
 //  8. Moves (RecordData 1-4 for movefirst, moveprior, movenext, movelast): pointer normal;
 //     rtnAbandonChanges, stop on False; DataControl; DisplayFields when its text is not empty; the
 //     text to the status bar.
-//  9. Display (DisplayFields): clears the tab's fields and bookmark slot; unless the tab is in mode 4
-//     the current record is copied into the fields (copyRecordToFields), its bookmark saved, mode 0;
-//     with no current record the tab goes to mode 4, and when it already was in mode 4 the
+//  9. Display (DisplayFields): clears the tab's fields and bookmark slot; unless the tab is in mode
+//  4
+//     the current record is copied into the fields (copyRecordToFields), its bookmark saved, mode
+//     0; with no current record the tab goes to mode 4, and when it already was in mode 4 the
 //     no-records message shows. Last, EnableDisableFormFields with False locks the fields.
 // 10. Return (cmdReturn): rtnAbandonChanges, stop on False; SetToolbarState False for tab 0; the
 //     main window shown; pointer normal; the window unloaded. Failures of these steps pass.
@@ -41,7 +45,8 @@
 //     close (closeAction).
 // 12. Field focus and keys: a bound text field selects its whole text on focus; every bound field
 //     shows its prompt in the status bar; key presses go to fieldKeyPress.
-// 13. Toolbar click: ignored while the window is hidden; the key selects the command (toolbarCommand).
+// 13. Toolbar click: ignored while the window is hidden; the key selects the command
+// (toolbarCommand).
 
 #include "forms/Form.h"
 #include "forms/Layout.h"
@@ -74,7 +79,7 @@ struct FieldBinding
 {
     QString control; // control name ("txtDay(1)" for an array member)
     int tab;
-    QString column;  // column of the tab's recordset
+    QString column; // column of the tab's recordset
     Bind bind = Bind::Text;
     QString prompt = {}; // status prompt on focus ("Please enter the ...", "Please select a ...")
 };
@@ -84,13 +89,15 @@ enum class CloseAction { RunReturn, RunExit, JustClose };
 
 struct RecordWindowSpec
 {
-    QString title;         // gstrMsgTitle while the window is active
-    long buttonSet = 0;    // toolbar button set
-    int designWidth = 0;   // twips, frame included
+    QString title;       // gstrMsgTitle while the window is active
+    long buttonSet = 0;  // toolbar button set
+    int designWidth = 0; // twips, frame included
     int designHeight = 0;
-    QList<ControlDef> controls; // Toolbar1, ImageList1 and StatusBar1 are added when the table has none
+    QList<ControlDef>
+        controls; // Toolbar1, ImageList1 and StatusBar1 are added when the table has none
     QList<MenuDef> menus;
-    QString tabControl;    // the tab control whose tab is the current tab; "" for a window without tabs
+    QString
+        tabControl; // the tab control whose tab is the current tab; "" for a window without tabs
     int tabCount = 1;
     QList<FieldBinding> fields;
     // SQL of each tab's recordset (opened keyset, optimistic), when the window uses the default
@@ -152,7 +159,8 @@ protected:
     }
     // Shows the record after a successful write.
     virtual void afterSave(int tab);
-    // Toolbar keys and menu commands beyond the cycle: "print", "search", "findnext", "help", "exit".
+    // Toolbar keys and menu commands beyond the cycle: "print", "search", "findnext", "help",
+    // "exit".
     virtual void toolbarCommand(const QString &key) { Q_UNUSED(key); }
     // The main window's Exit; False when it stopped.
     virtual bool exitCommand() { return true; }

@@ -14,6 +14,7 @@ namespace zentrak {
 
 const QList<ToolbarButtonGroup> &toolbarButtonGroups()
 {
+    // clang-format off
     static const QList<ToolbarButtonGroup> groups = {
         {tbr::New, false, {"new"}, {0}, {"New %W"}, "mnuNew", {"new", "mnuNew"}, SwitchValue::AsAsked},
         {tbr::Open, false, {"open"}, {1}, {"Open %W"}, "", {"open", "mnuOpen"}, SwitchValue::AsAsked},
@@ -42,6 +43,7 @@ const QList<ToolbarButtonGroup> &toolbarButtonGroups()
         {tbr::Exit, false, {"exit"}, {13}, {"Exit %T"}, "", {"exit", "mnuExit"}, SwitchValue::AsAsked},
         {tbr::Help, true, {"help"}, {14}, {"Help"}, "", {"help", "mnuHelp"}, SwitchValue::AsAsked},
     };
+    // clang-format on
     return groups;
 }
 
@@ -79,13 +81,15 @@ void SetToolbars(Form &pictureSource, Form &window, long buttonSet, const Varian
         int size = imageSize.toInt();
         images->ImageHeight = size;
         images->ImageWidth = size;
-        const QString word = (buttonSet & tbr::Open) ? QStringLiteral("File") : QStringLiteral("Record");
+        const QString word =
+            (buttonSet & tbr::Open) ? QStringLiteral("File") : QStringLiteral("Record");
         const auto &groups = toolbarButtonGroups();
 
         for (const auto &g : groups)
             if (buttonSet & g.bit)
                 for (int picture : g.pictures)
-                    images->add(pictureSource.control(QStringLiteral("imgPicture"), picture).Picture());
+                    images->add(
+                        pictureSource.control(QStringLiteral("imgPicture"), picture).Picture());
         bar->setImageList(images);
 
         int image = 0;
@@ -98,7 +102,8 @@ void SetToolbars(Form &pictureSource, Form &window, long buttonSet, const Varian
                     ++image;
                     bar->addButton(g.keys[k], tbrDefault, image);
                     QString tip = g.toolTips[k];
-                    tip.replace(QLatin1String("%W"), word).replace(QLatin1String("%T"), gstrAppTitle);
+                    tip.replace(QLatin1String("%W"), word)
+                        .replace(QLatin1String("%T"), gstrAppTitle);
                     bar->setButtonToolTip(g.keys[k], tip);
                     bar->button(g.keys[k]).description = tip;
                 }
@@ -164,14 +169,17 @@ void EnableDisableToolbars(Form &window, bool value, long mask, int tab)
     else if (tab < int(gintEditMode.size()) && gintEditMode[std::size_t(tab)] == EditNoRecords)
         recordLevel = false;
     bool navigation = value;
-    if (tab < 0 || tab > 3 || tab >= int(glngRecordCount.size()) || glngRecordCount[std::size_t(tab)] < 2)
+    if (tab < 0 || tab > 3 || tab >= int(glngRecordCount.size()) ||
+        glngRecordCount[std::size_t(tab)] < 2)
         navigation = false;
 
     Toolbar *bar = window.toolbar();
     for (const auto &g : toolbarButtonGroups()) {
         if (!(mask & g.bit))
             continue;
-        bool v = g.value == SwitchValue::AsAsked ? value : g.value == SwitchValue::RecordLevel ? recordLevel : navigation;
+        bool v = g.value == SwitchValue::AsAsked       ? value
+                 : g.value == SwitchValue::RecordLevel ? recordLevel
+                                                       : navigation;
         for (const QString &item : g.switched) {
             try {
                 if (item.startsWith(QLatin1String("mnu")))
@@ -189,8 +197,8 @@ QList<ControlDef> toolbarPictureControls(const QString &container)
 {
     QList<ControlDef> out;
     for (int i = 0; i < kToolbarPictureCount; ++i)
-        out.append(ControlDef{QStringLiteral("imgPicture(%1)").arg(i), ControlKind::PictureBox, QString(), 120 + i * 60,
-                              240, 540, 540, container, 0, false});
+        out.append(ControlDef{QStringLiteral("imgPicture(%1)").arg(i), ControlKind::PictureBox,
+                              QString(), 120 + i * 60, 240, 540, 540, container, 0, false});
     return out;
 }
 

@@ -78,8 +78,8 @@ struct ToolbarButtonGroup
 // The groups in toolbar order. The fixed separator stands after the search group.
 const QList<ToolbarButtonGroup> &toolbarButtonGroups();
 
-// Builds Toolbar1 and ImageList1 of the window from the button set, with the pictures of the picture
-// source's imgPicture array; makes the menus of the chosen groups visible.
+// Builds Toolbar1 and ImageList1 of the window from the button set, with the pictures of the
+// picture source's imgPicture array; makes the menus of the chosen groups visible.
 void SetToolbars(Form &pictureSource, Form &window, long buttonSet, const Variant &imageSize);
 // Stores the unsaved-changes flag, lets pending events run, then applies the tab's mode.
 void SetToolbarState(Form &window, bool changesPending, int tab);

@@ -22,9 +22,11 @@ constexpr long kNotSupported = 3251;
 
 [[noreturn]] void noCurrentRecord()
 {
-    throw VbError(vberr::NoCurrentRecord,
-                  QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested "
-                                 "operation requires a current record."));
+    throw VbError(
+        vberr::NoCurrentRecord,
+        QStringLiteral(
+            "Either BOF or EOF is True, or the current record has been deleted. Requested "
+            "operation requires a current record."));
 }
 
 // Moves that land on no row mean the recordset has none.
@@ -37,7 +39,8 @@ void requireCurrent(Recordset &rs)
 Recordset &deref(Recordset *rs)
 {
     if (!rs)
-        throw VbError(kNoRecordset, QStringLiteral("Object variable or With block variable not set"));
+        throw VbError(kNoRecordset,
+                      QStringLiteral("Object variable or With block variable not set"));
     return *rs;
 }
 
@@ -133,11 +136,18 @@ QString DataControl(int action, Recordset *rs, int tab)
                 throw;
             switch (action) {
             case daLoad:
-            case daLast: reportEmpty(); return {};
+            case daLast:
+                reportEmpty();
+                return {};
             case daFirst:
-            case daPrior: fix = FixFirst; break;
-            case daNext: fix = FixLast; break;
-            default: throw;
+            case daPrior:
+                fix = FixFirst;
+                break;
+            case daNext:
+                fix = FixLast;
+                break;
+            default:
+                throw;
             }
         }
 
@@ -177,7 +187,8 @@ QString DataControl(int action, Recordset *rs, int tab)
             text += QStringLiteral(" of ") + formatRecordNumber(count);
         return text;
     } catch (const VbError &e) {
-        UnexpectedError(action >= 10 ? QStringLiteral("DataControl Action") : QStringLiteral("DataControl"), e);
+        UnexpectedError(
+            action >= 10 ? QStringLiteral("DataControl Action") : QStringLiteral("DataControl"), e);
     }
 }
 

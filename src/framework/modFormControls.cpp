@@ -25,8 +25,7 @@ namespace {
 Connection *g_rulesDb = nullptr;
 
 // Runs one property step; a property the control's kind lacks (438) is passed over.
-template <class F>
-void step(F &&f)
+template <class F> void step(F &&f)
 {
     try {
         f();
@@ -52,6 +51,14 @@ bool isNullOrEmpty(const Variant &v)
     return v.isNull() || v.isEmpty();
 }
 
+// A window name as quoted text in SQL.
+QString quotedText(const QString &s)
+{
+    QString q = s;
+    q.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
 // A 16-bit column value; a value beyond the range is a damaged row (overflow).
 int int16Of(const Variant &v)
 {
@@ -67,7 +74,8 @@ void setFieldRulesDatabase(Connection *db)
 Connection &fieldRulesDatabase()
 {
     if (!g_rulesDb)
-        throw VbError(91, QStringLiteral("Object variable or With block variable not set"), QStringLiteral("gdbControlDB"));
+        throw VbError(91, QStringLiteral("Object variable or With block variable not set"),
+                      QStringLiteral("gdbControlDB"));
     return *g_rulesDb;
 }
 
@@ -78,8 +86,8 @@ QString recordPositionText(int tab)
     long count = glngRecordCount.at(std::size_t(tab));
     if (count < 1)
         return QStringLiteral("Dataset is Empty");
-    return QStringLiteral("Record ") + formatRecordNumber(glngRecordNumber.at(std::size_t(tab))) + QStringLiteral(" of ")
-           + formatRecordNumber(count);
+    return QStringLiteral("Record ") + formatRecordNumber(glngRecordNumber.at(std::size_t(tab))) +
+           QStringLiteral(" of ") + formatRecordNumber(count);
 }
 
 void rtnShowRecordPosition(Form &window, int tab)
@@ -95,10 +103,13 @@ bool rtnAbandonChanges(Form &window, int tab, const QString &prompt)
 {
     bool result = true;
     if (gblnChangesPending) {
-        gstrMsg = !prompt.isEmpty() ? prompt
-                                    : QStringLiteral("The changes that you are currently working on have not been saved")
-                                          + QStringLiteral("\r\n")
-                                          + QStringLiteral("Do you want to abandon the changes that you have made?");
+        gstrMsg =
+            !prompt.isEmpty()
+                ? prompt
+                : QStringLiteral(
+                      "The changes that you are currently working on have not been saved") +
+                      QStringLiteral("\r\n") +
+                      QStringLiteral("Do you want to abandon the changes that you have made?");
         Beep();
         gintResponse = MsgBox(gstrMsg, vbYesNo + vbExclamation + vbDefaultButton2, gstrMsgTitle);
         result = gintResponse == vbYes;
@@ -110,7 +121,8 @@ bool rtnAbandonChanges(Form &window, int tab, const QString &prompt)
 
 bool rtnDeleteRecord(Recordset *rs, int tab, const QString &prompt)
 {
-    gstrMsg = !prompt.isEmpty() ? prompt : QStringLiteral("Are you sure you want to delete this record?");
+    gstrMsg =
+        !prompt.isEmpty() ? prompt : QStringLiteral("Are you sure you want to delete this record?");
     gintResponse = MsgBox(gstrMsg, vbYesNo + vbQuestion + vbDefaultButton1, gstrMsgTitle);
     if (gintResponse != vbYes)
         return false;
@@ -174,8 +186,8 @@ bool rtnDeleteRecord(Recordset *rs, int tab, const QString &prompt)
 
 void rtnNoRecordsMessage()
 {
-    gstrMsg = QStringLiteral("There are no matching records in the Database") + QStringLiteral("\r")
-              + QStringLiteral("Begin by adding new records");
+    gstrMsg = QStringLiteral("There are no matching records in the Database") +
+              QStringLiteral("\r") + QStringLiteral("Begin by adding new records");
     gintResponse = MsgBox(gstrMsg, vbOKOnly + vbInformation, gstrMsgTitle);
 }
 
@@ -191,8 +203,10 @@ bool rtnCtlIsField(const Control &control)
     case ControlKind::CheckBox:
     case ControlKind::OptionButton:
     case ControlKind::CommandButton:
-    case ControlKind::Frame: return true;
-    default: return false;
+    case ControlKind::Frame:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -202,8 +216,10 @@ bool rtnCtlUsesEnabled(const Control &control)
     case ControlKind::CheckBox:
     case ControlKind::OptionButton:
     case ControlKind::CommandButton:
-    case ControlKind::Frame: return true;
-    default: return false;
+    case ControlKind::Frame:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -213,8 +229,10 @@ bool rtnCtlBackColor(const Control &control)
     case ControlKind::TextBox:
     case ControlKind::ListBox:
     case ControlKind::ComboBox:
-    case ControlKind::DataGrid: return true;
-    default: return false;
+    case ControlKind::DataGrid:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -233,7 +251,9 @@ namespace {
 bool hasRulesColumn(Connection &db, const QString &column)
 {
     try {
-        db.OpenRecordset(QStringLiteral("SELECT COUNT(%1) as cnt FROM FormFieldsDisabled").arg(column));
+        db.OpenDaoRecordset(
+            QStringLiteral("SELECT COUNT(%1) as cnt FROM FormFieldsDisabled").arg(column),
+            dbOpenSnapshot);
         return true;
     } catch (const VbError &e) {
         if (e.number == vberr::TooFewParameters || e.number == vberr::ItemNotInCollection)
@@ -244,8 +264,7 @@ bool hasRulesColumn(Connection &db, const QString &column)
 
 // Visits the controls of a name as the original did: a single control, or every member of an
 // array once a member with an index above 0 has been met.
-template <class F>
-void forNamedControls(Form &window, const QString &name, F &&f)
+template <class F> void forNamedControls(Form &window, const QString &name, F &&f)
 {
     bool array = false;
     for (Control *c : window.Controls()) {
@@ -281,8 +300,9 @@ void LoadFieldsDisabled(Form &window)
         sql += QStringLiteral("TabNumber, FieldName, DisableOn,  FieldSize ");
         sql += QStringLiteral("FROM FormFieldsDisabled ");
         // Rows in the order they were entered, so "the first row that names a control" is one row.
-        sql += QStringLiteral("WHERE FormName = ? ORDER BY rowid");
-        auto rs = db.OpenRecordset(sql, {Variant(window.Name())});
+        sql += QStringLiteral("WHERE FormName = ") + quotedText(window.Name()) +
+               QStringLiteral(" ORDER BY rowid");
+        auto rs = db.OpenDaoRecordset(sql, dbOpenDynaset);
         if (rs->EOF_()) {
             gintFieldCount = 0;
             return;
@@ -333,7 +353,8 @@ void SetHelpContextID(Form &window, const QString &controlName, int helpContextI
         }
         if (helpContextID <= 0)
             return;
-        forNamedControls(window, controlName, [&](Control &c) { c.setHelpContextID(helpContextID); });
+        forNamedControls(window, controlName,
+                         [&](Control &c) { c.setHelpContextID(helpContextID); });
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("SetHelpContextID"), e);
     }
@@ -407,17 +428,31 @@ void EnableDisableFormFields(Form &window, bool enable, int tab, bool tabStop)
                     };
                     const bool editing = mode == EditModifying || mode == EditAdding;
                     switch (gintDisableOn[std::size_t(row)]) {
-                    case 0: own && editing ? editable(glngColorNormal) : locked(); break;
-                    case 1: mode == EditModifying ? editable(glngColorNormal) : locked(); break;
-                    case 5: mode == EditModifying ? editable(glngColorOptional) : locked(); break;
-                    case 2: own && mode == EditAdding ? editable(glngColorNormal) : locked(); break;
-                    case 6: own && mode == EditAdding ? editable(glngColorOptional) : locked(); break;
-                    case 3: locked(); break;
+                    case 0:
+                        own &&editing ? editable(glngColorNormal) : locked();
+                        break;
+                    case 1:
+                        mode == EditModifying ? editable(glngColorNormal) : locked();
+                        break;
+                    case 5:
+                        mode == EditModifying ? editable(glngColorOptional) : locked();
+                        break;
+                    case 2:
+                        own &&mode == EditAdding ? editable(glngColorNormal) : locked();
+                        break;
+                    case 6:
+                        own &&mode == EditAdding ? editable(glngColorOptional) : locked();
+                        break;
+                    case 3:
+                        locked();
+                        break;
                     case 4:
                         // Follows the caller's flag on its own tab, or anywhere while adding.
                         if (own || mode == EditAdding) {
                             if (takesColour)
-                                step([&] { c.setBackColor(enable ? glngColorOptional : glngColorLocked); });
+                                step([&] {
+                                    c.setBackColor(enable ? glngColorOptional : glngColorLocked);
+                                });
                             tabStopValue = tabStop ? true : enable;
                             decided = true;
                             setEditable(enable);
@@ -425,13 +460,18 @@ void EnableDisableFormFields(Form &window, bool enable, int tab, bool tabStop)
                             locked();
                         }
                         break;
-                    case 8: editable(glngColorNormal); break;
-                    case 12: editable(glngColorOptional); break;
+                    case 8:
+                        editable(glngColorNormal);
+                        break;
+                    case 12:
+                        editable(glngColorOptional);
+                        break;
                     case 32:
                         tabStopValue = true;
                         decided = true;
                         break;
-                    default: break;
+                    default:
+                        break;
                     }
                 }
             }
@@ -471,11 +511,20 @@ void ClearFormFields(Form &window, int tab)
                 continue;
             switch (c->kind()) {
             case ControlKind::TextBox:
-            case ControlKind::ListBox: c->setText(QString()); break;
-            case ControlKind::ComboBox: c->setListIndex(-1); break;
-            case ControlKind::CheckBox: c->setValue(Variant(short(0))); break;
-            case ControlKind::OptionButton: c->setValue(Variant(false)); break;
-            default: break;
+            case ControlKind::ListBox:
+                c->setText(QString());
+                break;
+            case ControlKind::ComboBox:
+                c->setListIndex(-1);
+                break;
+            case ControlKind::CheckBox:
+                c->setValue(Variant(short(0)));
+                break;
+            case ControlKind::OptionButton:
+                c->setValue(Variant(false));
+                break;
+            default:
+                break;
             }
         }
         slot = saved;
@@ -491,10 +540,14 @@ bool ValidFields(Form &window, int tab)
     try {
         Connection &db = fieldRulesDatabase();
         // Rows of this tab and rows for every tab, in validation order (entry order among equals).
-        auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM FormFieldsDisabled WHERE FormName=? "
-                                                  "AND (TabNumber=? OR TabNumber IS NULL) "
-                                                  "ORDER BY FieldSequence, rowid;"),
-                                   {Variant(window.Name()), Variant(tab)});
+        // The tab with its sign position, as " 0".
+        auto rs = db.OpenDaoRecordset(
+            QStringLiteral("SELECT * FROM FormFieldsDisabled ") +
+                QStringLiteral("WHERE FormName=") + quotedText(window.Name()) +
+                QStringLiteral(" AND (TabNumber=") + (tab >= 0 ? QStringLiteral(" ") : QString()) +
+                QString::number(tab) + QStringLiteral(" OR TabNumber IS NULL) ") +
+                QStringLiteral("ORDER BY FieldSequence, rowid;"),
+            dbOpenDynaset);
         const int mode = editModeSlot(tab);
         for (; !rs->EOF_(); rs->MoveNext()) {
             const Variant size = rs->value(QStringLiteral("FieldSize"));
@@ -527,7 +580,8 @@ bool ValidFields(Form &window, int tab)
                 if (required && visible) {
                     step([&] {
                         const long colour = c->BackColor();
-                        if (colour == glngColorNormal || colour == glngColorOptional || colour == glngColorLocked)
+                        if (colour == glngColorNormal || colour == glngColorOptional ||
+                            colour == glngColorLocked)
                             required = colour == glngColorNormal;
                     });
                 }
@@ -545,8 +599,9 @@ bool ErrorField(Control &control, bool required, const QString &description, int
 {
     try {
         const QString first = description.left(1).toUpper();
-        const QString article = first.size() == 1 && QStringLiteral("AEIOU").contains(first) ? QStringLiteral("an ")
-                                                                                            : QStringLiteral("a ");
+        const QString article = first.size() == 1 && QStringLiteral("AEIOU").contains(first)
+                                    ? QStringLiteral("an ")
+                                    : QStringLiteral("a ");
         QString message;
         switch (control.kind()) {
         case ControlKind::TextBox: {
@@ -555,8 +610,9 @@ bool ErrorField(Control &control, bool required, const QString &description, int
                 message = description + QStringLiteral(" is a required field");
             else if (text.size() > size)
                 // The number carries its sign position, blank for a number of 0 or more.
-                message = description + QStringLiteral(" must be") + (size >= 0 ? QStringLiteral(" ") : QString())
-                          + QString::number(size) + QStringLiteral(" characters or less");
+                message = description + QStringLiteral(" must be") +
+                          (size >= 0 ? QStringLiteral(" ") : QString()) + QString::number(size) +
+                          QStringLiteral(" characters or less");
             break;
         }
         case ControlKind::ComboBox:
@@ -566,7 +622,8 @@ bool ErrorField(Control &control, bool required, const QString &description, int
             break;
         case ControlKind::CheckBox:
         case ControlKind::OptionButton:
-        case ControlKind::DataGrid: break;
+        case ControlKind::DataGrid:
+            break;
         default:
             gstrMsg = QStringLiteral("Unable to Validate Data for ") + control.Name();
             gintResponse = MsgBox(gstrMsg, vbExclamation + vbOKOnly, gstrMsgTitle);

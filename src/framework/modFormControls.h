@@ -5,9 +5,9 @@
 // The rules of a window live in the control database's table FormFieldsDisabled, one row per entry
 // control: its tab, its switching code (DisableOn), its maximum length, the order and name that
 // validation uses, its help context and tool tip. LoadFieldsDisabled reads a window's rows into the
-// field table below; EnableDisableFormFields locks, unlocks and colours a tab's controls from it for
-// the tab's edit mode; ClearFormFields empties a tab's controls; ValidFields reads the table again on
-// Save and checks every field that the mode requires.
+// field table below; EnableDisableFormFields locks, unlocks and colours a tab's controls from it
+// for the tab's edit mode; ClearFormFields empties a tab's controls; ValidFields reads the table
+// again on Save and checks every field that the mode requires.
 
 #include <QString>
 #include <array>

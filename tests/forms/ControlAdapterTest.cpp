@@ -14,6 +14,7 @@ using namespace zentrak;
 
 namespace {
 
+// clang-format off
 const QList<ControlDef> kTable = {
     {"lblName", ControlKind::Label, "Name", 120, 120, 1000, 255},
     {"txtName", ControlKind::TextBox, "", 120, 400, 2000, 285},
@@ -35,6 +36,7 @@ const QList<ControlDef> kTable = {
     {"calDate", ControlKind::MonthView, "", 4300, 3600, 2800, 2300},
     {"Timer1", ControlKind::Timer, "", 0, 0, 0, 0, "", 65535},
 };
+// clang-format on
 
 class AdapterTest : public ::testing::Test
 {
@@ -43,8 +45,10 @@ protected:
     {
         form = new Form(QStringLiteral("frmAdapter"));
         buildControls(*form, kTable);
+        // clang-format off
         buildMenus(*form, {{"mnuFile", "&File"}, {"mnuNew", "&New Record", "mnuFile"}, {"mnuD1", "-", "mnuFile"},
                            {"mnuNav(1)", "First", "mnuFile"}, {"mnuNav(2)", "Prior", "mnuFile", false}});
+        // clang-format on
     }
     void TearDown() override { delete form; }
     Form *form = nullptr;
@@ -69,7 +73,8 @@ TEST_F(AdapterTest, ControlsKeepLoadOrderWithMenusLast)
         names << c->displayName();
     EXPECT_EQ(names.first(), "lblName");
     EXPECT_EQ(names.indexOf("txtDay(0)") + 1, names.indexOf("txtDay(1)"));
-    EXPECT_EQ(names.mid(names.size() - 5), QStringList({"mnuFile", "mnuNew", "mnuD1", "mnuNav(1)", "mnuNav(2)"}));
+    EXPECT_EQ(names.mid(names.size() - 5),
+              QStringList({"mnuFile", "mnuNew", "mnuD1", "mnuNav(1)", "mnuNav(2)"}));
 }
 
 // Each property is offered only by the kinds that had it; the others raise 438.
@@ -83,19 +88,31 @@ TEST_F(AdapterTest, PropertiesAKindLacksRaise438)
     };
     auto probe = [&](Control &c, const QString &p) -> long {
         return errorOf([&] {
-            if (p == "Locked") c.setLocked(c.Locked());
-            else if (p == "BackColor") c.setBackColor(c.BackColor());
-            else if (p == "TabStop") c.setTabStop(c.TabStop());
-            else if (p == "ToolTipText") c.setToolTipText(c.ToolTipText());
-            else if (p == "HelpContextID") c.setHelpContextID(c.HelpContextID());
-            else if (p == "MaxLength") c.setMaxLength(c.MaxLength());
-            else if (p == "Text") c.setText(c.Text());
-            else if (p == "ListIndex") c.setListIndex(c.ListIndex());
-            else if (p == "Value") (void)c.Value();
-            else if (p == "Visible") c.setVisible(c.Visible());
-            else if (p == "TabAction") c.setTabAction(c.TabAction());
+            if (p == "Locked")
+                c.setLocked(c.Locked());
+            else if (p == "BackColor")
+                c.setBackColor(c.BackColor());
+            else if (p == "TabStop")
+                c.setTabStop(c.TabStop());
+            else if (p == "ToolTipText")
+                c.setToolTipText(c.ToolTipText());
+            else if (p == "HelpContextID")
+                c.setHelpContextID(c.HelpContextID());
+            else if (p == "MaxLength")
+                c.setMaxLength(c.MaxLength());
+            else if (p == "Text")
+                c.setText(c.Text());
+            else if (p == "ListIndex")
+                c.setListIndex(c.ListIndex());
+            else if (p == "Value")
+                (void)c.Value();
+            else if (p == "Visible")
+                c.setVisible(c.Visible());
+            else if (p == "TabAction")
+                c.setTabAction(c.TabAction());
         });
     };
+    // clang-format off
     const Case cases[] = {
         {"txtName", "Locked", true},        {"cboKind", "Locked", true},         {"grdList", "Locked", true},
         {"chkActive", "Locked", false},     {"lstItems", "Locked", false},       {"cmdGo", "Locked", false},
@@ -111,6 +128,7 @@ TEST_F(AdapterTest, PropertiesAKindLacksRaise438)
         {"txtName", "Value", false},        {"Timer1", "Visible", false},        {"mnuNew", "Visible", true},
         {"grdList", "TabAction", true},     {"txtName", "TabAction", false},
     };
+    // clang-format on
     for (const Case &c : cases) {
         long err = probe(form->control(c.control), c.property);
         EXPECT_EQ(err, c.supported ? 0 : 438) << c.control << "." << c.property;

@@ -28,6 +28,7 @@ public:
 protected:
     void Form_Load() override
     {
+        // clang-format off
         buildControls(*this, {{"txtName", ControlKind::TextBox, "", 120, 120, 2000, 285},
                               {"cboKind", ControlKind::ComboBox, "", 120, 500, 2000, 315, "", 2},
                               {"chkActive", ControlKind::CheckBox, "Active", 120, 900, 1200, 255},
@@ -35,6 +36,7 @@ protected:
                               {"SSTab1", ControlKind::TabControl, "One|Two|Three", 120, 1600, 3000, 1200},
                               {"Toolbar1", ControlKind::Toolbar, "", 0, 0, 0, 630},
                               {"Timer1", ControlKind::Timer, "", 0, 0, 0, 0, "", 0}});
+        // clang-format on
         buildMenus(*this, {{"mnuFile", "&File"}, {"mnuNew", "&New", "mnuFile"}});
     }
     void Form_QueryUnload(bool &cancel, UnloadMode mode) override
@@ -83,8 +85,8 @@ TEST(FormEvents, ChangeAndClickFireWhenCodeSetsValues)
     f.control("chkActive").setValue(Variant(short(1)));
     f.control("optA").setValue(Variant(true));
     f.control("SSTab1").setTab(2);
-    EXPECT_EQ(log.entries, QStringList({"txtName_Change", "cboKind_Click", "chkActive_Click", "optA_Click",
-                                        "SSTab1_Click(0)"}));
+    EXPECT_EQ(log.entries, QStringList({"txtName_Change", "cboKind_Click", "chkActive_Click",
+                                        "optA_Click", "SSTab1_Click(0)"}));
     f.Unload();
 }
 

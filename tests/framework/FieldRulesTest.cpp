@@ -29,6 +29,7 @@ protected:
         glngRecordCount = {};
         gblnChangesPending = false;
         form = std::make_unique<Form>("frmRules");
+        // clang-format off
         buildControls(*form, {{"Toolbar1", ControlKind::Toolbar, "", 0, 0, 0, 630},
                               {"ImageList1", ControlKind::ImageList, ""},
                               {"SSTab1", ControlKind::TabControl, "One|Two", 0, 700, 6000, 3000},
@@ -41,6 +42,7 @@ protected:
                               {"grdG", ControlKind::DataGrid, "", 120, 1700, 3000, 800, "SSTab1:0"},
                               {"cmdGo", ControlKind::CommandButton, "Go", 3300, 480, 900, 375, "SSTab1:0"},
                               {"lblA", ControlKind::Label, "A", 3300, 900, 900, 255, "SSTab1:0"}});
+        // clang-format on
         form->control("cboC").AddItem("Client");
     }
     void TearDown() override
@@ -80,6 +82,7 @@ TEST_F(FieldRulesTest, SwitchingCodesAgainstModes)
         long colour; // for Editable
     };
     const long N = 0xFFFFFF, O = 0xC0FFFF;
+    // clang-format off
     const Case cases[] = {
         {0, 0, 1, true, Editable, N},   {0, 0, 2, true, Editable, N},    {0, 0, 0, false, Locked, 0},
         {0, 0, 4, false, Locked, 0},    {0, -1, 1, true, Locked, 0},     {0, 1, 1, true, Untouched, 0},
@@ -91,6 +94,7 @@ TEST_F(FieldRulesTest, SwitchingCodesAgainstModes)
         {4, -1, 1, true, Locked, 0},    {8, 0, 0, false, Editable, N},   {8, 0, 4, false, Editable, N},
         {12, 0, 0, false, Editable, O}, {32, 0, 1, true, TabStopOnly, 0}, {7, 0, 1, true, Untouched, 0},
     };
+    // clang-format on
     Control &txt = form->control("txtA");
     Control &chk = form->control("chkB");
     for (const Case &c : cases) {
@@ -103,8 +107,8 @@ TEST_F(FieldRulesTest, SwitchingCodesAgainstModes)
         chk.setTabStop(c.outcome == Locked);
         gblnChangesPending = true;
         EnableDisableFormFields(*form, c.enable, 0, false);
-        const std::string what = "code " + std::to_string(c.code) + " rowTab " + std::to_string(c.rowTab) + " mode "
-                                 + std::to_string(c.mode);
+        const std::string what = "code " + std::to_string(c.code) + " rowTab " +
+                                 std::to_string(c.rowTab) + " mode " + std::to_string(c.mode);
         switch (c.outcome) {
         case Editable:
             EXPECT_FALSE(txt.Locked()) << what;
@@ -167,7 +171,12 @@ TEST_F(FieldRulesTest, EveryTextBoxStartsLockedAndOnlyTheFirstRowCounts)
 
 TEST_F(FieldRulesTest, ClearingEmptiesTheTabsFieldsWithTheModeHeldAtViewing)
 {
-    rows({{"txtA", 0, 0}, {"chkB", 0, 0}, {"cboC", 0, 0}, {"optD", 0, 0}, {"txtOther", 0, 1}, {"cmdGo", 0, 0}});
+    rows({{"txtA", 0, 0},
+          {"chkB", 0, 0},
+          {"cboC", 0, 0},
+          {"optD", 0, 0},
+          {"txtOther", 0, 1},
+          {"cmdGo", 0, 0}});
     form->control("txtA").setText("abc");
     form->control("chkB").setValue(Variant(short(1)));
     form->control("cboC").setListIndex(0);
@@ -193,11 +202,13 @@ TEST_F(FieldRulesTest, ControlKindTests)
         const char *control;
         bool field, usesEnabled, colour;
     };
+    // clang-format off
     const Case cases[] = {
         {"txtA", true, false, true},  {"cboC", true, false, true},   {"grdG", true, false, true},
         {"chkB", true, true, false},  {"optD", true, true, false},   {"cmdGo", true, true, false},
         {"lblA", false, false, false}, {"SSTab1", false, false, false},
     };
+    // clang-format on
     for (const Case &c : cases) {
         Control &ctl = form->control(c.control);
         EXPECT_EQ(rtnCtlIsField(ctl), c.field) << c.control;
@@ -218,6 +229,7 @@ TEST_F(FieldRulesTest, ErrorFieldMessages)
         int size;
         QString message; // empty: no error
     };
+    // clang-format off
     const Case cases[] = {
         {"txtA", "   ", true, "Activity", 50, "Activity is a required field"},
         {"txtA", "", false, "Activity", 50, ""},
@@ -231,6 +243,7 @@ TEST_F(FieldRulesTest, ErrorFieldMessages)
         {"chkB", "", true, "Active", 10, ""},
         {"grdG", "", true, "Grid", 10, ""},
     };
+    // clang-format on
     for (const Case &c : cases) {
         boxes.shown.clear();
         beeps = 0;
@@ -284,8 +297,9 @@ TEST_F(FieldRulesTest, AbandonChangesAsksOnlyWhenChangesArePending)
     EXPECT_FALSE(rtnAbandonChanges(*form, 0, ""));
     EXPECT_TRUE(gblnChangesPending);
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0].prompt, "The changes that you are currently working on have not been saved\r\n"
-                                     "Do you want to abandon the changes that you have made?");
+    EXPECT_EQ(boxes.shown[0].prompt,
+              "The changes that you are currently working on have not been saved\r\n"
+              "Do you want to abandon the changes that you have made?");
     EXPECT_EQ(boxes.shown[0].buttons, vbYesNo + vbExclamation + vbDefaultButton2);
     EXPECT_EQ(boxes.shown[0].title, "Rules");
     EXPECT_EQ(beeps, 1);
@@ -307,6 +321,7 @@ TEST_F(FieldRulesTest, RecordPromptsAndTheirTexts)
     gstrMsgTitle = "Rules";
     rtnNoRecordsMessage();
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0].prompt, "There are no matching records in the Database\rBegin by adding new records");
+    EXPECT_EQ(boxes.shown[0].prompt,
+              "There are no matching records in the Database\rBegin by adding new records");
     EXPECT_EQ(boxes.shown[0].buttons, vbOKOnly + vbInformation);
 }

@@ -1,9 +1,9 @@
 // The toolbar of a record window: buttons, separators, pictures and tool tips per button set, and
 // the switching of buttons and menus by edit mode.
+#include "forms/Toolbar.h"
 #include "core/Globals.h"
 #include "forms/Form.h"
 #include "forms/Layout.h"
-#include "forms/Toolbar.h"
 #include "forms/Widgets.h"
 #include "framework/SetToolBar.h"
 #include "vb/Pause.h"
@@ -16,6 +16,7 @@ using namespace zentrak;
 namespace {
 
 // Every menu the button table names, hidden as the windows design them.
+// clang-format off
 const QList<MenuDef> kAllMenus = {
     {"mnuFile", "&File"},
     {"mnuNew", "&New", "mnuFile", false},
@@ -44,13 +45,16 @@ const QList<MenuDef> kAllMenus = {
     {"mnuHelp", "&Help"},
     {"mnuAbout", "&About", "mnuHelp"},
 };
+// clang-format on
 
-std::unique_ptr<Form> makeWindow(const QString &name, long set, const QList<MenuDef> &menus = kAllMenus)
+std::unique_ptr<Form> makeWindow(const QString &name, long set,
+                                 const QList<MenuDef> &menus = kAllMenus)
 {
     auto f = std::make_unique<Form>(name);
-    QList<ControlDef> table = {{"Toolbar1", ControlKind::Toolbar, "", 0, 0, 0, 630},
-                               {"ImageList1", ControlKind::ImageList, ""},
-                               {"fraICONs", ControlKind::Frame, "", 0, 2000, 9000, 900, "", 0, false}};
+    QList<ControlDef> table = {
+        {"Toolbar1", ControlKind::Toolbar, "", 0, 0, 0, 630},
+        {"ImageList1", ControlKind::ImageList, ""},
+        {"fraICONs", ControlKind::Frame, "", 0, 2000, 9000, 900, "", 0, false}};
     table += toolbarPictureControls("fraICONs");
     buildControls(*f, table);
     buildMenus(*f, menus);
@@ -66,7 +70,8 @@ QStringList layout(Form &f)
     Toolbar *t = f.toolbar();
     for (int i = 1; i <= t->buttonCount(); ++i) {
         const auto &b = t->button(i);
-        out << (b.style == tbrSeparator ? QStringLiteral("sep") : QStringLiteral("%1:%2").arg(b.key).arg(b.image));
+        out << (b.style == tbrSeparator ? QStringLiteral("sep")
+                                        : QStringLiteral("%1:%2").arg(b.key).arg(b.image));
     }
     return out;
 }
@@ -75,7 +80,8 @@ QStringList visibleMenus(Form &f)
 {
     QStringList out;
     for (Control *c : f.Controls())
-        if (c->kind() == ControlKind::Menu && c->Visible() && c->Name() != "mnuFile" && c->Name() != "mnuHelp")
+        if (c->kind() == ControlKind::Menu && c->Visible() && c->Name() != "mnuFile" &&
+            c->Name() != "mnuHelp")
             out << c->Name();
     out.removeDuplicates();
     return out;
@@ -91,6 +97,7 @@ TEST(SetToolbars, EachWindowsSetGivesItsButtonsSeparatorsAndPictures)
         long set;
         QString expected;
     };
+    // clang-format off
     const Case cases[] = {
         {kButtonsMainMenu, "sep new:1 modify:2 save:3 cancel:4 delete:5 sep print:6 sep movefirst:7 moveprior:8 "
                            "movenext:9 movelast:10 sep search:11 findnext:12 sep exit:13"},
@@ -105,6 +112,7 @@ TEST(SetToolbars, EachWindowsSetGivesItsButtonsSeparatorsAndPictures)
         // Preview without print follows without a separator; help has one of its own.
         {tbr::Save | tbr::Preview | tbr::Help, "sep save:1 preview:2 sep sep help:3"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         auto f = makeWindow("frmTool", c.set);
         EXPECT_EQ(layout(*f).join(' '), c.expected) << std::hex << c.set;
@@ -139,16 +147,18 @@ TEST(SetToolbars, PicturesFollowTheToolbarOrderAndToolTipsNameTheRecordOrFile)
 TEST(SetToolbars, MenusOfTheChosenGroupsAreShownAndMissingOnesSkipped)
 {
     auto f = makeWindow("frmTool", kButtonsMainMenu);
-    EXPECT_EQ(visibleMenus(*f).join(' '), "mnuNew mnuOpen mnuModify mnuSave mnuCancel mnuDelete mnuPrint mnuPreview "
-                                          "mnuReturn mnuExit mnuCut mnuCopy mnuPaste mnuNavigation mnuNavigateRecord "
-                                          "mnuFind mnusearch mnuFindNext mnuAbout");
+    EXPECT_EQ(visibleMenus(*f).join(' '),
+              "mnuNew mnuOpen mnuModify mnuSave mnuCancel mnuDelete mnuPrint mnuPreview "
+              "mnuReturn mnuExit mnuCut mnuCopy mnuPaste mnuNavigation mnuNavigateRecord "
+              "mnuFind mnusearch mnuFindNext mnuAbout");
     auto pos = makeWindow("frmPOs", kButtonsPOs);
     // Delete and Print stay hidden: not in the set.
     EXPECT_FALSE(pos->control("mnuDelete").Visible());
     EXPECT_FALSE(pos->control("mnuPrint").Visible());
     EXPECT_TRUE(pos->control("mnuModify").Visible());
     // A window without most menus still gets all its buttons.
-    auto bare = makeWindow("frmBare", kButtonsCover, {{"mnuFile", "&File"}, {"mnuSave", "&Save", "mnuFile", false}});
+    auto bare = makeWindow("frmBare", kButtonsCover,
+                           {{"mnuFile", "&File"}, {"mnuSave", "&Save", "mnuFile", false}});
     EXPECT_EQ(bare->toolbar()->buttonCount(), 18);
     EXPECT_TRUE(bare->control("mnuSave").Visible());
 }
@@ -159,8 +169,10 @@ TEST(SetToolbarMode, MasksPerModeSwitchButtonsAndMenusTogether)
     const long all = 0x7FFE;
     auto f = makeWindow("frmTool", all);
     Toolbar *t = f->toolbar();
+    // clang-format off
     const QStringList keys = {"new", "open", "modify", "save", "cancel", "delete", "cut", "copy", "paste", "print",
                               "preview", "movefirst", "moveprior", "movenext", "movelast", "search", "findnext"};
+    // clang-format off
     const QStringList menus = {"mnuNew", "mnuOpen", "mnuModify", "mnuSave", "mnuCancel", "mnuDelete", "mnuCut",
                                "mnuCopy", "mnuPaste", "mnuPrint", "mnuPreview", "mnuNavigateRecord(1)",
                                "mnuNavigateRecord(2)", "mnuNavigateRecord(3)", "mnuNavigateRecord(4)", "mnuFind",
@@ -172,6 +184,9 @@ TEST(SetToolbarMode, MasksPerModeSwitchButtonsAndMenusTogether)
         long count;
         QString enabled; // the keys left enabled, in the order of `keys`
     };
+    // clang-format on
+    // clang-format on
+    // clang-format off
     const Case cases[] = {
         {0, false, 1, "new open modify delete print preview"},
         {0, false, 2, "new open modify delete print preview movefirst moveprior movenext movelast search findnext"},
@@ -181,8 +196,10 @@ TEST(SetToolbarMode, MasksPerModeSwitchButtonsAndMenusTogether)
         {4, false, 0, "new"},
         {4, false, 3, "new"},
     };
+    // clang-format on
     for (const Case &c : cases) {
-        // Start from everything enabled, and Return/Exit/Help disabled: the cycle never touches them.
+        // Start from everything enabled, and Return/Exit/Help disabled: the cycle never touches
+        // them.
         EnableDisableToolbars(*f, true, all, 0);
         for (const char *k : {"return", "exit", "help"})
             t->setButtonEnabled(k, false);
@@ -196,11 +213,13 @@ TEST(SetToolbarMode, MasksPerModeSwitchButtonsAndMenusTogether)
             int index;
             splitControlName(menus[i], name, index);
             Control &m = index >= 0 ? f->control(name, index) : f->control(name);
-            EXPECT_EQ(t->buttonEnabled(keys[i]), m.Enabled()) << keys[i].toStdString() << " mode " << c.mode;
+            EXPECT_EQ(t->buttonEnabled(keys[i]), m.Enabled())
+                << keys[i].toStdString() << " mode " << c.mode;
             if (t->buttonEnabled(keys[i]))
                 on << keys[i];
         }
-        EXPECT_EQ(on.join(' '), c.enabled) << "mode " << c.mode << " pending " << c.pending << " count " << c.count;
+        EXPECT_EQ(on.join(' '), c.enabled)
+            << "mode " << c.mode << " pending " << c.pending << " count " << c.count;
         for (const char *k : {"return", "exit", "help"})
             EXPECT_FALSE(t->buttonEnabled(k)) << k;
     }

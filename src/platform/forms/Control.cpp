@@ -25,25 +25,44 @@ namespace zentrak {
 QString controlKindName(ControlKind kind)
 {
     switch (kind) {
-    case ControlKind::Label: return QStringLiteral("Label");
-    case ControlKind::TextBox: return QStringLiteral("TextBox");
-    case ControlKind::ComboBox: return QStringLiteral("ComboBox");
-    case ControlKind::ListBox: return QStringLiteral("ListBox");
-    case ControlKind::CheckBox: return QStringLiteral("CheckBox");
-    case ControlKind::OptionButton: return QStringLiteral("OptionButton");
-    case ControlKind::CommandButton: return QStringLiteral("CommandButton");
-    case ControlKind::Frame: return QStringLiteral("Frame");
-    case ControlKind::PictureBox: return QStringLiteral("PictureBox");
-    case ControlKind::Image: return QStringLiteral("Image");
-    case ControlKind::TabControl: return QStringLiteral("SSTab");
-    case ControlKind::DataGrid: return QStringLiteral("DataGrid");
-    case ControlKind::MonthView: return QStringLiteral("MonthView");
-    case ControlKind::Timer: return QStringLiteral("Timer");
-    case ControlKind::ProgressBar: return QStringLiteral("ProgressBar");
-    case ControlKind::Menu: return QStringLiteral("Menu");
-    case ControlKind::Toolbar: return QStringLiteral("Toolbar");
-    case ControlKind::StatusBar: return QStringLiteral("StatusBar");
-    case ControlKind::ImageList: return QStringLiteral("ImageList");
+    case ControlKind::Label:
+        return QStringLiteral("Label");
+    case ControlKind::TextBox:
+        return QStringLiteral("TextBox");
+    case ControlKind::ComboBox:
+        return QStringLiteral("ComboBox");
+    case ControlKind::ListBox:
+        return QStringLiteral("ListBox");
+    case ControlKind::CheckBox:
+        return QStringLiteral("CheckBox");
+    case ControlKind::OptionButton:
+        return QStringLiteral("OptionButton");
+    case ControlKind::CommandButton:
+        return QStringLiteral("CommandButton");
+    case ControlKind::Frame:
+        return QStringLiteral("Frame");
+    case ControlKind::PictureBox:
+        return QStringLiteral("PictureBox");
+    case ControlKind::Image:
+        return QStringLiteral("Image");
+    case ControlKind::TabControl:
+        return QStringLiteral("SSTab");
+    case ControlKind::DataGrid:
+        return QStringLiteral("DataGrid");
+    case ControlKind::MonthView:
+        return QStringLiteral("MonthView");
+    case ControlKind::Timer:
+        return QStringLiteral("Timer");
+    case ControlKind::ProgressBar:
+        return QStringLiteral("ProgressBar");
+    case ControlKind::Menu:
+        return QStringLiteral("Menu");
+    case ControlKind::Toolbar:
+        return QStringLiteral("Toolbar");
+    case ControlKind::StatusBar:
+        return QStringLiteral("StatusBar");
+    case ControlKind::ImageList:
+        return QStringLiteral("ImageList");
     }
     return {};
 }
@@ -51,14 +70,22 @@ QString controlKindName(ControlKind kind)
 QString eventName(Event e)
 {
     switch (e) {
-    case Event::Click: return QStringLiteral("Click");
-    case Event::DblClick: return QStringLiteral("DblClick");
-    case Event::Change: return QStringLiteral("Change");
-    case Event::GotFocus: return QStringLiteral("GotFocus");
-    case Event::LostFocus: return QStringLiteral("LostFocus");
-    case Event::KeyPress: return QStringLiteral("KeyPress");
-    case Event::Timer: return QStringLiteral("Timer");
-    case Event::ButtonClick: return QStringLiteral("ButtonClick");
+    case Event::Click:
+        return QStringLiteral("Click");
+    case Event::DblClick:
+        return QStringLiteral("DblClick");
+    case Event::Change:
+        return QStringLiteral("Change");
+    case Event::GotFocus:
+        return QStringLiteral("GotFocus");
+    case Event::LostFocus:
+        return QStringLiteral("LostFocus");
+    case Event::KeyPress:
+        return QStringLiteral("KeyPress");
+    case Event::Timer:
+        return QStringLiteral("Timer");
+    case Event::ButtonClick:
+        return QStringLiteral("ButtonClick");
     }
     return {};
 }
@@ -87,7 +114,8 @@ bool in(ControlKind k, std::initializer_list<ControlKind> kinds)
 Control::Control(Form *form, ControlKind kind, const QString &name, int index, QObject *object)
     : m_form(form), m_kind(kind), m_name(name), m_index(index), m_object(object)
 {
-    if (in(kind, {ControlKind::TextBox, ControlKind::ComboBox, ControlKind::ListBox, ControlKind::DataGrid}))
+    if (in(kind, {ControlKind::TextBox, ControlKind::ComboBox, ControlKind::ListBox,
+                  ControlKind::DataGrid}))
         m_backColor = kSystemWindow;
     else
         m_backColor = kSystemButtonFace;
@@ -102,7 +130,8 @@ QWidget *Control::widget() const
 
 void Control::unsupported() const
 {
-    throw VbError(vberr::PropertyNotSupported, errorText(vberr::PropertyNotSupported), displayName());
+    throw VbError(vberr::PropertyNotSupported, errorText(vberr::PropertyNotSupported),
+                  displayName());
 }
 
 int Control::Index() const
@@ -176,9 +205,12 @@ bool Control::Locked() const
         if (auto *le = as<QLineEdit>())
             return le->isReadOnly();
         return as<MultiLineTextBox>()->isReadOnly();
-    case ControlKind::ComboBox: return as<ComboBoxWidget>()->isLocked();
-    case ControlKind::DataGrid: return as<DataGridWidget>()->isLocked();
-    default: unsupported();
+    case ControlKind::ComboBox:
+        return as<ComboBoxWidget>()->isLocked();
+    case ControlKind::DataGrid:
+        return as<DataGridWidget>()->isLocked();
+    default:
+        unsupported();
     }
 }
 
@@ -191,9 +223,14 @@ void Control::setLocked(bool v)
         else
             as<MultiLineTextBox>()->setReadOnly(v);
         return;
-    case ControlKind::ComboBox: as<ComboBoxWidget>()->setLocked(v); return;
-    case ControlKind::DataGrid: as<DataGridWidget>()->setLocked(v); return;
-    default: unsupported();
+    case ControlKind::ComboBox:
+        as<ComboBoxWidget>()->setLocked(v);
+        return;
+    case ControlKind::DataGrid:
+        as<DataGridWidget>()->setLocked(v);
+        return;
+    default:
+        unsupported();
     }
 }
 
@@ -201,16 +238,18 @@ void Control::setLocked(bool v)
 
 long Control::BackColor() const
 {
-    if (in(m_kind, {ControlKind::Image, ControlKind::Timer, ControlKind::Menu, ControlKind::MonthView,
-                    ControlKind::ImageList, ControlKind::Toolbar, ControlKind::ProgressBar}))
+    if (in(m_kind,
+           {ControlKind::Image, ControlKind::Timer, ControlKind::Menu, ControlKind::MonthView,
+            ControlKind::ImageList, ControlKind::Toolbar, ControlKind::ProgressBar}))
         unsupported();
     return m_backColor;
 }
 
 void Control::setBackColor(long color)
 {
-    if (in(m_kind, {ControlKind::Image, ControlKind::Timer, ControlKind::Menu, ControlKind::MonthView,
-                    ControlKind::ImageList, ControlKind::Toolbar, ControlKind::ProgressBar}))
+    if (in(m_kind,
+           {ControlKind::Image, ControlKind::Timer, ControlKind::Menu, ControlKind::MonthView,
+            ControlKind::ImageList, ControlKind::Toolbar, ControlKind::ProgressBar}))
         unsupported();
     m_backColor = color;
     m_backColorSet = true;
@@ -253,16 +292,18 @@ void Control::applyBackColor()
 
 bool Control::TabStop() const
 {
-    if (in(m_kind, {ControlKind::Label, ControlKind::Frame, ControlKind::Image, ControlKind::Timer, ControlKind::Menu,
-                    ControlKind::ImageList, ControlKind::StatusBar, ControlKind::ProgressBar}))
+    if (in(m_kind, {ControlKind::Label, ControlKind::Frame, ControlKind::Image, ControlKind::Timer,
+                    ControlKind::Menu, ControlKind::ImageList, ControlKind::StatusBar,
+                    ControlKind::ProgressBar}))
         unsupported();
     return m_tabStop;
 }
 
 void Control::setTabStop(bool v)
 {
-    if (in(m_kind, {ControlKind::Label, ControlKind::Frame, ControlKind::Image, ControlKind::Timer, ControlKind::Menu,
-                    ControlKind::ImageList, ControlKind::StatusBar, ControlKind::ProgressBar}))
+    if (in(m_kind, {ControlKind::Label, ControlKind::Frame, ControlKind::Image, ControlKind::Timer,
+                    ControlKind::Menu, ControlKind::ImageList, ControlKind::StatusBar,
+                    ControlKind::ProgressBar}))
         unsupported();
     m_tabStop = v;
     if (QWidget *w = widget())
@@ -287,16 +328,16 @@ void Control::setToolTipText(const QString &text)
 
 int Control::HelpContextID() const
 {
-    if (in(m_kind, {ControlKind::Label, ControlKind::Image, ControlKind::Timer, ControlKind::ImageList,
-                    ControlKind::StatusBar, ControlKind::ProgressBar}))
+    if (in(m_kind, {ControlKind::Label, ControlKind::Image, ControlKind::Timer,
+                    ControlKind::ImageList, ControlKind::StatusBar, ControlKind::ProgressBar}))
         unsupported();
     return m_helpContextID;
 }
 
 void Control::setHelpContextID(int id)
 {
-    if (in(m_kind, {ControlKind::Label, ControlKind::Image, ControlKind::Timer, ControlKind::ImageList,
-                    ControlKind::StatusBar, ControlKind::ProgressBar}))
+    if (in(m_kind, {ControlKind::Label, ControlKind::Image, ControlKind::Timer,
+                    ControlKind::ImageList, ControlKind::StatusBar, ControlKind::ProgressBar}))
         unsupported();
     m_helpContextID = id;
 }
@@ -334,13 +375,15 @@ QString Control::Text() const
         if (auto *le = as<QLineEdit>())
             return le->text();
         return as<MultiLineTextBox>()->text();
-    case ControlKind::ComboBox: return as<QComboBox>()->currentText();
+    case ControlKind::ComboBox:
+        return as<QComboBox>()->currentText();
     case ControlKind::ListBox: {
         auto *lb = as<QListWidget>();
         auto *it = lb->currentItem();
         return it && lb->currentRow() >= 0 ? it->text() : QString();
     }
-    default: unsupported();
+    default:
+        unsupported();
     }
 }
 
@@ -377,7 +420,8 @@ void Control::setText(const QString &text)
         lb->setCurrentRow(found);
         return;
     }
-    default: unsupported();
+    default:
+        unsupported();
     }
 }
 
@@ -569,11 +613,16 @@ Variant Control::Value() const
         auto s = as<QCheckBox>()->checkState();
         return Variant(short(s == Qt::Checked ? 1 : s == Qt::PartiallyChecked ? 2 : 0));
     }
-    case ControlKind::OptionButton: return Variant(as<QRadioButton>()->isChecked());
-    case ControlKind::CommandButton: return Variant(false);
-    case ControlKind::MonthView: return Variant(as<QCalendarWidget>()->selectedDate());
-    case ControlKind::ProgressBar: return Variant(as<QProgressBar>()->value());
-    default: unsupported();
+    case ControlKind::OptionButton:
+        return Variant(as<QRadioButton>()->isChecked());
+    case ControlKind::CommandButton:
+        return Variant(false);
+    case ControlKind::MonthView:
+        return Variant(as<QCalendarWidget>()->selectedDate());
+    case ControlKind::ProgressBar:
+        return Variant(as<QProgressBar>()->value());
+    default:
+        unsupported();
     }
 }
 
@@ -589,14 +638,21 @@ void Control::setValue(const Variant &v)
         cb->setCheckState(n == 1 ? Qt::Checked : n == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
         return;
     }
-    case ControlKind::OptionButton: as<QRadioButton>()->setChecked(v.toBool()); return;
+    case ControlKind::OptionButton:
+        as<QRadioButton>()->setChecked(v.toBool());
+        return;
     case ControlKind::CommandButton:
         if (v.toBool())
             as<QAbstractButton>()->click();
         return;
-    case ControlKind::MonthView: as<QCalendarWidget>()->setSelectedDate(v.toQDate()); return;
-    case ControlKind::ProgressBar: as<QProgressBar>()->setValue(v.toInt()); return;
-    default: unsupported();
+    case ControlKind::MonthView:
+        as<QCalendarWidget>()->setSelectedDate(v.toQDate());
+        return;
+    case ControlKind::ProgressBar:
+        as<QProgressBar>()->setValue(v.toInt());
+        return;
+    default:
+        unsupported();
     }
 }
 
@@ -663,7 +719,8 @@ void Control::setSelLength(int length)
         QTextCursor c = te->textCursor();
         int start = c.selectionStart();
         c.setPosition(start);
-        c.setPosition(qBound(start, start + length, int(te->toPlainText().size())), QTextCursor::KeepAnchor);
+        c.setPosition(qBound(start, start + length, int(te->toPlainText().size())),
+                      QTextCursor::KeepAnchor);
         te->setTextCursor(c);
         return;
     }
@@ -807,7 +864,8 @@ void Control::Move(int left, int top, int width, int height)
     QWidget *w = widget();
     if (!w || m_kind == ControlKind::Menu)
         unsupported();
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), width < 0 ? w->width() : twipsToPixels(width),
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top),
+                   width < 0 ? w->width() : twipsToPixels(width),
                    height < 0 ? w->height() : twipsToPixels(height));
 }
 
@@ -816,11 +874,12 @@ void Control::Move(int left, int top, int width, int height)
 void Control::SetFocus()
 {
     QWidget *w = widget();
-    if (!w || in(m_kind, {ControlKind::Label, ControlKind::Frame, ControlKind::Image, ControlKind::Timer,
-                          ControlKind::Menu, ControlKind::ImageList}))
+    if (!w || in(m_kind, {ControlKind::Label, ControlKind::Frame, ControlKind::Image,
+                          ControlKind::Timer, ControlKind::Menu, ControlKind::ImageList}))
         unsupported();
     if (!w->isVisible() || !w->isEnabled())
-        throw VbError(vberr::InvalidProcedureCall, errorText(vberr::InvalidProcedureCall), displayName());
+        throw VbError(vberr::InvalidProcedureCall, errorText(vberr::InvalidProcedureCall),
+                      displayName());
     if (QWidget *top = w->window(); top && !top->isActiveWindow())
         top->activateWindow();
     w->setFocus(Qt::OtherFocusReason);

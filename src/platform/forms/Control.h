@@ -19,8 +19,8 @@ class Form;
 // colours), so every control of a window is one of these.
 enum class ControlKind {
     Label,
-    TextBox,       // single-line, or multi-line with style 1
-    ComboBox,      // style 0 drop-down combo (editable), style 2 drop-down list
+    TextBox,  // single-line, or multi-line with style 1
+    ComboBox, // style 0 drop-down combo (editable), style 2 drop-down list
     ListBox,
     CheckBox,
     OptionButton,
@@ -28,12 +28,12 @@ enum class ControlKind {
     Frame,
     PictureBox,
     Image,
-    TabControl,    // tabbed pages: current tab, captions, Click with the previous tab
-    DataGrid,      // read-only table view with fixed columns
-    MonthView,     // month calendar
+    TabControl, // tabbed pages: current tab, captions, Click with the previous tab
+    DataGrid,   // read-only table view with fixed columns
+    MonthView,  // month calendar
     Timer,
     ProgressBar,
-    Menu,          // a menu title or menu item
+    Menu, // a menu title or menu item
     Toolbar,
     StatusBar,
     ImageList,
@@ -52,8 +52,8 @@ class Control;
 struct EventArgs
 {
     Control *control = nullptr;
-    int index = -1;       // the member of a control array, else -1
-    int keyAscii = 0;     // KeyPress: the character; set 0 to swallow the key, or another to replace it
+    int index = -1;   // the member of a control array, else -1
+    int keyAscii = 0; // KeyPress: the character; set 0 to swallow the key, or another to replace it
     int previousTab = -1; // tab control Click: the tab selected before
     QString key;          // toolbar ButtonClick: the button's key
 };
@@ -74,11 +74,7 @@ public:
     int Index() const; // 343 outside a control array
     QObject *object() const { return m_object.data(); }
     QWidget *widget() const;
-    template <class T>
-    T *as() const
-    {
-        return qobject_cast<T *>(m_object.data());
-    }
+    template <class T> T *as() const { return qobject_cast<T *>(m_object.data()); }
     // "txtDay(1)" for array members, else the name.
     QString displayName() const;
 
@@ -116,8 +112,8 @@ public:
     long ItemData(int i) const;
     void setItemData(int i, long data);
 
-    // Check box 0/1/2, option button True/False, command button (setting True clicks it), month view
-    // (a date).
+    // Check box 0/1/2, option button True/False, command button (setting True clicks it), month
+    // view (a date).
     Variant Value() const;
     void setValue(const Variant &v);
 

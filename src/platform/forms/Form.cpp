@@ -274,7 +274,8 @@ void Form::raiseActivate()
 
 void Form::raiseDeactivate()
 {
-    runEventHandler(objectName() + QStringLiteral(":Form_Deactivate"), [this] { Form_Deactivate(); });
+    runEventHandler(objectName() + QStringLiteral(":Form_Deactivate"),
+                    [this] { Form_Deactivate(); });
 }
 
 void Form::setBackColor(long color)
@@ -383,7 +384,8 @@ Control &Form::control(const QString &name) const
 {
     if (Control *c = findControl(name))
         return *c;
-    throw VbError(vberr::PropertyNotSupported, errorText(vberr::PropertyNotSupported), objectName() + QLatin1Char('.') + name);
+    throw VbError(vberr::PropertyNotSupported, errorText(vberr::PropertyNotSupported),
+                  objectName() + QLatin1Char('.') + name);
 }
 
 Control &Form::control(const QString &name, int index) const
@@ -391,8 +393,10 @@ Control &Form::control(const QString &name, int index) const
     if (Control *c = findControl(name, index))
         return *c;
     if (!findControl(name))
-        throw VbError(vberr::PropertyNotSupported, errorText(vberr::PropertyNotSupported), objectName() + QLatin1Char('.') + name);
-    throw VbError(340, QStringLiteral("Control array element '%1' doesn't exist").arg(index), objectName() + QLatin1Char('.') + name);
+        throw VbError(vberr::PropertyNotSupported, errorText(vberr::PropertyNotSupported),
+                      objectName() + QLatin1Char('.') + name);
+    throw VbError(340, QStringLiteral("Control array element '%1' doesn't exist").arg(index),
+                  objectName() + QLatin1Char('.') + name);
 }
 
 QList<Control *> Form::controlsNamed(const QString &name) const
@@ -456,13 +460,15 @@ void Form::placeBars()
     int top = 0;
     int bottom = m_client->height();
     if (Toolbar *t = toolbar()) {
-        int h = t->property("fixedHeightPx").isValid() ? t->property("fixedHeightPx").toInt() : t->sizeHint().height();
+        int h = t->property("fixedHeightPx").isValid() ? t->property("fixedHeightPx").toInt()
+                                                       : t->sizeHint().height();
         t->setGeometry(0, 0, m_client->width(), h);
         t->raise();
         top = h;
     }
     if (StatusBar *s = statusBar()) {
-        int h = s->property("fixedHeightPx").isValid() ? s->property("fixedHeightPx").toInt() : s->sizeHint().height();
+        int h = s->property("fixedHeightPx").isValid() ? s->property("fixedHeightPx").toInt()
+                                                       : s->sizeHint().height();
         s->setGeometry(0, bottom - h, m_client->width(), h);
         s->raise();
     }
@@ -624,11 +630,18 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
         int ascii = 0;
         switch (ke->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: ascii = 13; break;
-        case Qt::Key_Backspace: ascii = 8; break;
-        case Qt::Key_Escape: ascii = 27; break;
+        case Qt::Key_Enter:
+            ascii = 13;
+            break;
+        case Qt::Key_Backspace:
+            ascii = 8;
+            break;
+        case Qt::Key_Escape:
+            ascii = 27;
+            break;
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return false;
+        case Qt::Key_Backtab:
+            return false;
         default:
             if (!ke->text().isEmpty()) {
                 QChar ch = ke->text().at(0);
@@ -647,7 +660,9 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
         if (a.keyAscii != 0 && target) {
             // The handler replaced the character: deliver the new one instead.
             QChar ch(a.keyAscii);
-            int key = a.keyAscii == 13 ? int(Qt::Key_Return) : a.keyAscii == 8 ? int(Qt::Key_Backspace) : int(ch.toUpper().unicode());
+            int key = a.keyAscii == 13  ? int(Qt::Key_Return)
+                      : a.keyAscii == 8 ? int(Qt::Key_Backspace)
+                                        : int(ch.toUpper().unicode());
             QKeyEvent replacement(QEvent::KeyPress, key, ke->modifiers(), QString(ch));
             m_replacingKey = true;
             QCoreApplication::sendEvent(target, &replacement);
@@ -665,7 +680,8 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
             raiseEvent(*c, Event::Click, a);
             break;
         }
-        default: break;
+        default:
+            break;
         }
         return false;
     case QEvent::MouseButtonDblClick:
@@ -678,7 +694,8 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
             raiseEvent(*c, Event::DblClick, a);
             break;
         }
-        default: break;
+        default:
+            break;
         }
         return false;
     default:

@@ -165,8 +165,7 @@ private:
 //   class frmAbout : public FormInstance<frmAbout> { ... };   frmAbout::instance().Show();
 // A window built on a base of the framework names it as the second argument:
 //   class frmClients : public FormInstance<frmClients, RecordWindow> { ... };
-template <class F, class Base = Form>
-class FormInstance : public Base
+template <class F, class Base = Form> class FormInstance : public Base
 {
 public:
     using Base::Base;

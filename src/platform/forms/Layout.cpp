@@ -69,9 +69,12 @@ QWidget *containerWidget(Form &form, const QString &container)
 Qt::Alignment labelAlignment(int style)
 {
     switch (style) {
-    case 1: return Qt::AlignRight | Qt::AlignTop;
-    case 2: return Qt::AlignHCenter | Qt::AlignTop;
-    default: return Qt::AlignLeft | Qt::AlignTop;
+    case 1:
+        return Qt::AlignRight | Qt::AlignTop;
+    case 2:
+        return Qt::AlignHCenter | Qt::AlignTop;
+    default:
+        return Qt::AlignLeft | Qt::AlignTop;
     }
 }
 
@@ -83,8 +86,9 @@ void buildControls(Form &form, const QList<ControlDef> &table)
         QString name;
         int index;
         splitControlName(d.name, name, index);
-        QWidget *parent = d.kind == ControlKind::Timer || d.kind == ControlKind::ImageList ? nullptr
-                                                                                          : containerWidget(form, d.container);
+        QWidget *parent = d.kind == ControlKind::Timer || d.kind == ControlKind::ImageList
+                              ? nullptr
+                              : containerWidget(form, d.container);
         QObject *object = nullptr;
         QWidget *widget = nullptr;
         switch (d.kind) {
@@ -115,16 +119,24 @@ void buildControls(Form &form, const QList<ControlDef> &table)
             widget = c;
             break;
         }
-        case ControlKind::ListBox: widget = new QListWidget(parent); break;
-        case ControlKind::CheckBox: widget = new QCheckBox(d.caption, parent); break;
-        case ControlKind::OptionButton: widget = new QRadioButton(d.caption, parent); break;
+        case ControlKind::ListBox:
+            widget = new QListWidget(parent);
+            break;
+        case ControlKind::CheckBox:
+            widget = new QCheckBox(d.caption, parent);
+            break;
+        case ControlKind::OptionButton:
+            widget = new QRadioButton(d.caption, parent);
+            break;
         case ControlKind::CommandButton: {
             auto *b = new QPushButton(d.caption, parent);
             b->setAutoDefault(false);
             widget = b;
             break;
         }
-        case ControlKind::Frame: widget = new QGroupBox(d.caption, parent); break;
+        case ControlKind::Frame:
+            widget = new QGroupBox(d.caption, parent);
+            break;
         case ControlKind::PictureBox: {
             auto *p = new PictureWidget(parent);
             p->setFrameShape(QFrame::Panel);
@@ -133,12 +145,16 @@ void buildControls(Form &form, const QList<ControlDef> &table)
             widget = p;
             break;
         }
-        case ControlKind::Image: widget = new PictureWidget(parent); break;
+        case ControlKind::Image:
+            widget = new PictureWidget(parent);
+            break;
         case ControlKind::TabControl:
             widget = new TabControlWidget(d.caption.split(QLatin1Char('|')), parent);
             widget->setFocusPolicy(Qt::StrongFocus);
             break;
-        case ControlKind::DataGrid: widget = new DataGridWidget(parent); break;
+        case ControlKind::DataGrid:
+            widget = new DataGridWidget(parent);
+            break;
         case ControlKind::MonthView: {
             auto *cal = new QCalendarWidget(parent);
             cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -172,7 +188,9 @@ void buildControls(Form &form, const QList<ControlDef> &table)
             object = t;
             break;
         }
-        case ControlKind::ImageList: object = new ImageList(&form); break;
+        case ControlKind::ImageList:
+            object = new ImageList(&form);
+            break;
         case ControlKind::Menu:
             throw VbError(380, QStringLiteral("Menus are built from the menu table"), d.name);
         }
@@ -180,8 +198,8 @@ void buildControls(Form &form, const QList<ControlDef> &table)
             object = widget;
             widget->setObjectName(d.name);
             if (d.kind != ControlKind::Toolbar && d.kind != ControlKind::StatusBar)
-                widget->setGeometry(twipsToPixels(d.left), twipsToPixels(d.top), twipsToPixels(d.width),
-                                    twipsToPixels(d.height));
+                widget->setGeometry(twipsToPixels(d.left), twipsToPixels(d.top),
+                                    twipsToPixels(d.width), twipsToPixels(d.height));
             if (!d.visible)
                 widget->setVisible(false);
         } else if (object) {

@@ -19,7 +19,8 @@ void setMousePointer(int pointer)
         QApplication::restoreOverrideCursor();
     g_pointer = pointer;
     if (pointer != vbDefault && qApp)
-        QApplication::setOverrideCursor(QCursor(pointer == vbHourglass ? Qt::WaitCursor : Qt::ArrowCursor));
+        QApplication::setOverrideCursor(
+            QCursor(pointer == vbHourglass ? Qt::WaitCursor : Qt::ArrowCursor));
 }
 
 int mousePointer()

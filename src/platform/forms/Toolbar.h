@@ -12,7 +12,13 @@ namespace zentrak {
 class ImageList;
 
 // Button styles, with the original control's values.
-enum ToolbarButtonStyle { tbrDefault = 0, tbrCheck = 1, tbrButtonGroup = 2, tbrSeparator = 3, tbrPlaceholder = 4 };
+enum ToolbarButtonStyle {
+    tbrDefault = 0,
+    tbrCheck = 1,
+    tbrButtonGroup = 2,
+    tbrSeparator = 3,
+    tbrPlaceholder = 4
+};
 
 // A toolbar of keyed buttons with pictures from an image list. A click on a button reports its key
 // (the window handles it as Toolbar1's ButtonClick). Buttons are separate actions from the menu
@@ -62,8 +68,8 @@ private:
 
 // The program's own toolbar pictures, 32 by 32, by their number in the main window's picture array
 // (0 new, 1 open, 2 save, 3 delete, 4 print, 5 preview, 6-9 first/prior/next/last, 10 search,
-// 11 find next, 12 return, 13 exit, 14 help, 15 cancel, 16 notes, 17-19 cut/copy/paste, 20 calendar,
-// 21 modify, 22 report, 23 export). An index outside 0-23 gives an empty picture.
+// 11 find next, 12 return, 13 exit, 14 help, 15 cancel, 16 notes, 17-19 cut/copy/paste, 20
+// calendar, 21 modify, 22 report, 23 export). An index outside 0-23 gives an empty picture.
 QPixmap toolbarPicture(int index);
 constexpr int kToolbarPictureCount = 24;
 

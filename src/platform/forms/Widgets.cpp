@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QResizeEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTabBar>
 
 namespace zentrak {
@@ -103,6 +105,29 @@ void ComboBoxWidget::mousePressEvent(QMouseEvent *e)
         return;
     }
     QComboBox::mousePressEvent(e);
+}
+
+void ComboBoxWidget::paintEvent(QPaintEvent *e)
+{
+    if (isEditable()) {
+        QComboBox::paintEvent(e);
+        return;
+    }
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    p.fillRect(field, palette().color(QPalette::Base));
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = field.adjusted(1, 1, -1, -1);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+    opt.palette.setColor(QPalette::ButtonText, palette().color(QPalette::Text));
+    p.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 
 // --- DataGridWidget ---
@@ -262,7 +287,8 @@ void PictureWidget::refresh()
         clear();
         return;
     }
-    setPixmap(m_stretch ? m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : m_picture);
+    setPixmap(m_stretch ? m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        : m_picture);
 }
 
 // --- TimerControl ---

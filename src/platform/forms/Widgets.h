@@ -36,7 +36,8 @@ private:
     bool m_enforcing = false;
 };
 
-// A combo box that can be locked: it keeps the focus and its selection but the user cannot change it.
+// A combo box that can be locked: it keeps the focus and its selection but the user cannot change
+// it.
 class ComboBoxWidget : public QComboBox
 {
     Q_OBJECT
@@ -50,6 +51,8 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
+    // A drop-down list shows its text field in the field colour, as a text box does.
+    void paintEvent(QPaintEvent *e) override;
 
 private:
     bool m_locked = false;
@@ -127,7 +130,8 @@ private:
     bool m_stretch = false;
 };
 
-// The original timer: Enabled and Interval together decide whether it ticks (interval 0 never does).
+// The original timer: Enabled and Interval together decide whether it ticks (interval 0 never
+// does).
 class TimerControl : public QTimer
 {
     Q_OBJECT
