@@ -35,8 +35,8 @@ struct UserField
 constexpr UserField kFields[] = {
     {"txtUserName", "UserName", "User Name:", "Please enter the User Name"},
     {"txtUserAddress", "UserAddress", "User Address:", "Please enter the User Address"},
-    {"txtUserCityStZIP", "UserCityStZip", "User City, State and Zipcode:",
-     "Please enter the User City, State and Zipcode"},
+    {"txtUserCityStZIP", "UserCityStZip",
+     "User City, State and Zipcode:", "Please enter the User City, State and Zipcode"},
     {"txtCompany", "Company", "Company Name:", "Please enter the User's Company Name"},
     {"txtPhone", "Phone", "Phone Number:", "Please enter the User's Phone Number"},
     {"txtMobile", "Mobile", "Cell Phone Number:", "Please enter the User's Cell Phone Number"},
@@ -48,8 +48,8 @@ constexpr UserField kFields[] = {
 // Stored as typed, but Null when the field is left empty.
 bool nullWhenEmpty(const QString &column)
 {
-    return column == QLatin1String("Phone") || column == QLatin1String("Mobile")
-           || column == QLatin1String("FAX");
+    return column == QLatin1String("Phone") || column == QLatin1String("Mobile") ||
+           column == QLatin1String("FAX");
 }
 
 // Shown through FormatPhoneNumber with parentheses.
@@ -85,12 +85,14 @@ QList<ControlDef> controlTable()
     for (const UserField &f : kFields) {
         const QString control = QLatin1String(f.control);
         const int top = kRowTop + row * kRowStep;
-        const int width = control == QLatin1String("txtPhone") ? kPhoneBox
-                          : control == QLatin1String("txtMobile") || control == QLatin1String("txtFAX")
-                              ? kShortPhoneBox
-                              : kWideBox;
-        t.append({QStringLiteral("lbl") + control.mid(3), ControlKind::Label, QLatin1String(f.label),
-                  kLabelLeft, top + 30, kLabelWidth, 255, QStringLiteral("fraUserInfo"), 1});
+        const int width =
+            control == QLatin1String("txtPhone") ? kPhoneBox
+            : control == QLatin1String("txtMobile") || control == QLatin1String("txtFAX")
+                ? kShortPhoneBox
+                : kWideBox;
+        t.append({QStringLiteral("lbl") + control.mid(3), ControlKind::Label,
+                  QLatin1String(f.label), kLabelLeft, top + 30, kLabelWidth, 255,
+                  QStringLiteral("fraUserInfo"), 1});
         t.append({control, ControlKind::TextBox, QString(), kBoxLeft, top, width, kBoxHeight,
                   QStringLiteral("fraUserInfo")});
         ++row;
@@ -106,15 +108,19 @@ QList<MenuDef> menuTable()
     return {
         {file, QStringLiteral("&File")},
         {QStringLiteral("mnuNew"), QStringLiteral("&New"), file, false, QStringLiteral("Ctrl+N")},
-        {QStringLiteral("mnuModify"), QStringLiteral("&Modify"), file, true, QStringLiteral("Ctrl+M")},
+        {QStringLiteral("mnuModify"), QStringLiteral("&Modify"), file, true,
+         QStringLiteral("Ctrl+M")},
         {QStringLiteral("mnuSave"), QStringLiteral("&Save"), file, true, QStringLiteral("Ctrl+S")},
-        {QStringLiteral("mnuCancel"), QStringLiteral("&Cancel"), file, true, QStringLiteral("Ctrl+Z")},
-        {QStringLiteral("mnuPrint"), QStringLiteral("&Print"), file, false, QStringLiteral("Ctrl+P")},
+        {QStringLiteral("mnuCancel"), QStringLiteral("&Cancel"), file, true,
+         QStringLiteral("Ctrl+Z")},
+        {QStringLiteral("mnuPrint"), QStringLiteral("&Print"), file, false,
+         QStringLiteral("Ctrl+P")},
         {QStringLiteral("mnuD1"), QStringLiteral("-"), file},
         {QStringLiteral("mnuReturn"), QStringLiteral("&Return to Main Menu"), file, true,
          QStringLiteral("Ctrl+R")},
         {help, QStringLiteral("&Help")},
-        {QStringLiteral("mnuContents"), QStringLiteral("Help &Topics"), help, true, QStringLiteral("F1")},
+        {QStringLiteral("mnuContents"), QStringLiteral("Help &Topics"), help, true,
+         QStringLiteral("F1")},
         {QStringLiteral("mnuIndex"), QStringLiteral("&Index..."), help, false},
         {QStringLiteral("mnuSearchHelp"), QStringLiteral("&Search..."), help, false},
         {QStringLiteral("mnuD30"), QStringLiteral("-"), help, false},
@@ -147,13 +153,12 @@ RecordWindowSpec windowSpec()
 
 bool isDuplicate(const VbError &e)
 {
-    return e.number == vberr::DuplicateKey
-           || e.description.contains(QLatin1String("Violation of Primary Key"), Qt::CaseInsensitive);
+    return e.number == vberr::DuplicateKey ||
+           e.description.contains(QLatin1String("Violation of Primary Key"), Qt::CaseInsensitive);
 }
 
 // Runs one step of Cancel or Return: a failure is passed over and the next step runs.
-template <class F>
-void passOver(F &&f)
+template <class F> void passOver(F &&f)
 {
     try {
         f();
@@ -163,15 +168,16 @@ void passOver(F &&f)
 
 } // namespace
 
-const QString frmSetup::kUserInfoSQL = QStringLiteral("SELECT UserName, UserAddress, UserCityStZip, Company, ")
-                                       + QStringLiteral("Phone, Mobile, Email, Web, FAX ")
-                                       + QStringLiteral("FROM UserInfo ");
+const QString frmSetup::kUserInfoSQL =
+    QStringLiteral("SELECT UserName, UserAddress, UserCityStZip, Company, ") +
+    QStringLiteral("Phone, Mobile, Email, Web, FAX ") + QStringLiteral("FROM UserInfo ");
 
-frmSetup::frmSetup() : FormInstance<frmSetup, RecordWindow>(QStringLiteral("frmSetup"), windowSpec())
+frmSetup::frmSetup()
+    : FormInstance<frmSetup, RecordWindow>(QStringLiteral("frmSetup"), windowSpec())
 {
     // A fixed border without minimise or maximise buttons.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
 
 // --- Load ---
@@ -230,10 +236,12 @@ void frmSetup::DisplayFields(int tab)
                     try {
                         const Variant value = rs->Fields(column).Value();
                         control(QLatin1String(f.control))
-                            .setText(shownAsPhoneNumber(column) ? FormatPhoneNumber(value, false) : value.str());
+                            .setText(shownAsPhoneNumber(column) ? FormatPhoneNumber(value, false)
+                                                                : value.str());
                     } catch (const VbError &e) {
                         // A column missing from the row leaves its field empty.
-                        if (e.number != vberr::InvalidUseOfNull && e.number != vberr::ItemNotInCollection)
+                        if (e.number != vberr::InvalidUseOfNull &&
+                            e.number != vberr::ItemNotInCollection)
                             throw;
                     }
                 }
@@ -307,8 +315,8 @@ bool frmSetup::UpdateFields(int tab)
             const QString column = QLatin1String(f.column);
             try {
                 const QString text = control(QLatin1String(f.control)).Text();
-                rs->Fields(column).setValue(nullWhenEmpty(column) && text.isEmpty() ? Variant::null()
-                                                                                     : Variant(text));
+                rs->Fields(column).setValue(
+                    nullWhenEmpty(column) && text.isEmpty() ? Variant::null() : Variant(text));
             } catch (const VbError &e) {
                 if (e.number != 381)
                     throw;
@@ -321,16 +329,20 @@ bool frmSetup::UpdateFields(int tab)
                 rs->CancelUpdate();
         });
         if (isDuplicate(e)) {
-            gstrMsg = QStringLiteral("This record already exists in the database.") + QStringLiteral("\r\n")
-                      + QStringLiteral("Either use another Name for your entry -or-") + QStringLiteral("\r\n")
-                      + QStringLiteral("Cancel this ADD And modify The original record");
+            gstrMsg = QStringLiteral("This record already exists in the database.") +
+                      QStringLiteral("\r\n") +
+                      QStringLiteral("Either use another Name for your entry -or-") +
+                      QStringLiteral("\r\n") +
+                      QStringLiteral("Cancel this ADD And modify The original record");
             gintResponse = MsgBox(gstrMsg, vbOKOnly + vbExclamation, gstrMsgTitle);
         } else {
             // Ending the program here would lose what the user typed: say what the database
             // answered and keep the entry on screen.
-            gstrMsg = QStringLiteral("The database did not accept these details:") + QStringLiteral("\r\n")
-                      + e.description + QStringLiteral("\r\n\r\n")
-                      + QStringLiteral("Your entries are still on the screen. Save again, or Cancel the changes.");
+            gstrMsg =
+                QStringLiteral("The database did not accept these details:") +
+                QStringLiteral("\r\n") + e.description + QStringLiteral("\r\n\r\n") +
+                QStringLiteral(
+                    "Your entries are still on the screen. Save again, or Cancel the changes.");
             gintResponse = MsgBox(gstrMsg, vbOKOnly + vbCritical, gstrMsgTitle);
         }
         return false;

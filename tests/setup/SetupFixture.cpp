@@ -20,20 +20,26 @@
 
 namespace zentrak::test {
 
-const QStringList kUserColumns = {QStringLiteral("UserName"), QStringLiteral("UserAddress"),
-                                  QStringLiteral("UserCityStZip"), QStringLiteral("Company"),
-                                  QStringLiteral("Phone"), QStringLiteral("Mobile"),
-                                  QStringLiteral("Email"), QStringLiteral("Web"), QStringLiteral("FAX")};
-const QStringList kUserFields = {QStringLiteral("txtUserName"), QStringLiteral("txtUserAddress"),
-                                 QStringLiteral("txtUserCityStZIP"), QStringLiteral("txtCompany"),
-                                 QStringLiteral("txtPhone"), QStringLiteral("txtMobile"),
-                                 QStringLiteral("txtEmail"), QStringLiteral("txtWEB"), QStringLiteral("txtFAX")};
+const QStringList kUserColumns = {
+    QStringLiteral("UserName"), QStringLiteral("UserAddress"), QStringLiteral("UserCityStZip"),
+    QStringLiteral("Company"),  QStringLiteral("Phone"),       QStringLiteral("Mobile"),
+    QStringLiteral("Email"),    QStringLiteral("Web"),         QStringLiteral("FAX")};
+const QStringList kUserFields = {QStringLiteral("txtUserName"),
+                                 QStringLiteral("txtUserAddress"),
+                                 QStringLiteral("txtUserCityStZIP"),
+                                 QStringLiteral("txtCompany"),
+                                 QStringLiteral("txtPhone"),
+                                 QStringLiteral("txtMobile"),
+                                 QStringLiteral("txtEmail"),
+                                 QStringLiteral("txtWEB"),
+                                 QStringLiteral("txtFAX")};
 
 namespace {
 
 QString oleValue(const QString &v)
 {
-    return QLatin1Char('"') + QString(v).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(v).replace(QLatin1String("\""), QLatin1String("\"\"")) +
+           QLatin1Char('"');
 }
 
 // The shipped control database gets the window's rules from db/; while the build does not load
@@ -87,16 +93,16 @@ void SetupWindowTest::SetUp()
     gstrHelpFile.clear();
     gblnDebugMode = false;
 
-    gdbControlDB.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=")
-                      + oleValue(path(QStringLiteral("Zentrak.CFG")))
-                      + QStringLiteral(";JET OLEDB:Database Password=")
-                      + oleValue(InstallationSetting(QStringLiteral("ControlDatabasePassword")))
-                      + QStringLiteral(";"));
+    gdbControlDB.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                      oleValue(path(QStringLiteral("Zentrak.CFG"))) +
+                      QStringLiteral(";JET OLEDB:Database Password=") +
+                      oleValue(InstallationSetting(QStringLiteral("ControlDatabasePassword"))) +
+                      QStringLiteral(";"));
     setFieldRulesDatabase(&gdbControlDB);
     ensureFieldRules();
 
-    gstrConnectString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=")
-                        + oleValue(path(QStringLiteral("ZentrakDB.mdb"))) + QStringLiteral(";");
+    gstrConnectString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                        oleValue(path(QStringLiteral("ZentrakDB.mdb"))) + QStringLiteral(";");
     gcnnMaster.Open(gstrConnectString);
 
     RecordWindow::setMainWindow([]() -> Form & { return MainMenu::instance(); });
@@ -135,8 +141,9 @@ frmSetup &SetupWindowTest::runSetupCommand()
 QList<QStringList> SetupWindowTest::storedRows()
 {
     QList<QStringList> rows;
-    auto rs = gcnnMaster.OpenRecordset(QStringLiteral("SELECT ") + kUserColumns.join(QStringLiteral(", "))
-                                       + QStringLiteral(" FROM UserInfo"));
+    auto rs = gcnnMaster.OpenRecordset(QStringLiteral("SELECT ") +
+                                       kUserColumns.join(QStringLiteral(", ")) +
+                                       QStringLiteral(" FROM UserInfo"));
     for (; !rs->EOF_(); rs->MoveNext()) {
         QStringList row;
         for (const QString &c : kUserColumns) {
@@ -155,8 +162,9 @@ void SetupWindowTest::storeRows(const QList<QStringList> &rows)
         QList<Variant> params;
         for (const QString &v : row)
             params.append(v.isNull() ? Variant::null() : Variant(v));
-        gcnnMaster.Execute(QStringLiteral("INSERT INTO UserInfo (") + kUserColumns.join(QStringLiteral(", "))
-                               + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        gcnnMaster.Execute(QStringLiteral("INSERT INTO UserInfo (") +
+                               kUserColumns.join(QStringLiteral(", ")) +
+                               QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                            params);
     }
 }

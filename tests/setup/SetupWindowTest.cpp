@@ -20,14 +20,21 @@ using namespace zentrak::test;
 
 namespace {
 
-const QString kAbandon = QStringLiteral("The changes that you are currently working on have not been saved\r\n"
-                                        "Do you want to abandon the changes that you have made?");
+const QString kAbandon =
+    QStringLiteral("The changes that you are currently working on have not been saved\r\n"
+                   "Do you want to abandon the changes that you have made?");
 const QString kDuplicate = QStringLiteral("This record already exists in the database.\r\n"
                                           "Either use another Name for your entry -or-\r\n"
                                           "Cancel this ADD And modify The original record");
-const QStringList kShippedRow = {QStringLiteral("Your Name"), QStringLiteral("Your Street Address"),
-                                 QStringLiteral("Your City, ST 00000"), QStringLiteral(""), QString(), QString(),
-                                 QStringLiteral(""), QStringLiteral(""), QString()};
+const QStringList kShippedRow = {QStringLiteral("Your Name"),
+                                 QStringLiteral("Your Street Address"),
+                                 QStringLiteral("Your City, ST 00000"),
+                                 QStringLiteral(""),
+                                 QString(),
+                                 QString(),
+                                 QStringLiteral(""),
+                                 QStringLiteral(""),
+                                 QString()};
 
 QString text(frmSetup &w, const QString &field)
 {
@@ -144,8 +151,8 @@ TEST_F(SetupWindowTest, EmptyTableThenNewAddsTheFirstRow)
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxTexts().toStdString();
     EXPECT_EQ(gintEditMode[0], EditViewing);
     EXPECT_EQ(glngRecordCount[0], 1);
-    EXPECT_EQ(storedRows(), (QList<QStringList>{{"Pat Doe", "9 Oak Lane", "", "", QString(), "5551234567", "", "",
-                                                 QString()}}));
+    EXPECT_EQ(storedRows(), (QList<QStringList>{{"Pat Doe", "9 Oak Lane", "", "", QString(),
+                                                 "5551234567", "", "", QString()}}));
     EXPECT_EQ(text(w, "txtUserName"), QStringLiteral("Pat Doe"));
     EXPECT_EQ(text(w, "txtMobile"), QStringLiteral("(555) 123-4567"));
     EXPECT_TRUE(buttonEnabled(w, "modify"));
@@ -155,8 +162,8 @@ TEST_F(SetupWindowTest, EmptyTableThenNewAddsTheFirstRow)
 // blanks kept as typed; phone numbers never reformatted on the way in.
 TEST_F(SetupWindowTest, SaveStoresNullForEmptyPhonesAndKeepsBlanks)
 {
-    storeRows({{"Pat Doe", "9 Oak Lane", "Springfield, IL 62701", "Acme", "555-0100", QString(), "pat@example.com",
-                "example.com", "(555) 222-3333"}});
+    storeRows({{"Pat Doe", "9 Oak Lane", "Springfield, IL 62701", "Acme", "555-0100", QString(),
+                "pat@example.com", "example.com", "(555) 222-3333"}});
     frmSetup &w = runSetupCommand();
     clickToolbar(w, "modify");
     retype(w, "txtCompany", "");
@@ -213,7 +220,8 @@ TEST_F(SetupWindowTest, NewWhileARowExistsIsRefusedAsDuplicate)
     frmSetup &w = runSetupCommand();
     clickToolbar(w, "new");
     EXPECT_EQ(gintEditMode[0], EditAdding);
-    EXPECT_EQ(text(w, "txtUserName"), QStringLiteral("Your Name")) << "New keeps the values on display";
+    EXPECT_EQ(text(w, "txtUserName"), QStringLiteral("Your Name"))
+        << "New keeps the values on display";
     retype(w, "txtUserName", "Second Person");
     clickToolbar(w, "save");
 
@@ -245,7 +253,8 @@ TEST_F(SetupWindowTest, DatabaseRefusalKeepsTheEdit)
     clickToolbar(w, "save");
 
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_TRUE(boxes.shown[0].prompt.contains(QStringLiteral("the disk is full"))) << boxTexts().toStdString();
+    EXPECT_TRUE(boxes.shown[0].prompt.contains(QStringLiteral("the disk is full")))
+        << boxTexts().toStdString();
     EXPECT_EQ(boxes.shown[0].icon(), int(vbCritical));
     EXPECT_TRUE(frmSetup::loaded());
     EXPECT_EQ(gintEditMode[0], EditModifying);
@@ -282,7 +291,8 @@ TEST_F(SetupWindowTest, ShippedFieldRules)
     clickToolbar(w, "modify");
     for (const QString &f : kUserFields) {
         EXPECT_FALSE(w.control(f).Locked()) << f.toStdString();
-        EXPECT_EQ(w.control(f).BackColor(), f == QLatin1String("txtUserName") ? glngColorNormal : glngColorOptional)
+        EXPECT_EQ(w.control(f).BackColor(),
+                  f == QLatin1String("txtUserName") ? glngColorNormal : glngColorOptional)
             << f.toStdString();
     }
     EXPECT_EQ(w.control("txtPhone").MaxLength(), 30);
@@ -317,13 +327,15 @@ TEST_F(SetupWindowTest, ToolbarMenusPromptsAndEnter)
     Toolbar *bar = w.toolbar();
     QStringList keys;
     for (int i = 1; i <= bar->buttonCount(); ++i)
-        keys.append(bar->button(i).style == tbrSeparator ? QStringLiteral("|") : bar->button(i).key);
+        keys.append(bar->button(i).style == tbrSeparator ? QStringLiteral("|")
+                                                         : bar->button(i).key);
     EXPECT_EQ(keys.join(QLatin1Char(' ')), QStringLiteral("| new modify save cancel | return"));
     EXPECT_EQ(bar->button(QStringLiteral("new")).toolTipText, QStringLiteral("New Record"));
     EXPECT_TRUE(w.control("mnuNew").Visible()) << "the toolbar set shows New";
     EXPECT_FALSE(w.control("mnuPrint").Visible());
     EXPECT_FALSE(w.control("mnuSupport").Visible());
-    EXPECT_EQ(w.control("lblUserCityStZIP").Caption(), QStringLiteral("User City, State and Zipcode:"));
+    EXPECT_EQ(w.control("lblUserCityStZIP").Caption(),
+              QStringLiteral("User City, State and Zipcode:"));
     EXPECT_EQ(w.control("fraUserInfo").Caption(), QStringLiteral("User Information"));
     EXPECT_EQ(w.control("txtPhone").Width(), 2 * w.control("txtMobile").Width());
 
