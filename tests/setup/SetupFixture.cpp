@@ -42,24 +42,12 @@ QString oleValue(const QString &v)
            QLatin1Char('"');
 }
 
-// The shipped control database gets the window's rules from db/; while the build does not load
-// that file yet, the fixture adds the rows from the same file.
+// The window's rules are shipped in the control database.
 void ensureFieldRules()
 {
     auto rs = gdbControlDB.OpenRecordset(
         QStringLiteral("SELECT COUNT(*) AS n FROM FormFieldsDisabled WHERE FormName = 'frmSetup'"));
-    if (rs->value(QStringLiteral("n")).toLong() > 0)
-        return;
-    QFile f(QStringLiteral(ZENTRAK_SOURCE_DIR "/db/fieldrules-frmSetup.sql"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QString sql;
-    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
-        if (!line.trimmed().startsWith(QLatin1String("--")))
-            sql += line + QLatin1Char('\n');
-    // Statements end with ";" at the end of a line (texts may hold ";" themselves).
-    for (const QString &statement : sql.split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
-        if (!statement.trimmed().isEmpty())
-            gdbControlDB.Execute(statement);
+    ASSERT_GT(rs->value(QStringLiteral("n")).toLong(), 0);
 }
 
 // The main window of this build may not carry the toolbar pictures yet: give it the hidden picture
