@@ -1,0 +1,918 @@
+#include "report/Report.h"
+
+#include "report/ReportFormat.h"
+#include "report/ReportRenderer.h"
+
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace zentrak {
+
+QRgb rgbFromBgr(long bgr)
+{
+    return qRgb(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+ReportControl::ReportControl(ReportSection &section, ControlKind kind, const QString &name)
+    : m_section(&section), m_kind(kind), m_name(name)
+{}
+
+void ReportControl::requireKind(bool ok, const char *property) const
+{
+    if (!ok)
+        throw VbError(vberr::PropertyNotSupported, errorText(vberr::PropertyNotSupported),
+                      m_name + '.' + QLatin1String(property));
+}
+
+ReportControl &ReportControl::setBox(const QRect &box)
+{
+    m_box = box;
+    return *this;
+}
+
+ReportControl &ReportControl::setLeft(int twips)
+{
+    m_box.moveLeft(twips);
+    return *this;
+}
+
+ReportControl &ReportControl::setTop(int twips)
+{
+    m_box.moveTop(twips);
+    return *this;
+}
+
+ReportControl &ReportControl::setWidth(int twips)
+{
+    m_box.setWidth(twips);
+    return *this;
+}
+
+ReportControl &ReportControl::setHeight(int twips)
+{
+    m_box.setHeight(twips);
+    return *this;
+}
+
+ReportControl &ReportControl::setLine(int x1, int y1, int x2, int y2)
+{
+    requireKind(m_kind == ControlKind::Line, "Line");
+    m_line = QLine(x1, y1, x2, y2);
+    return *this;
+}
+
+ReportControl &ReportControl::setLineWeight(double weight)
+{
+    m_lineWeight = weight;
+    return *this;
+}
+
+ReportControl &ReportControl::setLineColor(long bgr)
+{
+    m_lineColor = bgr;
+    return *this;
+}
+
+ReportControl &ReportControl::setFont(const ReportFont &font)
+{
+    m_font = font;
+    m_fontIndex = -1;
+    return *this;
+}
+
+ReportControl &ReportControl::setFont(const QString &name, double size, int weight, bool italic)
+{
+    ReportFont f;
+    f.name = name;
+    f.size = size;
+    f.weight = weight;
+    f.italic = italic;
+    return setFont(f);
+}
+
+ReportControl &ReportControl::setAlignment(TextAlign align)
+{
+    m_align = align;
+    return *this;
+}
+
+ReportControl &ReportControl::setForeColor(long bgr)
+{
+    m_foreColor = bgr;
+    return *this;
+}
+
+ReportControl &ReportControl::setBackColor(long bgr)
+{
+    m_backColor = bgr;
+    m_hasBackColor = true;
+    return *this;
+}
+
+ReportControl &ReportControl::setTransparent()
+{
+    m_hasBackColor = false;
+    return *this;
+}
+
+ReportControl &ReportControl::setBorders(int sides)
+{
+    m_borders = sides & BorderAll;
+    return *this;
+}
+
+ReportControl &ReportControl::setWordWrap(bool wrap)
+{
+    m_wordWrap = wrap;
+    return *this;
+}
+
+ReportControl &ReportControl::setCanGrow(bool grow)
+{
+    m_canGrow = grow;
+    return *this;
+}
+
+ReportControl &ReportControl::setDataField(const QString &column)
+{
+    requireKind(m_kind == ControlKind::Field, "DataField");
+    m_dataField = column;
+    return *this;
+}
+
+ReportControl &ReportControl::setOutputFormat(const QString &pattern)
+{
+    requireKind(m_kind == ControlKind::Field, "OutputFormat");
+    m_outputFormat = pattern;
+    if (m_value.isNumeric() || m_value.isDate())
+        m_text = formatReportValue(m_value, m_outputFormat);
+    return *this;
+}
+
+ReportControl &ReportControl::setSummary(FieldSummary summary)
+{
+    requireKind(m_kind == ControlKind::Field, "SummaryType");
+    m_summary = summary;
+    return *this;
+}
+
+ReportControl &ReportControl::setVisible(bool visible)
+{
+    m_visible = visible;
+    return *this;
+}
+
+QString ReportControl::text() const
+{
+    requireKind(m_kind == ControlKind::Label || m_kind == ControlKind::Field, "Text");
+    return m_text;
+}
+
+ReportControl &ReportControl::setText(const QString &text)
+{
+    requireKind(m_kind == ControlKind::Label || m_kind == ControlKind::Field, "Text");
+    m_text = text;
+    m_value = Variant(text);
+    return *this;
+}
+
+Variant ReportControl::value() const
+{
+    requireKind(m_kind == ControlKind::Label || m_kind == ControlKind::Field, "Value");
+    if (m_kind == ControlKind::Label)
+        return Variant(m_text);
+    return m_value;
+}
+
+ReportControl &ReportControl::setValue(const Variant &value)
+{
+    requireKind(m_kind == ControlKind::Field || m_kind == ControlKind::Label, "Value");
+    if (m_kind == ControlKind::Label)
+        return setText(value.str());
+    m_value = value;
+    m_text = formatReportValue(value, m_outputFormat);
+    return *this;
+}
+
+ReportControl &ReportControl::setPicture(const QImage &picture)
+{
+    requireKind(m_kind == ControlKind::Image, "Picture");
+    m_picture = picture;
+    m_imageIndex = -1;
+    return *this;
+}
+
+ReportControl &ReportControl::setSizing(ImageSizing sizing)
+{
+    requireKind(m_kind == ControlKind::Image, "SizeMode");
+    m_sizing = sizing;
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sections
+
+ReportSection::ReportSection(Report &report, SectionKind kind, const QString &name, int height)
+    : m_report(&report), m_kind(kind), m_name(name), m_height(height)
+{}
+
+ReportSection &ReportSection::setHeight(int twips)
+{
+    m_height = std::max(0, twips);
+    return *this;
+}
+
+ReportSection &ReportSection::setVisible(bool visible)
+{
+    m_visible = visible;
+    return *this;
+}
+
+ReportSection &ReportSection::setGroupField(const QString &column)
+{
+    m_groupField = column;
+    return *this;
+}
+
+ReportSection &ReportSection::setNewPage(NewPage newPage)
+{
+    m_newPage = newPage;
+    return *this;
+}
+
+ReportControl &ReportSection::add(ControlKind kind, const QString &name)
+{
+    if (m_report->m_controlsByName.contains(name))
+        throw std::invalid_argument("report control declared twice: " + name.toStdString());
+    m_controls.push_back(std::make_unique<ReportControl>(*this, kind, name));
+    ReportControl &c = *m_controls.back();
+    m_report->m_controlsByName.insert(name, &c);
+    return c;
+}
+
+ReportControl &ReportSection::addLabel(const QString &name, const QRect &box,
+                                       const QString &caption)
+{
+    return add(ControlKind::Label, name).setBox(box).setText(caption);
+}
+
+ReportControl &ReportSection::addField(const QString &name, const QRect &box,
+                                       const QString &dataField)
+{
+    ReportControl &c = add(ControlKind::Field, name).setBox(box);
+    if (!dataField.isEmpty())
+        c.setDataField(dataField);
+    return c;
+}
+
+ReportControl &ReportSection::addLine(const QString &name, int x1, int y1, int x2, int y2,
+                                      double weight)
+{
+    return add(ControlKind::Line, name).setLine(x1, y1, x2, y2).setLineWeight(weight);
+}
+
+ReportControl &ReportSection::addShape(const QString &name, const QRect &box, long fillBgr)
+{
+    return add(ControlKind::Shape, name).setBox(box).setBackColor(fillBgr);
+}
+
+ReportControl &ReportSection::addImage(const QString &name, const QRect &box, const QImage &picture)
+{
+    return add(ControlKind::Image, name).setBox(box).setPicture(picture);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The report
+
+Report::Report(const QString &name) : m_name(name) {}
+
+Report::~Report() = default;
+
+ReportSection &Report::addSection(SectionKind kind, const QString &name, int height)
+{
+    m_sections.push_back(std::make_unique<ReportSection>(*this, kind, name, height));
+    return *m_sections.back();
+}
+
+ReportSection &Report::section(const QString &name) const
+{
+    for (const auto &s : m_sections) {
+        if (s->name() == name)
+            return *s;
+    }
+    throw VbError(vberr::SubscriptOutOfRange, errorText(vberr::SubscriptOutOfRange),
+                  m_name + '.' + name);
+}
+
+ReportControl &Report::control(const QString &name) const
+{
+    ReportControl *c = m_controlsByName.value(name);
+    if (!c)
+        throw VbError(vberr::SubscriptOutOfRange, errorText(vberr::SubscriptOutOfRange),
+                      m_name + '.' + name);
+    return *c;
+}
+
+bool Report::hasControl(const QString &name) const
+{
+    return m_controlsByName.contains(name);
+}
+
+// Lays the sections out page by page. Every section instance is bound, formatted (its handler
+// runs exactly once) and then placed; sections are never split, and one that does not fit the
+// rest of the page starts a new one.
+class Report::Engine
+{
+public:
+    explicit Engine(Report &report) : r(report), d(report.m_display) {}
+
+    void layout();
+
+private:
+    struct CancelRun
+    {
+    };
+    struct Group
+    {
+        ReportSection *header = nullptr;
+        ReportSection *footer = nullptr;
+        int slot = -1;
+    };
+    using Row = std::vector<Variant>;
+
+    void collectSections();
+    int slotFor(const QString &column);
+    void takeRow(Row &row);
+    std::size_t firstChangedGroup(const Row &before, const Row &after) const;
+
+    void bind(ReportSection &s, const Row &row);
+    void format(ReportSection &s);
+    void placeBody(ReportSection &s, const Row &row);
+    void placePageHeader();
+    void beginPage();
+    void endPage();
+    void breakPage();
+
+    int measure(ReportSection &s);
+    void emitSection(ReportSection &s, int top);
+    void emitControl(ReportControl &c, int dx, int dy);
+    void emitBorders(const ReportControl &c, const QRect &box);
+    QString controlText(const ReportControl &c) const;
+    int fontIndex(ReportControl &c);
+    static bool below(const ReportControl &c, int sectionHeight);
+
+    Report &r;
+    DisplayList &d;
+    ReportDataSource *src = nullptr;
+    ReportSection *reportHeader = nullptr;
+    ReportSection *pageHeader = nullptr;
+    ReportSection *detail = nullptr;
+    ReportSection *pageFooter = nullptr;
+    ReportSection *reportFooter = nullptr;
+    std::vector<Group> groups;
+
+    QStringList slotNames;       // lower-case column of each slot
+    std::vector<int> slotColumn; // the source's column of each slot
+    Row cur, prev, placed;
+    bool haveRow = false;
+
+    int paperW = 0, paperH = 0;
+    int y = 0, bodyBottom = 0;
+    bool bodyStarted = false, breakPending = false;
+
+    std::vector<QFont> qfonts;
+    std::vector<int> shift; // per control of the section being placed
+    std::vector<int> grown;
+};
+
+void Report::run()
+{
+    if (m_state != RunState::NotRun)
+        return;
+    m_state = RunState::Running;
+    m_cancelRequested = false;
+    m_display = DisplayList{};
+    try {
+        Engine(*this).layout();
+        m_state = m_cancelRequested ? RunState::Cancelled : RunState::Done;
+    } catch (...) {
+        m_state = RunState::Cancelled;
+        m_display.pages.clear();
+        throw;
+    }
+    if (m_state == RunState::Cancelled)
+        m_display.pages.clear();
+}
+
+void Report::Engine::collectSections()
+{
+    std::vector<ReportSection *> headers;
+    std::vector<ReportSection *> footers;
+    for (const auto &s : r.m_sections) {
+        switch (s->kind()) {
+        case SectionKind::ReportHeader:
+            reportHeader = s.get();
+            break;
+        case SectionKind::PageHeader:
+            pageHeader = s.get();
+            break;
+        case SectionKind::GroupHeader:
+            headers.push_back(s.get());
+            break;
+        case SectionKind::Detail:
+            detail = s.get();
+            break;
+        case SectionKind::GroupFooter:
+            footers.push_back(s.get());
+            break;
+        case SectionKind::PageFooter:
+            pageFooter = s.get();
+            break;
+        case SectionKind::ReportFooter:
+            reportFooter = s.get();
+            break;
+        }
+    }
+    // Footers close in the reverse order of their headers: the first footer is the innermost's.
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        Group g;
+        g.header = headers[i];
+        const std::size_t fromInner = headers.size() - 1 - i;
+        if (fromInner < footers.size())
+            g.footer = footers[fromInner];
+        if (!g.header->groupField().isEmpty())
+            g.slot = slotFor(g.header->groupField());
+        groups.push_back(g);
+    }
+    for (const auto &s : r.m_sections) {
+        for (const auto &c : s->controls()) {
+            c->m_fontIndex = -1;
+            c->m_imageIndex = -1;
+            c->m_slot = c->kind() == ControlKind::Field && !c->dataField().isEmpty()
+                            ? slotFor(c->dataField())
+                            : -1;
+        }
+    }
+}
+
+int Report::Engine::slotFor(const QString &column)
+{
+    const QString key = column.toLower();
+    const qsizetype at = slotNames.indexOf(key);
+    if (at >= 0)
+        return int(at);
+    slotNames.append(key);
+    slotColumn.push_back(src ? src->columnIndex(column) : -1);
+    return int(slotNames.size() - 1);
+}
+
+void Report::Engine::takeRow(Row &row)
+{
+    row.resize(slotColumn.size());
+    for (std::size_t i = 0; i < slotColumn.size(); ++i) {
+        if (slotColumn[i] < 0)
+            throw VbError(vberr::ItemNotInCollection, errorText(vberr::ItemNotInCollection),
+                          r.name() + ':' + slotNames[qsizetype(i)]);
+        row[i] = src->value(slotColumn[i]);
+    }
+}
+
+static bool sameGroupValue(const Variant &a, const Variant &b)
+{
+    const bool aNone = a.isNull() || a.isEmpty();
+    const bool bNone = b.isNull() || b.isEmpty();
+    if (aNone || bNone)
+        return aNone == bNone;
+    if (a.type() != b.type() && (a.isString() || b.isString()))
+        return a.toString() == b.toString();
+    return a == b;
+}
+
+std::size_t Report::Engine::firstChangedGroup(const Row &before, const Row &after) const
+{
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const int slot = groups[i].slot;
+        if (slot >= 0 && !sameGroupValue(before[slot], after[slot]))
+            return i;
+    }
+    return groups.size();
+}
+
+void Report::Engine::layout()
+{
+    const PageSetup &ps = r.m_page;
+    const bool landscape = ps.orientation == PageOrientation::Landscape;
+    paperW = landscape ? ps.paperHeight : ps.paperWidth;
+    paperH = landscape ? ps.paperWidth : ps.paperHeight;
+    d.pageWidth = paperW;
+    d.pageHeight = paperH;
+    d.landscape = landscape;
+
+    ReportDataControl &data = r.m_data;
+    if (!data.source() && !data.sql().isEmpty() && reportDataSourceOpener())
+        data.setSource(reportDataSourceOpener()(data.connectionString(), data.sql()));
+    src = data.source();
+    if (src)
+        src->moveFirst();
+    collectSections();
+
+    r.ActiveReport_ReportStart();
+    if (r.m_cancelRequested)
+        return;
+
+    try {
+        haveRow = src && !src->eof();
+        if (haveRow)
+            takeRow(cur);
+        beginPage();
+        if (reportHeader)
+            placeBody(*reportHeader, cur);
+        placePageHeader();
+        if (haveRow) {
+            std::size_t changed = 0;
+            for (;;) {
+                for (std::size_t i = changed; i < groups.size(); ++i)
+                    placeBody(*groups[i].header, cur);
+                if (detail)
+                    placeBody(*detail, cur);
+                prev = cur;
+                src->moveNext();
+                const bool more = !src->eof();
+                if (more) {
+                    takeRow(cur);
+                    changed = firstChangedGroup(prev, cur);
+                } else {
+                    changed = 0;
+                }
+                for (std::size_t i = groups.size(); i-- > changed;) {
+                    if (groups[i].footer)
+                        placeBody(*groups[i].footer, prev);
+                }
+                if (!more)
+                    break;
+            }
+        }
+        if (reportFooter)
+            placeBody(*reportFooter, haveRow ? prev : cur);
+        endPage();
+    } catch (const CancelRun &) {
+        return;
+    }
+    r.ActiveReport_ReportEnd();
+}
+
+void Report::Engine::bind(ReportSection &s, const Row &row)
+{
+    if (!haveRow || row.empty())
+        return;
+    for (const auto &c : s.controls()) {
+        if (c->m_slot >= 0)
+            c->setValue(row[c->m_slot]);
+    }
+}
+
+void Report::Engine::format(ReportSection &s)
+{
+    if (s.onFormat)
+        s.onFormat();
+    if (r.m_cancelRequested)
+        throw CancelRun{};
+}
+
+void Report::Engine::beginPage()
+{
+    d.pages.emplace_back();
+    y = r.m_page.topMargin;
+    bodyStarted = false;
+    const int footer = pageFooter && pageFooter->visible() ? pageFooter->height() : 0;
+    bodyBottom = paperH - r.m_page.bottomMargin - footer;
+}
+
+void Report::Engine::placePageHeader()
+{
+    if (!pageHeader)
+        return;
+    bind(*pageHeader, cur);
+    format(*pageHeader);
+    if (!pageHeader->visible() || pageHeader->height() <= 0)
+        return;
+    const int h = measure(*pageHeader);
+    emitSection(*pageHeader, y);
+    y += h;
+}
+
+void Report::Engine::endPage()
+{
+    if (!pageFooter)
+        return;
+    bind(*pageFooter, placed.empty() ? cur : placed);
+    format(*pageFooter);
+    if (!pageFooter->visible() || pageFooter->height() <= 0)
+        return;
+    const int h = measure(*pageFooter);
+    emitSection(*pageFooter, paperH - r.m_page.bottomMargin - h);
+}
+
+void Report::Engine::breakPage()
+{
+    endPage();
+    beginPage();
+    placePageHeader();
+}
+
+void Report::Engine::placeBody(ReportSection &s, const Row &row)
+{
+    bind(s, row);
+    format(s);
+    if (!s.visible() || s.height() <= 0)
+        return;
+    const bool before = s.newPage() == NewPage::Before || s.newPage() == NewPage::BeforeAndAfter;
+    if ((before || breakPending) && bodyStarted)
+        breakPage();
+    breakPending = false;
+    int h = measure(s);
+    // A section never splits; one taller than an empty page prints there and runs off its foot.
+    if (y + h > bodyBottom && bodyStarted) {
+        breakPage();
+        h = measure(s); // the page header was measured in between
+    }
+    emitSection(s, y);
+    y += h;
+    bodyStarted = true;
+    placed = row;
+    breakPending = s.newPage() == NewPage::After || s.newPage() == NewPage::BeforeAndAfter;
+}
+
+bool Report::Engine::below(const ReportControl &c, int sectionHeight)
+{
+    // A rule along the section's bottom edge still belongs to it.
+    if (c.kind() == ControlKind::Line)
+        return std::min(c.line().y1(), c.line().y2()) > sectionHeight;
+    return c.top() >= sectionHeight;
+}
+
+QString Report::Engine::controlText(const ReportControl &c) const
+{
+    if (c.kind() == ControlKind::Field && c.summary() == FieldSummary::PageNumber)
+        return formatReportValue(Variant(int(d.pages.size())), c.outputFormat());
+    QString t = c.m_text;
+    if (t.contains('\r')) {
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        t.replace('\r', '\n');
+    }
+    return t;
+}
+
+int Report::Engine::fontIndex(ReportControl &c)
+{
+    if (c.m_fontIndex >= 0)
+        return c.m_fontIndex;
+    for (std::size_t i = 0; i < d.fonts.size(); ++i) {
+        if (d.fonts[i] == c.m_font)
+            return c.m_fontIndex = int(i);
+    }
+    d.fonts.push_back(c.m_font);
+    qfonts.push_back(reportQFont(c.m_font));
+    return c.m_fontIndex = int(d.fonts.size() - 1);
+}
+
+// Height of the section as it prints: growing fields take the height of their wrapped text and
+// push down whatever lies below them. Fills `shift` and `grown` for emitSection().
+int Report::Engine::measure(ReportSection &s)
+{
+    const auto &controls = s.controls();
+    const int height = s.height();
+    shift.assign(controls.size(), 0);
+    grown.assign(controls.size(), 0);
+    bool anyGrowth = false;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        ReportControl &c = *controls[i];
+        if (!c.canGrow() || !c.visible() || below(c, height) ||
+            (c.kind() != ControlKind::Field && c.kind() != ControlKind::Label))
+            continue;
+        const QString text = controlText(c);
+        if (text.isEmpty() || c.width() <= 0)
+            continue;
+        const QFontMetricsF fm(qfonts[fontIndex(c)]);
+        const int flags = Qt::AlignTop | (c.wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const QRectF need = fm.boundingRect(QRectF(0, 0, c.width(), 1e7), flags, text);
+        const int extra = int(std::ceil(need.height())) - c.height();
+        if (extra > 0) {
+            grown[i] = extra;
+            anyGrowth = true;
+        }
+    }
+    if (!anyGrowth)
+        return height;
+
+    // Visit controls from the top down so a grower's own shift is known before those below it.
+    std::vector<std::size_t> order(controls.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto topOf = [&](std::size_t i) {
+        const ReportControl &c = *controls[i];
+        return c.kind() == ControlKind::Line ? std::min(c.line().y1(), c.line().y2()) : c.top();
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return topOf(a) < topOf(b); });
+    // The section keeps the space it had below its lowest control.
+    int lowest = 0;
+    int bottom = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t i = order[k];
+        const ReportControl &c = *controls[i];
+        if (below(c, height))
+            continue;
+        const int top = topOf(i);
+        int sh = 0;
+        for (std::size_t j = 0; j < k; ++j) {
+            const std::size_t g = order[j];
+            if (grown[g] > 0 && controls[g]->top() + controls[g]->height() <= top)
+                sh = std::max(sh, shift[g] + grown[g]);
+        }
+        shift[i] = sh;
+        const int end = c.kind() == ControlKind::Line ? std::max(c.line().y1(), c.line().y2())
+                                                      : c.top() + c.height() + grown[i];
+        if (c.visible()) {
+            lowest = std::max(lowest, end - grown[i]);
+            bottom = std::max(bottom, end + sh);
+        }
+    }
+    return std::max(height, bottom + std::max(0, height - lowest));
+}
+
+void Report::Engine::emitSection(ReportSection &s, int top)
+{
+    const auto &controls = s.controls();
+    const int height = s.height();
+    const int dx = r.m_page.leftMargin;
+    // Filled shapes first, so bands lie under the texts and rules drawn on them.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            ReportControl &c = *controls[i];
+            if ((c.kind() == ControlKind::Shape) != (pass == 0))
+                continue;
+            if (!c.visible() || below(c, height))
+                continue;
+            const int dy = top + shift[i];
+            if (grown[i] > 0) {
+                // Draw with the grown height, then restore the declared one.
+                const int h = c.m_box.height();
+                c.m_box.setHeight(h + grown[i]);
+                emitControl(c, dx, dy);
+                c.m_box.setHeight(h);
+            } else {
+                emitControl(c, dx, dy);
+            }
+        }
+    }
+}
+
+static int penTwips(double weight)
+{
+    return std::max(1, int(std::lround(weight * 15.0)));
+}
+
+void Report::Engine::emitBorders(const ReportControl &c, const QRect &box)
+{
+    const int sides = c.borders();
+    if (!sides)
+        return;
+    auto &items = d.pages.back().items;
+    auto add = [&](int x1, int y1, int x2, int y2) {
+        DisplayItem it;
+        it.kind = DisplayItem::Kind::Line;
+        it.line = QLine(x1, y1, x2, y2);
+        it.pen = penTwips(c.lineWeight());
+        it.color = rgbFromBgr(c.lineColor());
+        it.control = c.name();
+        items.push_back(std::move(it));
+    };
+    const int l = box.x(), t = box.y(), rt = box.x() + box.width(), b = box.y() + box.height();
+    if (sides & BorderTop)
+        add(l, t, rt, t);
+    if (sides & BorderBottom)
+        add(l, b, rt, b);
+    if (sides & BorderLeft)
+        add(l, t, l, b);
+    if (sides & BorderRight)
+        add(rt, t, rt, b);
+}
+
+void Report::Engine::emitControl(ReportControl &c, int dx, int dy)
+{
+    auto &items = d.pages.back().items;
+    const QRect box = c.box().translated(dx, dy);
+    switch (c.kind()) {
+    case ControlKind::Line: {
+        DisplayItem it;
+        it.kind = DisplayItem::Kind::Line;
+        it.line = c.line().translated(dx, dy);
+        it.pen = penTwips(c.lineWeight());
+        it.color = rgbFromBgr(c.lineColor());
+        it.control = c.name();
+        items.push_back(std::move(it));
+        return;
+    }
+    case ControlKind::Shape: {
+        DisplayItem it;
+        it.kind = DisplayItem::Kind::Box;
+        it.box = box;
+        it.filled = c.hasBackColor();
+        it.fill = rgbFromBgr(c.backColor());
+        it.control = c.name();
+        if (c.borders() == BorderAll) {
+            it.pen = penTwips(c.lineWeight());
+            it.color = rgbFromBgr(c.lineColor());
+        }
+        if (it.filled || it.pen > 0)
+            items.push_back(std::move(it));
+        if (c.borders() != BorderAll)
+            emitBorders(c, box);
+        return;
+    }
+    case ControlKind::Image: {
+        if (!c.m_picture.isNull() && box.width() > 0 && box.height() > 0) {
+            if (c.m_imageIndex < 0) {
+                d.images.push_back(c.m_picture);
+                c.m_imageIndex = int(d.images.size() - 1);
+            }
+            QRect target = box;
+            if (c.sizing() == ImageSizing::Zoom) {
+                const double sx = double(box.width()) / c.m_picture.width();
+                const double sy = double(box.height()) / c.m_picture.height();
+                const double s = std::min(sx, sy);
+                target.setWidth(int(std::lround(c.m_picture.width() * s)));
+                target.setHeight(int(std::lround(c.m_picture.height() * s)));
+            }
+            DisplayItem it;
+            it.kind = DisplayItem::Kind::Image;
+            it.box = target;
+            it.image = c.m_imageIndex;
+            it.control = c.name();
+            items.push_back(std::move(it));
+        }
+        emitBorders(c, box);
+        return;
+    }
+    case ControlKind::Label:
+    case ControlKind::Field:
+        break;
+    }
+
+    if (c.hasBackColor()) {
+        DisplayItem bg;
+        bg.kind = DisplayItem::Kind::Box;
+        bg.box = box;
+        bg.filled = true;
+        bg.fill = rgbFromBgr(c.backColor());
+        bg.control = c.name();
+        items.push_back(std::move(bg));
+    }
+    const bool pageCount = c.kind() == ControlKind::Field && c.summary() == FieldSummary::PageCount;
+    QString text = pageCount ? c.outputFormat() : controlText(c);
+    if (pageCount || !text.isEmpty()) {
+        DisplayItem it;
+        it.kind = pageCount ? DisplayItem::Kind::PageCount : DisplayItem::Kind::Text;
+        it.box = box;
+        it.align = c.alignment();
+        it.color = rgbFromBgr(c.foreColor());
+        it.font = fontIndex(c);
+        it.control = c.name();
+        if (!pageCount) {
+            const QFontMetricsF fm(qfonts[it.font]);
+            const bool oneLine = !text.contains('\n') && fm.horizontalAdvance(text) <= box.width();
+            if (!oneLine && c.wordWrap()) {
+                it.wrap = true;
+                it.clip = !c.canGrow();
+            } else if (!oneLine) {
+                // A field that does not wrap cuts off what runs past its right edge.
+                QStringList lines = text.split('\n');
+                for (QString &line : lines) {
+                    if (fm.horizontalAdvance(line) <= box.width())
+                        continue;
+                    int lo = 0, hi = int(line.size());
+                    while (lo < hi) {
+                        const int mid = (lo + hi + 1) / 2;
+                        if (fm.horizontalAdvance(line.left(mid)) <= box.width())
+                            lo = mid;
+                        else
+                            hi = mid - 1;
+                    }
+                    line.truncate(lo);
+                }
+                text = lines.join('\n');
+            }
+        }
+        it.text = std::move(text);
+        items.push_back(std::move(it));
+    }
+    emitBorders(c, box);
+}
+
+} // namespace zentrak

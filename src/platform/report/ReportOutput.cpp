@@ -1,0 +1,118 @@
+#include "report/ReportOutput.h"
+
+#include "report/Report.h"
+#include "report/ReportRenderer.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <memory>
+
+namespace zentrak {
+
+namespace {
+
+class SystemPrinterAccess : public PrinterAccess
+{
+public:
+    QPrinter &currentPrinter() override { return m_printer; }
+    bool choosePrinter(QPrinter &printer, int pageCount, QWidget *parent) override
+    {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setMinMax(1, pageCount);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+private:
+    QPrinter m_printer{QPrinter::HighResolution};
+};
+
+PrinterAccess *g_access = nullptr;
+
+bool hasPages(Report &report)
+{
+    report.run();
+    return !report.isCancelled() && !report.displayList().pages.empty();
+}
+
+} // namespace
+
+void setPrinterAccess(PrinterAccess *access)
+{
+    g_access = access;
+}
+
+PrinterAccess &printerAccess()
+{
+    if (g_access)
+        return *g_access;
+    // Kept until the process ends: a printer must not be torn down after the application object.
+    static SystemPrinterAccess *system = new SystemPrinterAccess;
+    return *system;
+}
+
+bool printReport(Report &report, bool withDialog, QWidget *parent)
+{
+    if (!hasPages(report))
+        return false;
+    const DisplayList &list = report.displayList();
+    const int count = int(list.pages.size());
+    QPrinter &printer = printerAccess().currentPrinter();
+    // The report brings its own paper and orientation; the printer keeps its set-up afterwards.
+    const QPageLayout saved = printer.pageLayout();
+    const bool savedFullPage = printer.fullPage();
+    struct Restore
+    {
+        QPrinter &p;
+        QPageLayout layout;
+        bool fullPage;
+        ~Restore()
+        {
+            p.setFullPage(fullPage);
+            p.setPageLayout(layout);
+        }
+    } restore{printer, saved, savedFullPage};
+
+    printer.setPageLayout(displayPageLayout(list));
+    printer.setFullPage(true);
+    printer.setDocName(report.caption());
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
+    if (withDialog && !printerAccess().choosePrinter(printer, count, parent))
+        return false;
+
+    int first = 0;
+    int last = count - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::clamp(printer.fromPage() - 1, 0, count - 1);
+        last =
+            std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : count - 1, first, count - 1);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw VbError(482, QStringLiteral("Printer error"), report.name());
+    paintDisplayPages(painter, printer, list, first, last);
+    painter.end();
+    return true;
+}
+
+void PdfExport::exportReport(Report &report)
+{
+    if (!hasPages(report))
+        return;
+    const DisplayList &list = report.displayList();
+    QPdfWriter writer(m_fileName);
+    writer.setResolution(1440);
+    writer.setPageLayout(displayPageLayout(list));
+    writer.setTitle(report.caption());
+    writer.setCreator(QStringLiteral("Zentrak"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw VbError(75, QStringLiteral("Path/File access error"), m_fileName);
+    paintDisplayPages(painter, writer, list, 0, int(list.pages.size()) - 1);
+    painter.end();
+}
+
+} // namespace zentrak

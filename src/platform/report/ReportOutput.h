@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+namespace zentrak {
+
+class Report;
+
+// The program's current printer and the printer dialog. The program uses the system's; tests and
+// the printer set-up install their own.
+class PrinterAccess
+{
+public:
+    virtual ~PrinterAccess() = default;
+    // The printer that reports print on, kept for the whole run of the program.
+    virtual QPrinter &currentPrinter() = 0;
+    // Shows the printer dialog for `printer` (pages 1 to pageCount); false when cancelled.
+    virtual bool choosePrinter(QPrinter &printer, int pageCount, QWidget *parent) = 0;
+};
+
+// Installs `access` (not owned; nullptr goes back to the system's printer).
+void setPrinterAccess(PrinterAccess *access);
+PrinterAccess &printerAccess();
+
+// Prints the report on the current printer, runs it first when it has not run. With the dialog the
+// user picks printer, copies and pages; cancelling it prints nothing. False when nothing printed
+// (dialog cancelled, or a run that closed itself without pages). A printer that cannot start the
+// job raises 482.
+bool printReport(Report &report, bool withDialog, QWidget *parent = nullptr);
+
+// Writes a report's pages to a PDF file; the text stays text.
+class PdfExport
+{
+public:
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
+
+    // Runs the report first when it has not run (also from inside the report's own end event,
+    // where every page is already laid out). A run without pages writes no file. A file that cannot
+    // be written raises 75.
+    void exportReport(Report &report);
+
+private:
+    QString m_fileName;
+};
+
+} // namespace zentrak
