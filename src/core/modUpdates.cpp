@@ -78,7 +78,6 @@ QString installationSetting(const QString &key)
 }
 bool abandonChanges() { return !gblnChangesPending; }
 bool errorBoxShowing() { return false; }
-void debugBreak() {}
 
 QWidget *activeWindow()
 {
@@ -87,12 +86,17 @@ QWidget *activeWindow()
 
 void setHourglass(bool on)
 {
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
     if (on)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        setHourglassPointer();
+    else
+        setDefaultPointer();
+}
+
+// A file (not a folder) matched without regard to case, or empty text.
+QString findFile(const QString &dir, const QString &relativePath)
+{
+    const QString found = findFileNoCase(dir, relativePath);
+    return QFileInfo(found).isFile() ? found : QString();
 }
 
 } // namespace
@@ -352,38 +356,6 @@ QString digestAddress(const QString &fileAddress)
     return url.toString();
 }
 
-QString findFileNoCase(const QString &folder, const QString &name)
-{
-    QString current = folder;
-    if (current.isEmpty())
-        return QString();
-    const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (int i = 0; i < parts.size(); ++i) {
-        const bool last = i == parts.size() - 1;
-        QDir dir(current);
-        if (!dir.exists())
-            return QString();
-        QString exact = dir.filePath(parts.at(i));
-        QFileInfo fi(exact);
-        QString found;
-        if (fi.exists() && (last ? fi.isFile() : fi.isDir())) {
-            found = exact;
-        } else {
-            const auto entries = dir.entryInfoList(
-                (last ? QDir::Files : QDir::Dirs) | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-            for (const QFileInfo &e : entries)
-                if (e.fileName().compare(parts.at(i), Qt::CaseInsensitive) == 0) {
-                    found = e.filePath();
-                    break;
-                }
-        }
-        if (found.isEmpty())
-            return QString();
-        current = found;
-    }
-    return parts.isEmpty() ? QString() : current;
-}
-
 } // namespace updates
 
 int CountFields(const QString &text, const QString &separator)
@@ -620,7 +592,7 @@ Verdict verifyNetworkFile(const QString &path)
     return verifyContent(
         content, installationSetting(QString::fromLatin1(kPublicKeySetting)),
         [&] {
-            const QString sig = findFileNoCase(fi.absolutePath(), fi.fileName() + QStringLiteral(".sig"));
+            const QString sig = findFile(fi.absolutePath(), fi.fileName() + QStringLiteral(".sig"));
             QFile f(sig);
             return !sig.isEmpty() && f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll())
                                                                  : QString();
@@ -718,7 +690,7 @@ void runUpdateCheck(bool silent)
         gstrUpdateProduct = productFamily();
         QString version = gstrVersion;
         if (gblnDebugMode) {
-            debugBreak();
+            DebugBreak();
             version = kDebugVersionText;
         }
         const QString code = versionCode(version);
@@ -780,7 +752,7 @@ void runUpdateCheck(bool silent)
         if (d.fields.size() >= 4)
             fetchPage(folderAddress + d.field(4));
         if (!d.field(7).isEmpty() &&
-            !findFileNoCase(gstrAppPath, gstrExeName + QStringLiteral("DB.mdb")).isEmpty())
+            !findFile(gstrAppPath, gstrExeName + QStringLiteral("DB.mdb")).isEmpty())
             installAutomatically(folderAddress);
         installByHand(folderAddress, d);
         finish();
@@ -870,8 +842,8 @@ void UpdateApplication(bool fullSetup)
                              QStringLiteral(" fails to start properly") + kCrLf + gstrExeName +
                              QStringLiteral(" is terminating");
 
-        const QString programFile = findFileNoCase(folder, gstrExeName);
-        const QString updateProgram = findFileNoCase(gstrAppPath, QStringLiteral("UpdApp.exe"));
+        const QString programFile = findFile(folder, gstrExeName);
+        const QString updateProgram = findFile(gstrAppPath, QStringLiteral("UpdApp.exe"));
         if (!fullSetup && !programFile.isEmpty() && !updateProgram.isEmpty()) {
             QStringList names;
             const auto entries = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
@@ -909,10 +881,10 @@ void UpdateApplication(bool fullSetup)
             }
         }
 
-        QString setup = findFileNoCase(folder, QStringLiteral("Setup/Disk1/Setup.exe"));
+        QString setup = findFile(folder, QStringLiteral("Setup/Disk1/Setup.exe"));
         const QString secondPath = folder + QStringLiteral("Setup/Setup.exe");
         if (setup.isEmpty())
-            setup = findFileNoCase(folder, QStringLiteral("Setup/Setup.exe"));
+            setup = findFile(folder, QStringLiteral("Setup/Setup.exe"));
         if (setup.isEmpty()) {
             gstrMsg = QStringLiteral("Unable to locate the Setup Installation file at '") + secondPath +
                       QStringLiteral("'.") + kCrLf + QStringLiteral("A full installation must be done manually.");

@@ -147,11 +147,5 @@ Verdict verifyContent(const QByteArray &content, const QString &publicKey,
 // The digest address of a file on the update site, always over HTTPS.
 QString digestAddress(const QString &fileAddress);
 
-// ---- Files without regard to case ----------------------------------------------------------
-
-// The path of `name` inside `folder` (each "/"-separated part matched without regard to case), or
-// empty when there is none.
-QString findFileNoCase(const QString &folder, const QString &name);
-
 } // namespace updates
 } // namespace zentrak

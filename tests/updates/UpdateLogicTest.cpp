@@ -291,19 +291,3 @@ TEST(Verification, DigestIsAlwaysFetchedOverHttps)
     EXPECT_EQ(digestAddress(QStringLiteral("http://www.zentrak.example/ZENTRAK/Update.zip")),
               QStringLiteral("https://www.zentrak.example/ZENTRAK/Update.zip.sha256"));
 }
-
-TEST(Files, FoundWithoutRegardToCase)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString root = dir.path() + QLatin1Char('/');
-    QDir().mkpath(root + QStringLiteral("SETUP/disk1"));
-    QFile f(root + QStringLiteral("SETUP/disk1/setup.EXE"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    EXPECT_EQ(findFileNoCase(root, QStringLiteral("Setup/Disk1/Setup.exe")),
-              root + QStringLiteral("SETUP/disk1/setup.EXE"));
-    EXPECT_EQ(findFileNoCase(root, QStringLiteral("Setup/Setup.exe")), QString());
-    EXPECT_EQ(findFileNoCase(root, QStringLiteral("Setup")), QString()); // a folder is no file
-    EXPECT_EQ(findFileNoCase(root + QStringLiteral("missing/"), QStringLiteral("x")), QString());
-}
