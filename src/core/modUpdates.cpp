@@ -7,6 +7,11 @@
 #include "data/Recordset.h"
 #include "forms/Form.h"
 #include "forms/MessageBox.h"
+#include "services/Launcher.h"
+#include "services/SettingsStore.h"
+#include "services/WebRequest.h"
+#include "vb/Conversions.h"
+#include "vb/DateTime.h"
 #include "vb/Pause.h"
 #include "vb/Variant.h"
 #include "vb/VbError.h"
@@ -64,13 +69,32 @@ QString connectString() { return QString(); }
 QString updateSiteBase() { return QString(); }
 
 // Web, launching, desktop and settings.
-enum class Download { Done, NotFound, Failed };
-QString fetchPage(const QString &) { return QString(); }
-Download downloadToFile(const QString &, const QString &) { return Download::Failed; }
-bool startProgram(const QString &, int) { return false; }
-void openInBrowser(const QString &) {}
-bool openWithDesktop(const QString &) { return false; }
-QString userSetting(const QString &, const QString &) { return QString(); }
+constexpr int kPageTimeoutMs = 30000;
+constexpr int kDownloadTimeoutMs = 300000;
+QString fetchPage(const QString &address)
+{
+    return webService().openUrl(address, kPageTimeoutMs);
+}
+bool downloadToFile(const QString &address, const QString &file)
+{
+    return webService().downloadToFile(address, file, kDownloadTimeoutMs);
+}
+bool startProgram(const QString &path, int windowStyle)
+{
+    return launcherService().startDetached(path, {}, windowStyle) != 0;
+}
+void openInBrowser(const QString &address)
+{
+    openWebLink(address);
+}
+bool openWithDesktop(const QString &address)
+{
+    return openTarget(address);
+}
+QString userSetting(const QString &section, const QString &key)
+{
+    return GetSetting(gstrExeName, section, key, QString());
+}
 QString installationSetting(const QString &key)
 {
     QSettings ini(gstrAppPath + QStringLiteral("Zentrak.ini"), QSettings::IniFormat);
@@ -105,45 +129,10 @@ namespace updates {
 
 namespace {
 
-// The value of the number at the start of the text, as the runtime's Val reads it: blanks, tabs
-// and line feeds are skipped anywhere, reading stops at the first character that cannot continue
-// the number.
-double valPrefix(const QString &text)
-{
-    QString s;
-    for (QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
-            c != QLatin1Char('\r'))
-            s += c;
-    if (s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) ||
-        s.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
-        const int base = s.at(1).toUpper() == QLatin1Char('H') ? 16 : 8;
-        qint64 v = 0;
-        for (int i = 2; i < s.size(); ++i) {
-            const QChar c = s.at(i).toUpper();
-            const int d = c.isDigit() ? c.digitValue()
-                          : (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ? c.unicode() - 'A' + 10
-                                                                             : base;
-            if (d >= base)
-                break;
-            v = v * base + d;
-        }
-        return double(v);
-    }
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?"));
-    const auto m = number.match(s);
-    if (!m.hasMatch())
-        return 0.0;
-    QString t = m.captured(0);
-    t.replace(QLatin1Char('d'), QLatin1Char('e')).replace(QLatin1Char('D'), QLatin1Char('e'));
-    return t.toDouble();
-}
-
 // A part of a release: the numeric value rounded into a 16-bit integer.
 int releasePart(const QString &text)
 {
-    return Variant(valPrefix(text)).toInt();
+    return Variant(Val(text)).toInt();
 }
 
 } // namespace
@@ -936,11 +925,11 @@ bool rtnCheckAutoUpdates(QAction *item)
             return false;
         }
         item->setText(QStringLiteral("&Disable") + QStringLiteral(" Automatic Updates"));
-        if (autoCheckDue(lastCheckDate(), checkInterval(), QDate::currentDate()) &&
+        if (autoCheckDue(lastCheckDate(), checkInterval(), vbDateToQDate(Date())) &&
             !updateActivityInProgress() && !errorBoxShowing()) {
             if (s_fromMenu && !abandonChanges())
                 return autoUpdatesOn();
-            setLastCheckDate(QDate::currentDate());
+            setLastCheckDate(vbDateToQDate(Date()));
             saveSettingsGroup(4, 0);
             runUpdateCheck(true);
         }
@@ -983,16 +972,13 @@ bool InternetGetFile(const QString &address, const QString &localFile, bool dele
         WriteLog(QStringLiteral("modUpdates:InternetGetFile:Unable to delete files"));
         return false;
     }
-    const Download result = downloadToFile(address, localFile);
-    if (result != Download::Done)
-        QFile::remove(localFile); // an error page is no file
+    downloadToFile(address, localFile);
     if (QFileInfo::exists(localFile)) {
         gstrMsg = QStringLiteral("Program Update Download Complete");
         rtnStatusMessage(activeWindow(), gstrMsg);
         return true;
     }
-    if (result == Download::NotFound)
-        WriteLog(QStringLiteral("modUPdates:InternetGetFile:File not found: ") + address);
+    WriteLog(QStringLiteral("modUPdates:InternetGetFile:File not found: ") + address);
     return false;
 }
 
