@@ -1,16 +1,14 @@
 // The rules of the status check and the update check that need neither a database nor a network.
 
+#include "Signing.h"
 #include "core/modUpdates.h"
 #include "vb/VbError.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 using namespace zentrak;
 using namespace zentrak::updates;
+using zentrak::test::KeyPair;
 
 namespace {
 
@@ -215,31 +213,6 @@ TEST(Verification, DigestsAreCompared)
     EXPECT_FALSE(matchesDigest(abc, QStringLiteral("<html>404</html>")));
 }
 
-namespace {
-struct KeyPair
-{
-    QString publicKey;
-    QByteArray secret;
-    KeyPair()
-    {
-        EXPECT_GE(sodium_init(), 0);
-        unsigned char pk[crypto_sign_PUBLICKEYBYTES];
-        secret.resize(crypto_sign_SECRETKEYBYTES);
-        crypto_sign_keypair(pk, reinterpret_cast<unsigned char *>(secret.data()));
-        publicKey = QString::fromLatin1(
-            QByteArray(reinterpret_cast<const char *>(pk), sizeof pk).toBase64());
-    }
-    QString sign(const QByteArray &content) const
-    {
-        QByteArray sig(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr,
-                             reinterpret_cast<const unsigned char *>(content.constData()),
-                             content.size(),
-                             reinterpret_cast<const unsigned char *>(secret.constData()));
-        return QString::fromLatin1(sig.toBase64());
-    }
-};
-} // namespace
 
 TEST(Verification, SignaturesAreCheckedAgainstThePublishersKey)
 {

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QUrl>
+#include <cctype>
 
 namespace zentrak::test {
 
@@ -30,6 +31,11 @@ void UpdateSite::fail(const QString &path, int status, const QByteArray &body)
 void UpdateSite::answer(QTcpSocket *socket)
 {
     QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+    if (!request.isEmpty() && !std::isalpha(static_cast<unsigned char>(request.at(0)))) {
+        // Not HTTP (a TLS handshake, say): this site speaks plain HTTP only.
+        socket->abort();
+        return;
+    }
     socket->setProperty("request", request);
     if (!request.contains("\r\n\r\n"))
         return;

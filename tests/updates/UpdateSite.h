@@ -23,6 +23,12 @@ public:
     QString base() const;
 
     void serve(const QString &path, const QByteArray &content) { m_files[path] = content; }
+    void clear()
+    {
+        m_files.clear();
+        m_failures.clear();
+        requested.clear();
+    }
     // Answers the path with this status and body (a server error, say).
     void fail(const QString &path, int status, const QByteArray &body = QByteArray());
 
