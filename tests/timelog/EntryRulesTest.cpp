@@ -1,5 +1,6 @@
 // The entry rules of the three logs as pure functions: time, date, odometer and cost.
 
+#include "TimelogTestUtil.h"
 #include "timelog/modLogEntry.h"
 #include "vb/Runtime.h"
 
@@ -92,7 +93,7 @@ TEST(EntryRules, OdometerCompletionAndOneDecimal)
         {"99950.0", "120", "99120", "99120.0"},       // nothing carries over
         {"", "400", "400", "400.0"},                  // no begin reading
         {"12345.6", "", "", ""},
-        {"12345.6", "abc", "abc", "abc"},             // not a number: left as typed
+        {"12345.6", "abc", "12abc", "12abc"},         // no number counts as 0: completed, not reformatted
         {"12,345.66", "12400", "12400", "12400.0"},
     };
     for (const auto &c : cases) {
@@ -150,8 +151,9 @@ TEST(EntryRules, MealCostReadsTheShownAndTypedForms)
         SCOPED_TRACE(c.text);
         VbCurrency cost;
         EXPECT_EQ(ParseMealCost(QString::fromLatin1(c.text), cost), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(cost, VbCurrency::fromDouble(c.amount));
+        }
     }
     // Round trip through the shown form.
     for (double amount : {-12.5, 1234.5, 0.07}) {

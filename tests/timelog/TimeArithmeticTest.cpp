@@ -1,5 +1,6 @@
 // The counting of the time arithmetic, apart from the database.
 
+#include "TimelogTestUtil.h"
 #include "timelog/modTimeArithmetic.h"
 #include "vb/Runtime.h"
 
