@@ -348,6 +348,19 @@ void MainMenu::wireEvents()
 
 // --- Load, activation, closing ---
 
+void MainMenu::loadFieldRules()
+{
+    try {
+        fieldRulesDatabase();
+    } catch (const VbError &) {
+        // No control database yet (the window is only ever loaded before start-up has opened one
+        // when a part of the program is tried on its own): the window has no field rules.
+        gintFieldCount = 0;
+        return;
+    }
+    LoadFieldsDisabled(*this);
+}
+
 void MainMenu::Form_Load()
 {
     try {
@@ -355,15 +368,7 @@ void MainMenu::Form_Load()
         if (mainMenuLinks().initCommonRoutines)
             mainMenuLinks().initCommonRoutines();
         gstrMsgTitle = QStringLiteral("Main Menu");
-        try {
-            LoadFieldsDisabled(*this);
-        } catch (const VbError &e) {
-            // Without an open control database (only before start-up has opened it) the window
-            // simply has no field rules.
-            if (e.number != 91)
-                throw;
-            gintFieldCount = 0;
-        }
+        loadFieldRules();
         interim::rtnFormSetup(*this, 1);
         SetToolbars(*this, *this, kButtonsMainMenu, Variant(short(32)));
         interim::rtnShowDocumentsMenu(*this);
@@ -392,12 +397,7 @@ void MainMenu::Form_Activate()
     ctl(QStringLiteral("SSTab1")).setTab(0);
     SetToolbarState(*this, false, gintCurrentTab);
     ShowLoadingMessage();
-    try {
-        LoadFieldsDisabled(*this);
-    } catch (const VbError &e) {
-        if (e.number != 91)
-            UnexpectedError(QStringLiteral("MainMenu:Form_Activate"), e);
-    }
+    loadFieldRules();
     LoadComboLists();
     const QString today = Format(Variant(Date()), QStringLiteral("MM/DD/YYYY"));
     for (int i = 1; i <= 3; ++i)

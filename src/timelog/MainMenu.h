@@ -129,6 +129,7 @@ private:
     void wireEvents();
     void wireFieldEvents();
     void ShowLoadingMessage();
+    void loadFieldRules();
     void refreshGrid(int tab);
     // The tab's own check of Save.
     bool saveCheck(int tab);
