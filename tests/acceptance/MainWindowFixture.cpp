@@ -45,6 +45,19 @@ void MainWindowTest::SetUp()
     glngColorNormal = 0xFFFFFF;
     glngColorOptional = 0xC0FFFF;
     setClockForTests(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+    // The database routines start as in a fresh run (tests may share a process).
+    gtypINIFile = INIFileRecord();
+    gstrConnectString.clear();
+    gstrDataSource.clear();
+    gstrNDir.clear();
+    glngProviderType = -1;
+    gintDBType = 0;
+    startupHooks() = StartupHooks();
+    gintEditMode.fill(EditViewing);
+    glngRecordCount.fill(0);
+    glngRecordNumber.fill(0);
+    gblnChangesPending = false;
+    gintCurrentTab = 0;
 }
 
 void MainWindowTest::TearDown()

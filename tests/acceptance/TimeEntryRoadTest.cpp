@@ -45,7 +45,7 @@ QList<QStringList> storedEntries(const QDate &monday)
 
 TEST_P(MainWindowTest, AddsATimeEntryAndRefusesADuplicate)
 {
-    startProgram(GetParam());
+    ASSERT_NO_FATAL_FAILURE(startProgram(GetParam()));
     MainMenu &w = showMainWindow();
 
     // The window as it opens on an empty time log.
