@@ -2,7 +2,7 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "core/modOpenDatabases.h"
+#include "timelog/TimelogDatabase.h"
 #include "forms/Layout.h"
 #include "forms/MessageBox.h"
 #include "forms/Screen.h"
@@ -10,7 +10,9 @@
 #include "forms/Widgets.h"
 #include "framework/SetToolBar.h"
 #include "framework/modFormControls.h"
-#include "timelog/EntryHelpersInterim.h"
+#include "framework/modEntryHelpers.h"
+#include "framework/modFormSetup.h"
+#include "framework/modSendEMail.h"
 #include "timelog/WeeklyGrid.h"
 #include "vb/Runtime.h"
 
@@ -365,13 +367,12 @@ void MainMenu::Form_Load()
 {
     try {
         setHourglassPointer();
-        if (mainMenuLinks().initCommonRoutines)
-            mainMenuLinks().initCommonRoutines();
+        InitCommonRoutines();
         gstrMsgTitle = QStringLiteral("Main Menu");
         loadFieldRules();
-        interim::rtnFormSetup(*this, 1);
+        rtnFormSetup(*this, 1);
         SetToolbars(*this, *this, kButtonsMainMenu, Variant(short(32)));
-        interim::rtnShowDocumentsMenu(*this);
+        rtnShowDocumentsMenu(*this);
         if (mainMenuLinks().checkAutoUpdates)
             mainMenuLinks().checkAutoUpdates(mnuAutoUpdate);
         setDefaultPointer();
@@ -419,8 +420,7 @@ bool MainMenu::mnuExit_Click()
 {
     if (!rtnAbandonChanges(*this, gintCurrentTab, QString()))
         return false;
-    if (mainMenuLinks().mapiSignOff)
-        mainMenuLinks().mapiSignOff();
+    MAPISignOff();
     DoEvents();
     EndProgram(0);
 }
@@ -539,14 +539,12 @@ void MainMenu::mnuSetup_Click()
 
 void MainMenu::mnuDocuments_Click()
 {
-    if (mainMenuLinks().openDocument)
-        mainMenuLinks().openDocument(gstrExeName + QStringLiteral(".PDF"));
+    rtnOpenDocument(gstrExeName + QStringLiteral(".PDF"));
 }
 
 void MainMenu::mnuContents_Click()
 {
-    if (mainMenuLinks().helpContents)
-        mainMenuLinks().helpContents(QString());
+    rtnHelpContents(QString());
 }
 
 void MainMenu::mnuUpdateCheck_Click()
@@ -563,14 +561,12 @@ void MainMenu::mnuAutoUpdate_Click()
 
 void MainMenu::mnuWeb_Click(int web)
 {
-    if (mainMenuLinks().shellExecute)
-        mainMenuLinks().shellExecute(web == 1 ? gstrWeb1 : gstrWeb2);
+    rtnShellExecute(web == 1 ? gstrWeb1 : gstrWeb2, this);
 }
 
 void MainMenu::mnuSupport_Click()
 {
-    if (mainMenuLinks().sendSupportEMail)
-        mainMenuLinks().sendSupportEMail();
+    SendSupportEMail(QString(), QString(), QString());
 }
 
 void MainMenu::mnuAbout_Click()

@@ -31,12 +31,6 @@ struct MainMenuLinks
     std::function<void()> showSetup;    // frmSetup, without blocking
     std::function<void()> showAbout;    // frmAbout, without blocking
     std::function<bool(const QString &)> showReportMenu;
-    std::function<void(const QString &)> helpContents;   // rtnHelpContents
-    std::function<void(const QString &)> shellExecute;   // rtnShellExecute
-    std::function<void(const QString &)> openDocument;   // rtnOpenDocument
-    std::function<void()> sendSupportEMail;              // SendSupportEMail("", "", "")
-    std::function<void()> mapiSignOff;                   // MAPISignOff
-    std::function<void()> initCommonRoutines;            // InitCommonRoutines
     std::function<void()> updateCheck;                   // mnuUpdateCheck_Click(False)
     std::function<void(QAction *)> checkAutoUpdates;     // rtnCheckAutoUpdates
     std::function<void(QAction *)> setAutoUpdates;       // rtnSetAutoUpdates

@@ -8,7 +8,8 @@
 #include "core/Globals.h"
 #include "forms/Screen.h"
 #include "framework/SetToolBar.h"
-#include "timelog/EntryHelpersInterim.h"
+#include "framework/modEntryHelpers.h"
+#include "framework/modFormSetup.h"
 #include "timelog/modLogEntry.h"
 #include "vb/Runtime.h"
 
@@ -89,8 +90,8 @@ void MainMenu::fillProjectList()
                QStringLiteral(" AND EndDate >= ") + day + QStringLiteral(")) ");
     }
     sql += QStringLiteral("ORDER BY ProjectDescription");
-    interim::FillComboBox(project, sql, {Variant(client.ItemData(selected))}, QStringLiteral("ID"),
-                          QStringLiteral("ProjectDescription"));
+    FillComboBox(project, sql, Variant(QStringLiteral("ID")), QStringLiteral("ProjectDescription"),
+                 Variant::null(), {Variant(client.ItemData(selected))});
     if (project.ListCount() == 1)
         project.setListIndex(0);
 }
@@ -103,15 +104,15 @@ void MainMenu::wireFieldEvents()
         const bool selectAll = f.selectAll;
         on(name, Event::GotFocus, [this, prompt, selectAll](EventArgs &) {
             if (selectAll)
-                interim::rtnSelectAllText();
+                rtnSelectAllText();
             rtnStatusMessage(this, prompt);
         });
         if (f.keys == Keys::Text)
             on(name, Event::KeyPress,
-               [](EventArgs &a) { interim::rtnTextKeyPress(a.keyAscii, *a.control); });
+               [](EventArgs &a) { rtnTextKeyPress(a.keyAscii, *a.control); });
         else if (f.keys == Keys::List)
             on(name, Event::KeyPress,
-               [](EventArgs &a) { interim::rtnComboKeyPress(*a.control, a.keyAscii); });
+               [](EventArgs &a) { rtnComboKeyPress(*a.control, a.keyAscii); });
     }
 
     // The change mark alone.
@@ -175,7 +176,7 @@ void MainMenu::wireFieldEvents()
         on(QLatin1String(pair[0]), Event::Change, [this, listName](EventArgs &a) {
             if (!canMark())
                 return;
-            interim::rtnTypeOMatic(*a.control, ctl(listName));
+            rtnTypeOMatic(*a.control, ctl(listName));
             markChanged();
         });
     }

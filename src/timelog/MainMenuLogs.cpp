@@ -5,14 +5,15 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "core/modOpenDatabases.h"
+#include "timelog/TimelogDatabase.h"
 #include "data/Recordset.h"
 #include "forms/MessageBox.h"
 #include "forms/Screen.h"
 #include "framework/SetToolBar.h"
 #include "framework/modDataControls.h"
 #include "framework/modFormControls.h"
-#include "timelog/EntryHelpersInterim.h"
+#include "framework/modEntryHelpers.h"
+#include "framework/modFormSetup.h"
 #include "timelog/WeeklyGrid.h"
 #include "timelog/modLogEntry.h"
 #include "vb/Runtime.h"
@@ -184,9 +185,9 @@ void MainMenu::DisplayFields(int tab)
                     put("txtDateTime", "Date", "MM/DD/YYYY");
                     put("txtStartTime", "StartTime", "HH:MM");
                     put("txtEndTime", "EndTime", "HH:MM");
-                    gintResponse = interim::SetComboElement(ctl(QStringLiteral("cboClient")),
+                    gintResponse = SetComboElement(ctl(QStringLiteral("cboClient")),
                                                             rs->value(QStringLiteral("ClientID")), 0);
-                    gintResponse = interim::SetComboElement(ctl(QStringLiteral("cboProject")),
+                    gintResponse = SetComboElement(ctl(QStringLiteral("cboProject")),
                                                             rs->value(QStringLiteral("ProjectID")), 0);
                     put("txtActivity", "Activity", nullptr);
                     put("txtDay", "Date", "DDDD", 0);
@@ -285,17 +286,17 @@ void MainMenu::RecordData(int move)
 
 void MainMenu::LoadComboLists()
 {
-    gintResponse = interim::FillComboBox(
-        ctl(QStringLiteral("cboClient")),
-        QStringLiteral("SELECT ID, ClientName FROM Clients ORDER BY ClientName"), {},
-        QStringLiteral("ID"), QStringLiteral("ClientName"));
-    interim::LoadDistinctList(QStringLiteral("MileageLog"), QStringLiteral("Destination"),
+    gintResponse = FillComboBox(ctl(QStringLiteral("cboClient")),
+                                QStringLiteral("SELECT ID, ClientName FROM Clients ORDER BY ClientName"),
+                                Variant(QStringLiteral("ID")), QStringLiteral("ClientName"),
+                                Variant::null());
+    LoadDistinctList(QStringLiteral("MileageLog"), QStringLiteral("Destination"),
                               ctl(QStringLiteral("lstDestination")));
-    interim::LoadDistinctList(QStringLiteral("MileageLog"), QStringLiteral("BusinessPurpose"),
+    LoadDistinctList(QStringLiteral("MileageLog"), QStringLiteral("BusinessPurpose"),
                               ctl(QStringLiteral("lstBusinessPurpose")));
-    interim::LoadDistinctList(QStringLiteral("LunchLog"), QStringLiteral("LunchPlace"),
+    LoadDistinctList(QStringLiteral("LunchLog"), QStringLiteral("LunchPlace"),
                               ctl(QStringLiteral("lstMealLocation")));
-    interim::LoadDistinctList(QStringLiteral("LunchLog"), QStringLiteral("MealPurpose"),
+    LoadDistinctList(QStringLiteral("LunchLog"), QStringLiteral("MealPurpose"),
                               ctl(QStringLiteral("lstMealPurpose")));
 }
 
@@ -463,7 +464,7 @@ bool MainMenu::UpdateFields()
             return false;
         }
         auto id = [this](const char *combo) {
-            const Variant v = interim::GetComboValue(ctl(QLatin1String(combo)));
+            const Variant v = GetComboValue(ctl(QLatin1String(combo)));
             return v.isEmpty() ? Variant::null() : v;
         };
         columns.append({QStringLiteral("StartTime"), Variant(start)});

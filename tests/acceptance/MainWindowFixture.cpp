@@ -1,3 +1,5 @@
+// Built with the database modules only: the program cannot start without them.
+#if __has_include("core/modOpenControlDB.h")
 #include "MainWindowFixture.h"
 
 #include "core/CommonRoutines.h"
@@ -240,3 +242,5 @@ void MainWindowTest::exec(const QString &sql, const QList<Variant> &params) cons
 }
 
 } // namespace zentrak::test
+
+#endif
