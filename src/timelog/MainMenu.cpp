@@ -3,6 +3,9 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "timelog/TimelogDatabase.h"
+#if __has_include("core/modOpenControlDB.h")
+#include "core/modOpenControlDB.h"
+#endif
 #include "forms/Layout.h"
 #include "forms/MessageBox.h"
 #include "forms/Screen.h"
@@ -355,8 +358,17 @@ void MainMenu::loadFieldRules()
     try {
         fieldRulesDatabase();
     } catch (const VbError &) {
-        // No control database yet (the window is only ever loaded before start-up has opened one
-        // when a part of the program is tried on its own): the window has no field rules.
+#if __has_include("core/modOpenControlDB.h")
+        // The rules live in the control database, open for the whole run once start-up has
+        // opened it.
+        if (gdbControlDB.State() == adStateOpen) {
+            setFieldRulesDatabase(&gdbControlDB);
+            LoadFieldsDisabled(*this);
+            return;
+        }
+#endif
+        // No control database yet (only when a part of the program is tried on its own): the
+        // window has no field rules.
         gintFieldCount = 0;
         return;
     }
@@ -395,6 +407,16 @@ void MainMenu::Form_Activate()
     const int mode = gintEditMode.at(std::size_t(gintCurrentTab));
     if (mode != EditViewing && mode != EditNoRecords)
         return;
+    // The reload lets pending events run; an activation among them (windows changing places while
+    // the logs load) must not replace the recordsets that this one is showing.
+    if (m_reloading)
+        return;
+    m_reloading = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_reloading};
     ctl(QStringLiteral("SSTab1")).setTab(0);
     SetToolbarState(*this, false, gintCurrentTab);
     ShowLoadingMessage();

@@ -133,6 +133,8 @@ private:
     void refuse(const QString &message, const QString &focusField);
     void focusField(const QString &name);
     void fillProjectList();
+
+    bool m_reloading = false;
 };
 
 } // namespace zentrak

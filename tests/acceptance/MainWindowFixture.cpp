@@ -90,6 +90,7 @@ void MainWindowTest::TearDown()
     grsLunchLog.reset();
     grsCover.reset();
     CloseAllFilesAndDatabases();
+    CloseMasterDatabase();
     setBeepHandler({});
     setEndProgramHandler({});
     setClockForTests(QDateTime());
@@ -100,11 +101,7 @@ void MainWindowTest::startProgram(Engine which)
 {
     engine = which;
     gblnUseDefaultDB = true;
-    startupHooks().setDatabaseLabel = [](int index, const QString &caption) {
-        MainMenu::instance().lblDatabase[std::size_t(index)]->setText(caption);
-    };
     ASSERT_EQ(OpenControlDatabase(), 0);
-    setFieldRulesDatabase(&gdbControlDB);
 
     // Each test process has its own IDs and its own week, so tests can share the server.
     const long base = 100000 + long(QCoreApplication::applicationPid() % 400000) * 2;
