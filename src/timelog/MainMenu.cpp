@@ -2,10 +2,10 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "timelog/TimelogDatabase.h"
-#if __has_include("core/modOpenControlDB.h")
+#include "core/frmSetup.h"
 #include "core/modOpenControlDB.h"
-#endif
+#include "core/modOpenDatabases.h"
+#include "core/modUpdates.h"
 #include "forms/Layout.h"
 #include "forms/MessageBox.h"
 #include "forms/Screen.h"
@@ -15,6 +15,7 @@
 #include "framework/modFormControls.h"
 #include "framework/modEntryHelpers.h"
 #include "framework/modFormSetup.h"
+#include "framework/modGeneralHelpers.h"
 #include "framework/modSendEMail.h"
 #include "timelog/WeeklyGrid.h"
 #include "vb/Runtime.h"
@@ -230,6 +231,8 @@ MainMenu::MainMenu() : FormInstance<MainMenu>(QStringLiteral("MainMenu"))
     buildWindow();
     wireEvents();
     wireFieldEvents();
+    if (!Timer1Hook)
+        Timer1Hook = [] { TestDatabaseStatus(); };
 }
 
 MainMenu::~MainMenu() = default;
@@ -356,23 +359,15 @@ void MainMenu::wireEvents()
 void MainMenu::loadFieldRules()
 {
     try {
-        fieldRulesDatabase();
-    } catch (const VbError &) {
-#if __has_include("core/modOpenControlDB.h")
-        // The rules live in the control database, open for the whole run once start-up has
-        // opened it.
-        if (gdbControlDB.State() == adStateOpen) {
-            setFieldRulesDatabase(&gdbControlDB);
+        if (fieldRulesDatabase().State() == adStateOpen) {
             LoadFieldsDisabled(*this);
             return;
         }
-#endif
-        // No control database yet (only when a part of the program is tried on its own): the
-        // window has no field rules.
-        gintFieldCount = 0;
-        return;
+    } catch (const VbError &) {
     }
-    LoadFieldsDisabled(*this);
+    // No control database (only when a part of the program is tried on its own): the window has
+    // no field rules.
+    gintFieldCount = 0;
 }
 
 void MainMenu::Form_Load()
@@ -385,8 +380,7 @@ void MainMenu::Form_Load()
         rtnFormSetup(*this, 1);
         SetToolbars(*this, *this, kButtonsMainMenu, Variant(short(32)));
         rtnShowDocumentsMenu(*this);
-        if (mainMenuLinks().checkAutoUpdates)
-            mainMenuLinks().checkAutoUpdates(mnuAutoUpdate);
+        rtnCheckAutoUpdates(mnuAutoUpdate);
         setDefaultPointer();
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("MainMenu.Form_Load"), e);
@@ -555,8 +549,7 @@ void MainMenu::mnuCover_Click()
 
 void MainMenu::mnuSetup_Click()
 {
-    if (mainMenuLinks().showSetup)
-        mainMenuLinks().showSetup();
+    frmSetup::instance().Show();
 }
 
 void MainMenu::mnuDocuments_Click()
@@ -571,14 +564,12 @@ void MainMenu::mnuContents_Click()
 
 void MainMenu::mnuUpdateCheck_Click()
 {
-    if (mainMenuLinks().updateCheck)
-        mainMenuLinks().updateCheck();
+    zentrak::mnuUpdateCheck_Click(false);
 }
 
 void MainMenu::mnuAutoUpdate_Click()
 {
-    if (mainMenuLinks().setAutoUpdates)
-        mainMenuLinks().setAutoUpdates(mnuAutoUpdate);
+    rtnSetAutoUpdates(mnuAutoUpdate);
 }
 
 void MainMenu::mnuWeb_Click(int web)
@@ -601,10 +592,7 @@ void MainMenu::mnuDatabaseOption_Click(int index)
 {
     if (!isVisible())
         return;
-    auto reopen = [] {
-        if (mainMenuLinks().openMasterDatabase)
-            mainMenuLinks().openMasterDatabase();
-    };
+    auto reopen = [] { OpenMasterDatabase(); };
     if (index == 0 || index == 1) {
         Control &local = ctl(QStringLiteral("mnuDatabaseOption"), 0);
         Control &network = ctl(QStringLiteral("mnuDatabaseOption"), 1);

@@ -28,13 +28,8 @@ struct MainMenuLinks
     std::function<void()> showClients;  // frmClients, without blocking
     std::function<void()> showComments; // frmComments, without blocking
     std::function<void()> showCover;    // frmCover, without blocking
-    std::function<void()> showSetup;    // frmSetup, without blocking
     std::function<void()> showAbout;    // frmAbout, without blocking
-    std::function<bool(const QString &)> showReportMenu;
-    std::function<void()> updateCheck;                   // mnuUpdateCheck_Click(False)
-    std::function<void(QAction *)> checkAutoUpdates;     // rtnCheckAutoUpdates
-    std::function<void(QAction *)> setAutoUpdates;       // rtnSetAutoUpdates
-    std::function<long()> openMasterDatabase;            // OpenMasterDatabase
+    std::function<bool(const QString &)> showReportMenu; // ShowReportMenu
 };
 MainMenuLinks &mainMenuLinks();
 

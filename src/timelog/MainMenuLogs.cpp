@@ -5,7 +5,7 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "timelog/TimelogDatabase.h"
+#include "core/modOpenDatabases.h"
 #include "data/Recordset.h"
 #include "forms/MessageBox.h"
 #include "forms/Screen.h"

@@ -1,7 +1,7 @@
 #include "timelog/modTimeArithmetic.h"
 
 #include "core/CommonRoutines.h"
-#include "timelog/TimelogDatabase.h"
+#include "core/modOpenDatabases.h"
 #include "data/Recordset.h"
 #include "vb/Runtime.h"
 

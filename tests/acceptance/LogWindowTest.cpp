@@ -2,8 +2,6 @@
 // moving, cancelling and deleting, the abandon-changes question, the tab guard, activation, the
 // timer and the exit.
 
-// Built with the database modules only: the program cannot start without them.
-#if __has_include("core/modOpenControlDB.h")
 #include "MainWindowFixture.h"
 
 #include "core/Globals.h"
@@ -412,5 +410,3 @@ TEST_F(LogWindowTest, TabGuardActivationTimerAndExit)
 
 } // namespace
 } // namespace zentrak::test
-
-#endif

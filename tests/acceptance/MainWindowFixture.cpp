@@ -1,9 +1,8 @@
-// Built with the database modules only: the program cannot start without them.
-#if __has_include("core/modOpenControlDB.h")
 #include "MainWindowFixture.h"
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
+#include "core/ProgramWiring.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
 #include "data/Recordset.h"
@@ -91,6 +90,7 @@ void MainWindowTest::TearDown()
     grsCover.reset();
     CloseAllFilesAndDatabases();
     CloseMasterDatabase();
+    setEventErrorHook({});
     setBeepHandler({});
     setEndProgramHandler({});
     setClockForTests(QDateTime());
@@ -100,6 +100,11 @@ void MainWindowTest::TearDown()
 void MainWindowTest::startProgram(Engine which)
 {
     engine = which;
+    WireProgram();
+    // An error escaping a handler fails the test where it happens.
+    setEventErrorHook([](const QString &handler, const std::exception &error) {
+        ADD_FAILURE() << handler.toStdString() << ": " << error.what();
+    });
     gblnUseDefaultDB = true;
     ASSERT_EQ(OpenControlDatabase(), 0);
 
@@ -239,5 +244,3 @@ void MainWindowTest::exec(const QString &sql, const QList<Variant> &params) cons
 }
 
 } // namespace zentrak::test
-
-#endif

@@ -3,8 +3,6 @@
 // The same test runs against the shipped database file and against the MariaDB test server; the
 // server run fails, never skips, without the server.
 
-// Built with the database modules only: the program cannot start without them.
-#if __has_include("core/modOpenControlDB.h")
 #include "MainWindowFixture.h"
 
 #include "core/Globals.h"
@@ -148,5 +146,3 @@ INSTANTIATE_TEST_SUITE_P(Engines, MainWindowTest, ::testing::Values(Engine::File
                          });
 
 } // namespace zentrak::test
-
-#endif
