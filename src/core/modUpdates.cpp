@@ -3,9 +3,14 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/frmLogoff.h"
+#include "core/modOpenControlDB.h"
+#include "core/modOpenDatabases.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "forms/Form.h"
+#include "framework/modFormControls.h"
+#include "framework/modFormSetup.h"
+#include "framework/modShellUtl.h"
 #include "forms/MessageBox.h"
 #include "services/Launcher.h"
 #include "services/SettingsStore.h"
@@ -20,12 +25,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSettings>
 #include <QUrl>
-#include <cmath>
 #include <sodium.h>
 
 namespace zentrak {
@@ -37,38 +39,12 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// ---- What these routines ask of the rest of the program -------------------------------------
+// The tab of the main window whose record the abandon-changes question is about.
+int mainWindowTab()
+{
+    return 0;
+}
 
-// The settings row.
-bool s_opt3 = false;
-int s_interval = 0;
-QDate s_lastDate;
-bool s_isServerProduct = false;
-QString s_mdacVersion;
-QString s_productFamily;
-bool autoUpdatesOn() { return s_opt3; }
-void setAutoUpdatesOn(bool on) { s_opt3 = on; }
-int checkInterval() { return s_interval; }
-QDate lastCheckDate() { return s_lastDate; }
-void setLastCheckDate(const QDate &d) { s_lastDate = d; }
-bool isServerProduct() { return s_isServerProduct; }
-QString requiredDataAccessVersion() { return s_mdacVersion; }
-QString productFamily() { return s_productFamily; }
-void saveSettingsGroup(int, int) {}
-
-// The master database.
-QString s_networkFolder;
-QString s_databaseRelease;
-Connection *masterConnection() { return nullptr; }
-int databaseKind() { return 2; }
-QString cleanSql(const QString &sql) { return sql; }
-void closeMasterConnection() {}
-QString &networkFolder() { return s_networkFolder; }
-QString &databaseRelease() { return s_databaseRelease; }
-QString connectString() { return QString(); }
-QString updateSiteBase() { return QString(); }
-
-// Web, launching, desktop and settings.
 constexpr int kPageTimeoutMs = 30000;
 constexpr int kDownloadTimeoutMs = 300000;
 QString fetchPage(const QString &address)
@@ -79,29 +55,36 @@ bool downloadToFile(const QString &address, const QString &file)
 {
     return webService().downloadToFile(address, file, kDownloadTimeoutMs);
 }
+// The network installer starts its programs itself, without waiting.
 bool startProgram(const QString &path, int windowStyle)
 {
     return launcherService().startDetached(path, {}, windowStyle) != 0;
 }
+// The update check starts what it downloaded through the shared launcher.
+void startDownloadedProgram(const QString &path)
+{
+    ShellAndWait(path, {}, vbNormalFocus, true);
+}
 void openInBrowser(const QString &address)
 {
-    openWebLink(address);
+    rtnShellExecute(address, Form::findLoaded(QStringLiteral("MainMenu")));
 }
-bool openWithDesktop(const QString &address)
+// The abandon-changes question of the main window, whose menu starts these checks. Without a window
+// to ask in, unsaved changes are kept.
+bool abandonChanges()
 {
-    return openTarget(address);
+    Form *window = Form::findLoaded(QStringLiteral("MainMenu"));
+    if (!window)
+        window = Form::activeForm();
+    if (!window)
+        return !gblnChangesPending;
+    return rtnAbandonChanges(*window, mainWindowTab(), QString());
 }
-QString userSetting(const QString &section, const QString &key)
+// The central error box is on screen (its handler ends the program once it is answered).
+bool errorBoxShowing()
 {
-    return GetSetting(gstrExeName, section, key, QString());
+    return false;
 }
-QString installationSetting(const QString &key)
-{
-    QSettings ini(gstrAppPath + QStringLiteral("Zentrak.ini"), QSettings::IniFormat);
-    return ini.value(QStringLiteral("Installation/") + key).toString();
-}
-bool abandonChanges() { return !gblnChangesPending; }
-bool errorBoxShowing() { return false; }
 
 QWidget *activeWindow()
 {
@@ -413,7 +396,7 @@ QString fieldText(const std::unique_ptr<Recordset> &rs, const QString &name)
 void runStatusCheck()
 {
     Busy busy(s_statusCheck);
-    bool withName = databaseKind() != 2;
+    bool withName = gintDBType != 2;
     bool retriedWithoutName = false;
     std::unique_ptr<Recordset> rs;
     for (int step = 1;; ++step) {
@@ -424,9 +407,6 @@ void runStatusCheck()
                 gintResponse = 0;
                 break;
             case 2: {
-                Connection *cnn = masterConnection();
-                if (!cnn)
-                    raiseError(91);
                 QString sql = QStringLiteral("SELECT * FROM INIFile ");
                 QList<Variant> params;
                 if (withName) {
@@ -435,7 +415,7 @@ void runStatusCheck()
                 }
                 rs.reset();
                 auto opened = std::make_unique<Recordset>();
-                opened->Open(cleanSql(sql), *cnn, adOpenDynamic, adLockOptimistic, params);
+                opened->Open(CleanSQL(sql), gcnnMaster, adOpenDynamic, adLockOptimistic, params);
                 rs = std::move(opened);
                 rs->MoveFirst();
                 break;
@@ -444,7 +424,7 @@ void runStatusCheck()
                 s_lastVersion = fieldText(rs, QStringLiteral("Version"));
                 break;
             case 4:
-                databaseRelease() = s_lastVersion;
+                gstrDBVersion = s_lastVersion;
                 break;
             case 5:
                 gstrUpdateAppDir.clear();
@@ -463,7 +443,7 @@ void runStatusCheck()
                 rs->Close();
                 break;
             case 9: {
-                const Release database = parseRelease(databaseRelease());
+                const Release database = parseRelease(gstrDBVersion);
                 const Release program = parseRelease(gstrVersion);
                 const ReleaseAction action = compareReleases(database, program);
                 if (action == ReleaseAction::Maintenance) {
@@ -476,7 +456,7 @@ void runStatusCheck()
                     EndProgram(0);
                 }
                 if (action == ReleaseAction::NetworkUpdate || action == ReleaseAction::FullSetup) {
-                    gstrMsg = QStringLiteral("A new version (V") + databaseRelease() + QStringLiteral(") ") +
+                    gstrMsg = QStringLiteral("A new version (V") + gstrDBVersion + QStringLiteral(") ") +
                               QStringLiteral(" of the ") + gstrAppTitle +
                               QStringLiteral(" has been released.") + kCrLf + kCrLf +
                               QStringLiteral("This program version is V") + gstrVersion +
@@ -539,7 +519,7 @@ void runStatusCheck()
 QString installedDataAccessVersion()
 {
     Connection cnn;
-    cnn.Open(connectString(), 30);
+    cnn.Open(gstrConnectString, 30);
     const QString engine = cnn.EngineVersion();
     cnn.Close();
     static const QRegularExpression number(QStringLiteral("\\d+(\\.\\d+)*"));
@@ -563,7 +543,7 @@ Verdict verifyDownload(const QString &path, const QString &address)
         return {false, QStringLiteral("the file cannot be read")};
     const QByteArray content = file.readAll();
     return verifyContent(
-        content, installationSetting(QString::fromLatin1(kPublicKeySetting)),
+        content, InstallationSetting(QString::fromLatin1(kPublicKeySetting)),
         [&] { return fetchPage(address + QStringLiteral(".sig")); },
         [&] { return fetchPage(digestAddress(address)); });
 }
@@ -577,16 +557,16 @@ Verdict verifyNetworkFile(const QString &path)
         return {false, QStringLiteral("the file cannot be read")};
     const QByteArray content = file.readAll();
     const QFileInfo fi(path);
-    const QString siteAddress = updateFolderAddress(updateSiteBase(), gstrExeName) + fi.fileName();
+    const QString siteAddress = updateFolderAddress(gstrWeb2, gstrExeName) + fi.fileName();
     return verifyContent(
-        content, installationSetting(QString::fromLatin1(kPublicKeySetting)),
+        content, InstallationSetting(QString::fromLatin1(kPublicKeySetting)),
         [&] {
             const QString sig = findFile(fi.absolutePath(), fi.fileName() + QStringLiteral(".sig"));
             QFile f(sig);
             return !sig.isEmpty() && f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll())
                                                                  : QString();
         },
-        [&] { return updateSiteBase().isEmpty() ? QString() : fetchPage(digestAddress(siteAddress)); });
+        [&] { return gstrWeb2.isEmpty() ? QString() : fetchPage(digestAddress(siteAddress)); });
 }
 
 // Fetches and starts the automatic installation. Returns only when the installation by hand is to
@@ -644,7 +624,7 @@ void installAutomatically(const QString &folderAddress)
     }
     makeExecutable(program);
     WriteLog(QStringLiteral("Calling '") + program);
-    startProgram(program, 1);
+    startDownloadedProgram(program);
     EndProgram(0);
 }
 
@@ -676,14 +656,14 @@ void runUpdateCheck(bool silent)
         rtnStatusMessage(activeWindow(), QStringLiteral("Checking for Program Updates..."));
         runStatusCheck();
 
-        gstrUpdateProduct = productFamily();
+        gstrUpdateProduct = gtypINIFile.ProductFamily;
         QString version = gstrVersion;
         if (gblnDebugMode) {
             DebugBreak();
             version = kDebugVersionText;
         }
         const QString code = versionCode(version);
-        const QString base = updateSiteBase();
+        const QString base = gstrWeb2;
         const QString folderAddress = updateFolderAddress(base, gstrExeName);
         WriteLog(QStringLiteral("Checking for Program Updates"));
         gstrMsgTitle = gstrAppTitle + QStringLiteral(" - Checking for Updates");
@@ -783,8 +763,8 @@ bool ValidateMDACVersion()
             WriteLog(QStringLiteral("User not logged on as administrator: Unable to verify MDAC Version"));
             return true;
         }
-        const QString required = requiredDataAccessVersion();
-        if (isServerProduct() && !installed.startsWith(required, Qt::CaseSensitive)) {
+        const QString required = gtypINIFile.MDACVersion;
+        if (gtypINIFile.IsServerProduct && !installed.startsWith(required, Qt::CaseSensitive)) {
             gstrMsg = QStringLiteral("An incorrect version of Microsoft MDAC is installed on this machine.") +
                       kCrLf + kCrLf + QStringLiteral("MDAC Version '") + required +
                       QStringLiteral("' is required for this application ") +
@@ -817,15 +797,15 @@ void CreateUpdateFolder(QString &path)
 void UpdateApplication(bool fullSetup)
 {
     try {
-        QString folder = networkFolder();
+        QString folder = gstrNDir;
         if (folder.isEmpty())
-            folder = userSetting(QStringLiteral("Directories"), QStringLiteral("NDir"));
+            folder = GetSetting(gstrExeName, QStringLiteral("Directories"), QStringLiteral("NDir"), QString());
         if (folder.isEmpty())
             folder = gstrUpdateAppDir;
         folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
-        networkFolder() = folder;
+        gstrNDir = folder;
 
         const QString tail = QStringLiteral("Contact Information Services if ") + gstrExeName +
                              QStringLiteral(" fails to start properly") + kCrLf + gstrExeName +
@@ -863,8 +843,8 @@ void UpdateApplication(bool fullSetup)
                     raiseError(75, gstrExeName + QStringLiteral(".dat"));
 
                 CloseAllFilesAndDatabases();
-                closeMasterConnection();
-                startProgram(updateProgram, 1);
+                CloseMasterDatabase();
+                startProgram(updateProgram, vbNormalFocus);
                 UnloadAllForms();
                 EndProgram(0);
             }
@@ -898,8 +878,8 @@ void UpdateApplication(bool fullSetup)
         if (gintResponse != vbYes)
             return;
         CloseAllFilesAndDatabases();
-        closeMasterConnection();
-        startProgram(setup, 6);
+        CloseMasterDatabase();
+        startProgram(setup, vbMinimizedFocus);
         UnloadAllForms();
         EndProgram(0);
     } catch (const VbError &e) {
@@ -920,20 +900,20 @@ void mnuUpdateCheck_Click(bool silent)
 bool rtnCheckAutoUpdates(QAction *item)
 {
     try {
-        if (!autoUpdatesOn()) {
+        if (!gtypINIFile.Opt3) {
             item->setText(QStringLiteral("&Enable") + QStringLiteral(" Automatic Updates"));
             return false;
         }
         item->setText(QStringLiteral("&Disable") + QStringLiteral(" Automatic Updates"));
-        if (autoCheckDue(lastCheckDate(), checkInterval(), vbDateToQDate(Date())) &&
+        if (autoCheckDue(gtypINIFile.LastDate, gtypINIFile.Interval, vbDateToQDate(Date())) &&
             !updateActivityInProgress() && !errorBoxShowing()) {
             if (s_fromMenu && !abandonChanges())
-                return autoUpdatesOn();
-            setLastCheckDate(vbDateToQDate(Date()));
-            saveSettingsGroup(4, 0);
+                return gtypINIFile.Opt3;
+            gtypINIFile.LastDate = vbDateToQDate(Date());
+            rtnSaveINIData(4, 0);
             runUpdateCheck(true);
         }
-        return autoUpdatesOn();
+        return gtypINIFile.Opt3;
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("modUpdates:rtnSetAutoUpdates"), e);
     }
@@ -944,17 +924,17 @@ bool rtnSetAutoUpdates(QAction *item)
     try {
         if (item->text().mid(1, 1) == QLatin1String("D")) {
             item->setText(QStringLiteral("&Enable") + QStringLiteral(" Automatic Updates"));
-            setAutoUpdatesOn(false);
+            gtypINIFile.Opt3 = false;
         } else {
             item->setText(QStringLiteral("&Disable") + QStringLiteral(" Automatic Updates"));
-            setAutoUpdatesOn(true);
+            gtypINIFile.Opt3 = true;
         }
-        saveSettingsGroup(2, 3);
-        if (autoUpdatesOn()) {
+        rtnSaveINIData(2, 3);
+        if (gtypINIFile.Opt3) {
             Busy fromMenu(s_fromMenu);
             rtnCheckAutoUpdates(item);
         }
-        return autoUpdatesOn();
+        return gtypINIFile.Opt3;
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("modUpdates:rtnSetAutoUpdates"), e);
     }
@@ -985,7 +965,7 @@ bool InternetGetFile(const QString &address, const QString &localFile, bool dele
 int ShellExecuteURL(const QString &address)
 {
     // The system's codes: above 32 when the program was started, 2 when nothing could open it.
-    return openWithDesktop(address) ? 33 : 2;
+    return openTarget(address) ? 33 : 2;
 }
 
 } // namespace zentrak
