@@ -22,7 +22,8 @@ bool s_loggedOff = false;
 
 const QList<ControlDef> kLayout = {
     {QStringLiteral("lblMessage"), ControlKind::Label, QString(), 120, 0, 6735, 2175},
-    {QStringLiteral("cmdLogoff"), ControlKind::CommandButton, QStringLiteral("LOGOFF"), 2880, 2400, 1215, 375},
+    {QStringLiteral("cmdLogoff"), ControlKind::CommandButton, QStringLiteral("LOGOFF"), 2880, 2400,
+     1215, 375},
     {QStringLiteral("ProgressBar1"), ControlKind::ProgressBar, QString(), 120, 2880, 6735, 255},
     {QStringLiteral("Timer1"), ControlKind::Timer, QString(), 0, 0, 0, 0},
 };
@@ -68,7 +69,8 @@ void frmLogoff::Form_Load()
     ProgressBar1->setValue(0);
     Timer1->setInterval(1000);
     CloseAllFilesAndDatabases();
-    lblMessage->setText(gstrMsg + gstrAppTitle + QStringLiteral(" will terminate automatically in ") +
+    lblMessage->setText(gstrMsg + gstrAppTitle +
+                        QStringLiteral(" will terminate automatically in ") +
                         Format(Variant(ProgressBar1->maximum() / 1000), QStringLiteral("#,##0")) +
                         QStringLiteral(" seconds."));
 }
@@ -112,7 +114,8 @@ void frmLogoff::requestLogOff()
         return;
     m_logOffQueued = true;
     Timer1->setEnabled(false);
-    QMetaObject::invokeMethod(this, [this] { LogOff(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { LogOff(); }, Qt::QueuedConnection);
 }
 
 void frmLogoff::LogOff()

@@ -8,10 +8,10 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "forms/Form.h"
+#include "forms/MessageBox.h"
 #include "framework/modFormControls.h"
 #include "framework/modFormSetup.h"
 #include "framework/modShellUtl.h"
-#include "forms/MessageBox.h"
 #include "services/Launcher.h"
 #include "services/SettingsStore.h"
 #include "services/WebRequest.h"
@@ -136,8 +136,8 @@ Release parseRelease(const QString &text)
     }
     r.minor = releasePart(text.mid(first + 1, second - first - 1));
     const int third = text.indexOf(QLatin1Char('.'), second + 1);
-    r.revision = releasePart(third < 0 ? text.mid(second + 1)
-                                       : text.mid(second + 1, third - second - 1));
+    r.revision =
+        releasePart(third < 0 ? text.mid(second + 1) : text.mid(second + 1, third - second - 1));
     return r;
 }
 
@@ -231,7 +231,8 @@ QString updateListText(const QString &updateFolder, const QString &appPath, cons
     // The program file goes first, read from the name it really has in the update folder and
     // written over the running program's own file. It is not listed a second time under its own
     // name: on this file system that would add a second copy of the program.
-    QString text = updateFolder + programFileFound + QStringLiteral(", ") + appPath + exeName + kCrLf;
+    QString text =
+        updateFolder + programFileFound + QStringLiteral(", ") + appPath + exeName + kCrLf;
     for (const QString &name : folderFiles) {
         if (name == exeName || name == programFileFound)
             continue;
@@ -255,8 +256,8 @@ QString updateBatchText(const QString &updatesFolder, const QString &unpacker,
     const QChar lf = QLatin1Char('\n');
     return QStringLiteral("#!/bin/sh") + lf + QStringLiteral("echo Unpacking Update Files") + lf +
            shellQuote(updatesFolder + unpacker) + QStringLiteral(" -o ") +
-           shellQuote(updatesFolder + package) + QStringLiteral(" -d ") + shellQuote(updatesFolder) +
-           lf + QStringLiteral("echo Running Update Application") + lf +
+           shellQuote(updatesFolder + package) + QStringLiteral(" -d ") +
+           shellQuote(updatesFolder) + lf + QStringLiteral("echo Running Update Application") + lf +
            shellQuote(updatesFolder + QLatin1Char('U') + exeName + QStringLiteral(".exe")) + lf;
 }
 
@@ -271,7 +272,8 @@ QByteArray sha256(const QByteArray &content)
 
 bool matchesDigest(const QByteArray &content, const QString &published)
 {
-    const QString digest = published.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+    const QString digest =
+        published.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
     static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
     if (!hex.match(digest).hasMatch())
         return false;
@@ -336,10 +338,6 @@ int CountFields(const QString &text, const QString &separator)
         return 1;
     return int(text.count(separator, Qt::CaseInsensitive)) + 1;
 }
-
-} // namespace zentrak
-
-namespace zentrak {
 
 using namespace updates;
 
@@ -447,17 +445,18 @@ void runStatusCheck()
                 const Release program = parseRelease(gstrVersion);
                 const ReleaseAction action = compareReleases(database, program);
                 if (action == ReleaseAction::Maintenance) {
-                    gstrMsg = QStringLiteral("Maintenance is currently being performed on the") +
-                              QStringLiteral(" Network Database.") + kCrLf + kCrLf +
-                              QStringLiteral("Please try again later.  If you continue to experience ") +
-                              QStringLiteral("problems, please contact Information Services.") + kCrLf +
-                              kCrLf;
+                    gstrMsg =
+                        QStringLiteral("Maintenance is currently being performed on the") +
+                        QStringLiteral(" Network Database.") + kCrLf + kCrLf +
+                        QStringLiteral("Please try again later.  If you continue to experience ") +
+                        QStringLiteral("problems, please contact Information Services.") + kCrLf +
+                        kCrLf;
                     showLogoffWindow();
                     EndProgram(0);
                 }
                 if (action == ReleaseAction::NetworkUpdate || action == ReleaseAction::FullSetup) {
-                    gstrMsg = QStringLiteral("A new version (V") + gstrDBVersion + QStringLiteral(") ") +
-                              QStringLiteral(" of the ") + gstrAppTitle +
+                    gstrMsg = QStringLiteral("A new version (V") + gstrDBVersion +
+                              QStringLiteral(") ") + QStringLiteral(" of the ") + gstrAppTitle +
                               QStringLiteral(" has been released.") + kCrLf + kCrLf +
                               QStringLiteral("This program version is V") + gstrVersion +
                               QStringLiteral(".") + kCrLf + kCrLf;
@@ -504,10 +503,12 @@ void runStatusCheck()
             case 3024:
             case 3044:
             case 91:
-                endWithBox(QStringLiteral("Database not currently available.  ") + kCrLf +
-                           QStringLiteral("Your ") + gstrExeName +
-                           QStringLiteral(" Registry settings may be incorrect.  Please verify ") +
-                           QStringLiteral("that the proper directory is specified for the Back End database."));
+                endWithBox(
+                    QStringLiteral("Database not currently available.  ") + kCrLf +
+                    QStringLiteral("Your ") + gstrExeName +
+                    QStringLiteral(" Registry settings may be incorrect.  Please verify ") +
+                    QStringLiteral(
+                        "that the proper directory is specified for the Back End database."));
             default:
                 UnexpectedError(QStringLiteral("TestDatabaseStatus"), e);
             }
@@ -582,7 +583,8 @@ void installAutomatically(const QString &folderAddress)
     for (int i = 0; i < files.size(); ++i) {
         if (InternetGetFile(folderAddress + files.at(i), updates + files.at(i), true)) {
             if (i == 1 && QFileInfo(updates + files.at(i)).size() != kUnpackerSize) {
-                WriteLog(QStringLiteral("File Download Corrupt for PKUNZIP.EXE: Standard Process used"));
+                WriteLog(
+                    QStringLiteral("File Download Corrupt for PKUNZIP.EXE: Standard Process used"));
                 return;
             }
             rtnStatusMessage(activeWindow(), QStringLiteral("File Download") + vbStr(i) +
@@ -590,22 +592,24 @@ void installAutomatically(const QString &folderAddress)
             if (i == 1 && QFileInfo::exists(updates + files.at(0)))
                 break;
         } else if (i != 0) {
-            gstrMsg = QStringLiteral("An error occured while downloading the application update files.") +
-                      kCrLf + QStringLiteral("Please try the Update Process again.  If the problem persists, ") +
-                      QStringLiteral("Please contact Technical Support.");
+            gstrMsg =
+                QStringLiteral("An error occured while downloading the application update files.") +
+                kCrLf +
+                QStringLiteral("Please try the Update Process again.  If the problem persists, ") +
+                QStringLiteral("Please contact Technical Support.");
             WriteLog(gstrMsg + vbStr(i));
             return;
         }
     }
 
     const bool haveProgram = QFileInfo::exists(updates + files.at(0));
-    const QStringList started = haveProgram ? QStringList{files.at(0)}
-                                            : QStringList{files.at(1), files.at(3)};
+    const QStringList started =
+        haveProgram ? QStringList{files.at(0)} : QStringList{files.at(1), files.at(3)};
     for (const QString &name : started) {
         const Verdict v = verifyDownload(updates + name, folderAddress + name);
         if (!v.ok) {
-            WriteLog(QStringLiteral("Update file ") + name + QStringLiteral(" refused: ") + v.reason +
-                     QStringLiteral(": Standard Process used"));
+            WriteLog(QStringLiteral("Update file ") + name + QStringLiteral(" refused: ") +
+                     v.reason + QStringLiteral(": Standard Process used"));
             for (const QString &f : files)
                 QFile::remove(updates + f);
             return;
@@ -617,7 +621,9 @@ void installAutomatically(const QString &folderAddress)
         program = updates + QStringLiteral("Update.bat");
         QSaveFile bat(program);
         if (!bat.open(QIODevice::WriteOnly) ||
-            bat.write(updateBatchText(updates, files.at(1), files.at(3), gstrExeName).toLocal8Bit()) < 0 ||
+            bat.write(
+                updateBatchText(updates, files.at(1), files.at(3), gstrExeName).toLocal8Bit()) <
+                0 ||
             !bat.commit())
             raiseError(75, QStringLiteral("Update.bat"));
         makeExecutable(updates + files.at(1));
@@ -672,12 +678,15 @@ void runUpdateCheck(bool silent)
         const QString answer = fetchPage(folderAddress + QStringLiteral("version.txt"));
         if (answer.isEmpty()) {
             WriteLog(QStringLiteral("No Internet Connection"));
-            gstrMsg = QStringLiteral("There was a problem accessing the internet update web site.") +
-                      kCrLf + kCrLf +
-                      QStringLiteral("Make sure that you have an active internet connection and try again.") +
-                      kCrLf + kCrLf +
-                      QStringLiteral("Should the problem persist, please contact Technical Support by going to our web site.") +
-                      kCrLf;
+            gstrMsg =
+                QStringLiteral("There was a problem accessing the internet update web site.") +
+                kCrLf + kCrLf +
+                QStringLiteral(
+                    "Make sure that you have an active internet connection and try again.") +
+                kCrLf + kCrLf +
+                QStringLiteral("Should the problem persist, please contact Technical Support by "
+                               "going to our web site.") +
+                kCrLf;
             if (!silent)
                 gintResponse = MsgBox(gstrMsg, vbExclamation, gstrMsgTitle);
             finish();
@@ -692,7 +701,8 @@ void runUpdateCheck(bool silent)
         if (!d.valid) {
             WriteLog(QStringLiteral("No Updates Available"));
             gstrMsg = QStringLiteral("There are no program updates available for ") + gstrAppTitle +
-                      QStringLiteral(".") + kCrLf + kCrLf + QStringLiteral("Please check back another time");
+                      QStringLiteral(".") + kCrLf + kCrLf +
+                      QStringLiteral("Please check back another time");
             if (!silent)
                 gintResponse = MsgBox(gstrMsg, vbInformation, gstrMsgTitle);
             finish();
@@ -706,9 +716,10 @@ void runUpdateCheck(bool silent)
         setHourglass(false);
         WriteLog(QStringLiteral("A new version is available: ") + d.field(1));
         gstrMsg = QStringLiteral("A new version (V") + d.field(1) + QStringLiteral(") ") +
-                  QStringLiteral(" of the ") + gstrAppTitle + QStringLiteral(" has been released.") +
-                  kCrLf + kCrLf + QStringLiteral("This program version is V") + version +
-                  QStringLiteral(".") + kCrLf + kCrLf +
+                  QStringLiteral(" of the ") + gstrAppTitle +
+                  QStringLiteral(" has been released.") + kCrLf + kCrLf +
+                  QStringLiteral("This program version is V") + version + QStringLiteral(".") +
+                  kCrLf + kCrLf +
                   QStringLiteral("Would you like to download an update for this application now?");
         gintResponse = MsgBox(gstrMsg, vbYesNo | vbQuestion | vbDefaultButton1, gstrMsgTitle);
         if (gintResponse == vbNo) {
@@ -760,19 +771,23 @@ bool ValidateMDACVersion()
         if (installed.startsWith(QLatin1Char('0')))
             installed.remove(0, 1);
         if (installed.isEmpty()) {
-            WriteLog(QStringLiteral("User not logged on as administrator: Unable to verify MDAC Version"));
+            WriteLog(QStringLiteral(
+                "User not logged on as administrator: Unable to verify MDAC Version"));
             return true;
         }
         const QString required = gtypINIFile.MDACVersion;
         if (gtypINIFile.IsServerProduct && !installed.startsWith(required, Qt::CaseSensitive)) {
-            gstrMsg = QStringLiteral("An incorrect version of Microsoft MDAC is installed on this machine.") +
-                      kCrLf + kCrLf + QStringLiteral("MDAC Version '") + required +
-                      QStringLiteral("' is required for this application ") +
-                      QStringLiteral("but MDAC Version '") + installed + QStringLiteral("' is installed.") +
-                      kCrLf + kCrLf +
-                      QStringLiteral("Please contact Technical Support to have the correct version of ") +
-                      QStringLiteral("MDAC installed, or install a version of this application that is ") +
-                      QStringLiteral("compatible with the installed version of MDAC.");
+            gstrMsg =
+                QStringLiteral(
+                    "An incorrect version of Microsoft MDAC is installed on this machine.") +
+                kCrLf + kCrLf + QStringLiteral("MDAC Version '") + required +
+                QStringLiteral("' is required for this application ") +
+                QStringLiteral("but MDAC Version '") + installed +
+                QStringLiteral("' is installed.") + kCrLf + kCrLf +
+                QStringLiteral("Please contact Technical Support to have the correct version of ") +
+                QStringLiteral(
+                    "MDAC installed, or install a version of this application that is ") +
+                QStringLiteral("compatible with the installed version of MDAC.");
             gintResponse = MsgBox(gstrMsg, vbCritical | vbOKOnly, gstrMsgTitle);
             WriteLog(gstrMsg);
             return false;
@@ -799,7 +814,8 @@ void UpdateApplication(bool fullSetup)
     try {
         QString folder = gstrNDir;
         if (folder.isEmpty())
-            folder = GetSetting(gstrExeName, QStringLiteral("Directories"), QStringLiteral("NDir"), QString());
+            folder = GetSetting(gstrExeName, QStringLiteral("Directories"), QStringLiteral("NDir"),
+                                QString());
         if (folder.isEmpty())
             folder = gstrUpdateAppDir;
         folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -823,15 +839,17 @@ void UpdateApplication(bool fullSetup)
             for (const QString &name : names) {
                 const Verdict v = verifyNetworkFile(folder + name);
                 if (!v.ok) {
-                    WriteLog(QStringLiteral("Update file ") + folder + name + QStringLiteral(" refused: ") +
-                             v.reason);
+                    WriteLog(QStringLiteral("Update file ") + folder + name +
+                             QStringLiteral(" refused: ") + v.reason);
                     verified = false;
                     break;
                 }
             }
             if (verified) {
-                gstrMsg = gstrExeName + QStringLiteral(" will be updated to the current version automatically.") +
-                          kCrLf + QStringLiteral("Re-run the application to use the new program version.") +
+                gstrMsg = gstrExeName +
+                          QStringLiteral(" will be updated to the current version automatically.") +
+                          kCrLf +
+                          QStringLiteral("Re-run the application to use the new program version.") +
                           kCrLf + kCrLf + tail;
                 gintResponse = MsgBox(gstrMsg, vbInformation | vbOKOnly, gstrMsgTitle);
 
@@ -855,25 +873,29 @@ void UpdateApplication(bool fullSetup)
         if (setup.isEmpty())
             setup = findFile(folder, QStringLiteral("Setup/Setup.exe"));
         if (setup.isEmpty()) {
-            gstrMsg = QStringLiteral("Unable to locate the Setup Installation file at '") + secondPath +
-                      QStringLiteral("'.") + kCrLf + QStringLiteral("A full installation must be done manually.");
+            gstrMsg = QStringLiteral("Unable to locate the Setup Installation file at '") +
+                      secondPath + QStringLiteral("'.") + kCrLf +
+                      QStringLiteral("A full installation must be done manually.");
             gintResponse = MsgBox(gstrMsg, vbInformation, gstrMsgTitle);
             return;
         }
         const Verdict v = verifyNetworkFile(setup);
         if (!v.ok) {
-            WriteLog(QStringLiteral("Update file ") + setup + QStringLiteral(" refused: ") + v.reason);
+            WriteLog(QStringLiteral("Update file ") + setup + QStringLiteral(" refused: ") +
+                     v.reason);
             gstrMsg = QStringLiteral("The Setup Installation file at '") + setup +
                       QStringLiteral("' could not be verified.") + kCrLf +
                       QStringLiteral("A full installation must be done manually.");
             gintResponse = MsgBox(gstrMsg, vbInformation, gstrMsgTitle);
             return;
         }
-        gstrMsg = QStringLiteral("Respond 'YES' to run Install Shield to re-install the application for you.") +
-                  kCrLf + QStringLiteral("-or-") + kCrLf +
-                  QStringLiteral("Respond 'NO' to skip the installation process") + kCrLf + kCrLf +
-                  QStringLiteral("You may re-run ") + gstrExeName +
-                  QStringLiteral(" after the new installation is complete.") + kCrLf + kCrLf + tail;
+        gstrMsg =
+            QStringLiteral(
+                "Respond 'YES' to run Install Shield to re-install the application for you.") +
+            kCrLf + QStringLiteral("-or-") + kCrLf +
+            QStringLiteral("Respond 'NO' to skip the installation process") + kCrLf + kCrLf +
+            QStringLiteral("You may re-run ") + gstrExeName +
+            QStringLiteral(" after the new installation is complete.") + kCrLf + kCrLf + tail;
         gintResponse = MsgBox(gstrMsg, vbYesNo | vbDefaultButton1, gstrMsgTitle);
         if (gintResponse != vbYes)
             return;

@@ -117,32 +117,34 @@ TEST_P(ReleaseCheck, ReleaseOfTheDatabaseDecidesTheLogOff)
     if (c.updateProgramStarted) {
         EXPECT_EQ(starts[0].program, path(QStringLiteral("UpdApp.exe")));
     }
-    EXPECT_EQ(boxes.containsText(QStringLiteral("Respond 'YES' to run Install Shield")), c.setupOffered);
+    EXPECT_EQ(boxes.containsText(QStringLiteral("Respond 'YES' to run Install Shield")),
+              c.setupOffered);
 }
 
 #define MAINTENANCE                                                                                \
-    "Maintenance is currently being performed on the Network Database.\r\n\r\nPlease try again "  \
+    "Maintenance is currently being performed on the Network Database.\r\n\r\nPlease try again "   \
     "later.  If you continue to experience problems, please contact Information Services.\r\n\r\n"
 #define NEW_RELEASE(v)                                                                             \
-    "A new version (V" v ")  of the Zentrak has been released.\r\n\r\nThis program version is "   \
+    "A new version (V" v ")  of the Zentrak has been released.\r\n\r\nThis program version is "    \
     "V3.07.0042.\r\n\r\n"
 
-INSTANTIATE_TEST_SUITE_P(Releases, ReleaseCheck,
-                         ::testing::Values(ReleaseCase{"3.07.0042", nullptr, false, false},
-                                           ReleaseCase{"3.07.0040", nullptr, false, false},
-                                           ReleaseCase{"3.06.0050", MAINTENANCE, false, false},
-                                           ReleaseCase{"2", MAINTENANCE, false, false},
-                                           ReleaseCase{"", MAINTENANCE, false, false},
-                                           ReleaseCase{"3.07.0043", NEW_RELEASE("3.07.0043"), true, false},
-                                           ReleaseCase{"3.08.0000", NEW_RELEASE("3.08.0000"), false, true},
-                                           ReleaseCase{"4.00.0000", NEW_RELEASE("4.00.0000"), false, true}),
-                         [](const ::testing::TestParamInfo<ReleaseCase> &info) {
-                             std::string name = info.param.release;
-                             for (char &ch : name)
-                                 if (ch == '.')
-                                     ch = '_';
-                             return name.empty() ? std::string("empty") : "v" + name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Releases, ReleaseCheck,
+    ::testing::Values(ReleaseCase{"3.07.0042", nullptr, false, false},
+                      ReleaseCase{"3.07.0040", nullptr, false, false},
+                      ReleaseCase{"3.06.0050", MAINTENANCE, false, false},
+                      ReleaseCase{"2", MAINTENANCE, false, false},
+                      ReleaseCase{"", MAINTENANCE, false, false},
+                      ReleaseCase{"3.07.0043", NEW_RELEASE("3.07.0043"), true, false},
+                      ReleaseCase{"3.08.0000", NEW_RELEASE("3.08.0000"), false, true},
+                      ReleaseCase{"4.00.0000", NEW_RELEASE("4.00.0000"), false, true}),
+    [](const ::testing::TestParamInfo<ReleaseCase> &info) {
+        std::string name = info.param.release;
+        for (char &ch : name)
+            if (ch == '.')
+                ch = '_';
+        return name.empty() ? std::string("empty") : "v" + name;
+    });
 
 TEST_F(StatusCheck, NetworkUpdateWritesTheUpdateList)
 {
@@ -156,7 +158,8 @@ TEST_F(StatusCheck, NetworkUpdateWritesTheUpdateList)
 
     EXPECT_EQ(gstrNDir, network);
     const QStringList lines =
-        QString::fromLocal8Bit(fileContent(path(QStringLiteral("Zentrak.dat")))).split(QStringLiteral("\r\n"));
+        QString::fromLocal8Bit(fileContent(path(QStringLiteral("Zentrak.dat"))))
+            .split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], network + QStringLiteral("ZENTRAK, ") + path(QStringLiteral("Zentrak")));
     EXPECT_EQ(lines[1], network + QStringLiteral("Help.chm, ") + path(QStringLiteral("Help.chm")));
@@ -181,8 +184,10 @@ TEST_F(StatusCheck, NetworkFilesThatFailVerificationAreNotInstalled)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Zentrak.dat"))));
     EXPECT_TRUE(launcher.starts().isEmpty());
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_TRUE(boxes.shown[0].prompt.contains(QStringLiteral("A full installation must be done manually.")));
-    EXPECT_TRUE(logText().contains(QStringLiteral("libextra.so refused: no signature or digest is published")));
+    EXPECT_TRUE(boxes.shown[0].prompt.contains(
+        QStringLiteral("A full installation must be done manually.")));
+    EXPECT_TRUE(logText().contains(
+        QStringLiteral("libextra.so refused: no signature or digest is published")));
 }
 
 TEST_F(StatusCheck, FullReleaseOffersTheSetUpProgram)
@@ -200,8 +205,10 @@ TEST_F(StatusCheck, FullReleaseOffersTheSetUpProgram)
     boxes.shown.clear();
     EXPECT_EQ(runToEnd([] { UpdateApplication(true); }), -1);
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Unable to locate the Setup Installation file at '") + network +
-                                         QStringLiteral("Setup/Setup.exe'.\r\nA full installation must be done manually."));
+    EXPECT_EQ(
+        boxes.shown[0].prompt,
+        QStringLiteral("Unable to locate the Setup Installation file at '") + network +
+            QStringLiteral("Setup/Setup.exe'.\r\nA full installation must be done manually."));
 }
 
 TEST_F(StatusCheck, CountdownEndsInALogOffOnTheThirtiethTick)
@@ -289,19 +296,22 @@ TEST_F(StatusCheck, DataAccessVersionIsCheckedOnlyForServerInstallations)
         EXPECT_EQ(ValidateMDACVersion(), c.passes);
         EXPECT_EQ(boxes.shown.size(), c.passes ? 0 : 1);
     }
-    EXPECT_EQ(boxes.shown[0].prompt,
-              QStringLiteral("An incorrect version of Microsoft MDAC is installed on this machine.\r\n\r\n"
-                             "MDAC Version '99.9' is required for this application but MDAC Version '") +
-                  installed +
-                  QStringLiteral("' is installed.\r\n\r\nPlease contact Technical Support to have the "
-                                 "correct version of MDAC installed, or install a version of this "
-                                 "application that is compatible with the installed version of MDAC."));
+    EXPECT_EQ(
+        boxes.shown[0].prompt,
+        QStringLiteral(
+            "An incorrect version of Microsoft MDAC is installed on this machine.\r\n\r\n"
+            "MDAC Version '99.9' is required for this application but MDAC Version '") +
+            installed +
+            QStringLiteral("' is installed.\r\n\r\nPlease contact Technical Support to have the "
+                           "correct version of MDAC installed, or install a version of this "
+                           "application that is compatible with the installed version of MDAC."));
     EXPECT_EQ(boxes.shown[0].buttons, vbCritical | vbOKOnly);
 
     // In the status check the mismatch logs the user off with that text.
     EXPECT_EQ(checkAndLogOff(), 0);
     EXPECT_TRUE(logoffMessage.startsWith(QStringLiteral("An incorrect version of Microsoft MDAC")));
-    EXPECT_TRUE(logoffMessage.endsWith(QStringLiteral("compatible with the installed version of MDAC.") + kTerminates));
+    EXPECT_TRUE(logoffMessage.endsWith(
+        QStringLiteral("compatible with the installed version of MDAC.") + kTerminates));
 }
 
 TEST_F(StatusCheck, ProgramRowIsChosenByNameOnServers)
@@ -318,12 +328,14 @@ TEST_F(StatusCheck, ProgramRowIsChosenByNameOnServers)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         gcnnMaster.Execute(QStringLiteral("DROP TABLE INIFile"));
-        gcnnMaster.Execute(QStringLiteral("CREATE TABLE INIFile (ProgramName TEXT(50), Version TEXT(20), "
-                                          "UpdateAppDir TEXT(255))"));
+        gcnnMaster.Execute(
+            QStringLiteral("CREATE TABLE INIFile (ProgramName TEXT(50), Version TEXT(20), "
+                           "UpdateAppDir TEXT(255))"));
         for (const char *row : {"Another|3.07.0040", "Zentrak|3.07.0042"}) {
             const QStringList v = QString::fromLatin1(row).split(QLatin1Char('|'));
-            gcnnMaster.Execute(QStringLiteral("INSERT INTO INIFile (ProgramName, Version) VALUES (?, ?)"),
-                               {Variant(v[0]), Variant(v[1])});
+            gcnnMaster.Execute(
+                QStringLiteral("INSERT INTO INIFile (ProgramName, Version) VALUES (?, ?)"),
+                {Variant(v[0]), Variant(v[1])});
         }
         gintDBType = c.dbType;
         EXPECT_EQ(runToEnd([] { TestDatabaseStatus(); }), -1);

@@ -39,14 +39,19 @@ public:
     }
     void offer(const QString &release)
     {
-        site.serve(QStringLiteral("/ZENTRAK/version.txt"),
-                   (release + QStringLiteral("\tZT.zip\tHow.txt\tCount.txt\t\t\tYes\r\n")).toLatin1());
+        site.serve(
+            QStringLiteral("/ZENTRAK/version.txt"),
+            (release + QStringLiteral("\tZT.zip\tHow.txt\tCount.txt\t\t\tYes\r\n")).toLatin1());
     }
-    QString updates(const QString &name = QString()) const { return path(QStringLiteral("Updates/")) + name; }
+    QString updates(const QString &name = QString()) const
+    {
+        return path(QStringLiteral("Updates/")) + name;
+    }
     bool installedByHand() const
     {
-        return boxes.containsText(QStringLiteral("We suggest using the following download directory: ") +
-                                  updates()) &&
+        return boxes.containsText(
+                   QStringLiteral("We suggest using the following download directory: ") +
+                   updates()) &&
                launcher.openedUrls().contains(siteFolder() + QStringLiteral("ZT.zip"));
     }
 };
@@ -104,7 +109,8 @@ TEST_F(UpdateCheck, WithoutUpdateProgramTheScriptUnpacksThePackage)
     EXPECT_EQ(runToEnd([] { mnuUpdateCheck_Click(true); }), 0);
 
     for (const QString &name : updates::installationFiles())
-        EXPECT_TRUE(site.requested.contains(QStringLiteral("/ZENTRAK/") + name)) << qPrintable(name);
+        EXPECT_TRUE(site.requested.contains(QStringLiteral("/ZENTRAK/") + name))
+            << qPrintable(name);
     const auto starts = launcher.starts();
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts[0].program, updates(QStringLiteral("Update.bat")));
@@ -128,7 +134,8 @@ TEST_F(UpdateCheck, DownloadThatFailsVerificationIsRefused)
         {"update program altered after signing",
          [](UpdateCheck &t) {
              t.site.serve(QStringLiteral("/ZENTRAK/Update.exe"), kUpdateProgram + "rm -rf ~\n");
-             t.site.serve(QStringLiteral("/ZENTRAK/Update.exe.sig"), t.publisher.sign(kUpdateProgram).toLatin1());
+             t.site.serve(QStringLiteral("/ZENTRAK/Update.exe.sig"),
+                          t.publisher.sign(kUpdateProgram).toLatin1());
              t.publish(QStringLiteral("PKUNZIP.EXE"), kUnpacker);
          },
          "Update file Update.exe refused: the signature does not match"},
@@ -143,7 +150,8 @@ TEST_F(UpdateCheck, DownloadThatFailsVerificationIsRefused)
              t.publish(QStringLiteral("PKUNZIP.EXE"), kUnpacker);
              t.publish(QStringLiteral("ReadMe.txt"), "read me");
              t.site.serve(QStringLiteral("/ZENTRAK/Update.zip"), kPackage);
-             t.site.serve(QStringLiteral("/ZENTRAK/Update.zip.sig"), KeyPair().sign(kPackage).toLatin1());
+             t.site.serve(QStringLiteral("/ZENTRAK/Update.zip.sig"),
+                          KeyPair().sign(kPackage).toLatin1());
          },
          "Update file Update.zip refused: the signature does not match"},
         {"unpacker of the wrong size",
@@ -182,7 +190,8 @@ TEST_F(UpdateCheck, ProgramFolderWithoutLocalDatabaseIsUpdatedByHand)
 
 TEST_F(UpdateCheck, AnswerThatIsNoVersionDescriptionIsNoUpdate)
 {
-    const QString noConnection = QStringLiteral("There was a problem accessing the internet update web site.");
+    const QString noConnection =
+        QStringLiteral("There was a problem accessing the internet update web site.");
     const QString noUpdates = QStringLiteral("There are no program updates available for Zentrak.");
     struct Case
     {
@@ -191,19 +200,26 @@ TEST_F(UpdateCheck, AnswerThatIsNoVersionDescriptionIsNoUpdate)
         QString box;
     } cases[] = {
         {"eight fields",
-         [](UpdateSite &s) { s.serve(QStringLiteral("/ZENTRAK/version.txt"), "3.07.0043\ta\tb\tc\td\te\tYes\tx"); },
+         [](UpdateSite &s) {
+             s.serve(QStringLiteral("/ZENTRAK/version.txt"), "3.07.0043\ta\tb\tc\td\te\tYes\tx");
+         },
          noUpdates},
         {"a page that is no description",
-         [](UpdateSite &s) { s.serve(QStringLiteral("/ZENTRAK/version.txt"), "<html><body>Moved</body></html>"); },
+         [](UpdateSite &s) {
+             s.serve(QStringLiteral("/ZENTRAK/version.txt"), "<html><body>Moved</body></html>");
+         },
          noUpdates},
         {"an error page in the body",
-         [](UpdateSite &s) { s.serve(QStringLiteral("/ZENTRAK/version.txt"), "<h1>Page Not Found</h1>"); },
+         [](UpdateSite &s) {
+             s.serve(QStringLiteral("/ZENTRAK/version.txt"), "<h1>Page Not Found</h1>");
+         },
          noUpdates},
-        {"a server error", [](UpdateSite &s) { s.fail(QStringLiteral("/ZENTRAK/version.txt"), 500, "3.07.0043"); },
+        {"a server error",
+         [](UpdateSite &s) { s.fail(QStringLiteral("/ZENTRAK/version.txt"), 500, "3.07.0043"); },
          noConnection},
         {"not on the site", [](UpdateSite &) {}, noConnection},
-        {"an empty answer", [](UpdateSite &s) { s.serve(QStringLiteral("/ZENTRAK/version.txt"), ""); },
-         noConnection},
+        {"an empty answer",
+         [](UpdateSite &s) { s.serve(QStringLiteral("/ZENTRAK/version.txt"), ""); }, noConnection},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +253,8 @@ TEST_F(UpdateCheck, AutomaticCheckRunsWhenDue)
     QAction item(QStringLiteral("Disable Automatic Updates"));
     offer(QStringLiteral("3.07.0042"));
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString() + " +" + std::to_string(c.interval));
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString() + " +" +
+                     std::to_string(c.interval));
         setClockForTests(QDateTime(c.today, QTime(9, 30)));
         gtypINIFile.Opt3 = true;
         gtypINIFile.Interval = short(c.interval);

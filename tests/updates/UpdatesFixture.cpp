@@ -38,7 +38,8 @@ void UpdatesTest::SetUp()
                             path(QStringLiteral("ZentrakDB.mdb")) + QStringLiteral(";");
         OpenMasterDatabase();
     });
-    ASSERT_EQ(ended, -1) << (boxes.shown.isEmpty() ? std::string() : boxes.shown.last().prompt.toStdString());
+    ASSERT_EQ(ended, -1) << (boxes.shown.isEmpty() ? std::string()
+                                                   : boxes.shown.last().prompt.toStdString());
     ASSERT_EQ(gcnnMaster.State(), int(adStateOpen));
     setDatabaseRelease(gstrVersion);
     gstrWeb2 = site.base();
@@ -77,7 +78,8 @@ void UpdatesTest::publish(const QString &name, const QByteArray &content, bool s
 {
     site.serve(QStringLiteral("/ZENTRAK/") + name, content);
     if (signature)
-        site.serve(QStringLiteral("/ZENTRAK/") + name + QStringLiteral(".sig"), publisher.sign(content).toLatin1());
+        site.serve(QStringLiteral("/ZENTRAK/") + name + QStringLiteral(".sig"),
+                   publisher.sign(content).toLatin1());
 }
 
 QString UpdatesTest::logText() const
