@@ -15,6 +15,7 @@
 #include "services/Launcher.h"
 #include "services/SettingsStore.h"
 #include "services/WebRequest.h"
+#include "timelog/MainMenu.h"
 #include "vb/Conversions.h"
 #include "vb/DateTime.h"
 #include "vb/Pause.h"
@@ -38,12 +39,6 @@ QString gstrUpdateProduct;
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// The tab of the main window whose record the abandon-changes question is about.
-int mainWindowTab()
-{
-    return 0;
-}
 
 constexpr int kPageTimeoutMs = 30000;
 constexpr int kDownloadTimeoutMs = 300000;
@@ -78,7 +73,7 @@ bool abandonChanges()
         window = Form::activeForm();
     if (!window)
         return !gblnChangesPending;
-    return rtnAbandonChanges(*window, mainWindowTab(), QString());
+    return rtnAbandonChanges(*window, gintCurrentTab, QString());
 }
 // The central error box is on screen (its handler ends the program once it is answered).
 bool errorBoxShowing()
