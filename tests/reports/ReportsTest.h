@@ -1,0 +1,64 @@
+#pragma once
+
+// Helpers shared by the tests of the reports: time-sheet rows, page texts, PDF text, and a fixture
+// that fixes the services the layouts call.
+
+#include "report/Report.h"
+#include "report/ReportDataSource.h"
+#include "reports/ReportServices.h"
+#include "support/ProgramFolder.h"
+
+#include <QDate>
+#include <QMap>
+#include <QStringList>
+#include <memory>
+#include <ostream>
+#include <tuple>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace zentrak::test {
+
+// A time-log entry as the time-sheet query returns it.
+struct Entry
+{
+    QString client;
+    QString project;
+    QDate date;
+    QString start; // "HH:MM"
+    QString end;
+    QString activity;
+    double projectHours = 0; // contract hours; below 0 leaves the column Null
+    long clientID = 1;
+    long projectID = 1;
+    QString po = {};
+    QString accountManager = {};
+};
+
+QStringList timeSheetColumns();
+std::shared_ptr<MemoryDataSource> timeSheetRows(const QList<Entry> &entries);
+
+// The texts a page shows, by control (the texts of one control joined by "|").
+QMap<QString, QString> pageTexts(const Report &report, int page);
+
+// pdftotext -layout of a file, each line with its blanks squeezed.
+QStringList pdfLines(const QString &file);
+// The PNG of a PDF page rendered at `dpi`, written beside it.
+QString renderPage(const QString &pdf, int page, int dpi);
+
+// The program folder with fixed answers for the time arithmetic: minutes worked come from
+// `minutesWorked` by client and project, and every call is recorded.
+class ReportsTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QMap<std::pair<long, long>, double> minutesWorked;
+    QList<std::tuple<long, long, QDate>> minutesWorkedCalls;
+};
+
+} // namespace zentrak::test
