@@ -1,8 +1,7 @@
-#include "vb/Variant.h"
-
-#include <gtest/gtest.h>
+#include "VbTestUtil.h"
 
 using namespace zentrak;
+using namespace zentrak::test;
 
 TEST(Variant, NullInArithmeticIsError94)
 {
@@ -17,7 +16,12 @@ TEST(Variant, NullInArithmeticIsError94)
 
 TEST(Variant, ConversionsFollowTheRuntime)
 {
-    struct Case { Variant v; double d; QString s; };
+    struct Case
+    {
+        Variant v;
+        double d;
+        QString s;
+    };
     const Case cases[] = {
         {Variant(QStringLiteral("$1,234.50")), 1234.5, QStringLiteral("$1,234.50")},
         {Variant(QStringLiteral("(12.5)")), -12.5, QStringLiteral("(12.5)")},
@@ -41,4 +45,61 @@ TEST(Variant, DatesRoundTripThroughSerials)
     EXPECT_EQ(Variant(QStringLiteral("1/2/29")).toQDate(), QDate(2029, 1, 2));
     EXPECT_EQ(Variant(QStringLiteral("1/2/30")).toQDate(), QDate(1930, 1, 2));
     EXPECT_THROW((void)Variant(QStringLiteral("13/45/2026")).toDate(), VbError);
+}
+
+TEST(Variant, ConversionErrors)
+{
+    EXPECT_EQ(errorOf([] { (void)Variant(QStringLiteral("abc")).toDouble(); }),
+              vberr::TypeMismatch);
+    EXPECT_EQ(errorOf([] { (void)Variant(QStringLiteral("abc")).toDate(); }), vberr::TypeMismatch);
+    EXPECT_EQ(errorOf([] { (void)Variant(1e10).toLong(); }), vberr::Overflow);
+    EXPECT_EQ(errorOf([] { (void)Variant(40000).toInt(); }), vberr::Overflow);
+    EXPECT_EQ(errorOf([] { (void)Variant(5000000000LL).toLong(); }), vberr::Overflow);
+    EXPECT_EQ(errorOf([] { (void)Variant::null().toString(); }), vberr::InvalidUseOfNull);
+    EXPECT_EQ(errorOf([] { (void)Variant::null().toBool(); }), vberr::InvalidUseOfNull);
+    EXPECT_EQ(errorOf([] { (void)Variant::null().toQDate(); }), vberr::InvalidUseOfNull);
+    EXPECT_TRUE(Variant(QDate()).isNull());
+    EXPECT_EQ(Variant::null().str(), QString());
+}
+
+TEST(Variant, ComparisonsFollowTheRuntime)
+{
+    using O = std::partial_ordering;
+    struct Case
+    {
+        Variant a, b;
+        O expected;
+    };
+    const Case cases[] = {
+        {5, 5.0, O::equivalent},
+        {QStringLiteral("5"), 5, O::equivalent}, // text that reads as a number
+        {QStringLiteral("10"), 9, O::greater},
+        {QStringLiteral("abc"), 5, O::greater}, // a number sorts before text
+        {5, QStringLiteral("abc"), O::less},
+        {QStringLiteral("abc"), QStringLiteral("abd"), O::less},
+        {QStringLiteral("abc"), QStringLiteral("ABC"), O::greater}, // by character code
+        {Variant(), 0, O::equivalent},
+        {Variant(), QString(), O::equivalent},
+        {Variant(), Variant(), O::equivalent},
+        {true, -1, O::equivalent},
+        {VbCurrency{25000}, 2.5, O::equivalent},
+        {VbCurrency{25000}, VbCurrency{25001}, O::less},
+        {dt(2026, 12, 14), QStringLiteral("12/14/2026"), O::equivalent},
+        {dt(2026, 12, 14), dt(2026, 12, 15), O::less},
+        {dt(1899, 12, 29, 6), dt(1899, 12, 29, 18), O::less}, // before day 0 too
+        {Variant::null(), 5, O::unordered},
+        {Variant::null(), Variant::null(), O::unordered},
+    };
+    for (const auto &c : cases) {
+        EXPECT_TRUE(vbCompare(c.a, c.b) == c.expected)
+            << c.a.str().toStdString() << " vs " << c.b.str().toStdString();
+    }
+    EXPECT_TRUE(vbCompare(QStringLiteral("abc"), QStringLiteral("ABC"), Qt::CaseInsensitive) == 0);
+    // A comparison with Null counts as false, but == stays an equivalence.
+    EXPECT_FALSE(Variant::null() < Variant(5));
+    EXPECT_FALSE(Variant::null() >= Variant(5));
+    EXPECT_TRUE(Variant::null() == Variant::null());
+    EXPECT_FALSE(Variant::null() == Variant(0));
+    EXPECT_TRUE(Variant(QStringLiteral("5")) == Variant(5));
+    EXPECT_TRUE(Variant(3) < Variant(QStringLiteral("12")));
 }

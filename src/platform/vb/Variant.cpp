@@ -8,43 +8,107 @@
 namespace zentrak {
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
 
+// Rounds half to even; the caller has checked the range.
 std::int64_t roundHalfEven(double v)
 {
-    double r = std::nearbyint(v); // default rounding mode is to nearest, ties to even
-    return static_cast<std::int64_t>(r);
+    return static_cast<std::int64_t>(std::nearbyint(v)); // default mode: nearest, ties to even
 }
+
+constexpr double kInt64Limit = 9223372036854775807.0;
+
+std::int64_t checkedCurrencyUnits(double v)
+{
+    double units = std::nearbyint(v * 10000.0);
+    if (!(units > -kInt64Limit - 1.0 && units < kInt64Limit))
+        raiseError(vberr::Overflow);
+    return static_cast<std::int64_t>(units);
+}
+
+std::partial_ordering orderOf(double a, double b)
+{
+    return a <=> b;
+}
+
+std::partial_ordering orderOf(int c)
+{
+    return c < 0 ? std::partial_ordering::less
+                 : (c > 0 ? std::partial_ordering::greater : std::partial_ordering::equivalent);
+}
+
 } // namespace
+
+// ---- VbDate ----
+
+double VbDate::linearDays() const
+{
+    if (serial >= 0.0)
+        return serial;
+    double whole = std::trunc(serial);
+    return whole + (whole - serial); // the fraction counts forward from that day's midnight
+}
+
+VbDate VbDate::fromLinearDays(double days)
+{
+    double whole = std::floor(days);
+    double frac = days - whole;
+    return VbDate{whole < 0.0 ? whole - frac : whole + frac};
+}
+
+std::partial_ordering VbDate::operator<=>(const VbDate &o) const
+{
+    return linearDays() <=> o.linearDays();
+}
+
+// ---- VbCurrency ----
 
 VbCurrency VbCurrency::fromDouble(double v)
 {
-    return VbCurrency{roundHalfEven(v * 10000.0)};
+    return VbCurrency{checkedCurrencyUnits(v)};
 }
+
+VbCurrency VbCurrency::operator-() const
+{
+    if (tenThousandths == std::numeric_limits<std::int64_t>::min())
+        raiseError(vberr::Overflow);
+    return VbCurrency{-tenThousandths};
+}
+
+VbCurrency &VbCurrency::operator+=(VbCurrency o)
+{
+    if (__builtin_add_overflow(tenThousandths, o.tenThousandths, &tenThousandths))
+        raiseError(vberr::Overflow);
+    return *this;
+}
+
+VbCurrency &VbCurrency::operator-=(VbCurrency o)
+{
+    if (__builtin_sub_overflow(tenThousandths, o.tenThousandths, &tenThousandths))
+        raiseError(vberr::Overflow);
+    return *this;
+}
+
+// ---- serial dates ----
 
 VbDate toVbDate(const QDate &d, const QTime &t)
 {
-    double days = double(kEpoch.daysTo(d));
-    double frac = t.isValid() ? t.msecsSinceStartOfDay() / 86400000.0 : 0.0;
-    // Before the epoch the runtime keeps the time as a positive fraction of a negative day.
-    return VbDate{days < 0 ? days - frac : days + frac};
+    const qint64 day = d.toJulianDay() - kVbEpochJulianDay;
+    const int ms = t.isValid() ? t.msecsSinceStartOfDay() : 0;
+    return VbDate::fromLinearDays(double(day) + ms / 86400000.0);
 }
 
 QDate vbDateToQDate(VbDate d)
 {
-    return kEpoch.addDays(static_cast<qint64>(std::trunc(d.serial)));
+    return QDate::fromJulianDay(kVbEpochJulianDay + splitVbDate(d).dayNumber);
 }
 
 QTime vbDateToQTime(VbDate d)
 {
-    double frac = std::fabs(d.serial - std::trunc(d.serial));
-    int ms = static_cast<int>(std::llround(frac * 86400000.0));
-    // Round to whole seconds: serial dates do not carry milliseconds reliably.
-    int secs = (ms + 500) / 1000;
-    if (secs >= 86400)
-        secs = 86399;
-    return QTime(0, 0).addSecs(secs);
+    VbDateParts p = splitVbDate(d);
+    return QTime(p.hour, p.minute, p.second);
 }
+
+// ---- Variant ----
 
 Variant::Variant(const QDate &d) : m_type(Type::Date), m_value(toVbDate(d).serial)
 {
@@ -54,7 +118,8 @@ Variant::Variant(const QDate &d) : m_type(Type::Date), m_value(toVbDate(d).seria
     }
 }
 
-Variant::Variant(const QDateTime &dt) : m_type(Type::Date), m_value(toVbDate(dt.date(), dt.time()).serial)
+Variant::Variant(const QDateTime &dt)
+    : m_type(Type::Date), m_value(toVbDate(dt.date(), dt.time()).serial)
 {
     if (!dt.isValid()) {
         m_type = Type::Null;
@@ -94,7 +159,7 @@ QString Variant::toString() const
     case Type::Double:
         return vbNumberText(std::get<double>(m_value), 15);
     case Type::Currency:
-        return vbNumberText(double(std::get<std::int64_t>(m_value)) / 10000.0, 19);
+        return vbCurrencyText(VbCurrency{std::get<std::int64_t>(m_value)});
     case Type::Date:
         return vbDateText(VbDate{std::get<double>(m_value)});
     case Type::String:
@@ -133,17 +198,31 @@ double Variant::toDouble() const
 
 std::int64_t Variant::toLong() const
 {
-    if (m_type == Type::Integer || m_type == Type::Long)
-        return std::get<std::int64_t>(m_value);
-    double d = toDouble();
-    if (d > 2147483647.5 || d < -2147483648.5)
+    std::int64_t v;
+    if (m_type == Type::Integer || m_type == Type::Long) {
+        v = std::get<std::int64_t>(m_value);
+    } else {
+        double d = std::nearbyint(toDouble());
+        if (!(d >= -2147483648.0 && d <= 2147483647.0))
+            raiseError(vberr::Overflow);
+        v = roundHalfEven(d);
+    }
+    if (v < -2147483648LL || v > 2147483647LL)
         raiseError(vberr::Overflow);
-    return roundHalfEven(d);
+    return v;
 }
 
 int Variant::toInt() const
 {
-    std::int64_t v = toLong();
+    std::int64_t v;
+    if (m_type == Type::Integer || m_type == Type::Long) {
+        v = std::get<std::int64_t>(m_value);
+    } else {
+        double d = std::nearbyint(toDouble());
+        if (!(d >= -32768.0 && d <= 32767.0))
+            raiseError(vberr::Overflow);
+        v = roundHalfEven(d);
+    }
     if (v > 32767 || v < -32768)
         raiseError(vberr::Overflow);
     return int(v);
@@ -151,23 +230,41 @@ int Variant::toInt() const
 
 bool Variant::toBool() const
 {
-    if (m_type == Type::Boolean)
+    switch (m_type) {
+    case Type::Boolean:
         return std::get<bool>(m_value);
-    if (m_type == Type::String) {
+    case Type::Integer:
+    case Type::Long:
+    case Type::Currency:
+        return std::get<std::int64_t>(m_value) != 0;
+    case Type::String: {
         const QString s = std::get<QString>(m_value).trimmed();
         if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
             return true;
         if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
             return false;
+        return toDouble() != 0.0;
     }
-    return toDouble() != 0.0;
+    default:
+        return toDouble() != 0.0;
+    }
 }
 
 VbCurrency Variant::toCurrency() const
 {
-    if (m_type == Type::Currency)
+    switch (m_type) {
+    case Type::Currency:
         return VbCurrency{std::get<std::int64_t>(m_value)};
-    return VbCurrency::fromDouble(toDouble());
+    case Type::Integer:
+    case Type::Long: {
+        std::int64_t units;
+        if (__builtin_mul_overflow(std::get<std::int64_t>(m_value), std::int64_t(10000), &units))
+            raiseError(vberr::Overflow);
+        return VbCurrency{units};
+    }
+    default:
+        return VbCurrency::fromDouble(toDouble());
+    }
 }
 
 VbDate Variant::toDate() const
@@ -183,8 +280,12 @@ VbDate Variant::toDate() const
             raiseError(vberr::TypeMismatch);
         return d;
     }
-    default:
-        return VbDate{toDouble()};
+    default: {
+        double serial = toDouble();
+        if (!(serial >= kVbMinSerial && serial < kVbMaxSerial + 1.0))
+            raiseError(vberr::Overflow);
+        return VbDate{serial};
+    }
     }
 }
 
@@ -208,17 +309,52 @@ bool Variant::operator==(const Variant &o) const
 {
     if (m_type == Type::Null || o.m_type == Type::Null)
         return m_type == o.m_type;
-    if (m_type == Type::String && o.m_type == Type::String)
-        return std::get<QString>(m_value) == std::get<QString>(o.m_value);
-    if (m_type == Type::Empty && o.m_type == Type::Empty)
-        return true;
-    if ((isNumeric() || isDate()) && (o.isNumeric() || o.isDate()))
-        return toDouble() == o.toDouble();
-    if (m_type == Type::Empty)
-        return o.isString() ? o.toString().isEmpty() : o.toDouble() == 0.0;
-    if (o.m_type == Type::Empty)
-        return isString() ? toString().isEmpty() : toDouble() == 0.0;
-    return toString() == o.toString();
+    return vbCompare(*this, o) == 0;
+}
+
+std::partial_ordering Variant::operator<=>(const Variant &o) const
+{
+    return vbCompare(*this, o);
+}
+
+std::partial_ordering vbCompare(const Variant &a, const Variant &b, Qt::CaseSensitivity cs)
+{
+    using T = Variant::Type;
+    const T ta = a.type(), tb = b.type();
+    if (ta == T::Null || tb == T::Null)
+        return std::partial_ordering::unordered;
+    if (ta == T::Empty && tb == T::Empty)
+        return std::partial_ordering::equivalent;
+    if (ta == T::String || tb == T::String) {
+        if ((ta == T::String || ta == T::Empty) && (tb == T::String || tb == T::Empty))
+            return orderOf(a.str().compare(b.str(), cs));
+        // Text against a number or a date: compare values when the text reads as one.
+        const bool textFirst = ta == T::String;
+        const Variant &text = textFirst ? a : b;
+        const Variant &other = textFirst ? b : a;
+        std::partial_ordering r = std::partial_ordering::unordered;
+        VbDate d;
+        double v;
+        const QString s = text.toString();
+        if (other.isDate() && parseVbDate(s, d))
+            r = VbDate{other.toDouble()} <=> d;
+        else if (parseVbNumber(s, v))
+            r = orderOf(other.toDouble(), v);
+        else
+            r = std::partial_ordering::less; // a number sorts before text
+        if (textFirst) {
+            if (r == std::partial_ordering::less)
+                return std::partial_ordering::greater;
+            if (r == std::partial_ordering::greater)
+                return std::partial_ordering::less;
+        }
+        return r;
+    }
+    if (ta == T::Date && tb == T::Date)
+        return a.toDate() <=> b.toDate();
+    if ((ta == T::Currency || ta == T::Empty) && (tb == T::Currency || tb == T::Empty))
+        return a.toCurrency() <=> b.toCurrency();
+    return orderOf(a.toDouble(), b.toDouble());
 }
 
 } // namespace zentrak

@@ -6,25 +6,43 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <compare>
 #include <cstdint>
 #include <variant>
 
 namespace zentrak {
 
 // A Date is the runtime's serial date: whole days since 12/30/1899, the fraction the time of day.
+// Before that day the whole part is negative and the fraction still counts forward from midnight,
+// so -1.25 is 12/29/1899 6:00 AM.
 struct VbDate
 {
     double serial = 0.0;
     bool operator==(const VbDate &o) const { return serial == o.serial; }
+    // Chronological order (which the serial alone does not give before 1899).
+    std::partial_ordering operator<=>(const VbDate &o) const;
+    // Days since 12/30/1899 on a straight time line (negative before it, with the time added).
+    double linearDays() const;
+    static VbDate fromLinearDays(double days);
 };
 
-// Currency: fixed point in ten-thousandths, as the runtime keeps it.
+// Currency: fixed point in ten-thousandths, as the runtime keeps it. Arithmetic outside
+// +/-922,337,203,685,477.5807 raises error 6.
 struct VbCurrency
 {
     std::int64_t tenThousandths = 0;
     double toDouble() const { return double(tenThousandths) / 10000.0; }
+    // Rounds to four places, half to even; overflow 6.
     static VbCurrency fromDouble(double v);
     bool operator==(const VbCurrency &o) const { return tenThousandths == o.tenThousandths; }
+    auto operator<=>(const VbCurrency &o) const { return tenThousandths <=> o.tenThousandths; }
+    VbCurrency operator-() const;
+    VbCurrency &operator+=(VbCurrency o);
+    VbCurrency &operator-=(VbCurrency o);
+    friend VbCurrency operator+(VbCurrency a, VbCurrency b) { return a += b; }
+    friend VbCurrency operator-(VbCurrency a, VbCurrency b) { return a -= b; }
+    // Product rounded back to four places.
+    friend VbCurrency operator*(VbCurrency a, double f) { return fromDouble(a.toDouble() * f); }
 };
 
 class Variant
@@ -48,26 +66,27 @@ public:
     Variant(double d) : m_type(Type::Double), m_value(d) {}
     Variant(VbCurrency c) : m_type(Type::Currency), m_value(c.tenThousandths) {}
     Variant(VbDate d) : m_type(Type::Date), m_value(d.serial) {}
-    Variant(const QDate &d);
-    Variant(const QDateTime &dt);
+    Variant(const QDate &d);      // an invalid QDate gives Null
+    Variant(const QDateTime &dt); // an invalid QDateTime gives Null
     Variant(const QString &s) : m_type(Type::String), m_value(s) {}
     Variant(const char *s) : m_type(Type::String), m_value(QString::fromUtf8(s)) {}
 
     Type type() const { return m_type; }
     bool isEmpty() const { return m_type == Type::Empty; }
     bool isNull() const { return m_type == Type::Null; }
-    bool isNumeric() const; // a number type (not a numeric string)
+    bool isNumeric() const; // a number type, Boolean included (not a numeric string)
     bool isString() const { return m_type == Type::String; }
     bool isDate() const { return m_type == Type::Date; }
 
-    // The runtime's conversions; a Null raises 94, text that does not convert raises 13.
-    QString toString() const;   // CStr; Empty gives ""
-    double toDouble() const;    // CDbl
-    std::int64_t toLong() const; // CLng (rounds half to even)
-    int toInt() const;           // CInt (rounds half to even, overflow 6)
-    bool toBool() const;         // CBool
-    VbCurrency toCurrency() const;
-    VbDate toDate() const;       // CDate
+    // The runtime's conversions, with United States rules for text. A Null raises 94, text that
+    // does not convert raises 13, a value outside the target's range raises 6.
+    QString toString() const;      // CStr; Empty gives ""
+    double toDouble() const;       // CDbl
+    std::int64_t toLong() const;   // CLng: half to even, 32-bit range
+    int toInt() const;             // CInt: half to even, 16-bit range
+    bool toBool() const;           // CBool: "True"/"False" in any case, or a number (0 is False)
+    VbCurrency toCurrency() const; // CCur: four places, half to even
+    VbDate toDate() const;         // CDate: text as a date, numbers as serials
     QDate toQDate() const;
     QDateTime toQDateTime() const;
     QTime toQTime() const;
@@ -75,17 +94,30 @@ public:
     // Concatenation-style text where Null gives "" (the `& ""` idiom of the original code).
     QString str() const { return isNull() || isEmpty() ? QString() : toString(); }
 
+    // Equality as the runtime compares (below), except that Null equals Null and nothing else,
+    // so that == stays an equivalence. Where a comparison with Null must count as false, use <=>
+    // or vbCompare.
     bool operator==(const Variant &o) const;
     bool operator!=(const Variant &o) const { return !(*this == o); }
+    // Unordered when either side is Null, so <, <=, >, >= are all false then.
+    std::partial_ordering operator<=>(const Variant &o) const;
 
 private:
     Type m_type = Type::Empty;
     std::variant<std::monostate, bool, std::int64_t, double, QString> m_value;
 };
 
+// The runtime's comparison of two values. Numbers (Boolean as -1/0, Currency, Date serials)
+// compare as numbers; text compares character by character (or without regard to case); Empty is
+// 0 against a number and "" against text; text against a number compares as numbers when the text
+// reads as one (a date against text that reads as a date, as dates), otherwise the number is the
+// smaller. Null is unordered against everything.
+std::partial_ordering vbCompare(const Variant &a, const Variant &b,
+                                Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
 // Serial dates.
 VbDate toVbDate(const QDate &d, const QTime &t = QTime(0, 0));
-QDate vbDateToQDate(VbDate d);
-QTime vbDateToQTime(VbDate d);
+QDate vbDateToQDate(VbDate d); // the day (a time rounding up to midnight: the next day)
+QTime vbDateToQTime(VbDate d); // rounded to the second
 
 } // namespace zentrak
