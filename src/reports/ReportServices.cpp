@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "report/Report.h"
 #include "reports/ReportPresets.h"
+#include "vb/DateTime.h"
 
 #include <QImage>
 #include <QSettings>
@@ -67,7 +68,7 @@ QString installationSetting(const QString &key)
 
 QDate today()
 {
-    return QDate::currentDate();
+    return vbDateToQDate(Date());
 }
 
 ReportServices defaults()
