@@ -1,7 +1,9 @@
 #include "ReportsTest.h"
 
+#include "core/CommonRoutines.h"
 #include "core/Globals.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -77,6 +79,8 @@ QString renderPage(const QString &pdf, int page, int dpi)
 void ReportsTest::SetUp()
 {
     ProgramFolderTest::SetUp();
+    setTextViewerService(&viewer);
+    setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
     resetReportServices();
     gintReportOutput = 2;
     reportServices().GetMinutesWorked = [this](long client, long project, const Variant &asOf) {
@@ -87,8 +91,27 @@ void ReportsTest::SetUp()
 
 void ReportsTest::TearDown()
 {
+    CloseAllFilesAndDatabases();
+    setEndProgramHandler({});
+    setTextViewerService(nullptr);
     resetReportServices();
     ProgramFolderTest::TearDown();
+}
+
+bool ReportsTest::endsProgram(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const ProgramEnded &) {
+        return true;
+    }
+    return false;
+}
+
+QString ReportsTest::logText() const
+{
+    QFile f(LogFilePath());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 } // namespace zentrak::test

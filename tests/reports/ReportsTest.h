@@ -6,11 +6,14 @@
 #include "report/Report.h"
 #include "report/ReportDataSource.h"
 #include "reports/ReportServices.h"
+#include "forms/TextViewer.h"
 #include "support/ProgramFolder.h"
+#include "support/ServiceDoubles.h"
 
 #include <QDate>
 #include <QMap>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <tuple>
@@ -49,13 +52,34 @@ QStringList pdfLines(const QString &file);
 // The PNG of a PDF page rendered at `dpi`, written beside it.
 QString renderPage(const QString &pdf, int page, int dpi);
 
-// The program folder with fixed answers for the time arithmetic: minutes worked come from
-// `minutesWorked` by client and project, and every call is recorded.
+// Thrown by the end-of-program handler so a test can watch the program end.
+struct ProgramEnded
+{
+    int code;
+};
+
+class RecordingTextViewer : public TextViewerService
+{
+public:
+    void showFile(const QString &path) override { shown << path; }
+    QStringList shown;
+};
+
+// The program folder with the service doubles, the end of the program observable, and fixed
+// answers for the time arithmetic: minutes worked come from `minutesWorked` by client and project,
+// and every call is recorded.
 class ReportsTest : public ProgramFolderTest
 {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // True when running `f` ended the program.
+    static bool endsProgram(const std::function<void()> &f);
+    QString logText() const;
+
+    ServiceDoubles services;
+    RecordingTextViewer viewer;
 
     QMap<std::pair<long, long>, double> minutesWorked;
     QList<std::tuple<long, long, QDate>> minutesWorkedCalls;
