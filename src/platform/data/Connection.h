@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ConnectionString.h"
+#include "data/DataErrors.h"
 #include "vb/Variant.h"
 
 #include <QList>
@@ -11,9 +13,15 @@ namespace zentrak {
 
 class Recordset;
 class Provider;
+struct Session;
 
 enum CursorType { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
-enum LockType { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+enum LockType {
+    adLockReadOnly = 1,
+    adLockPessimistic = 2,
+    adLockOptimistic = 3,
+    adLockBatchOptimistic = 4
+};
 // DAO recordset kinds for the control database.
 enum DaoRecordsetType { dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4 };
 enum ObjectState { adStateClosed = 0, adStateOpen = 1 };
@@ -22,8 +30,16 @@ enum ObjectState { adStateClosed = 0, adStateOpen = 1 };
 //   Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/path/file.mdb;Jet OLEDB:Database Password=...
 //     -> a database file through SQLCipher (keyed when the password is not empty)
 //   DRIVER={MariaDB ...};SERVER=...;DATABASE=...;UID=...;PWD=...
-//     -> a server through Qt's ODBC driver
-// One open engine connection is shared per connection string in the process.
+//     -> a server through ODBC ("SERVER=host:port" gives the MariaDB/MySQL driver a port)
+//   Provider=MSDAORA.1;Data Source=...;User ID=...;Password=...
+//     -> ODBC with an installed Oracle driver
+// Values may be quoted (see ConnectionString.h). One engine connection is shared per connection
+// string in the process; it closes when the last Connection using it closes. Transactions belong
+// to that shared engine connection.
+//
+// Errors are VbError with the original numbers: 3024/3044 missing file or folder, 3031 wrong
+// password, 3343 not a database, 3051 file cannot be opened, 3706 no provider, and the provider's
+// own text (dataerr::ProviderError) where no number applies.
 class Connection
 {
 public:
@@ -32,35 +48,58 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Raises VbError (the provider's own text; 3031/3343 for a wrong password or no database).
+    // ADO style. Raises 3705 when already open.
     void Open(const QString &connectionString, int timeoutSeconds = 30);
+    // DAO style (OpenDatabase): a database file; `connect` is ";PWD=...;" (other keys ignored).
+    // Errors of this connection and its recordsets take DAO's numbers and texts (3061 for an
+    // unknown name in SQL, 3027 read-only, 3420 closed, "No current record.").
+    void OpenDatabase(const QString &path, bool exclusive = false, bool readOnly = false,
+                      const QString &connect = {});
+    // Creates a new, empty database file, encrypted when `password` is not empty; 3204 when the
+    // file exists.
+    static void CreateDatabase(const QString &path, const QString &password = {});
+
+    // Closes this connection and the recordsets opened on it. Raises 3704 (3420 for DAO) when it
+    // is not open.
     void Close();
     int State() const;
     QString ConnectionString() const { return m_connectionString; }
     bool isServer() const; // ODBC rather than a database file
+    bool isDao() const { return m_dao; }
 
     // Runs a statement that returns no rows; returns the number of rows affected.
-    // `params` are bound to "?" placeholders in order.
+    // `params` are bound to "?" placeholders in order. The SQL is the program's dialect
+    // (#MM/DD/YYYY#, [names], True/False), translated for the engine.
     long Execute(const QString &sql, const QList<Variant> &params = {});
-    // Runs a query and returns its rows in a static, read-only recordset.
+    // Runs a query and returns its rows in a recordset (static and read-only unless asked).
     std::unique_ptr<Recordset> OpenRecordset(const QString &sql, const QList<Variant> &params = {},
-                                             CursorType cursor = adOpenStatic, LockType lock = adLockReadOnly);
+                                             CursorType cursor = adOpenStatic,
+                                             LockType lock = adLockReadOnly);
+    // DAO's OpenRecordset: a table name or SQL text; table and dynaset recordsets can be edited
+    // (Edit, then Update), snapshots cannot. `options` (deny read/write) are accepted and ignored.
+    std::unique_ptr<Recordset>
+    OpenDaoRecordset(const QString &source, DaoRecordsetType type = dbOpenDynaset, int options = 0);
 
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
 
-    // The engine's or driver's name and version ("SQLCipher 4.5.x", "MariaDB ODBC 3.1.x").
+    // "SQLCipher 3.4.1 (SQLite 3.15.2)" or the ODBC driver and server with their versions.
     QString EngineVersion() const;
-    // The tables and the columns of one table, as the database reports them.
+    // The tables and the columns of one table, as the database reports them (3078 for a table
+    // that does not exist).
     QStringList TableNames() const;
     QStringList ColumnNames(const QString &table) const;
 
-    Provider *provider() const { return m_provider.get(); }
+    Provider *provider() const;
+    std::shared_ptr<Session> session() const { return m_session; }
 
 private:
-    std::shared_ptr<Provider> m_provider;
+    Session &open() const;
+
+    std::shared_ptr<Session> m_session;
     QString m_connectionString;
+    bool m_dao = false;
 };
 
 } // namespace zentrak

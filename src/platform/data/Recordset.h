@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vb/Variant.h"
 #include "data/Connection.h"
+#include "vb/Variant.h"
 
 #include <QList>
 #include <QString>
@@ -13,6 +13,10 @@ namespace zentrak {
 
 class Recordset;
 
+// Where Find starts (besides a bookmark) and which way it searches.
+enum BookmarkEnum { adBookmarkCurrent = 0, adBookmarkFirst = 1, adBookmarkLast = 2 };
+enum SearchDirection { adSearchBackward = -1, adSearchForward = 1 };
+
 // A column of the current row. Reading it where there is no current row raises 3021.
 class Field
 {
@@ -20,7 +24,10 @@ public:
     Field(Recordset *rs, int index) : m_rs(rs), m_index(index) {}
     QString Name() const;
     Variant Value() const;
-    void setValue(const Variant &v); // only while editing (AddNew, or an editable recordset)
+    // Only while editing (AddNew, Edit, or on an editable ADO recordset, which starts editing on
+    // the first assignment). The value is converted to the column's type at once: one that does
+    // not convert raises 13 (6 out of range, 3163 text too long) and changes nothing.
+    void setValue(const Variant &v);
     operator Variant() const { return Value(); }
     Field &operator=(const Variant &v)
     {
@@ -38,43 +45,60 @@ private:
 
 // Rows buffered on the client with each row's identity, keyset-style: the row set is fixed when
 // opened, AddNew appends at the end, a changed row keeps its place. Writes are parameterised
-// statements keyed by row identity.
+// statements keyed by row identity (the rowid of a database file, the key or a unique index of a
+// server table), so only recordsets over one table can be changed. An update or delete that
+// finds its row gone raises 3197.
+//
+// Opened through a DAO-style connection (Connection::OpenDatabase) it behaves as DAO: Edit before
+// changing a row, moving away drops an unsaved edit, and errors carry DAO's numbers. Otherwise it
+// behaves as ADO: assigning a field starts the edit, and moving away saves it.
 class Recordset
 {
 public:
     Recordset();
     ~Recordset();
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
 
-    // Opens SQL text or a bare table name on a connection.
+    // Opens SQL text or a bare table name on a connection (3704 when the connection is closed,
+    // 3705 when this recordset is open). A read-only lock refuses changes (3251; DAO 3027).
     void Open(const QString &source, Connection &connection, CursorType cursor = adOpenStatic,
               LockType lock = adLockReadOnly, const QList<Variant> &params = {});
+    // Raises 3704 (DAO 3420) when not open.
     void Close();
     int State() const;
+    // Reads the rows again and stands on the first.
     void Requery();
 
     bool BOF() const;
-    bool EOF_() const; // EOF is a macro in C
+    bool EOF_() const;             // EOF is a macro in C
     long RecordCount() const;      // -1 never: the rows are buffered
     long AbsolutePosition() const; // 1-based, or -1 (adPosUnknown) at BOF/EOF
     void setAbsolutePosition(long pos);
 
+    // MoveFirst/MoveLast on an empty recordset, MoveNext at EOF and MovePrevious at BOF raise 3021.
     void MoveFirst();
     void MoveLast();
     void MoveNext();
     void MovePrevious();
     void Move(long rows);
 
-    // A bookmark stays valid across deletes of other rows.
+    // A bookmark (a Double) stays valid across deletes of other rows. 3021 without a current row.
     Variant Bookmark() const;
     void setBookmark(const Variant &bookmark);
 
     // criteria: "column op value" with =, <>, <, >, <=, >=, LIKE ('*' or '%' at either end);
-    // values '#date#', numbers, 'quoted text'. Case-insensitive. Leaves EOF (or BOF) when not found.
-    void Find(const QString &criteria, long skipRecords = 0, int searchDirection = 1,
+    // values '#date#', numbers, 'quoted text' ('' for a quote). Case-insensitive. `start` is a
+    // bookmark, adBookmarkFirst/Last/Current, or Empty for the current row (included in the
+    // search). Leaves EOF (BOF searching backward) when not found. 3077 for a criterion that cannot
+    // be evaluated, 3265 for an unknown column.
+    void Find(const QString &criteria, long skipRecords = 0, int searchDirection = adSearchForward,
               const Variant &start = Variant());
 
     void AddNew();
     void Edit(); // DAO style; ADO recordsets start editing on the first field assignment
+    // Saves the pending AddNew or change (3022 duplicate, 3197 row gone, ...). After an AddNew the
+    // new row's identity and its engine-made values (autonumber, defaults) are read back.
     void Update();
     void CancelUpdate();
     void Delete();

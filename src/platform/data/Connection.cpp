@@ -1,0 +1,292 @@
+#include "data/Connection.h"
+
+#include "data/Recordset.h"
+#include "data/Session.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace zentrak {
+
+namespace {
+
+// Engines in use, by connection: the same string reuses the open engine (and its key derivation).
+QHash<QString, std::weak_ptr<Provider>> &engines()
+{
+    static QHash<QString, std::weak_ptr<Provider>> map;
+    return map;
+}
+
+template <typename Open> std::shared_ptr<Provider> sharedEngine(const QString &key, Open open)
+{
+    auto &map = engines();
+    auto it = map.find(key);
+    if (it != map.end()) {
+        if (auto p = it->lock())
+            return p;
+        map.erase(it);
+    }
+    std::shared_ptr<Provider> p = open();
+    map.insert(key, p);
+    return p;
+}
+
+QString fileKey(const QString &path, const QString &password, bool readOnly)
+{
+    QString p = path.trimmed();
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QFileInfo fi(p);
+    const QString canonical = fi.canonicalFilePath();
+    return QStringLiteral("file\n%1\n%2\n%3")
+        .arg(canonical.isEmpty() ? fi.absoluteFilePath() : canonical, password,
+             readOnly ? QStringLiteral("r") : QStringLiteral("w"));
+}
+
+std::shared_ptr<Provider> sharedFile(const QString &path, const QString &password, bool readOnly)
+{
+    return sharedEngine(fileKey(path, password, readOnly),
+                        [&] { return openFileProvider(path, password, readOnly); });
+}
+
+} // namespace
+
+std::shared_ptr<Provider> openProvider(const QList<ConnectionPair> &pairs, int timeoutSeconds)
+{
+    const QString provider = connectionValue(pairs, QStringLiteral("Provider"));
+    if (provider.startsWith(QLatin1String("Microsoft.Jet.OLEDB"), Qt::CaseInsensitive) ||
+        provider.startsWith(QLatin1String("Microsoft.ACE.OLEDB"), Qt::CaseInsensitive)) {
+        const QString path = connectionValue(pairs, QStringLiteral("Data Source"));
+        const QString password =
+            connectionValue(pairs, QStringLiteral("Jet OLEDB:Database Password"));
+        const bool readOnly = connectionValue(pairs, QStringLiteral("Mode"))
+                                  .compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0;
+        return sharedFile(path, password, readOnly);
+    }
+    const bool odbc = provider.startsWith(QLatin1String("MSDAORA"), Qt::CaseInsensitive) ||
+                      provider.startsWith(QLatin1String("MSDASQL"), Qt::CaseInsensitive) ||
+                      (provider.isEmpty() && (hasConnectionKey(pairs, QStringLiteral("DRIVER")) ||
+                                              hasConnectionKey(pairs, QStringLiteral("DSN"))));
+    if (!odbc)
+        raiseDataError(dataerr::ProviderNotFound);
+    QString key = QStringLiteral("odbc");
+    for (const auto &p : pairs)
+        key += QLatin1Char('\n') + p.key.toLower() + QLatin1Char('=') + p.value;
+    return sharedEngine(key, [&] { return openOdbcProvider(pairs, timeoutSeconds); });
+}
+
+Session::~Session()
+{
+    close();
+}
+
+void Session::close()
+{
+    if (provider) {
+        // A transaction left open by this connection is not committed behind the user's back.
+        while (transactions > 0) {
+            try {
+                provider->rollbackTrans();
+            } catch (const VbError &) {
+            }
+            --transactions;
+        }
+    }
+    provider.reset();
+}
+
+VbError daoError(const VbError &e)
+{
+    switch (e.number) {
+    case vberr::NoCurrentRecord:
+        return VbError(e.number, QStringLiteral("No current record."), e.source);
+    case dataerr::NotUpdatable:
+        return VbError(dataerr::ReadOnly, dataErrorText(dataerr::ReadOnly), e.source);
+    case vberr::ObjectClosed:
+        return VbError(dataerr::ObjectInvalid, dataErrorText(dataerr::ObjectInvalid), e.source);
+    case dataerr::NoValueGiven:
+        return VbError(vberr::TooFewParameters, dataErrorText(vberr::TooFewParameters), e.source);
+    case dataerr::BadArguments:
+        return VbError(dataerr::NotAValidBookmark, dataErrorText(dataerr::NotAValidBookmark),
+                       e.source);
+    default:
+        return e;
+    }
+}
+
+void raiseFor(bool dao, long number, const QString &name)
+{
+    const VbError e(number, dataErrorText(number, name));
+    throw dao ? daoError(e) : e;
+}
+
+void rethrowFor(bool dao, const VbError &e)
+{
+    throw dao ? daoError(e) : e;
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    // Recordsets still open on this connection keep it alive, as they would keep theirs.
+    m_session.reset();
+}
+
+Session &Connection::open() const
+{
+    if (!m_session || !m_session->isOpen())
+        raiseFor(m_dao, vberr::ObjectClosed);
+    return *m_session;
+}
+
+void Connection::Open(const QString &connectionString, int timeoutSeconds)
+{
+    if (State() == adStateOpen)
+        raiseDataError(dataerr::ObjectOpen);
+    auto session = std::make_shared<Session>();
+    session->provider = openProvider(parseConnectionString(connectionString), timeoutSeconds);
+    m_session = session;
+    m_connectionString = connectionString;
+    m_dao = false;
+}
+
+void Connection::OpenDatabase(const QString &path, bool /*exclusive*/, bool readOnly,
+                              const QString &connect)
+{
+    if (State() == adStateOpen)
+        raiseDataError(dataerr::ObjectOpen);
+    try {
+        const QString password =
+            connectionValue(parseConnectionString(connect), QStringLiteral("PWD"));
+        auto session = std::make_shared<Session>();
+        session->provider = sharedFile(path, password, readOnly);
+        session->dao = true;
+        m_session = session;
+        m_connectionString = path;
+        m_dao = true;
+    } catch (const VbError &e) {
+        rethrowFor(true, e);
+    }
+}
+
+void Connection::CreateDatabase(const QString &path, const QString &password)
+{
+    createDatabaseFile(path, password);
+}
+
+void Connection::Close()
+{
+    Session &s = open();
+    s.close();
+    m_session.reset();
+}
+
+int Connection::State() const
+{
+    return m_session && m_session->isOpen() ? adStateOpen : adStateClosed;
+}
+
+bool Connection::isServer() const
+{
+    return open().provider->isServer();
+}
+
+Provider *Connection::provider() const
+{
+    return m_session ? m_session->provider.get() : nullptr;
+}
+
+long Connection::Execute(const QString &sql, const QList<Variant> &params)
+{
+    Session &s = open();
+    try {
+        return s.provider->execute(s.provider->translate(sql), params);
+    } catch (const VbError &e) {
+        rethrowFor(s.dao, e);
+    }
+}
+
+std::unique_ptr<Recordset> Connection::OpenRecordset(const QString &sql,
+                                                     const QList<Variant> &params,
+                                                     CursorType cursor, LockType lock)
+{
+    auto rs = std::make_unique<Recordset>();
+    rs->Open(sql, *this, cursor, lock, params);
+    return rs;
+}
+
+std::unique_ptr<Recordset> Connection::OpenDaoRecordset(const QString &source,
+                                                        DaoRecordsetType type, int)
+{
+    auto rs = std::make_unique<Recordset>();
+    if (type == dbOpenSnapshot)
+        rs->Open(source, *this, adOpenStatic, adLockReadOnly);
+    else
+        rs->Open(source, *this, adOpenKeyset, adLockOptimistic);
+    return rs;
+}
+
+void Connection::BeginTrans()
+{
+    Session &s = open();
+    try {
+        s.provider->beginTrans();
+        ++s.transactions;
+    } catch (const VbError &e) {
+        rethrowFor(s.dao, e);
+    }
+}
+
+void Connection::CommitTrans()
+{
+    Session &s = open();
+    try {
+        s.provider->commitTrans();
+        if (s.transactions > 0)
+            --s.transactions;
+    } catch (const VbError &e) {
+        rethrowFor(s.dao, e);
+    }
+}
+
+void Connection::RollbackTrans()
+{
+    Session &s = open();
+    try {
+        s.provider->rollbackTrans();
+        if (s.transactions > 0)
+            --s.transactions;
+    } catch (const VbError &e) {
+        rethrowFor(s.dao, e);
+    }
+}
+
+QString Connection::EngineVersion() const
+{
+    return open().provider->engineVersion();
+}
+
+QStringList Connection::TableNames() const
+{
+    Session &s = open();
+    try {
+        return s.provider->tableNames();
+    } catch (const VbError &e) {
+        rethrowFor(s.dao, e);
+    }
+}
+
+QStringList Connection::ColumnNames(const QString &table) const
+{
+    Session &s = open();
+    try {
+        QStringList names;
+        for (const auto &c : s.provider->tableColumns(table))
+            names << c.name;
+        return names;
+    } catch (const VbError &e) {
+        rethrowFor(s.dao, e);
+    }
+}
+
+} // namespace zentrak

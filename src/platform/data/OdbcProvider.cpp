@@ -1,0 +1,945 @@
+// Servers through ODBC. Qt's ODBC driver opens the connection; statements run on its connection
+// handle through the ODBC API itself, because the Qt 6.4 driver stores every bound text with a
+// trailing NUL character on the MariaDB driver and does not report SQLSTATEs or base columns.
+
+#include "data/DataErrors.h"
+#include "data/Provider.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cmath>
+#include <deque>
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must be UTF-16");
+
+namespace zentrak {
+
+namespace {
+
+const SQLWCHAR *wide(const QString &s)
+{
+    return reinterpret_cast<const SQLWCHAR *>(s.utf16());
+}
+
+QString fromWide(const SQLWCHAR *s, qsizetype chars)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(s), chars);
+}
+
+bool ok(SQLRETURN rc)
+{
+    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+}
+
+struct Diagnostic
+{
+    QString state;
+    long native = 0;
+    QString message;
+};
+
+Diagnostic diagnostic(SQLSMALLINT type, SQLHANDLE handle)
+{
+    Diagnostic d;
+    SQLWCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    SQLWCHAR msg[1024] = {};
+    SQLSMALLINT len = 0;
+    if (handle && ok(SQLGetDiagRecW(type, handle, 1, state, &native, msg,
+                                    SQLSMALLINT(std::size(msg)), &len))) {
+        d.state = fromWide(state, 5);
+        d.native = native;
+        d.message = fromWide(msg, std::min<qsizetype>(len, qsizetype(std::size(msg)) - 1));
+    }
+    return d;
+}
+
+// The table a server names in its "doesn't exist" message ('db.Table' or 'Table').
+QString tableInMessage(const QString &message)
+{
+    static const QRegularExpression re(QStringLiteral("'([^']+)'"));
+    const auto m = re.match(message);
+    if (!m.hasMatch())
+        return QStringLiteral("?");
+    return m.captured(1).section(QLatin1Char('.'), -1);
+}
+
+[[noreturn]] void raiseDiagnostic(const Diagnostic &d)
+{
+    const QString &s = d.state;
+    const QString text =
+        d.message.isEmpty() ? QStringLiteral("The ODBC driver reported an error.") : d.message;
+    if (s.startsWith(QLatin1String("23"))) {
+        if (d.native == 1048 ||
+            text.contains(QLatin1String("cannot be null"), Qt::CaseInsensitive) ||
+            text.contains(QLatin1String("cannot insert the value NULL"), Qt::CaseInsensitive)) {
+            static const QRegularExpression re(QStringLiteral("[Cc]olumn '([^']+)'"));
+            const auto m = re.match(text);
+            raiseDataError(dataerr::RequiredValue, m.hasMatch() ? m.captured(1) : QString());
+        }
+        if (d.native == 1451 || d.native == 1452 ||
+            text.contains(QLatin1String("foreign key"), Qt::CaseInsensitive))
+            throw VbError(dataerr::ProviderError, text);
+        raiseDataError(vberr::DuplicateKey);
+    }
+    if (s == QLatin1String("42S02") || s == QLatin1String("S0002"))
+        raiseDataError(vberr::TableNotFound, tableInMessage(text));
+    if (s == QLatin1String("42S22") || s == QLatin1String("S0022"))
+        raiseDataError(dataerr::NoValueGiven);
+    if (s == QLatin1String("40001") || s == QLatin1String("HYT00") || d.native == 1205 ||
+        d.native == 1213)
+        raiseDataError(vberr::TableLocked);
+    if (s.startsWith(QLatin1String("42")))
+        throw VbError(dataerr::CommandError, text);
+    throw VbError(dataerr::ProviderError, text);
+}
+
+bool isMySqlFamily(const QString &driver)
+{
+    return driver.contains(QLatin1String("mysql"), Qt::CaseInsensitive) ||
+           driver.contains(QLatin1String("mariadb"), Qt::CaseInsensitive);
+}
+
+// A driver installed under a name that holds `part`, from the driver manager's list.
+QString installedDriver(const QString &part)
+{
+    SQLHENV env = nullptr;
+    if (!ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+        return {};
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    QString found;
+    SQLWCHAR name[256];
+    SQLWCHAR attrs[1024];
+    SQLSMALLINT nameLen = 0, attrsLen = 0;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    while (ok(SQLDriversW(env, direction, name, SQLSMALLINT(std::size(name)), &nameLen, attrs,
+                          SQLSMALLINT(std::size(attrs)), &attrsLen))) {
+        direction = SQL_FETCH_NEXT;
+        const QString driver = fromWide(name, nameLen);
+        if (driver.contains(part, Qt::CaseInsensitive)) {
+            found = driver;
+            break;
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return found;
+}
+
+// One bound parameter's storage, alive until the statement has run.
+struct ParamBuffer
+{
+    QByteArray bytes;
+    SQLBIGINT integer = 0;
+    double real = 0;
+    SQL_DATE_STRUCT date{};
+    SQL_TIME_STRUCT time{};
+    SQL_TIMESTAMP_STRUCT stamp{};
+    SQLLEN indicator = 0;
+};
+
+class OdbcProvider final : public Provider
+{
+public:
+    OdbcProvider(QString connectionName, QString driverName)
+        : m_name(std::move(connectionName)), m_driverName(std::move(driverName))
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        m_dbc = db.driver()->handle().value<void *>();
+        m_dbmsName = info(SQL_DBMS_NAME);
+        m_mysql = isMySqlFamily(m_dbmsName) || isMySqlFamily(m_driverName);
+        const QString quote = info(SQL_IDENTIFIER_QUOTE_CHAR).trimmed();
+        m_quote = quote.isEmpty() ? QLatin1Char('"') : quote[0];
+        m_catalog = currentCatalog();
+        static bool registered = false;
+        if (!registered && QCoreApplication::instance()) {
+            qAddPostRoutine(&OdbcProvider::shutDownAll);
+            registered = true;
+        }
+        liveProviders().insert(this);
+    }
+
+    ~OdbcProvider() override
+    {
+        shutDown();
+        liveProviders().remove(this);
+    }
+
+    // Frees the statements and closes the connection; after it the provider refuses all work.
+    // Runs at the latest when the application object goes, while Qt's SQL layer still exists.
+    void shutDown()
+    {
+        if (!m_dbc)
+            return;
+        if (m_catalogStmt)
+            SQLFreeHandle(SQL_HANDLE_STMT, m_catalogStmt);
+        m_catalogStmt = nullptr;
+        for (SQLHSTMT h : std::as_const(m_cache))
+            SQLFreeHandle(SQL_HANDLE_STMT, h);
+        m_cache.clear();
+        if (m_transLevel > 0) {
+            SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+            SQLSetConnectAttrW(m_dbc, SQL_ATTR_AUTOCOMMIT,
+                               reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+            m_transLevel = 0;
+        }
+        m_dbc = nullptr;
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    static QSet<OdbcProvider *> &liveProviders()
+    {
+        static QSet<OdbcProvider *> set;
+        return set;
+    }
+    static void shutDownAll()
+    {
+        for (OdbcProvider *p : std::as_const(liveProviders()))
+            p->shutDown();
+    }
+
+    bool isServer() const override { return true; }
+    SqlDialect dialect() const override
+    {
+        SqlDialect d;
+        d.odbc = true;
+        d.quoteOpen = m_quote;
+        d.quoteClose = m_quote;
+        return d;
+    }
+    QString quoteName(const QString &name) const override
+    {
+        QString n = name;
+        n.replace(m_quote, QString(2, m_quote));
+        return m_quote + n + m_quote;
+    }
+
+    long execute(const QString &sql, const QList<Variant> &params,
+                 const std::vector<ColumnKind> &kinds) override
+    {
+        SQLHSTMT h = prepare(sql);
+        std::deque<ParamBuffer> buffers;
+        bindAll(h, params, kinds, buffers);
+        const SQLRETURN rc = SQLExecute(h);
+        if (rc == SQL_NO_DATA) {
+            SQLFreeStmt(h, SQL_CLOSE);
+            return 0;
+        }
+        if (!ok(rc))
+            fail(h);
+        SQLLEN rows = 0;
+        SQLRowCount(h, &rows);
+        SQLFreeStmt(h, SQL_CLOSE);
+        return long(rows < 0 ? 0 : rows);
+    }
+
+    void query(const QString &sql, const QList<Variant> &params, QueryResult &out) override
+    {
+        out.columns.clear();
+        out.cells.clear();
+        SQLHSTMT h = prepare(sql);
+        std::deque<ParamBuffer> buffers;
+        bindAll(h, params, {}, buffers);
+        SQLRETURN rc = SQLExecute(h);
+        if (!ok(rc) && rc != SQL_NO_DATA)
+            fail(h);
+        SQLSMALLINT n = 0;
+        SQLNumResultCols(h, &n);
+        out.columns.resize(n);
+        std::vector<SQLSMALLINT> types(n);
+        for (SQLSMALLINT i = 0; i < n; ++i)
+            types[i] = describe(h, i + 1, out.columns[i]);
+        while (n > 0) {
+            rc = SQLFetch(h);
+            if (rc == SQL_NO_DATA)
+                break;
+            if (!ok(rc))
+                fail(h);
+            for (SQLSMALLINT i = 0; i < n; ++i)
+                out.cells.push_back(readCell(h, i + 1, out.columns[i].kind, types[i]));
+        }
+        SQLFreeStmt(h, SQL_CLOSE);
+    }
+
+    void beginTrans() override
+    {
+        checkConnected();
+        if (m_transLevel > 0)
+            throw VbError(dataerr::ProviderError,
+                          QStringLiteral("The server does not support nested transactions."));
+        if (!ok(SQLSetConnectAttrW(m_dbc, SQL_ATTR_AUTOCOMMIT,
+                                   reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
+            raiseDiagnostic(diagnostic(SQL_HANDLE_DBC, m_dbc));
+        m_transLevel = 1;
+    }
+    void commitTrans() override { endTrans(SQL_COMMIT); }
+    void rollbackTrans() override { endTrans(SQL_ROLLBACK); }
+
+    QString engineVersion() override
+    {
+        const QString driver = m_driverName.isEmpty() ? info(SQL_DRIVER_NAME) : m_driverName;
+        return QStringLiteral("%1 %2 (%3 %4)")
+            .arg(driver, info(SQL_DRIVER_VER), m_dbmsName, info(SQL_DBMS_VER));
+    }
+
+    QStringList tableNames() override
+    {
+        SQLHSTMT h = catalogStatement();
+        const QString tableType = QStringLiteral("TABLE");
+        const QString all = QStringLiteral("%");
+        SQLRETURN rc =
+            SQLTablesW(h, catalogArg(), catalogLen(), nullptr, 0, const_cast<SQLWCHAR *>(wide(all)),
+                       SQL_NTS, const_cast<SQLWCHAR *>(wide(tableType)), SQL_NTS);
+        QStringList names;
+        for (const auto &row : catalogRows(h, rc, {3}))
+            names << row[0].str();
+        names.sort(Qt::CaseInsensitive);
+        return names;
+    }
+
+    std::vector<ColumnInfo> tableColumns(const QString &table) override
+    {
+        QueryResult r;
+        query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoteName(table)), {}, r);
+        for (auto &c : r.columns) {
+            if (c.baseTable.isEmpty())
+                c.baseTable = table;
+            if (c.baseColumn.isEmpty())
+                c.baseColumn = c.name;
+        }
+        return r.columns;
+    }
+
+    RowIdentity rowIdentity(const QString &table) override
+    {
+        const QString key = table.toLower();
+        auto it = m_identities.find(key);
+        if (it != m_identities.end())
+            return *it;
+        RowIdentity id;
+        // Catalog functions compare names exactly, while the server may keep them in another case.
+        for (const QString &name : {table, table.toLower(), table.toUpper()}) {
+            id.columns = keyColumns(name);
+            if (!id.columns.isEmpty())
+                break;
+        }
+        m_identities.insert(key, id);
+        return id;
+    }
+
+    QList<Variant> insertedIdentity(const QString &, const RowIdentity &identity,
+                                    const QList<Variant> &given) override
+    {
+        if (identity.columns.size() == 1 &&
+            (given.isEmpty() || given[0].isEmpty() || given[0].isNull())) {
+            QString sql;
+            if (m_mysql)
+                sql = QStringLiteral("SELECT LAST_INSERT_ID()");
+            else if (m_dbmsName.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive))
+                sql = QStringLiteral("SELECT @@IDENTITY");
+            if (sql.isEmpty())
+                return {};
+            QueryResult r;
+            query(sql, {}, r);
+            if (r.cells.empty() || r.cells[0].isNull())
+                return {};
+            return {r.cells[0]};
+        }
+        for (const auto &v : given) {
+            if (v.isEmpty() || v.isNull())
+                return {};
+        }
+        return given;
+    }
+
+    bool countsMatchedRows() const override { return false; }
+
+private:
+    // The primary key's columns in order, else those of the first unique index.
+    QStringList keyColumns(const QString &table)
+    {
+        {
+            SQLHSTMT h = catalogStatement();
+            SQLRETURN rc = SQLPrimaryKeysW(h, catalogArg(), catalogLen(), nullptr, 0,
+                                           const_cast<SQLWCHAR *>(wide(table)), SQL_NTS);
+            QMap<long long, QString> ordered;
+            for (const auto &row : catalogRows(h, rc, {4, 5}))
+                ordered.insert(row[1].isNull() ? 0 : row[1].toLong(), row[0].str());
+            if (!ordered.isEmpty())
+                return ordered.values();
+        }
+        SQLHSTMT h = catalogStatement();
+        SQLRETURN rc = SQLStatisticsW(h, catalogArg(), catalogLen(), nullptr, 0,
+                                      const_cast<SQLWCHAR *>(wide(table)), SQL_NTS,
+                                      SQL_INDEX_UNIQUE, SQL_QUICK);
+        QMap<QString, QMap<long long, QString>> indexes;
+        for (const auto &row : catalogRows(h, rc, {4, 6, 7, 8, 9})) {
+            if (row[2].isNull() || row[2].toLong() == SQL_TABLE_STAT || row[0].isNull() ||
+                row[0].toLong() != 0)
+                continue;
+            indexes[row[1].str()].insert(row[3].toLong(), row[4].str());
+        }
+        return indexes.isEmpty() ? QStringList() : indexes.first().values();
+    }
+
+    QString info(SQLUSMALLINT type) const
+    {
+        SQLWCHAR buf[256] = {};
+        SQLSMALLINT len = 0;
+        if (!ok(SQLGetInfoW(m_dbc, type, buf, SQLSMALLINT(sizeof(buf)), &len)))
+            return {};
+        return fromWide(buf, std::min<qsizetype>(len / qsizetype(sizeof(SQLWCHAR)),
+                                                 qsizetype(std::size(buf)) - 1));
+    }
+
+    QString currentCatalog() const
+    {
+        SQLWCHAR buf[256] = {};
+        SQLINTEGER len = 0;
+        if (!ok(SQLGetConnectAttrW(m_dbc, SQL_ATTR_CURRENT_CATALOG, buf, SQLINTEGER(sizeof(buf)),
+                                   &len)))
+            return {};
+        return fromWide(buf, std::min<qsizetype>(len / qsizetype(sizeof(SQLWCHAR)),
+                                                 qsizetype(std::size(buf)) - 1));
+    }
+
+    SQLWCHAR *catalogArg()
+    {
+        return m_catalog.isEmpty() ? nullptr : const_cast<SQLWCHAR *>(wide(m_catalog));
+    }
+    SQLSMALLINT catalogLen() const { return m_catalog.isEmpty() ? 0 : SQLSMALLINT(SQL_NTS); }
+
+    void endTrans(SQLSMALLINT how)
+    {
+        if (m_transLevel == 0)
+            raiseDataError(dataerr::NoTransaction);
+        const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, how);
+        m_transLevel = 0;
+        SQLSetConnectAttrW(m_dbc, SQL_ATTR_AUTOCOMMIT,
+                           reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        if (!ok(rc))
+            raiseDiagnostic(diagnostic(SQL_HANDLE_DBC, m_dbc));
+    }
+
+    [[noreturn]] void fail(SQLHSTMT h)
+    {
+        Diagnostic d = diagnostic(SQL_HANDLE_STMT, h);
+        if (d.state.isEmpty())
+            d = diagnostic(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeStmt(h, SQL_CLOSE);
+        raiseDiagnostic(d);
+    }
+
+    void checkConnected() const
+    {
+        if (!m_dbc)
+            raiseDataError(vberr::ObjectClosed);
+    }
+
+    SQLHSTMT prepare(const QString &sql)
+    {
+        checkConnected();
+        auto it = m_cache.find(sql);
+        if (it != m_cache.end()) {
+            SQLFreeStmt(*it, SQL_RESET_PARAMS);
+            return *it;
+        }
+        SQLHSTMT h = nullptr;
+        if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &h)))
+            raiseDiagnostic(diagnostic(SQL_HANDLE_DBC, m_dbc));
+        if (!ok(SQLPrepareW(h, const_cast<SQLWCHAR *>(wide(sql)), SQLINTEGER(sql.size())))) {
+            const Diagnostic d = diagnostic(SQL_HANDLE_STMT, h);
+            SQLFreeHandle(SQL_HANDLE_STMT, h);
+            raiseDiagnostic(d);
+        }
+        if (m_cache.size() >= 64) {
+            for (SQLHSTMT old : std::as_const(m_cache))
+                SQLFreeHandle(SQL_HANDLE_STMT, old);
+            m_cache.clear();
+        }
+        m_cache.insert(sql, h);
+        return h;
+    }
+
+    // A fresh statement for a catalog function (not kept).
+    SQLHSTMT catalogStatement()
+    {
+        checkConnected();
+        if (m_catalogStmt)
+            SQLFreeHandle(SQL_HANDLE_STMT, m_catalogStmt);
+        m_catalogStmt = nullptr;
+        if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_catalogStmt)))
+            raiseDiagnostic(diagnostic(SQL_HANDLE_DBC, m_dbc));
+        return m_catalogStmt;
+    }
+
+    // The given columns (1-based) of a catalog function's rows.
+    std::vector<QList<Variant>> catalogRows(SQLHSTMT h, SQLRETURN rc,
+                                            std::initializer_list<int> cols)
+    {
+        std::vector<QList<Variant>> rows;
+        if (!ok(rc)) {
+            const Diagnostic d = diagnostic(SQL_HANDLE_STMT, h);
+            raiseDiagnostic(d);
+        }
+        SQLSMALLINT n = 0;
+        SQLNumResultCols(h, &n);
+        std::vector<ColumnInfo> info(n);
+        std::vector<SQLSMALLINT> types(n);
+        for (SQLSMALLINT i = 0; i < n; ++i)
+            types[i] = describe(h, i + 1, info[i]);
+        while (ok(SQLFetch(h))) {
+            QList<Variant> row;
+            for (int c : cols)
+                row << (c <= n ? readCell(h, SQLUSMALLINT(c), info[c - 1].kind, types[c - 1])
+                               : Variant::null());
+            rows.push_back(row);
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, h);
+        m_catalogStmt = nullptr;
+        return rows;
+    }
+
+    void bindAll(SQLHSTMT h, const QList<Variant> &params, const std::vector<ColumnKind> &kinds,
+                 std::deque<ParamBuffer> &buffers)
+    {
+        SQLSMALLINT expected = 0;
+        SQLNumParams(h, &expected);
+        if (params.size() < expected)
+            raiseDataError(dataerr::NoValueGiven);
+        if (params.size() > expected)
+            raiseDataError(dataerr::BadArguments);
+        for (SQLSMALLINT i = 0; i < expected; ++i) {
+            buffers.emplace_back();
+            bind(h, SQLUSMALLINT(i + 1), params[i],
+                 std::size_t(i) < kinds.size() ? kinds[i] : ColumnKind::Unknown, buffers.back());
+        }
+    }
+
+    void bindText(SQLHSTMT h, SQLUSMALLINT idx, const QString &s, ParamBuffer &b)
+    {
+        b.bytes = QByteArray(reinterpret_cast<const char *>(s.utf16()),
+                             s.size() * qsizetype(sizeof(SQLWCHAR)));
+        b.indicator = SQLLEN(b.bytes.size());
+        const SQLSMALLINT sqlType = s.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+        check(h, SQLBindParameter(h, idx, SQL_PARAM_INPUT, SQL_C_WCHAR, sqlType,
+                                  SQLULEN(std::max<qsizetype>(1, s.size())), 0, b.bytes.data(),
+                                  SQLLEN(b.bytes.size()), &b.indicator));
+    }
+
+    void bindInteger(SQLHSTMT h, SQLUSMALLINT idx, SQLBIGINT v, ParamBuffer &b)
+    {
+        b.integer = v;
+        check(h, SQLBindParameter(h, idx, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                                  &b.integer, 0, nullptr));
+    }
+
+    void bindDouble(SQLHSTMT h, SQLUSMALLINT idx, double v, ParamBuffer &b)
+    {
+        b.real = v;
+        check(h, SQLBindParameter(h, idx, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &b.real,
+                                  0, nullptr));
+    }
+
+    void bindCurrency(SQLHSTMT h, SQLUSMALLINT idx, VbCurrency c, ParamBuffer &b)
+    {
+        const std::int64_t v = c.tenThousandths;
+        const std::uint64_t a = v < 0 ? std::uint64_t(-(v + 1)) + 1 : std::uint64_t(v);
+        b.bytes = QByteArray(v < 0 ? "-" : "") + QByteArray::number(qulonglong(a / 10000)) + '.' +
+                  QByteArray::number(qulonglong(a % 10000)).rightJustified(4, '0');
+        b.indicator = SQLLEN(b.bytes.size());
+        check(h, SQLBindParameter(h, idx, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, 19, 4,
+                                  b.bytes.data(), SQLLEN(b.bytes.size()), &b.indicator));
+    }
+
+    void bindDate(SQLHSTMT h, SQLUSMALLINT idx, VbDate d, ColumnKind kind, ParamBuffer &b)
+    {
+        const QDate date = vbDateToQDate(d);
+        const QTime time = vbDateToQTime(d);
+        if (kind == ColumnKind::Unknown)
+            kind = std::trunc(d.serial) == 0.0 ? ColumnKind::Time
+                   : time == QTime(0, 0)       ? ColumnKind::Date
+                                               : ColumnKind::DateTime;
+        if (kind == ColumnKind::Date) {
+            b.date = {SQLSMALLINT(date.year()), SQLUSMALLINT(date.month()),
+                      SQLUSMALLINT(date.day())};
+            check(h, SQLBindParameter(h, idx, SQL_PARAM_INPUT, SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10,
+                                      0, &b.date, 0, nullptr));
+        } else if (kind == ColumnKind::Time) {
+            b.time = {SQLUSMALLINT(time.hour()), SQLUSMALLINT(time.minute()),
+                      SQLUSMALLINT(time.second())};
+            check(h, SQLBindParameter(h, idx, SQL_PARAM_INPUT, SQL_C_TYPE_TIME, SQL_TYPE_TIME, 8, 0,
+                                      &b.time, 0, nullptr));
+        } else {
+            b.stamp = {SQLSMALLINT(date.year()),
+                       SQLUSMALLINT(date.month()),
+                       SQLUSMALLINT(date.day()),
+                       SQLUSMALLINT(time.hour()),
+                       SQLUSMALLINT(time.minute()),
+                       SQLUSMALLINT(time.second()),
+                       0};
+            check(h, SQLBindParameter(h, idx, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP,
+                                      SQL_TYPE_TIMESTAMP, 19, 0, &b.stamp, 0, nullptr));
+        }
+    }
+
+    void bind(SQLHSTMT h, SQLUSMALLINT idx, const Variant &v, ColumnKind kind, ParamBuffer &b)
+    {
+        if (v.isNull() || v.isEmpty()) {
+            b.indicator = SQL_NULL_DATA;
+            check(h, SQLBindParameter(h, idx, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0,
+                                      nullptr, 0, &b.indicator));
+            return;
+        }
+        switch (kind) {
+        case ColumnKind::Date:
+        case ColumnKind::Time:
+        case ColumnKind::DateTime:
+            return bindDate(h, idx, v.toDate(), kind, b);
+        case ColumnKind::YesNo:
+            return bindInteger(h, idx, v.toBool() ? -1 : 0, b);
+        case ColumnKind::Currency:
+            return bindCurrency(h, idx, v.toCurrency(), b);
+        case ColumnKind::Short:
+        case ColumnKind::Long:
+            return bindInteger(h, idx, v.toLong(), b);
+        case ColumnKind::Double:
+            return bindDouble(h, idx, v.toDouble(), b);
+        case ColumnKind::Text:
+        case ColumnKind::Memo:
+            return bindText(h, idx, v.toString(), b);
+        case ColumnKind::Unknown:
+            break;
+        }
+        switch (v.type()) {
+        case Variant::Type::Boolean:
+            return bindInteger(h, idx, v.toBool() ? -1 : 0, b);
+        case Variant::Type::Integer:
+        case Variant::Type::Long:
+            return bindInteger(h, idx, v.toLong(), b);
+        case Variant::Type::Currency:
+            return bindCurrency(h, idx, v.toCurrency(), b);
+        case Variant::Type::Single:
+        case Variant::Type::Double:
+            return bindDouble(h, idx, v.toDouble(), b);
+        case Variant::Type::Date:
+            return bindDate(h, idx, v.toDate(), ColumnKind::Unknown, b);
+        default:
+            return bindText(h, idx, v.toString(), b);
+        }
+    }
+
+    void check(SQLHSTMT h, SQLRETURN rc)
+    {
+        if (!ok(rc))
+            fail(h);
+    }
+
+    static ColumnKind kindFromSqlType(SQLSMALLINT type, SQLSMALLINT digits)
+    {
+        switch (type) {
+        case SQL_CHAR:
+        case SQL_VARCHAR:
+        case SQL_WCHAR:
+        case SQL_WVARCHAR:
+            return ColumnKind::Text;
+        case SQL_LONGVARCHAR:
+        case SQL_WLONGVARCHAR:
+            return ColumnKind::Memo;
+        case SQL_TINYINT:
+        case SQL_SMALLINT:
+            return ColumnKind::Short;
+        case SQL_INTEGER:
+        case SQL_BIGINT:
+            return ColumnKind::Long;
+        case SQL_BIT:
+            return ColumnKind::YesNo;
+        case SQL_DECIMAL:
+        case SQL_NUMERIC:
+            return digits == 4 ? ColumnKind::Currency : ColumnKind::Double;
+        case SQL_REAL:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            return ColumnKind::Double;
+        case SQL_TYPE_DATE:
+        case SQL_DATE:
+            return ColumnKind::Date;
+        case SQL_TYPE_TIME:
+        case SQL_TIME:
+            return ColumnKind::Time;
+        case SQL_TYPE_TIMESTAMP:
+        case SQL_TIMESTAMP:
+            return ColumnKind::DateTime;
+        default:
+            return ColumnKind::Unknown;
+        }
+    }
+
+    QString columnText(SQLHSTMT h, SQLUSMALLINT i, SQLUSMALLINT field)
+    {
+        SQLWCHAR buf[256] = {};
+        SQLSMALLINT len = 0;
+        if (!ok(SQLColAttributeW(h, i, field, buf, SQLSMALLINT(sizeof(buf)), &len, nullptr)))
+            return {};
+        return fromWide(buf, std::min<qsizetype>(len / qsizetype(sizeof(SQLWCHAR)),
+                                                 qsizetype(std::size(buf)) - 1));
+    }
+
+    SQLSMALLINT describe(SQLHSTMT h, SQLUSMALLINT i, ColumnInfo &c)
+    {
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        SQLDescribeColW(h, i, name, SQLSMALLINT(std::size(name)), &nameLen, &type, &size, &digits,
+                        &nullable);
+        c.name = fromWide(name, std::min<qsizetype>(nameLen, qsizetype(std::size(name)) - 1));
+        c.kind = kindFromSqlType(type, digits);
+        c.size = c.kind == ColumnKind::Text ? int(size) : 0;
+        c.baseTable = columnText(h, i, SQL_DESC_BASE_TABLE_NAME);
+        c.baseColumn = columnText(h, i, SQL_DESC_BASE_COLUMN_NAME);
+        if (c.baseTable.isEmpty())
+            c.baseColumn.clear();
+        SQLLEN autoValue = 0;
+        SQLColAttributeW(h, i, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &autoValue);
+        c.autoIncrement = autoValue == SQL_TRUE;
+        return type;
+    }
+
+    Variant readText(SQLHSTMT h, SQLUSMALLINT i)
+    {
+        SQLWCHAR buf[512];
+        SQLLEN ind = 0;
+        QString text;
+        while (true) {
+            const SQLRETURN rc = SQLGetData(h, i, SQL_C_WCHAR, buf, sizeof(buf), &ind);
+            if (rc == SQL_NO_DATA)
+                break;
+            if (!ok(rc))
+                fail(h);
+            if (ind == SQL_NULL_DATA)
+                return Variant::null();
+            const qsizetype room = qsizetype(std::size(buf)) - 1;
+            if (ind == SQL_NO_TOTAL || ind / qsizetype(sizeof(SQLWCHAR)) > room) {
+                text += fromWide(buf, room);
+                continue;
+            }
+            text += fromWide(buf, ind / qsizetype(sizeof(SQLWCHAR)));
+            break;
+        }
+        return Variant(text);
+    }
+
+    Variant readCell(SQLHSTMT h, SQLUSMALLINT i, ColumnKind kind, SQLSMALLINT type)
+    {
+        SQLLEN ind = 0;
+        switch (kind) {
+        case ColumnKind::Short:
+        case ColumnKind::Long:
+        case ColumnKind::YesNo: {
+            SQLBIGINT v = 0;
+            if (!ok(SQLGetData(h, i, SQL_C_SBIGINT, &v, 0, &ind)))
+                fail(h);
+            if (ind == SQL_NULL_DATA)
+                return Variant::null();
+            if (kind == ColumnKind::YesNo)
+                return Variant(v != 0);
+            if (kind == ColumnKind::Short && v >= -32768 && v <= 32767)
+                return Variant(short(v));
+            return Variant(static_cast<long long>(v));
+        }
+        case ColumnKind::Double:
+        case ColumnKind::Currency: {
+            double v = 0;
+            if (!ok(SQLGetData(h, i, SQL_C_DOUBLE, &v, 0, &ind)))
+                fail(h);
+            if (ind == SQL_NULL_DATA)
+                return Variant::null();
+            return kind == ColumnKind::Currency ? Variant(VbCurrency::fromDouble(v)) : Variant(v);
+        }
+        case ColumnKind::Date: {
+            SQL_DATE_STRUCT d{};
+            if (!ok(SQLGetData(h, i, SQL_C_TYPE_DATE, &d, sizeof(d), &ind)))
+                fail(h);
+            const QDate date(d.year, d.month, d.day);
+            if (ind == SQL_NULL_DATA || !date.isValid())
+                return Variant::null();
+            return Variant(toVbDate(date));
+        }
+        case ColumnKind::Time: {
+            SQL_TIME_STRUCT t{};
+            if (!ok(SQLGetData(h, i, SQL_C_TYPE_TIME, &t, sizeof(t), &ind)))
+                fail(h);
+            if (ind == SQL_NULL_DATA)
+                return Variant::null();
+            return Variant(toVbDate(QDate(1899, 12, 30), QTime(t.hour % 24, t.minute, t.second)));
+        }
+        case ColumnKind::DateTime: {
+            SQL_TIMESTAMP_STRUCT s{};
+            if (!ok(SQLGetData(h, i, SQL_C_TYPE_TIMESTAMP, &s, sizeof(s), &ind)))
+                fail(h);
+            const QDate date(s.year, s.month, s.day);
+            if (ind == SQL_NULL_DATA || !date.isValid())
+                return Variant::null();
+            return Variant(toVbDate(date, QTime(s.hour, s.minute, s.second)));
+        }
+        case ColumnKind::Text:
+        case ColumnKind::Memo:
+            return readText(h, i);
+        case ColumnKind::Unknown:
+            break;
+        }
+        if (type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY) {
+            QByteArray bytes;
+            char buf[1024];
+            while (true) {
+                const SQLRETURN rc = SQLGetData(h, i, SQL_C_BINARY, buf, sizeof(buf), &ind);
+                if (rc == SQL_NO_DATA)
+                    break;
+                if (!ok(rc))
+                    fail(h);
+                if (ind == SQL_NULL_DATA)
+                    return Variant::null();
+                if (ind == SQL_NO_TOTAL || ind > SQLLEN(sizeof(buf))) {
+                    bytes.append(buf, sizeof(buf));
+                    continue;
+                }
+                bytes.append(buf, ind);
+                break;
+            }
+            return Variant(QString::fromUtf8(bytes));
+        }
+        return readText(h, i);
+    }
+
+    QString m_name;
+    QString m_driverName;
+    SQLHDBC m_dbc = nullptr;
+    QString m_dbmsName;
+    QString m_catalog;
+    bool m_mysql = false;
+    QChar m_quote = QLatin1Char('"');
+    QHash<QString, SQLHSTMT> m_cache;
+    SQLHSTMT m_catalogStmt = nullptr;
+    QHash<QString, RowIdentity> m_identities;
+    int m_transLevel = 0;
+};
+
+// The connection string handed to the driver manager. Values go in braces where needed; the
+// MySQL and MariaDB drivers end a braced value at its first "}" and go on reading keys from the
+// first ";" inside it, so for them a value holding either character is refused rather than passed.
+QString odbcConnectionString(const QList<ConnectionPair> &pairs, QString &driverName)
+{
+    QList<ConnectionPair> out;
+    const QString provider = connectionValue(pairs, QStringLiteral("Provider"));
+    if (provider.startsWith(QLatin1String("MSDAORA"), Qt::CaseInsensitive)) {
+        const QString driver = installedDriver(QStringLiteral("Oracle"));
+        if (driver.isEmpty())
+            throw VbError(
+                dataerr::ProviderNotFound,
+                QStringLiteral("Provider cannot be found. It may not be properly installed. (No "
+                               "Oracle ODBC driver is installed on this computer.)"));
+        out << ConnectionPair{QStringLiteral("DRIVER"), driver}
+            << ConnectionPair{QStringLiteral("DBQ"),
+                              connectionValue(pairs, QStringLiteral("Data Source"))}
+            << ConnectionPair{QStringLiteral("UID"),
+                              connectionValue(pairs, QStringLiteral("User ID"))}
+            << ConnectionPair{QStringLiteral("PWD"),
+                              connectionValue(pairs, QStringLiteral("Password"))};
+    } else {
+        for (const auto &p : pairs) {
+            if (p.key.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0 ||
+                hasConnectionKey(out, p.key))
+                continue;
+            out << p;
+        }
+    }
+    driverName = connectionValue(out, QStringLiteral("DRIVER"));
+    const bool mysql = isMySqlFamily(driverName);
+    if (mysql) {
+        for (auto &p : out) {
+            // Bit 4 of OPTION turns on the MariaDB driver's trace file of every call and value.
+            if (p.key.compare(QLatin1String("OPTION"), Qt::CaseInsensitive) == 0) {
+                bool numeric = false;
+                const qlonglong flags = p.value.toLongLong(&numeric);
+                if (numeric)
+                    p.value = QString::number(flags & ~4LL);
+            }
+        }
+        // "server:port" names the port of a server on a port of its own.
+        if (!hasConnectionKey(out, QStringLiteral("PORT"))) {
+            for (auto &p : out) {
+                if (p.key.compare(QLatin1String("SERVER"), Qt::CaseInsensitive) != 0)
+                    continue;
+                static const QRegularExpression re(QStringLiteral("^(.*[^:]):(\\d{1,5})$"));
+                const auto m = re.match(p.value);
+                if (m.hasMatch() && !m.captured(1).contains(QLatin1Char(':'))) {
+                    p.value = m.captured(1);
+                    out << ConnectionPair{QStringLiteral("PORT"), m.captured(2)};
+                }
+                break;
+            }
+        }
+        for (const auto &p : std::as_const(out)) {
+            if (p.value.contains(QLatin1Char(';')) || p.value.contains(QLatin1Char('}')))
+                throw VbError(
+                    dataerr::BadConnectionString,
+                    QStringLiteral(
+                        "The value of %1 holds a character (\";\" or \"}\") that the ODBC "
+                        "driver cannot accept.")
+                        .arg(p.key.toUpper()));
+        }
+    }
+    QStringList parts;
+    for (const auto &p : std::as_const(out)) {
+        QString v = quoteConnectionValue(p.value);
+        if (p.key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0 &&
+            !v.startsWith(QLatin1Char('{')))
+            v = QLatin1Char('{') + v + QLatin1Char('}');
+        parts << p.key + QLatin1Char('=') + v;
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+} // namespace
+
+std::shared_ptr<Provider> openOdbcProvider(const QList<ConnectionPair> &pairs, int timeoutSeconds)
+{
+    QString driverName;
+    const QString connectionString = odbcConnectionString(pairs, driverName);
+    static int serial = 0;
+    const QString name = QStringLiteral("zentrak-odbc-%1").arg(++serial);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        if (!db.isValid()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            raiseDataError(dataerr::ProviderNotFound);
+        }
+        db.setDatabaseName(connectionString);
+        if (timeoutSeconds > 0)
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeoutSeconds));
+        if (!db.open()) {
+            QString text = db.lastError().databaseText().trimmed();
+            if (text.isEmpty())
+                text = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw VbError(dataerr::ProviderError, text);
+        }
+    }
+    return std::make_shared<OdbcProvider>(name, driverName);
+}
+
+} // namespace zentrak

@@ -1,0 +1,83 @@
+#pragma once
+
+// The engine behind a Connection: a database file (SQLCipher) or a server (ODBC). Internal to the
+// data layer; the program talks to Connection and Recordset.
+
+#include "data/ColumnType.h"
+#include "data/ConnectionString.h"
+#include "data/SqlText.h"
+#include "vb/Variant.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace zentrak {
+
+// Rows as the engine returned them, row after row, every value already in its Variant type.
+struct QueryResult
+{
+    std::vector<ColumnInfo> columns;
+    std::vector<Variant> cells;
+    std::size_t rowCount() const { return columns.empty() ? 0 : cells.size() / columns.size(); }
+};
+
+// How the rows of a table are found again.
+struct RowIdentity
+{
+    bool rowid = false;  // SQLite's rowid
+    QStringList columns; // else the key columns; none: the table's rows cannot be told apart
+    bool empty() const { return !rowid && columns.isEmpty(); }
+    int count() const { return rowid ? 1 : int(columns.size()); }
+};
+
+class Provider
+{
+public:
+    virtual ~Provider() = default;
+
+    virtual bool isServer() const = 0;
+    virtual SqlDialect dialect() const = 0;
+    QString translate(const QString &sql) const { return translateSql(sql, dialect()); }
+    // A name quoted for the engine's own SQL.
+    virtual QString quoteName(const QString &name) const = 0;
+
+    // Engine SQL (already translated). `kinds`, when given, says how to store each parameter;
+    // otherwise each is stored by its own type. Returns the number of rows changed.
+    virtual long execute(const QString &sql, const QList<Variant> &params,
+                         const std::vector<ColumnKind> &kinds = {}) = 0;
+    virtual void query(const QString &sql, const QList<Variant> &params, QueryResult &out) = 0;
+
+    virtual void beginTrans() = 0;
+    virtual void commitTrans() = 0;
+    virtual void rollbackTrans() = 0;
+
+    virtual QString engineVersion() = 0;
+    virtual QStringList tableNames() = 0;
+    // The table's columns with their kinds; raises 3078 when there is no such table.
+    virtual std::vector<ColumnInfo> tableColumns(const QString &table) = 0;
+    virtual RowIdentity rowIdentity(const QString &table) = 0;
+    // The identity of the row the last INSERT made; `given` holds the key values the INSERT set
+    // (Empty where it set none). Empty list when it cannot be known.
+    virtual QList<Variant> insertedIdentity(const QString &table, const RowIdentity &identity,
+                                            const QList<Variant> &given) = 0;
+    // True when an UPDATE that changes nothing reports the row as changed (SQLite); a server may
+    // count only rows whose values changed, so no change must be checked against the row's
+    // presence.
+    virtual bool countsMatchedRows() const = 0;
+};
+
+// Opens the engine for a parsed connection string; the same string gives the same engine while
+// any user holds it.
+std::shared_ptr<Provider> openProvider(const QList<ConnectionPair> &pairs, int timeoutSeconds);
+
+// The file engine: opens an existing database file, keyed when `password` is not empty.
+std::shared_ptr<Provider> openFileProvider(const QString &path, const QString &password,
+                                           bool readOnly);
+// Creates a new, empty database file (keyed when `password` is not empty).
+void createDatabaseFile(const QString &path, const QString &password);
+std::shared_ptr<Provider> openOdbcProvider(const QList<ConnectionPair> &pairs, int timeoutSeconds);
+
+} // namespace zentrak

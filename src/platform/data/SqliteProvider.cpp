@@ -1,0 +1,561 @@
+// Database files through SQLCipher's C API. A file with a password is encrypted with that key; a
+// file without one is a plain SQLite file.
+
+#include "data/DataErrors.h"
+#include "data/Provider.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <cctype>
+#include <cmath>
+
+namespace zentrak {
+
+namespace {
+
+const char kHeader[] = "SQLite format 3";
+
+QString fromUtf8(const unsigned char *text, int bytes)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(text), bytes);
+}
+
+QString normalizedPath(const QString &path)
+{
+    QString p = path.trimmed();
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QFileInfo(p).absoluteFilePath();
+}
+
+// Where the file cannot be opened at all: a missing file or folder.
+void checkFileExists(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (fi.exists() && !fi.isDir())
+        return;
+    if (fi.isDir() || !fi.absoluteDir().exists())
+        raiseDataError(dataerr::NotAValidPath, path);
+    raiseDataError(dataerr::CouldNotFindFile, path);
+}
+
+class SqliteProvider final : public Provider
+{
+public:
+    SqliteProvider(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+    ~SqliteProvider() override
+    {
+        for (auto &c : m_cache)
+            sqlite3_finalize(c.stmt);
+        m_cache.clear();
+        if (m_transLevel > 0)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+
+    bool isServer() const override { return false; }
+    SqlDialect dialect() const override { return SqlDialect{}; }
+    QString quoteName(const QString &name) const override
+    {
+        QString n = name;
+        n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QLatin1Char('"') + n + QLatin1Char('"');
+    }
+
+    long execute(const QString &sql, const QList<Variant> &params,
+                 const std::vector<ColumnKind> &kinds) override
+    {
+        sqlite3_stmt *stmt = prepare(sql);
+        if (!stmt)
+            return 0;
+        Reset reset{stmt};
+        bindAll(stmt, params, kinds);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            raiseEngineError();
+        return sqlite3_changes(m_db);
+    }
+
+    void query(const QString &sql, const QList<Variant> &params, QueryResult &out) override
+    {
+        out.columns.clear();
+        out.cells.clear();
+        sqlite3_stmt *stmt = prepare(sql);
+        if (!stmt)
+            return;
+        Reset reset{stmt};
+        bindAll(stmt, params, {});
+        const int n = sqlite3_column_count(stmt);
+        out.columns.resize(n);
+        for (int i = 0; i < n; ++i)
+            describe(stmt, i, out.columns[i]);
+        std::vector<ColumnKind> kinds(n);
+        for (int i = 0; i < n; ++i)
+            kinds[i] = out.columns[i].kind;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i)
+                out.cells.push_back(readCell(stmt, i, kinds[i]));
+        }
+        if (rc != SQLITE_DONE)
+            raiseEngineError();
+    }
+
+    void beginTrans() override
+    {
+        run(m_transLevel == 0 ? QStringLiteral("BEGIN")
+                              : QStringLiteral("SAVEPOINT zt_%1").arg(m_transLevel));
+        ++m_transLevel;
+    }
+    void commitTrans() override
+    {
+        if (m_transLevel == 0)
+            raiseDataError(dataerr::NoTransaction);
+        run(m_transLevel == 1 ? QStringLiteral("COMMIT")
+                              : QStringLiteral("RELEASE zt_%1").arg(m_transLevel - 1));
+        --m_transLevel;
+    }
+    void rollbackTrans() override
+    {
+        if (m_transLevel == 0)
+            raiseDataError(dataerr::NoTransaction);
+        if (m_transLevel == 1) {
+            run(QStringLiteral("ROLLBACK"));
+        } else {
+            run(QStringLiteral("ROLLBACK TO zt_%1").arg(m_transLevel - 1));
+            run(QStringLiteral("RELEASE zt_%1").arg(m_transLevel - 1));
+        }
+        --m_transLevel;
+    }
+
+    QString engineVersion() override
+    {
+        QueryResult r;
+        query(QStringLiteral("PRAGMA cipher_version"), {}, r);
+        const QString cipher = r.cells.empty() ? QStringLiteral("?") : r.cells[0].str();
+        return QStringLiteral("SQLCipher %1 (SQLite %2)")
+            .arg(cipher, QString::fromLatin1(sqlite3_libversion()));
+    }
+
+    QStringList tableNames() override
+    {
+        QueryResult r;
+        query(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                           "'sqlite\\_%' ESCAPE '\\' ORDER BY name"),
+            {}, r);
+        QStringList names;
+        for (const auto &v : r.cells)
+            names << v.str();
+        return names;
+    }
+
+    std::vector<ColumnInfo> tableColumns(const QString &table) override
+    {
+        QueryResult r;
+        query(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)), {}, r);
+        if (r.rowCount() == 0)
+            raiseDataError(vberr::TableNotFound, table);
+        std::vector<ColumnInfo> cols;
+        const std::size_t w = r.columns.size();
+        for (std::size_t row = 0; row < r.rowCount(); ++row) {
+            ColumnInfo c;
+            c.name = r.cells[row * w + 1].str();
+            c.declType = r.cells[row * w + 2].str();
+            c.kind = kindFromDeclaredType(c.declType, &c.size);
+            c.baseTable = table;
+            c.baseColumn = c.name;
+            c.autoIncrement = isAutoColumn(table, c.name);
+            cols.push_back(c);
+        }
+        return cols;
+    }
+
+    RowIdentity rowIdentity(const QString &table) override
+    {
+        QueryResult r;
+        query(
+            QStringLiteral(
+                "SELECT type FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+            {Variant(table)}, r);
+        RowIdentity id;
+        id.rowid = r.rowCount() > 0;
+        return id;
+    }
+
+    QList<Variant> insertedIdentity(const QString &, const RowIdentity &identity,
+                                    const QList<Variant> &) override
+    {
+        if (!identity.rowid)
+            return {};
+        return {Variant(static_cast<long long>(sqlite3_last_insert_rowid(m_db)))};
+    }
+
+    bool countsMatchedRows() const override { return true; }
+
+    [[noreturn]] void raiseEngineError() { raiseSqliteError(m_db, m_path); }
+
+    [[noreturn]] static void raiseSqliteError(sqlite3 *db, const QString &path)
+    {
+        const int ext = sqlite3_extended_errcode(db);
+        const int primary = ext & 0xff;
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
+            raiseDataError(vberr::DuplicateKey);
+        if (ext == SQLITE_CONSTRAINT_NOTNULL)
+            raiseDataError(dataerr::RequiredValue, msg.section(QLatin1String(": "), 1));
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            raiseDataError(vberr::TableLocked);
+        if (primary == SQLITE_READONLY)
+            raiseDataError(dataerr::ReadOnly);
+        if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+            raiseDataError(vberr::UnrecognizedFormat, path);
+        if (msg.startsWith(QLatin1String("no such table: "))) {
+            QString name = msg.mid(15);
+            if (name.startsWith(QLatin1String("main.")))
+                name = name.mid(5);
+            raiseDataError(vberr::TableNotFound, name);
+        }
+        if (msg.startsWith(QLatin1String("no such column: ")))
+            raiseDataError(dataerr::NoValueGiven);
+        if (msg.contains(QLatin1String("syntax error")))
+            throw VbError(dataerr::CommandError, msg);
+        throw VbError(dataerr::ProviderError, msg);
+    }
+
+private:
+    struct Cached
+    {
+        sqlite3_stmt *stmt = nullptr;
+        quint64 lastUse = 0;
+    };
+    struct Reset
+    {
+        sqlite3_stmt *stmt;
+        ~Reset()
+        {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    };
+
+    void run(const QString &sql) { execute(sql, {}, {}); }
+
+    sqlite3_stmt *prepare(const QString &sql)
+    {
+        auto it = m_cache.find(sql);
+        if (it != m_cache.end()) {
+            it->lastUse = ++m_tick;
+            return it->stmt;
+        }
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, &tail) != SQLITE_OK)
+            raiseEngineError();
+        // One statement per text: anything after it but blanks and ";" is refused, not ignored.
+        for (const char *p = tail; p && *p; ++p) {
+            if (*p != ';' && !std::isspace(static_cast<unsigned char>(*p))) {
+                sqlite3_finalize(stmt);
+                raiseDataError(dataerr::CharactersAfterEnd);
+            }
+        }
+        if (!stmt)
+            return nullptr;
+        if (m_cache.size() >= 128) {
+            auto oldest = m_cache.begin();
+            for (auto c = m_cache.begin(); c != m_cache.end(); ++c) {
+                if (c->lastUse < oldest->lastUse)
+                    oldest = c;
+            }
+            sqlite3_finalize(oldest->stmt);
+            m_cache.erase(oldest);
+        }
+        m_cache.insert(sql, Cached{stmt, ++m_tick});
+        return stmt;
+    }
+
+    void bindAll(sqlite3_stmt *stmt, const QList<Variant> &params,
+                 const std::vector<ColumnKind> &kinds)
+    {
+        const int expected = sqlite3_bind_parameter_count(stmt);
+        if (params.size() < expected)
+            raiseDataError(dataerr::NoValueGiven);
+        if (params.size() > expected)
+            raiseDataError(dataerr::BadArguments);
+        for (int i = 0; i < expected; ++i)
+            bind(stmt, i + 1, params[i],
+                 std::size_t(i) < kinds.size() ? kinds[i] : ColumnKind::Unknown);
+    }
+
+    void bindText(sqlite3_stmt *stmt, int idx, const QString &s)
+    {
+        const QByteArray utf8 = s.toUtf8();
+        sqlite3_bind_text(stmt, idx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+
+    void bind(sqlite3_stmt *stmt, int idx, const Variant &v, ColumnKind kind)
+    {
+        if (v.isNull() || v.isEmpty()) {
+            sqlite3_bind_null(stmt, idx);
+            return;
+        }
+        switch (kind) {
+        case ColumnKind::Date:
+            return bindText(stmt, idx, isoDateText(v.toDate()));
+        case ColumnKind::Time:
+            return bindText(stmt, idx, isoTimeText(v.toDate()));
+        case ColumnKind::DateTime:
+            return bindText(stmt, idx, isoDateTimeText(v.toDate()));
+        case ColumnKind::YesNo:
+            sqlite3_bind_int64(stmt, idx, v.toBool() ? -1 : 0);
+            return;
+        case ColumnKind::Currency:
+            sqlite3_bind_double(stmt, idx, v.toCurrency().toDouble());
+            return;
+        case ColumnKind::Short:
+        case ColumnKind::Long:
+            sqlite3_bind_int64(stmt, idx, v.toLong());
+            return;
+        case ColumnKind::Double:
+            sqlite3_bind_double(stmt, idx, v.toDouble());
+            return;
+        case ColumnKind::Text:
+        case ColumnKind::Memo:
+            return bindText(stmt, idx, v.toString());
+        case ColumnKind::Unknown:
+            break;
+        }
+        switch (v.type()) {
+        case Variant::Type::Boolean:
+            sqlite3_bind_int64(stmt, idx, v.toBool() ? -1 : 0);
+            return;
+        case Variant::Type::Integer:
+        case Variant::Type::Long:
+            sqlite3_bind_int64(stmt, idx, v.toLong());
+            return;
+        case Variant::Type::Currency:
+            sqlite3_bind_double(stmt, idx, v.toCurrency().toDouble());
+            return;
+        case Variant::Type::Single:
+        case Variant::Type::Double:
+            sqlite3_bind_double(stmt, idx, v.toDouble());
+            return;
+        case Variant::Type::Date:
+            return bindText(stmt, idx, isoTextForValue(v.toDate()));
+        default:
+            return bindText(stmt, idx, v.toString());
+        }
+    }
+
+    bool isAutoColumn(const QString &table, const QString &column)
+    {
+        const char *type = nullptr;
+        const char *coll = nullptr;
+        int notNull = 0, pk = 0, autoinc = 0;
+        if (sqlite3_table_column_metadata(m_db, "main", table.toUtf8().constData(),
+                                          column.toUtf8().constData(), &type, &coll, &notNull, &pk,
+                                          &autoinc) != SQLITE_OK)
+            return false;
+        // An INTEGER PRIMARY KEY is the rowid itself: the engine numbers new rows.
+        return autoinc || (pk && type && qstricmp(type, "INTEGER") == 0);
+    }
+
+    void describe(sqlite3_stmt *stmt, int i, ColumnInfo &c)
+    {
+        c.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+        const char *decl = sqlite3_column_decltype(stmt, i);
+        c.declType = decl ? QString::fromUtf8(decl) : QString();
+        c.kind = kindFromDeclaredType(c.declType, &c.size);
+        const char *table = sqlite3_column_table_name(stmt, i);
+        const char *origin = sqlite3_column_origin_name(stmt, i);
+        if (table && origin) {
+            c.baseTable = QString::fromUtf8(table);
+            c.baseColumn = QString::fromUtf8(origin);
+            auto key = c.baseTable.toLower() + QLatin1Char('\n') + c.baseColumn.toLower();
+            auto it = m_autoColumns.find(key);
+            if (it == m_autoColumns.end())
+                it = m_autoColumns.insert(key, isAutoColumn(c.baseTable, c.baseColumn));
+            c.autoIncrement = *it;
+        }
+    }
+
+    static Variant textCell(sqlite3_stmt *stmt, int i)
+    {
+        return Variant(fromUtf8(sqlite3_column_text(stmt, i), sqlite3_column_bytes(stmt, i)));
+    }
+
+    static Variant readCell(sqlite3_stmt *stmt, int i, ColumnKind kind)
+    {
+        const int type = sqlite3_column_type(stmt, i);
+        if (type == SQLITE_NULL)
+            return Variant::null();
+        switch (kind) {
+        case ColumnKind::Text:
+        case ColumnKind::Memo:
+            return textCell(stmt, i);
+        case ColumnKind::Short:
+        case ColumnKind::Long: {
+            if (type == SQLITE_TEXT)
+                return textCell(stmt, i);
+            const sqlite3_int64 v = type == SQLITE_FLOAT
+                                        ? std::llround(sqlite3_column_double(stmt, i))
+                                        : sqlite3_column_int64(stmt, i);
+            if (kind == ColumnKind::Short && v >= -32768 && v <= 32767)
+                return Variant(short(v));
+            return Variant(static_cast<long long>(v));
+        }
+        case ColumnKind::Double:
+            if (type == SQLITE_TEXT)
+                return textCell(stmt, i);
+            return Variant(sqlite3_column_double(stmt, i));
+        case ColumnKind::Currency:
+            if (type == SQLITE_TEXT)
+                return textCell(stmt, i);
+            return Variant(VbCurrency::fromDouble(sqlite3_column_double(stmt, i)));
+        case ColumnKind::YesNo:
+            if (type == SQLITE_TEXT) {
+                const Variant t = textCell(stmt, i);
+                try {
+                    return Variant(t.toBool());
+                } catch (const VbError &) {
+                    return t;
+                }
+            }
+            return Variant(sqlite3_column_double(stmt, i) != 0.0);
+        case ColumnKind::Date:
+        case ColumnKind::Time:
+        case ColumnKind::DateTime:
+            if (type == SQLITE_TEXT) {
+                VbDate d;
+                if (parseIsoDateTime(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                     sqlite3_column_bytes(stmt, i), d))
+                    return Variant(d);
+                return textCell(stmt, i);
+            }
+            return Variant(VbDate{sqlite3_column_double(stmt, i)});
+        case ColumnKind::Unknown:
+            break;
+        }
+        switch (type) {
+        case SQLITE_INTEGER:
+            return Variant(static_cast<long long>(sqlite3_column_int64(stmt, i)));
+        case SQLITE_FLOAT:
+            return Variant(sqlite3_column_double(stmt, i));
+        default: {
+            // A computed value in our date form reads back as a date.
+            const int bytes = sqlite3_column_bytes(stmt, i);
+            if (bytes == 5 || bytes == 8 || (bytes >= 10 && bytes <= 26)) {
+                VbDate d;
+                if (parseIsoDateTime(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                     bytes, d))
+                    return Variant(d);
+            }
+            return textCell(stmt, i);
+        }
+        }
+    }
+
+    sqlite3 *m_db;
+    QString m_path;
+    QHash<QString, Cached> m_cache;
+    QHash<QString, bool> m_autoColumns;
+    quint64 m_tick = 0;
+    int m_transLevel = 0;
+};
+
+bool hasPlainHeader(const QString &path, qint64 &size, bool &readable)
+{
+    QFile f(path);
+    size = f.size();
+    readable = f.open(QIODevice::ReadOnly);
+    if (!readable)
+        return false;
+    const QByteArray head = f.read(16);
+    return head.size() == 16 && head.startsWith(QByteArray(kHeader)) && head[15] == '\0';
+}
+
+} // namespace
+
+std::shared_ptr<Provider> openFileProvider(const QString &rawPath, const QString &password,
+                                           bool readOnly)
+{
+    const QString path = normalizedPath(rawPath);
+    checkFileExists(path);
+    qint64 size = 0;
+    bool readable = false;
+    const bool plain = hasPlainHeader(path, size, readable);
+    if (!readable)
+        raiseDataError(vberr::CouldNotLock, path);
+    if (size == 0)
+        raiseDataError(vberr::UnrecognizedFormat, path);
+
+    sqlite3 *db = nullptr;
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        raiseDataError(vberr::CouldNotLock, path);
+    }
+    // A file without a password opens whatever password is given, as the original engine did.
+    if (!plain && !password.isEmpty()) {
+        const QByteArray key = password.toUtf8();
+        sqlite3_key(db, key.constData(), int(key.size()));
+    }
+    sqlite3_busy_timeout(db, 2000);
+    const int rc =
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const int primary = sqlite3_extended_errcode(db) & 0xff;
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        if (primary == SQLITE_NOTADB && !plain) {
+            // Encrypted pages come in whole pages; anything else was never a database.
+            if (!password.isEmpty() || size % 512 == 0)
+                raiseDataError(vberr::NotValidPassword);
+            raiseDataError(vberr::UnrecognizedFormat, path);
+        }
+        if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+            raiseDataError(vberr::UnrecognizedFormat, path);
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_CANTOPEN ||
+            primary == SQLITE_PERM)
+            raiseDataError(vberr::CouldNotLock, path);
+        throw VbError(dataerr::ProviderError, msg);
+    }
+    return std::make_shared<SqliteProvider>(db, path);
+}
+
+void createDatabaseFile(const QString &rawPath, const QString &password)
+{
+    const QString path = normalizedPath(rawPath);
+    const QFileInfo fi(path);
+    if (fi.exists())
+        raiseDataError(dataerr::DatabaseExists);
+    if (!fi.absoluteDir().exists())
+        raiseDataError(dataerr::NotAValidPath, path);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        raiseDataError(vberr::CouldNotLock, path);
+    }
+    if (!password.isEmpty()) {
+        const QByteArray key = password.toUtf8();
+        sqlite3_key(db, key.constData(), int(key.size()));
+    }
+    // Write the first page now, so the file is a database (and keyed) from the start.
+    const int rc =
+        sqlite3_exec(db, "CREATE TABLE zt_new (x); DROP TABLE zt_new;", nullptr, nullptr, nullptr);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) {
+        QFile::remove(path);
+        throw VbError(dataerr::ProviderError, msg);
+    }
+}
+
+} // namespace zentrak
