@@ -2,9 +2,9 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "forms/MessageBox.h"
 #include "report/ReportOutput.h"
 #include "report/ReportRenderer.h"
+#include "reports/ReportFrame.h"
 #include "reports/ReportServices.h"
 
 #include <QFontMetricsF>
@@ -268,21 +268,8 @@ void rptTimeSheet3::buildLayout(const ControlNames &names)
 
 void rptTimeSheet3::ActiveReport_ReportStart()
 {
-    // Every step skips its own failure.
-    bool empty = false;
-    try {
-        empty = dataControl().eof();
-    } catch (const std::exception &) {
-    }
-    if (empty) {
-        try {
-            gstrMsg = QStringLiteral("Nothing to report");
-            gintResponse = MsgBox(gstrMsg, vbExclamation | vbOKOnly);
-        } catch (const std::exception &) {
-        }
-        cancel();
+    if (NothingToReport(*this))
         return;
-    }
     try {
         ClearWeekTotals();
     } catch (const std::exception &) {

@@ -53,13 +53,23 @@ QMap<QString, QString> pageTexts(const Report &report, int page)
     return texts;
 }
 
+QString pdfText(const QString &file, int first, int last)
+{
+    QStringList args{QStringLiteral("-layout")};
+    if (first > 0)
+        args << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l")
+             << QString::number(last);
+    args << file << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 QStringList pdfLines(const QString &file)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(60000);
     QStringList lines;
-    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+    for (const QString &line : pdfText(file).split('\n'))
         lines << line.simplified();
     return lines;
 }

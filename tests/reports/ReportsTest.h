@@ -47,6 +47,8 @@ std::shared_ptr<MemoryDataSource> timeSheetRows(const QList<Entry> &entries);
 // The texts a page shows, by control (the texts of one control joined by "|").
 QMap<QString, QString> pageTexts(const Report &report, int page);
 
+// pdftotext -layout of a file, or of its pages first to last.
+QString pdfText(const QString &file, int first = 0, int last = 0);
 // pdftotext -layout of a file, each line with its blanks squeezed.
 QStringList pdfLines(const QString &file);
 // The PNG of a PDF page rendered at `dpi`, written beside it.
