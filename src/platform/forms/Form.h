@@ -1,16 +1,40 @@
 #pragma once
 
+#include "forms/Control.h"
+
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
 
 class QEventLoop;
+class QMenuBar;
+class QVBoxLayout;
 
 namespace zentrak {
 
+class Toolbar;
+class StatusBar;
+
 // QueryUnload reasons, with the runtime's values.
 enum UnloadMode { vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2, vbAppTaskManager = 3 };
+
+// Runs one event handler of the program's code. No exception leaves it: a VbError or any other
+// std::exception is handed to the error hook with the handler's name ("frmClients:cmdSave_Click").
+// While a handler runs, windows unloaded meanwhile are only hidden and forgotten; they are torn
+// down once the outermost handler has returned, so a forced log-off that fires inside DoEvents
+// never deletes a window whose handler is still on the stack.
+void runEventHandler(const QString &handlerName, const std::function<void()> &handler);
+// The hook that reports an exception escaping a handler. The program wires it to its central error
+// handler; without one, the error is written to the debug output and the handler is abandoned.
+using EventErrorHook = std::function<void(const QString &handlerName, const std::exception &error)>;
+void setEventErrorHook(EventErrorHook hook);
+// True while any event handler of the program is running.
+bool inEventHandler();
 
 // A window of the program. There is one instance of each window class; it is created and its Load
 // step runs on first access, as the original runtime did (see FormInstance below).
@@ -33,6 +57,57 @@ public:
 
     QString Caption() const { return windowTitle(); }
     void setCaption(const QString &c) { setWindowTitle(c); }
+    bool Visible() const { return isVisible(); }
+    int HelpContextID() const { return m_helpContextID; }
+    void setHelpContextID(int id) { m_helpContextID = id; }
+    long BackColor() const { return m_backColor; }
+    void setBackColor(long color);
+
+    // Outer size and position in twips, frame included, as the original measured windows.
+    int Width() const;
+    int Height() const;
+    int Left() const;
+    int Top() const;
+    void setWidth(int twips);
+    void setHeight(int twips);
+    void setLeft(int twips);
+    void setTop(int twips);
+    // Inside size of the client area (below the menu bar) in twips.
+    int ScaleWidth() const;
+    int ScaleHeight() const;
+
+    // --- Controls ---
+    // All controls in load order (menus, toolbar, status bar and image list included).
+    QList<Control *> Controls() const;
+    // The control of that name (the first member for a control array); 438 when there is none, as
+    // for a member the window does not have.
+    Control &control(const QString &name) const;
+    // A member of a control array; 340 when the array has no such member.
+    Control &control(const QString &name, int index) const;
+    Control *findControl(const QString &name, int index = -1) const;
+    QList<Control *> controlsNamed(const QString &name) const;
+    bool hasControl(const QString &name) const { return findControl(name) != nullptr; }
+    Control *controlOf(const QObject *object) const;
+    // Registers a control (the layout builder does this for every row of a window's table).
+    Control &addControl(ControlKind kind, const QString &name, int index, QObject *object);
+
+    // Handlers for the events of a control, by its name (every member of an array shares them; the
+    // member is in EventArgs::index). Several handlers of one event run in registration order.
+    using Handler = std::function<void(EventArgs &)>;
+    void on(const QString &controlName, Event event, Handler handler);
+    // Raises an event of a control as the forms layer does (also used by tests to simulate input).
+    void raiseEvent(Control &control, Event event, EventArgs &args);
+
+    // The area below the menu bar where controls are placed; the toolbar is kept at its top and the
+    // status bar at its bottom.
+    QWidget *clientArea();
+    QMenuBar *menuBar();
+    bool hasMenuBar() const { return m_menuBar != nullptr; }
+    Toolbar *toolbar() const;
+    StatusBar *statusBar() const;
+
+    // The control that has the focus in the active window, or null.
+    static Control *activeControl();
 
     // All loaded windows, in load order.
     static QList<Form *> forms();
@@ -61,25 +136,39 @@ protected:
 
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class FormActivationTracker;
     void raiseActivate();
     void raiseDeactivate();
     bool runUnload(UnloadMode mode);
+    void wire(Control &c);
+    void placeBars();
+    QString handlerName(const Control &c, Event e) const;
 
     QEventLoop *m_modalLoop = nullptr;
     bool m_loading = false;
     bool m_unloading = false;
+    bool m_replacingKey = false;
+    int m_helpContextID = 0;
+    long m_backColor = 0x8000000F;
+    QVBoxLayout *m_layout = nullptr;
+    QWidget *m_client = nullptr;
+    QMenuBar *m_menuBar = nullptr;
+    std::vector<std::unique_ptr<Control>> m_controls;
+    QHash<const QObject *, Control *> m_byObject;
+    QHash<QString, std::vector<Handler>> m_handlers;
 };
 
 // One instance per window class, created and loaded on first access:
 //   class frmAbout : public FormInstance<frmAbout> { ... };   frmAbout::instance().Show();
-template <class F>
-class FormInstance : public Form
+// A window built on a base of the framework names it as the second argument:
+//   class frmClients : public FormInstance<frmClients, RecordWindow> { ... };
+template <class F, class Base = Form> class FormInstance : public Base
 {
 public:
-    using Form::Form;
+    using Base::Base;
     static F &instance()
     {
         if (!s_instance) {

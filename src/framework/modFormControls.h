@@ -1,0 +1,65 @@
+#pragma once
+
+// Field rules, field validation and the prompts of the edit cycle, shared by every record window.
+//
+// The rules of a window live in the control database's table FormFieldsDisabled, one row per entry
+// control: its tab, its switching code (DisableOn), its maximum length, the order and name that
+// validation uses, its help context and tool tip. LoadFieldsDisabled reads a window's rows into the
+// field table below; EnableDisableFormFields locks, unlocks and colours a tab's controls from it
+// for the tab's edit mode; ClearFormFields empties a tab's controls; ValidFields reads the table
+// again on Save and checks every field that the mode requires.
+
+#include <QString>
+#include <array>
+
+namespace zentrak {
+
+class Connection;
+class Control;
+class Form;
+class Recordset;
+class Variant;
+
+// --- The field table: the rows of the window that loaded its rules last, at positions 1 to
+// gintFieldCount, in the order they were entered into the control database (the first row that
+// names a control is the one that counts). A row without a tab number applies to every tab, as a
+// negative one does.
+constexpr int kMaxFieldRows = 500;
+extern std::array<QString, kMaxFieldRows + 1> gstrFieldName;
+extern std::array<int, kMaxFieldRows + 1> gintDisableOn;
+extern std::array<int, kMaxFieldRows + 1> gintFieldTab;
+extern int gintFieldCount;
+
+// The control database the rules are read from (the program's open control database).
+void setFieldRulesDatabase(Connection *db);
+Connection &fieldRulesDatabase();
+
+// --- Record prompts ---
+// "Record n of m" for the tab in the window's status bar, or "Dataset is Empty".
+void rtnShowRecordPosition(Form &window, int tab);
+QString recordPositionText(int tab);
+// Asks before unsaved changes are dropped; True lets the command go on (and clears the flag).
+bool rtnAbandonChanges(Form &window, int tab, const QString &prompt);
+// Asks, deletes the current row and moves to the next one (the previous one at the end). The tab's
+// record count and number are read again, so the position shown afterwards is right.
+bool rtnDeleteRecord(Recordset *rs, int tab, const QString &prompt);
+void rtnNoRecordsMessage();
+
+// --- Field rules ---
+void LoadFieldsDisabled(Form &window);
+void EnableDisableFormFields(Form &window, bool enable, int tab, bool tabStop);
+void ClearFormFields(Form &window, int tab);
+void SetToolTipText(Form &window, const QString &controlName, const QString &toolTip);
+void SetHelpContextID(Form &window, const QString &controlName, int helpContextID);
+void SetMaxLength(Form &window, const QString &controlName, const Variant &size);
+bool rtnCtlIsField(const Control &control);
+bool rtnCtlUsesEnabled(const Control &control);
+bool rtnCtlBackColor(const Control &control);
+// The first row of the field table that names the control, or 0.
+int firstFieldRow(const QString &controlName);
+
+// --- Field validation ---
+bool ValidFields(Form &window, int tab);
+bool ErrorField(Control &control, bool required, const QString &description, int size);
+
+} // namespace zentrak

@@ -1,0 +1,328 @@
+#include "forms/Widgets.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QTabBar>
+
+namespace zentrak {
+
+// --- MultiLineTextBox ---
+
+MultiLineTextBox::MultiLineTextBox(QWidget *parent) : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, &MultiLineTextBox::enforceMaxLength);
+}
+
+void MultiLineTextBox::setMaxLength(int n)
+{
+    m_maxLength = n < 0 ? 0 : n;
+    enforceMaxLength();
+}
+
+void MultiLineTextBox::setText(const QString &t)
+{
+    if (t == toPlainText())
+        return;
+    setPlainText(t);
+}
+
+void MultiLineTextBox::enforceMaxLength()
+{
+    // The limit applies to typing and pasting; text set by code is cut the same way.
+    if (m_enforcing || m_maxLength <= 0 || toPlainText().size() <= m_maxLength)
+        return;
+    m_enforcing = true;
+    QTextCursor c = textCursor();
+    int pos = qMin(c.position(), m_maxLength);
+    setPlainText(toPlainText().left(m_maxLength));
+    c = textCursor();
+    c.setPosition(pos);
+    setTextCursor(c);
+    m_enforcing = false;
+}
+
+// --- ComboBoxWidget ---
+
+ComboBoxWidget::ComboBoxWidget(QWidget *parent) : QComboBox(parent)
+{
+    setMaxVisibleItems(8);
+}
+
+void ComboBoxWidget::setLocked(bool locked)
+{
+    m_locked = locked;
+    if (lineEdit())
+        lineEdit()->setReadOnly(locked);
+}
+
+void ComboBoxWidget::showPopup()
+{
+    if (!m_locked)
+        QComboBox::showPopup();
+}
+
+void ComboBoxWidget::keyPressEvent(QKeyEvent *e)
+{
+    if (m_locked) {
+        switch (e->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Space:
+        case Qt::Key_F4:
+            e->accept();
+            return;
+        default:
+            if (!e->text().isEmpty() && e->text().at(0).isPrint()) {
+                e->accept();
+                return;
+            }
+        }
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+void ComboBoxWidget::wheelEvent(QWheelEvent *e)
+{
+    if (m_locked)
+        return;
+    QComboBox::wheelEvent(e);
+}
+
+void ComboBoxWidget::mousePressEvent(QMouseEvent *e)
+{
+    if (m_locked) {
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
+    QComboBox::mousePressEvent(e);
+}
+
+void ComboBoxWidget::paintEvent(QPaintEvent *e)
+{
+    if (isEditable()) {
+        QComboBox::paintEvent(e);
+        return;
+    }
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    p.fillRect(field, palette().color(QPalette::Base));
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = field.adjusted(1, 1, -1, -1);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+    opt.palette.setColor(QPalette::ButtonText, palette().color(QPalette::Text));
+    p.drawControl(QStyle::CE_ComboBoxLabel, opt);
+}
+
+// --- DataGridWidget ---
+
+DataGridWidget::DataGridWidget(QWidget *parent) : QTableWidget(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setTabKeyNavigation(false);
+    verticalHeader()->setDefaultSectionSize(18);
+    verticalHeader()->setFixedWidth(14);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    setWordWrap(false);
+}
+
+void DataGridWidget::setColumns(const QList<Column> &columns)
+{
+    m_columns = columns;
+    setColumnCount(int(columns.size()));
+    QStringList headers;
+    for (const auto &c : columns)
+        headers << c.caption;
+    setHorizontalHeaderLabels(headers);
+    for (int i = 0; i < columns.size(); ++i)
+        setColumnWidth(i, (columns[i].widthTwips + 7) / 15);
+}
+
+void DataGridWidget::setRows(const QList<QStringList> &rows)
+{
+    clearContents();
+    setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            auto *item = new QTableWidgetItem(c < rows[r].size() ? rows[r][c] : QString());
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            if (c < m_columns.size())
+                item->setTextAlignment(m_columns[c].alignment);
+            setItem(r, c, item);
+        }
+    }
+}
+
+QStringList DataGridWidget::rowTexts(int row) const
+{
+    QStringList out;
+    for (int c = 0; c < columnCount(); ++c) {
+        auto *it = item(row, c);
+        out << (it ? it->text() : QString());
+    }
+    return out;
+}
+
+// --- TabControlWidget ---
+
+TabControlWidget::TabControlWidget(const QStringList &captions, QWidget *parent) : QWidget(parent)
+{
+    m_panel = new QFrame(this);
+    m_panel->setFrameShape(QFrame::StyledPanel);
+    m_panel->setFrameShadow(QFrame::Raised);
+    m_bar = new QTabBar(this);
+    m_bar->setExpanding(true);
+    m_bar->setDrawBase(false);
+    m_bar->setFocusPolicy(Qt::TabFocus);
+    for (const QString &c : captions) {
+        m_bar->addTab(c);
+        auto *page = new QWidget(this);
+        page->setObjectName(QStringLiteral("page%1").arg(m_pages.size()));
+        m_pages.append(page);
+    }
+    m_bar->raise();
+    for (int i = 0; i < m_pages.size(); ++i)
+        m_pages[i]->setVisible(i == 0);
+    connect(m_bar, &QTabBar::currentChanged, this, [this](int now) {
+        if (now < 0 || now == m_current)
+            return;
+        int previous = m_current;
+        m_current = now;
+        for (int i = 0; i < m_pages.size(); ++i)
+            m_pages[i]->setVisible(i == now);
+        m_bar->raise();
+        emit switched(now, previous);
+    });
+}
+
+void TabControlWidget::setCurrent(int tab)
+{
+    if (tab < 0 || tab >= m_pages.size())
+        return;
+    m_bar->setCurrentIndex(tab);
+}
+
+QWidget *TabControlWidget::page(int tab) const
+{
+    return tab >= 0 && tab < m_pages.size() ? m_pages[tab] : nullptr;
+}
+
+QString TabControlWidget::caption(int tab) const
+{
+    return m_bar->tabText(tab);
+}
+
+void TabControlWidget::setCaption(int tab, const QString &caption)
+{
+    m_bar->setTabText(tab, caption);
+}
+
+void TabControlWidget::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    layoutPages();
+}
+
+void TabControlWidget::layoutPages()
+{
+    int barHeight = m_bar->sizeHint().height();
+    m_bar->setGeometry(0, 0, width(), barHeight);
+    m_panel->setGeometry(0, barHeight - 1, width(), height() - barHeight + 1);
+    // Pages cover the whole control, so children keep the control's coordinates.
+    for (QWidget *p : m_pages)
+        p->setGeometry(0, 0, width(), height());
+    m_panel->lower();
+    m_bar->raise();
+}
+
+// --- PictureWidget ---
+
+PictureWidget::PictureWidget(QWidget *parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void PictureWidget::setPicture(const QPixmap &p)
+{
+    m_picture = p;
+    refresh();
+}
+
+void PictureWidget::setStretch(bool s)
+{
+    m_stretch = s;
+    refresh();
+}
+
+void PictureWidget::resizeEvent(QResizeEvent *e)
+{
+    QLabel::resizeEvent(e);
+    if (m_stretch)
+        refresh();
+}
+
+void PictureWidget::refresh()
+{
+    if (m_picture.isNull()) {
+        clear();
+        return;
+    }
+    setPixmap(m_stretch ? m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        : m_picture);
+}
+
+// --- TimerControl ---
+
+TimerControl::TimerControl(QObject *parent) : QTimer(parent)
+{
+    setSingleShot(false);
+}
+
+void TimerControl::setControlEnabled(bool e)
+{
+    m_enabled = e;
+    apply();
+}
+
+void TimerControl::setControlInterval(int ms)
+{
+    m_interval = ms < 0 ? 0 : ms;
+    apply();
+}
+
+void TimerControl::apply()
+{
+    if (m_enabled && m_interval > 0)
+        start(m_interval);
+    else
+        stop();
+}
+
+// --- ImageList ---
+
+QPixmap ImageList::image(int number) const
+{
+    return number >= 1 && number <= m_images.size() ? m_images[number - 1] : QPixmap();
+}
+
+} // namespace zentrak
