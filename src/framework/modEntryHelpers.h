@@ -1,0 +1,68 @@
+#pragma once
+
+// The entry behaviour every window shares: Enter moves to the next field, a text field selects its
+// text on focus, drop-down lists find their item as the user types, free-text fields complete
+// themselves from the values stored in their column, ID lists are filled, set and read by row ID,
+// and new records get the largest stored ID plus one.
+
+#include "vb/Variant.h"
+
+#include <QList>
+#include <QString>
+
+namespace zentrak {
+
+class Control;
+
+// The type-ahead search of the drop-down lists: one for the whole program.
+struct ComboSearch
+{
+    double dblLastKeyTime = 0; // Timer() at the last key handled, seconds since midnight
+    QString strSearchText;     // the text typed so far
+    quintptr lngHwnd = 0;      // the list being searched
+};
+extern ComboSearch gtypComboSearch;
+
+// Key handler of text fields: Enter (13) becomes a move to the next field; Backspace (8) after the
+// first character becomes Left arrow and Delete. The key code is then 0. `field` is the window's
+// active control (null: the control that has the focus).
+void rtnTextKeyPress(int &keyAscii, Control *field = nullptr);
+void rtnTextKeyPress(int &keyAscii, Control &field);
+// Selects the whole text of the active control once its window is shown.
+void rtnSelectAllText();
+// Key handler of drop-down lists: Enter moves to the next field; characters 32 to 127 search the
+// list for the first item beginning with the text typed within the pause ("Key Press Time") and
+// never reach the list; other keys pass.
+void rtnComboKeyPress(Control &combo, int &keyAscii);
+// The pause of the type-ahead search in seconds: with 0 the stored setting (written as 1 when
+// missing), otherwise the new pause, which is stored. gintResponse: whether the value was found,
+// then whether a write succeeded.
+int rtnKeyPressTime(int newPause);
+// The settings key that holds "Key Press Time": "SOFTWARE\<company>\<program>\<version>".
+QString KeyPressTimeKey();
+// Completes the text field from the hidden list: the first item beginning with the text replaces
+// it, in the item's letter case, with the completed tail selected.
+void rtnTypeOMatic(Control &textField, Control &hiddenList);
+// Fills the list box with the distinct values of the column ("[...]" allowed) stored in the table,
+// trimmed and in order, leaving out empty values and those that sort before "!". A column without
+// values leaves the list as it was.
+void LoadDistinctList(const QString &table, const QString &column, Control &listBox);
+// Fills the drop-down list from the query: the first item when given (item data -1 when it begins
+// with "<", else 0), then each row's trimmed text with its ID (when an ID column is given) in the
+// item data. Values typed by the user go in as `params`, bound to the query's "?" placeholders.
+// 0 when filled; -1 when the query failed or returned no rows (the items added so far stay).
+int FillComboBox(Control &combo, const QString &sql, const Variant &idColumn,
+                 const QString &textColumn, const Variant &firstItem,
+                 const QList<Variant> &params = {});
+// Selects the item whose item data is the ID, with the tab's edit mode held at 0 meanwhile.
+// Null clears the selection (0); an ID that no item carries, or that is no number, clears it too
+// (-1).
+int SetComboElement(Control &combo, const Variant &id, int tab);
+// The selected item's ID, or Empty when nothing is selected.
+Variant GetComboValue(Control &combo);
+// The largest ID stored in the table plus one; 1 for an empty table.
+long GenerateID(const QString &table, const QString &idColumn);
+// True when the check box is ticked (not when clear or greyed).
+bool IsChecked(Control &checkBox);
+
+} // namespace zentrak
