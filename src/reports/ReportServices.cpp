@@ -2,11 +2,10 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "report/Report.h"
-#include "reports/ReportPresets.h"
+#include "framework/modFormSetup.h"
+#include "framework/modGeneralHelpers.h"
 #include "vb/DateTime.h"
 
-#include <QImage>
 #include <QSettings>
 
 namespace zentrak {
@@ -34,29 +33,6 @@ double minutesWorked(long, long, const Variant &)
     raiseError(vberr::ObjectClosed, QStringLiteral("GetMinutesWorked"));
 }
 
-QString fyStartDate(const Variant &date)
-{
-    const QDate start = fiscalYearStartFor(date.toQDate(), 1);
-    return start.toString(QStringLiteral("MM/dd/yyyy"));
-}
-
-void loadCompanyLogo(ReportControl &image, int)
-{
-    for (const char *ext : {".GIF", ".BMP", ".JPG"}) {
-        const QString file =
-            findFileNoCase(gstrAppPath, QStringLiteral("CompanyLogo") + QLatin1String(ext));
-        if (file.isEmpty())
-            continue;
-        // The first logo file found decides, even when it cannot be read.
-        QImage picture;
-        if (picture.load(file)) {
-            image.setPicture(picture);
-            image.setSizing(ImageSizing::Zoom);
-        }
-        return;
-    }
-}
-
 QString installationSetting(const QString &key)
 {
     const QString file = findFileNoCase(gstrAppPath, QStringLiteral("Zentrak.ini"));
@@ -76,8 +52,8 @@ ReportServices defaults()
     ReportServices s;
     s.GetElapsedMinutes = elapsedMinutes;
     s.GetMinutesWorked = minutesWorked;
-    s.GetFYStartDate = fyStartDate;
-    s.LoadCompanyLogo = loadCompanyLogo;
+    s.GetFYStartDate = [](const Variant &date) { return GetFYStartDate(date); };
+    s.LoadCompanyLogo = [](ReportControl &image, int alignment) { LoadCompanyLogo(image, alignment); };
     s.InstallationSetting = installationSetting;
     s.Today = today;
     return s;
