@@ -19,22 +19,6 @@
 
 namespace zentrak {
 
-#if !__has_include("core/modOpenDatabases.h")
-QString gstrConnectString;
-QString gstrWeb1;
-QString gstrWeb1Name;
-QString gstrWeb2;
-QString gstrWeb2Name;
-QString gstrSupportEMail;
-Connection gcnnMaster;
-short gintDBType = 0;
-
-QString CleanSQL(const QString &strSQL)
-{
-    return strSQL;
-}
-#endif
-
 std::array<QString, 6> gstrCompanyInfoParts;
 
 namespace {

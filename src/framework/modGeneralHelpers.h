@@ -10,26 +10,7 @@
 #include <QStringList>
 #include <array>
 
-// The master connection, its connection string, its SQL dialect and the settings-row globals
-// belong to the database modules. Until those are part of the build, the few names these helpers
-// use are kept here (same names, same types), and they give way to the real ones by themselves.
-#if __has_include("core/modOpenDatabases.h")
 #include "core/modOpenDatabases.h"
-#else
-#include "data/Connection.h"
-namespace zentrak {
-extern QString gstrConnectString;
-extern QString gstrWeb1;
-extern QString gstrWeb1Name;
-extern QString gstrWeb2;
-extern QString gstrWeb2Name;
-extern QString gstrSupportEMail;
-extern Connection gcnnMaster;
-extern short gintDBType; // 2: a database file
-// Without the database modules SQL text is sent as written.
-QString CleanSQL(const QString &strSQL);
-} // namespace zentrak
-#endif
 
 namespace zentrak {
 

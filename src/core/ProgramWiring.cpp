@@ -1,0 +1,29 @@
+#include "core/ProgramWiring.h"
+
+#include "core/CommonRoutines.h"
+#include "core/Module1.h"
+#include "core/frmDatabase.h"
+#include "core/modOpenControlDB.h"
+#include "core/modOpenDatabases.h"
+#include "framework/RecordWindow.h"
+#include "framework/modFormControls.h"
+#include "timelog/MainMenu.h"
+
+namespace zentrak {
+
+void WireProgram()
+{
+    startupSteps().OpenControlDatabase = [] { return OpenControlDatabase(); };
+    startupSteps().rtnOpenNetworkDatabase = [] { return rtnOpenNetworkDatabase(); };
+    startupHooks().showDatabaseSetup = [] { ShowDatabaseSetup(); };
+    setFieldRulesDatabase(&gdbControlDB);
+    RecordWindow::setMainWindow([]() -> Form & { return MainMenu::instance(); });
+    RecordWindow::setMasterDatabase([]() -> Connection & { return gcnnMaster; });
+    setEventErrorHook([](const QString &handler, const std::exception &error) {
+        if (auto *vb = dynamic_cast<const VbError *>(&error))
+            UnexpectedError(handler, *vb);
+        UnexpectedError(handler, error);
+    });
+}
+
+} // namespace zentrak

@@ -1,0 +1,90 @@
+#include "core/modOpenDatabases.h"
+
+#include "core/CommonRoutines.h"
+#include "core/Globals.h"
+#include "forms/MessageBox.h"
+
+namespace zentrak {
+
+Connection gcnnMaster;
+QString gstrDBUpdated;
+std::unique_ptr<Recordset> grsTimeLog;
+std::unique_ptr<Recordset> grsMileageLog;
+std::unique_ptr<Recordset> grsLunchLog;
+std::unique_ptr<Recordset> grsCover;
+
+QString DBUpdatedFromSerial(const QString &serial)
+{
+    return serial.mid(9, 2) + QLatin1Char('/') + serial.mid(11, 2) + QLatin1Char('/') +
+           serial.mid(6, 2);
+}
+
+long OpenMasterDatabase()
+{
+    try {
+        WriteLog(QStringLiteral("Opening Master Database"));
+        SetSQLGlobals();
+        try {
+            gcnnMaster.Close();
+        } catch (const VbError &) {
+        }
+        gcnnMaster.Open(gstrConnectString, 30);
+        ReadDatabaseVersion();
+        WriteLog(QStringLiteral("Opening Database Recordsets"));
+        grsTimeLog = std::make_unique<Recordset>();
+        grsMileageLog = std::make_unique<Recordset>();
+        grsLunchLog = std::make_unique<Recordset>();
+        grsCover = std::make_unique<Recordset>();
+        // The first access creates the main window and runs its load step.
+        setDatabaseLabel(0, QStringLiteral("Server Database Location:"));
+        setDatabaseLabel(1, gstrDataSource.toUpper());
+        WriteLog(QStringLiteral("Master Database Opened Sucessfully"));
+        return 0;
+    } catch (const VbError &e) {
+        gstrMsg = e.description + QStringLiteral("\r\n") +
+                  QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
+        gintResponse = MsgBox(gstrMsg, vbOKCancel | vbExclamation, gstrMsgTitle);
+        if (gintResponse == vbCancel)
+            TerminatedByUser(2);
+        return e.number;
+    }
+}
+
+void ReadDatabaseVersion()
+{
+    // Every step that fails is passed over: a database without an INIFile row, or with an empty
+    // Serial, leaves "//" and the version as it was.
+    Recordset rs;
+    QString serial;
+    try {
+        rs.Open(QStringLiteral("SELECT * FROM INIFile"), gcnnMaster, adOpenStatic, adLockReadOnly);
+    } catch (const std::exception &) {
+    }
+    try {
+        rs.MoveFirst();
+    } catch (const std::exception &) {
+    }
+    try {
+        serial = rs.Fields(QStringLiteral("Serial")).Value().toString();
+    } catch (const std::exception &) {
+    }
+    gstrDBUpdated = DBUpdatedFromSerial(serial);
+    try {
+        gstrDBVersion = rs.Fields(QStringLiteral("Version")).Value().toString();
+    } catch (const std::exception &) {
+    }
+    try {
+        rs.Close();
+    } catch (const std::exception &) {
+    }
+}
+
+void CloseMasterDatabase()
+{
+    try {
+        gcnnMaster.Close();
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace zentrak
