@@ -3,6 +3,8 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "framework/modFormSetup.h"
+#include "core/modOpenDatabases.h"
+#include "data/Recordset.h"
 #include "framework/modGeneralHelpers.h"
 #include "vb/DateTime.h"
 
@@ -28,9 +30,22 @@ double elapsedMinutes(const Variant &startTime, const Variant &endTime)
     return minutesOfDay(endTime) - minutesOfDay(startTime);
 }
 
-double minutesWorked(long, long, const Variant &)
+double minutesWorked(long clientID, long projectID, const Variant &asOf)
 {
-    raiseError(vberr::ObjectClosed, QStringLiteral("GetMinutesWorked"));
+    QString sql = QStringLiteral("SELECT StartTime, EndTime FROM TimeLog WHERE ClientID = ?");
+    QList<Variant> params{Variant(clientID)};
+    if (projectID != 0) {
+        sql += QStringLiteral(" AND ProjectID = ?");
+        params << Variant(projectID);
+    }
+    sql += QStringLiteral(" AND [Date] <= ? ORDER BY [Date], StartTime");
+    params << Variant(asOf.toQDate());
+    double total = 0;
+    std::unique_ptr<Recordset> rs = gcnnMaster.OpenRecordset(sql, params);
+    for (; !rs->EOF_(); rs->MoveNext())
+        total += elapsedMinutes(rs->value(QStringLiteral("StartTime")),
+                                rs->value(QStringLiteral("EndTime")));
+    return total;
 }
 
 QString installationSetting(const QString &key)

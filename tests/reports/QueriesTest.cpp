@@ -1,6 +1,8 @@
 // The report builder's date rules, its queries' text and the values it computes for the rows.
 #include "ReportsTest.h"
 
+#include "report/Report.h"
+
 #include "reports/ReportQueries.h"
 #include "vb/Format.h"
 

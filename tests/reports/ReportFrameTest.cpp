@@ -2,6 +2,8 @@
 // among the program folder's logo files.
 #include "ReportsTest.h"
 
+#include "report/Report.h"
+
 #include "report/ReportOutput.h"
 #include "reports/ReportFrame.h"
 

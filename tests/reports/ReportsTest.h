@@ -3,7 +3,6 @@
 // Helpers shared by the tests of the reports: time-sheet rows, page texts, PDF text, and a fixture
 // that fixes the services the layouts call.
 
-#include "report/Report.h"
 #include "report/ReportDataSource.h"
 #include "reports/ReportServices.h"
 #include "forms/TextViewer.h"
@@ -21,6 +20,10 @@
 inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
+}
+
+namespace zentrak {
+class Report;
 }
 
 namespace zentrak::test {

@@ -1,7 +1,8 @@
 -- The report catalogue's rows: every report number with its name, the window whose Print command
 -- lists it, the dates it asks for (UseStartDate, UseEndDate) and its date-range preset (DateRange:
 -- 0-9 a day, 10-19 a week, 20-29 a month, 30-39 a year, 40-49 a fiscal year, 90 everything up to
--- today). A report is active once its layout is part of the program. Runs after control.sql.
+-- today). A report is active once its layout is part of the program. The database builder runs
+-- this file after control.sql.
 
 INSERT INTO Reports (ReportNumber, ReportName, ReportForm, IsActive, UserLevel, UseStartDate, UseEndDate, DateRange) VALUES
     (1, 'Printable Blank Time Log', 'MainMenu', 0, 0, -1, 0, 20),
