@@ -19,6 +19,8 @@
 #include "framework/modSendEMail.h"
 
 #include <QCalendarWidget>
+#include <QFont>
+#include <QLabel>
 #include <QPalette>
 
 namespace zentrak {
@@ -167,6 +169,18 @@ void frmReports::setUpWindow()
         palette.setColor(QPalette::WindowText, colorFromVb(kBlue));
         w->setPalette(palette);
     }
+    // The caption in the size the original's labels had; the day names as single letters, so the
+    // seven columns fit the calendars' width.
+    QFont small = control(QStringLiteral("Label1"), 6).widget()->font();
+    small.setPointSizeF(8);
+    control(QStringLiteral("Label1"), 6).widget()->setFont(small);
+    if (auto *label = control(QStringLiteral("Label1"), 6).as<QLabel>())
+        label->setWordWrap(false);
+    control(QStringLiteral("Label1"), 6).Move(30, 360, 1185, 255);
+    for (const char *calendar : {"calStartDate", "calEndDate"})
+        control(QLatin1String(calendar))
+            .as<QCalendarWidget>()
+            ->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     control(QStringLiteral("cboReportNames"))
         .setToolTipText(QStringLiteral("Select a Report Name from List"));
     control(QStringLiteral("calStartDate")).setToolTipText(QStringLiteral("Report Start Date"));
@@ -325,7 +339,7 @@ bool frmReports::LoadReportList()
         if (rows == 1 && list.ListCount() > 0)
             list.setListIndex(0);
         else
-            setHeight(kHeightList);
+            setWindowHeight(kHeightList);
         rs->Close();
         return true;
     } catch (const VbError &e) {
@@ -340,6 +354,14 @@ void frmReports::Form_Activate()
 {
     if (LoadedForm != gstrReportForm)
         gintResponse = LoadReportList() ? -1 : 0;
+}
+
+void frmReports::setWindowHeight(int twips)
+{
+    setHeight(twips);
+    // The window's frame and menu bar take less room than the original's, so the date-range frame
+    // would peek above the status bar of the short window.
+    control(QStringLiteral("Frame1")).setVisible(twips > kHeightList);
 }
 
 short frmReports::settingOf(short report, int column) const
@@ -368,7 +390,7 @@ void frmReports::cboReportNames_Click()
     skipErrors([&] { ResetCalendarDates(); });
     switch (usage) {
     case UsesNoDate:
-        skipErrors([&] { setHeight(kHeightList); });
+        skipErrors([&] { setWindowHeight(kHeightList); });
         skipErrors([&] {
             ShowCalendar(start, false);
             ShowCalendar(end, false);
@@ -384,7 +406,7 @@ void frmReports::cboReportNames_Click()
             skipErrors([&] { ShowCalendar(start, true); });
         if (usage != UsesStartDate)
             skipErrors([&] { ShowCalendar(end, true); });
-        skipErrors([&] { setHeight(kHeightDates); });
+        skipErrors([&] { setWindowHeight(kHeightDates); });
         break;
     default:
         break;

@@ -63,6 +63,7 @@ private:
     void setUpWindow();
     void runOutput(int output, const QString &status);
     void enableOutputs(bool enabled);
+    void setWindowHeight(int twips);
     short settingOf(short report, int column) const;
 };
 

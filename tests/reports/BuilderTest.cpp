@@ -3,8 +3,10 @@
 #include "ReportDatabase.h"
 
 #include "core/Globals.h"
+#include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
 #include "data/Recordset.h"
+#include "report/Report.h"
 #include "report/ReportPreview.h"
 #include "reports/modPrintReports.h"
 
@@ -91,6 +93,25 @@ TEST_F(Builder, WeeklyReportsMoveTheRangeToTheirWeeksBeforeTheyRun)
         EXPECT_EQ(vbDateToQDate(gdteReportDates[0]), c.wantStart) << c.report;
         EXPECT_EQ(vbDateToQDate(gdteReportDates[1]), c.wantEnd) << c.report;
     }
+}
+
+TEST_F(Builder, TheCatalogueNamesEveryReportOnceAndActivatesThoseWithALayout)
+{
+    auto rs = gdbControlDB.OpenRecordset(QStringLiteral("SELECT * FROM Reports ORDER BY ReportNumber"));
+    QList<int> numbers;
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        const int number = rs->value("ReportNumber").toInt();
+        numbers << number;
+        EXPECT_FALSE(rs->value("ReportName").str().isEmpty()) << number;
+        EXPECT_TRUE(QStringList({"MainMenu", "frmClients", "frmCover"})
+                        .contains(rs->value("ReportForm").str()))
+            << number;
+        const bool active = rs->value("IsActive").toBool();
+        EXPECT_EQ(active, CreateReportLayout(number) != nullptr) << number;
+        const int range = rs->value("DateRange").toInt();
+        EXPECT_TRUE(range == 90 || (range >= 0 && range <= 49)) << number;
+    }
+    EXPECT_EQ(numbers, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
 TEST_F(Builder, NumbersOutsideOneToTwelveBuildNothing)

@@ -4,6 +4,7 @@
 #include "ReportDatabase.h"
 
 #include "core/Globals.h"
+#include "core/modOpenDatabases.h"
 #include "forms/Toolbar.h"
 #include "report/ReportPreview.h"
 #include "reports/frmReports.h"
@@ -124,6 +125,19 @@ TEST_F(Chooser, PickingTheWeeklySheetShowsTheEndCalendarOnThisWeeksSunday)
     EXPECT_EQ(chooser().GetCalendarDate(ctl("calEndDate")), d(2011, 4, 17));
 }
 
+TEST_F(Chooser, FiscalYearPresetsFollowTheDatabasesFirstMonth)
+{
+    gcnnMaster.Execute(QStringLiteral("UPDATE INIFile SET FYStartMonth = 7"));
+    controlSql(QStringLiteral("UPDATE Reports SET UseStartDate = -1, DateRange = 41 "
+                              "WHERE ReportNumber = 3"));
+    pick("Weekly Time Sheet");
+    EXPECT_EQ(ctl("lblStartDate").Caption(), "Begin Report on:");
+    EXPECT_EQ(ctl("lblEndDate").Caption(), "Report on Records Through:");
+    EXPECT_TRUE(ctl("calStartDate").Visible());
+    EXPECT_EQ(chooser().GetCalendarDate(ctl("calStartDate")), d(2009, 7, 1));
+    EXPECT_EQ(chooser().GetCalendarDate(ctl("calEndDate")), d(2010, 6, 30));
+}
+
 TEST_F(Chooser, AReportWithDatesNeedsBothCalendarsToHoldADate)
 {
     chooser().Show();
@@ -200,6 +214,39 @@ TEST_F(Chooser, ViewPrintAndPdfOfTheWeeklySheet)
     // The chooser stays open with the same pick.
     EXPECT_TRUE(frmReports::loaded());
     EXPECT_EQ(ctl("cboReportNames").Text(), "Weekly Time Sheet");
+}
+
+TEST_F(Chooser, TheTextCommandPreviewsUnderItsOwnStatusText)
+{
+    enterWeek();
+    chooser().Show();
+    pick("Weekly Time Sheet");
+    chooser().SetCalendarDate(ctl("calEndDate"), d(2011, 4, 10));
+    chooser().mnuText_Click();
+    EXPECT_EQ(gintReportOutput, 5);
+    EXPECT_EQ(previews, QList<int>{2});
+    EXPECT_TRUE(logText().contains("Creating Text File ZENTRAK.TXT"));
+    EXPECT_FALSE(QFile::exists(path("Zentrak.txt")));
+}
+
+TEST_F(Chooser, ActivationForAnotherWindowRebuildsTheList)
+{
+    chooser().Show();
+    pick("Weekly Time Sheet");
+    controlSql(QStringLiteral("UPDATE Reports SET ReportForm = 'frmCover', IsActive = -1 "
+                              "WHERE ReportNumber IN (5, 6)"));
+    gstrReportForm = QStringLiteral("frmCover");
+    // Another window comes and goes; the chooser is activated again.
+    {
+        Form other(QStringLiteral("frmOther"));
+        other.Show();
+        chooser().Show();
+    }
+    EXPECT_EQ(listed(), QStringList({"Cover Letters", "Open Job Applications"}));
+    EXPECT_EQ(ctl("cboReportNames").ListIndex(), -1);
+    chooser().mnuView_Click();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt, "You must Select a report");
 }
 
 TEST_F(Chooser, AnEmptyWeekSaysNothingToReportOnce)

@@ -14,6 +14,7 @@ void ReportDatabaseTest::SetUp()
     gstrConnectString =
         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path("ZentrakDB.mdb");
     gcnnMaster.Open(gstrConnectString);
+    SetSQLGlobals();
     gdbControlDB.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
                       path("Zentrak.CFG") + QStringLiteral(";JET OLEDB:Database Password=") +
                       InstallationSetting(QStringLiteral("ControlDatabasePassword")));
