@@ -11,7 +11,7 @@ namespace zentrak::test {
 
 void copyShippedFiles(const QString &dir)
 {
-    QDir shipped(QStringLiteral(ZENTRAK_PROGRAM_DIR));
+    QDir shipped(QStringLiteral(ZENTRAK_SHIPPED_DIR));
     const auto entries = shipped.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo &fi : entries) {
         if (fi.fileName() == QLatin1String("Zentrak") || fi.suffix() == QLatin1String("log"))

@@ -30,7 +30,8 @@ private:
     QString m_programDir;
 };
 
-// Copies the files of the built program folder (not the executable) into `dir`.
+// Copies the freshly built shipped files (never the program folder's own, which the program
+// writes to) into `dir`.
 void copyShippedFiles(const QString &dir);
 
 } // namespace zentrak::test

@@ -1,0 +1,246 @@
+#include "MainWindowFixture.h"
+
+#include "core/CommonRoutines.h"
+#include "core/Globals.h"
+#include "core/ProgramWiring.h"
+#include "core/modOpenControlDB.h"
+#include "core/modOpenDatabases.h"
+#include "data/Recordset.h"
+#include "forms/Screen.h"
+#include "forms/StatusBar.h"
+#include "forms/Toolbar.h"
+#include "framework/modFormControls.h"
+#include "timelog/MainMenu.h"
+#include "timelog/WeeklyGrid.h"
+#include "vb/Runtime.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTest>
+#include <iostream>
+
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace zentrak::test {
+
+namespace {
+
+QString env(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+
+} // namespace
+
+void MainWindowTest::SetUp()
+{
+    ProgramFolderTest::SetUp();
+    gstrVersion = QStringLiteral("3.07.0042");
+    setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
+    setBeepHandler([this] { ++beeps; });
+    glngColorLocked = 0xE6D8C1;
+    glngColorNormal = 0xFFFFFF;
+    glngColorOptional = 0xC0FFFF;
+    setClockForTests(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+    // The database routines start as in a fresh run (tests may share a process).
+    gtypINIFile = INIFileRecord();
+    gstrConnectString.clear();
+    gstrDataSource.clear();
+    gstrNDir.clear();
+    glngProviderType = -1;
+    gintDBType = 0;
+    startupHooks() = StartupHooks();
+    gintEditMode.fill(EditViewing);
+    glngRecordCount.fill(0);
+    glngRecordNumber.fill(0);
+    gblnChangesPending = false;
+    gintCurrentTab = 0;
+}
+
+void MainWindowTest::TearDown()
+{
+    if (HasFailure()) {
+        for (const RecordedBox &b : boxes.shown)
+            std::cerr << "message box: " << b.prompt.toStdString() << std::endl;
+    }
+    if (engine == Engine::Server && gcnnMaster.State() == adStateOpen && clientID != 0) {
+        // The shared server keeps nothing of this test.
+        try {
+            const QList<Variant> week{Variant(monday), Variant(monday.addDays(6))};
+            exec(QStringLiteral("DELETE FROM TimeLog WHERE Date >= ? AND Date <= ?"), week);
+            exec(QStringLiteral("DELETE FROM MileageLog WHERE Date >= ? AND Date <= ?"), week);
+            exec(QStringLiteral("DELETE FROM LunchLog WHERE Date >= ? AND Date <= ?"), week);
+            exec(QStringLiteral("DELETE FROM Projects WHERE ClientID = ? OR ClientID = ?"),
+                 {Variant(clientID), Variant(otherClientID)});
+            exec(QStringLiteral("DELETE FROM Clients WHERE ID = ? OR ID = ?"),
+                 {Variant(clientID), Variant(otherClientID)});
+        } catch (const std::exception &) {
+        }
+    }
+    // Nothing of the program's database state outlives the test's own objects.
+    UnloadAllForms();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    grsTimeLog.reset();
+    grsMileageLog.reset();
+    grsLunchLog.reset();
+    grsCover.reset();
+    CloseAllFilesAndDatabases();
+    CloseMasterDatabase();
+    setEventErrorHook({});
+    setBeepHandler({});
+    setEndProgramHandler({});
+    setClockForTests(QDateTime());
+    ProgramFolderTest::TearDown();
+}
+
+void MainWindowTest::startProgram(Engine which)
+{
+    engine = which;
+    WireProgram();
+    // An error escaping a handler fails the test where it happens.
+    setEventErrorHook([](const QString &handler, const std::exception &error) {
+        ADD_FAILURE() << handler.toStdString() << ": " << error.what();
+    });
+    gblnUseDefaultDB = true;
+    ASSERT_EQ(OpenControlDatabase(), 0);
+
+    // Each test process has its own IDs and its own week, so tests can share the server.
+    const long base = 100000 + long(QCoreApplication::applicationPid() % 400000) * 2;
+    if (which == Engine::Server) {
+        for (const char *name :
+             {"ZENTRAK_TEST_MARIADB_SERVER", "ZENTRAK_TEST_MARIADB_PORT",
+              "ZENTRAK_TEST_MARIADB_USER", "ZENTRAK_TEST_MARIADB_PASSWORD", "ODBCSYSINI"})
+            ASSERT_FALSE(env(name).isEmpty())
+                << name << " is not set: run the tests through tools/test, which starts the "
+                           "MariaDB test server";
+        QString database = QStringLiteral("zentrak");
+        ASSERT_EQ(BuildConnectString(5, database, env("ZENTRAK_TEST_MARIADB_PASSWORD"),
+                                     env("ZENTRAK_TEST_MARIADB_SERVER") + QLatin1Char(':') +
+                                         env("ZENTRAK_TEST_MARIADB_PORT"),
+                                     env("ZENTRAK_TEST_MARIADB_USER")),
+                  0);
+        gstrDataSource = database;
+        monday = QDate(2101, 1, 3).addDays(7 * (base % 4000)); // a Monday
+    } else {
+        monday = QDate(2024, 1, 8);
+    }
+    rtnOpenNetworkDatabase();
+    ASSERT_EQ(gcnnMaster.State(), adStateOpen);
+
+    clientID = base;
+    otherClientID = base + 1;
+    openProjectID = base;
+    closedProjectID = base + 1;
+    exec(QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName) VALUES (?, -1, ?)"),
+         {Variant(clientID), Variant(QStringLiteral("Acme Corp %1").arg(base))});
+    exec(QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName) VALUES (?, -1, ?)"),
+         {Variant(otherClientID), Variant(QStringLiteral("Zenith Ltd %1").arg(base))});
+    // One project open over the test's week, one that ended before it.
+    exec(QStringLiteral("INSERT INTO Projects (ID, ClientID, ProjectDescription, StartDate, EndDate, "
+                        "RateCode) VALUES (?, ?, 'Website', ?, ?, 0)"),
+         {Variant(openProjectID), Variant(clientID), Variant(monday.addDays(-30)),
+          Variant(monday.addDays(60))});
+    exec(QStringLiteral("INSERT INTO Projects (ID, ClientID, ProjectDescription, StartDate, EndDate, "
+                        "RateCode) VALUES (?, ?, 'Archive', ?, ?, 0)"),
+         {Variant(closedProjectID), Variant(clientID), Variant(monday.addDays(-90)),
+          Variant(monday.addDays(-31))});
+}
+
+MainMenu &MainWindowTest::showMainWindow()
+{
+    MainMenu &w = MainMenu::instance();
+    w.Show();
+    QApplication::setActiveWindow(&w);
+    QCoreApplication::processEvents();
+    return w;
+}
+
+MainMenu &MainWindowTest::window() const
+{
+    return MainMenu::instance();
+}
+
+Control &MainWindowTest::ctl(const QString &name, int index) const
+{
+    return window().ctl(name, index);
+}
+
+void MainWindowTest::type(const QString &field, const QString &text, bool leave)
+{
+    Control &c = ctl(field);
+    QWidget *w = c.widget();
+    w->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    if (c.kind() == ControlKind::TextBox) {
+        c.setSelStart(0);
+        c.setSelLength(int(c.Text().size()));
+        if (!text.isEmpty())
+            QTest::keyClicks(w, text);
+        else
+            QTest::keyClick(w, Qt::Key_Delete);
+    } else {
+        // A list's search starts anew after a pause; the test's clock stands still otherwise.
+        setClockForTests(clockNow().addSecs(2));
+        QTest::keyClicks(w, text);
+    }
+    if (leave)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+}
+
+void MainWindowTest::click(const QString &toolbarKey)
+{
+    window().toolbar()->click(toolbarKey);
+    QCoreApplication::processEvents();
+}
+
+QString MainWindowTest::status() const
+{
+    return window().statusBar()->panelText(1);
+}
+
+QStringList MainWindowTest::gridRow(int tab, int row) const
+{
+    return window().weeklyGrid(tab)->rowTexts(row);
+}
+
+int MainWindowTest::gridRows(int tab) const
+{
+    return window().weeklyGrid(tab)->rowCount();
+}
+
+bool MainWindowTest::gridVisible(int tab) const
+{
+    return window().weeklyGrid(tab)->isVisibleTo(&window());
+}
+
+long MainWindowTest::count(const QString &sql, const QList<Variant> &params) const
+{
+    auto rs = gcnnMaster.OpenRecordset(sql, params);
+    return rs->EOF_() ? 0 : long(CLng(rs->Fields(0).Value()));
+}
+
+QList<QStringList> MainWindowTest::rows(const QString &sql, const QList<Variant> &params) const
+{
+    QList<QStringList> out;
+    auto rs = gcnnMaster.OpenRecordset(sql, params);
+    while (!rs->EOF_()) {
+        QStringList row;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            row << rs->Fields(i).Value().str();
+        out << row;
+        rs->MoveNext();
+    }
+    return out;
+}
+
+void MainWindowTest::exec(const QString &sql, const QList<Variant> &params) const
+{
+    gcnnMaster.Execute(sql, params);
+}
+
+} // namespace zentrak::test

@@ -1,0 +1,70 @@
+#pragma once
+
+// The program started as a user starts it, up to the main window: the shipped control database
+// opened and read, the master database opened (the shipped database file, or the private MariaDB
+// test server), the field rules wired, and MainMenu loaded and shown. Tests then drive the window
+// with keys and toolbar clicks and look at the window, the message boxes and the database.
+
+#include "support/ProgramFolder.h"
+
+#include "vb/Variant.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zentrak {
+class Control;
+class MainMenu;
+} // namespace zentrak
+
+// Readable QString values in failure messages.
+void PrintTo(const QString &s, std::ostream *os);
+
+namespace zentrak::test {
+
+enum class Engine { File, Server };
+
+struct ProgramEnded
+{
+    int code;
+};
+
+class MainWindowTest : public ProgramFolderTest, public ::testing::WithParamInterface<Engine>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens the databases and seeds the rows every test uses; false when the server is missing.
+    void startProgram(Engine engine);
+    // Loads and shows the main window (its activation loads the logs).
+    MainMenu &showMainWindow();
+
+    MainMenu &window() const;
+    Control &ctl(const QString &name, int index = -1) const;
+    // Puts the focus on the field, replaces its text by typing, and leaves it with Tab.
+    void type(const QString &field, const QString &text, bool leave = true);
+    void click(const QString &toolbarKey);
+    QString status() const;
+    QStringList gridRow(int tab, int row) const;
+    int gridRows(int tab) const;
+    bool gridVisible(int tab) const;
+
+    // Rows through the program's own connection.
+    long count(const QString &sql, const QList<Variant> &params = {}) const;
+    QList<QStringList> rows(const QString &sql, const QList<Variant> &params = {}) const;
+    void exec(const QString &sql, const QList<Variant> &params = {}) const;
+
+    // The seeded client and its projects (IDs distinct per test process on the shared server).
+    long clientID = 0;
+    long otherClientID = 0;
+    long openProjectID = 0;
+    long closedProjectID = 0;
+    // Dates the test's entries use: a week of their own on the shared server.
+    QDate monday;
+    int beeps = 0;
+    Engine engine = Engine::File;
+};
+
+} // namespace zentrak::test
