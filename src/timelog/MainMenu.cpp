@@ -164,7 +164,7 @@ const QList<GridDef> &gridTable()
           {QStringLiteral("End Time"), 945, Qt::AlignRight | Qt::AlignVCenter},
           {QStringLiteral("Client Name"), 1935},
           {QStringLiteral("Project Description"), 1935},
-          {QStringLiteral("Activity"), 2880}}},
+          {QStringLiteral("Activity"), 1830}}},
         {"grdMileage", 1, 1800, 2295, "WEEKLY TRAVEL  ACTIVITY (Mon. - Sun.)",
          {{QStringLiteral("Date"), 1095},
           {QStringLiteral("Start Mileage"), 1155, Qt::AlignRight | Qt::AlignVCenter},
@@ -277,15 +277,24 @@ void MainMenu::buildWindow()
 
     QFont plain = bold;
     plain.setBold(false);
+    // The entry fields were laid out for a narrower face: the condensed cut keeps a whole date in
+    // the width of a date field.
+    QFont entry(QStringLiteral("DejaVu Sans Condensed"));
+    entry.setPointSizeF(8.25);
+    entry.setBold(false);
     for (Control *c : Controls()) {
+        QWidget *w = c->widget();
+        if (!w)
+            continue;
         switch (c->kind()) {
         case ControlKind::TextBox:
         case ControlKind::ComboBox:
+            w->setFont(entry);
+            break;
         case ControlKind::ListBox:
         case ControlKind::Label:
         case ControlKind::DataGrid:
-            if (QWidget *w = c->widget())
-                w->setFont(plain);
+            w->setFont(plain);
             break;
         default:
             break;
