@@ -66,7 +66,12 @@ protected:
     void search(const std::function<void()> &user)
     {
         whenReady([] { return SearchScreen::loaded() && SearchScreen::instance().isModalShown(); },
-                  user);
+                  [user] {
+                      // Focus moves only inside the active window; on a loaded machine the
+                      // platform may not have activated the dialog yet.
+                      QApplication::setActiveWindow(&SearchScreen::instance());
+                      user();
+                  });
         dialog().Show(true);
         QCoreApplication::processEvents();
     }

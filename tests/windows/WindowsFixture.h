@@ -136,6 +136,10 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
         QString text = QString::fromUtf8(ini.readAll());
         ini.close();
+        // The shipped file may name the key already: the test's value replaces it.
+        QStringList lines = text.split(QLatin1Char('\n'));
+        lines.removeIf([&](const QString &l) { return l.startsWith(key + QLatin1Char('=')); });
+        text = lines.join(QLatin1Char('\n'));
         text.replace(QStringLiteral("[Installation]\n"), QStringLiteral("[Installation]\n") + key +
                                                              QLatin1Char('=') + value +
                                                              QLatin1Char('\n'));
