@@ -12,6 +12,7 @@
 #include "forms/StatusBar.h"
 #include "forms/Widgets.h"
 #include "framework/SetToolBar.h"
+#include "framework/frmAbout.h"
 #include "framework/modFormControls.h"
 #include "framework/modEntryHelpers.h"
 #include "framework/modFormSetup.h"
@@ -382,7 +383,7 @@ void MainMenu::loadFieldRules()
 void MainMenu::Form_Load()
 {
     try {
-        setHourglassPointer();
+        setMousePointer(vbHourglass);
         InitCommonRoutines();
         gstrMsgTitle = QStringLiteral("Main Menu");
         loadFieldRules();
@@ -390,7 +391,7 @@ void MainMenu::Form_Load()
         SetToolbars(*this, *this, kButtonsMainMenu, Variant(short(32)));
         rtnShowDocumentsMenu(*this);
         rtnCheckAutoUpdates(mnuAutoUpdate);
-        setDefaultPointer();
+        setMousePointer(vbDefault);
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("MainMenu.Form_Load"), e);
     }
@@ -398,7 +399,7 @@ void MainMenu::Form_Load()
 
 void MainMenu::ShowLoadingMessage()
 {
-    setHourglassPointer();
+    setMousePointer(vbHourglass);
     rtnStatusMessage(this, QStringLiteral("Loading ") + gstrMsgTitle + QStringLiteral(" Screen"));
     rtnStatusMessage(this, gstrDefaultStatus);
 }
@@ -430,7 +431,7 @@ void MainMenu::Form_Activate()
         mstrLastDate[std::size_t(i)] = today;
     LoadFields();
     rtnShowRecordPosition(*this, gintCurrentTab);
-    setDefaultPointer();
+    setMousePointer(vbDefault);
 }
 
 void MainMenu::Form_QueryUnload(bool &cancel, UnloadMode mode)
@@ -593,8 +594,7 @@ void MainMenu::mnuSupport_Click()
 
 void MainMenu::mnuAbout_Click()
 {
-    if (mainMenuLinks().showAbout)
-        mainMenuLinks().showAbout();
+    frmAbout::instance().Show();
 }
 
 void MainMenu::mnuDatabaseOption_Click(int index)

@@ -28,7 +28,6 @@ struct MainMenuLinks
     std::function<void()> showClients;  // frmClients, without blocking
     std::function<void()> showComments; // frmComments, without blocking
     std::function<void()> showCover;    // frmCover, without blocking
-    std::function<void()> showAbout;    // frmAbout, without blocking
     std::function<bool(const QString &)> showReportMenu; // ShowReportMenu
 };
 MainMenuLinks &mainMenuLinks();

@@ -9,7 +9,6 @@
 #include "forms/Screen.h"
 #include "framework/SetToolBar.h"
 #include "framework/modEntryHelpers.h"
-#include "framework/modFormSetup.h"
 #include "timelog/modLogEntry.h"
 #include "vb/Runtime.h"
 

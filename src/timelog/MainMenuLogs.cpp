@@ -13,7 +13,6 @@
 #include "framework/modDataControls.h"
 #include "framework/modFormControls.h"
 #include "framework/modEntryHelpers.h"
-#include "framework/modFormSetup.h"
 #include "timelog/WeeklyGrid.h"
 #include "timelog/modLogEntry.h"
 #include "vb/Runtime.h"
@@ -159,7 +158,7 @@ void MainMenu::LoadFields()
 void MainMenu::DisplayFields(int tab)
 {
     try {
-        setHourglassPointer();
+        setMousePointer(vbHourglass);
         ClearFormFields(*this, tab);
         int &mode = gintEditMode.at(std::size_t(tab));
         if (tab >= 0 && tab <= 2 && mode != EditNoRecords) {
@@ -229,7 +228,7 @@ void MainMenu::DisplayFields(int tab)
         EnableDisableFormFields(*this, false, tab, false);
         rtnShowRecordPosition(*this, tab);
         update();
-        setDefaultPointer();
+        setMousePointer(vbDefault);
         // One Tab keystroke to the active window.
         if (QWidget *w = QApplication::focusWidget(); w && w->window() == this && isActiveWindow()) {
             QKeyEvent tabKey(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
@@ -272,7 +271,7 @@ void MainMenu::refreshGrid(int tab)
 void MainMenu::RecordData(int move)
 {
     try {
-        setDefaultPointer();
+        setMousePointer(vbDefault);
         if (!rtnAbandonChanges(*this, gintCurrentTab, QString()))
             return;
         const QString text = DataControl(move, logRecordset(gintCurrentTab), gintCurrentTab);

@@ -7,6 +7,7 @@
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
 #include "data/Recordset.h"
+#include "forms/Screen.h"
 #include "support/ProgramFolder.h"
 #include "timelog/modTimeArithmetic.h"
 #include "vb/Runtime.h"
@@ -83,7 +84,10 @@ TEST_F(TimeLogQueries, UnitsAndCreditOfOneProjectOfOneClient)
     EXPECT_FLOAT_EQ(GetProjectUnitsUsed(10, 1, utMonths), 1.0f);
     EXPECT_FLOAT_EQ(GetProjectUnitsUsed(10, 2, utHours), 6.0f);
     EXPECT_FLOAT_EQ(GetProjectUnitsUsed(10, 1, 7), 0.0f);
+    // The pointer is the default one afterwards, also when the caller had set the hourglass.
+    setMousePointer(vbHourglass);
     EXPECT_FLOAT_EQ(GetProjectUnitsUsed(99, 1, utHours), 0.0f);
+    EXPECT_EQ(mousePointer(), vbDefault);
     EXPECT_FLOAT_EQ(GetProjectHoursCredit(10, 1), -1.0f);
     EXPECT_FLOAT_EQ(GetProjectHoursCredit(10, 2), -2.0f);
     EXPECT_FLOAT_EQ(GetProjectHoursCredit(11, 1), 0.0f);
