@@ -104,7 +104,8 @@ short GetWeekOfYear(const Variant &date)
 {
     const QDate d = vbDateToQDate(DateValue(date));
     const QDate jan1(d.year(), 1, 1);
-    // Sunday 1 .. Saturday 7; the base day is the Saturday before the Sunday on or before 1 January.
+    // Sunday 1 .. Saturday 7; the base day is the Saturday before the Sunday on or before 1
+    // January.
     const int weekday = jan1.dayOfWeek() % 7 + 1;
     const QDate base = jan1.addDays(-weekday);
     return short(base.daysTo(d) / 7);

@@ -43,11 +43,12 @@ protected:
     void add(long client, long project, QDate date, const char *start, const char *end,
              double credit = 0.0)
     {
-        gcnnMaster.Execute(QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, "
-                                          "ProjectID, CreditHours) VALUES (?, ?, ?, ?, ?, ?)"),
-                           {Variant(date), Variant(TimeValue(Variant(QLatin1String(start)))),
-                            Variant(TimeValue(Variant(QLatin1String(end)))), Variant(client),
-                            Variant(project), Variant(credit)});
+        gcnnMaster.Execute(
+            QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, "
+                           "ProjectID, CreditHours) VALUES (?, ?, ?, ?, ?, ?)"),
+            {Variant(date), Variant(TimeValue(Variant(QLatin1String(start)))),
+             Variant(TimeValue(Variant(QLatin1String(end)))), Variant(client), Variant(project),
+             Variant(credit)});
     }
 };
 
@@ -69,7 +70,11 @@ TEST_F(TimeLogQueries, MinutesWorkedUpToADate)
         {3, 0, {2011, 3, 31}, 0},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1/%2 %3").arg(c.client).arg(c.project).arg(c.asOf.toString()).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1/%2 %3")
+                         .arg(c.client)
+                         .arg(c.project)
+                         .arg(c.asOf.toString())
+                         .toStdString());
         EXPECT_DOUBLE_EQ(GetMinutesWorked(c.client, c.project, Variant(c.asOf)), c.minutes);
     }
 }
