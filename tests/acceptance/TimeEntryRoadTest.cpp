@@ -107,6 +107,9 @@ TEST_P(MainWindowTest, AddsATimeEntryAndRefusesADuplicate)
               (QStringList{md(wednesday), QStringLiteral("9:00 AM"), QStringLiteral("5:03 PM"),
                            client, QStringLiteral("Website"), QStringLiteral("Design review")}));
     const long total = glngRecordCount[0];
+    if (engine == Engine::File) {
+        EXPECT_EQ(total, 1); // the first entry of an empty log
+    }
     EXPECT_EQ(status(), QStringLiteral("Record %1 of %1").arg(total));
 
     // A second entry for the same date and start time is refused and stays in adding.
