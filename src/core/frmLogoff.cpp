@@ -2,15 +2,17 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
+#include "core/modOpenDatabases.h"
 #include "core/modUpdates.h"
+#include "forms/Control.h"
+#include "forms/Layout.h"
+#include "framework/modFormSetup.h"
+#include "vb/Format.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
-#include <QTimer>
 
 namespace zentrak {
 
@@ -18,45 +20,39 @@ namespace {
 
 bool s_loggedOff = false;
 
-constexpr int twips(int t)
-{
-    return t / 15;
-}
-
-// Closes the master connection; replaced by the master-database module's own routine.
-void closeMasterConnection() {}
+const QList<ControlDef> kLayout = {
+    {QStringLiteral("lblMessage"), ControlKind::Label, QString(), 120, 0, 6735, 2175},
+    {QStringLiteral("cmdLogoff"), ControlKind::CommandButton, QStringLiteral("LOGOFF"), 2880, 2400,
+     1215, 375},
+    {QStringLiteral("ProgressBar1"), ControlKind::ProgressBar, QString(), 120, 2880, 6735, 255},
+    {QStringLiteral("Timer1"), ControlKind::Timer, QString(), 0, 0, 0, 0},
+};
 
 } // namespace
 
 frmLogoff::frmLogoff() : FormInstance<frmLogoff>(QStringLiteral("frmLogoff"))
 {
+    // Fixed single border, no minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setCaption(QStringLiteral("Logoff Warning"));
-    setFixedSize(twips(6960), twips(3195));
+    buildControls(*this, kLayout);
+    setWidth(6960);
+    setHeight(3195);
+    setFixedSize(size());
 
-    lblMessage = new QLabel(this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setGeometry(twips(120), twips(0), twips(6735), twips(2175));
-    QFont font(QStringLiteral("DejaVu Sans"));
+    lblMessage = control(QStringLiteral("lblMessage")).as<QLabel>();
+    cmdLogoff = control(QStringLiteral("cmdLogoff")).as<QPushButton>();
+    ProgressBar1 = control(QStringLiteral("ProgressBar1")).as<QProgressBar>();
+    Timer1 = &control(QStringLiteral("Timer1"));
+
+    QFont font(QStringLiteral("DejaVu Sans")); // in place of MS Sans Serif
     font.setPointSizeF(9.75);
     lblMessage->setFont(font);
-    lblMessage->setWordWrap(true);
     lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    cmdLogoff = new QPushButton(QStringLiteral("LOGOFF"), this);
-    cmdLogoff->setObjectName(QStringLiteral("cmdLogoff"));
-    cmdLogoff->setGeometry(twips(2880), twips(2400), twips(1215), twips(375));
-    connect(cmdLogoff, &QPushButton::clicked, this, [this] { cmdLogoff_Click(); });
-
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(twips(120), twips(2880), twips(6735), twips(255));
-    ProgressBar1->setTextVisible(false);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    on(QStringLiteral("cmdLogoff"), Event::Click, [this](EventArgs &) { cmdLogoff_Click(); });
+    on(QStringLiteral("Timer1"), Event::Timer, [this](EventArgs &) { Timer1_Timer(); });
 }
 
 bool frmLogoff::loggedOff()
@@ -67,18 +63,15 @@ bool frmLogoff::loggedOff()
 void frmLogoff::Form_Load()
 {
     setLogoffInProgress(true);
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    CenterForm(*this);
     ProgressBar1->setMaximum(30000);
     ProgressBar1->setMinimum(0);
     ProgressBar1->setValue(0);
     Timer1->setInterval(1000);
-    Timer1->start();
     CloseAllFilesAndDatabases();
-    lblMessage->setText(gstrMsg + gstrAppTitle + QStringLiteral(" will terminate automatically in ") +
-                        QString::number(ProgressBar1->maximum() / 1000) +
+    lblMessage->setText(gstrMsg + gstrAppTitle +
+                        QStringLiteral(" will terminate automatically in ") +
+                        Format(Variant(ProgressBar1->maximum() / 1000), QStringLiteral("#,##0")) +
                         QStringLiteral(" seconds."));
 }
 
@@ -89,7 +82,7 @@ void frmLogoff::Form_Activate()
 
 void frmLogoff::Timer1_Timer()
 {
-    ProgressBar1->setValue(ProgressBar1->value() + Timer1->interval());
+    ProgressBar1->setValue(ProgressBar1->value() + Timer1->Interval());
     if (ProgressBar1->value() == ProgressBar1->maximum())
         requestLogOff();
 }
@@ -110,7 +103,7 @@ void frmLogoff::Form_QueryUnload(bool &cancel, UnloadMode mode)
 
 void frmLogoff::Form_Unload(bool &)
 {
-    Timer1->stop();
+    Timer1->setEnabled(false);
 }
 
 // The handler that asks for the log-off may be running inside this window (its timer or its
@@ -120,14 +113,15 @@ void frmLogoff::requestLogOff()
     if (m_logOffQueued || s_loggedOff)
         return;
     m_logOffQueued = true;
-    Timer1->stop();
-    QMetaObject::invokeMethod(this, [this] { LogOff(); }, Qt::QueuedConnection);
+    Timer1->setEnabled(false);
+    QMetaObject::invokeMethod(
+        this, [this] { LogOff(); }, Qt::QueuedConnection);
 }
 
 void frmLogoff::LogOff()
 {
     CloseAllFilesAndDatabases();
-    closeMasterConnection();
+    CloseMasterDatabase();
     s_loggedOff = true;
     UnloadAllForms();
     if (frmLogoff::existing() == this)

@@ -5,7 +5,6 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 
 namespace zentrak {
 
@@ -21,7 +20,7 @@ public:
     QLabel *lblMessage = nullptr;
     QPushButton *cmdLogoff = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
-    QTimer *Timer1 = nullptr;
+    Control *Timer1 = nullptr;
 
     void Timer1_Timer();
     void cmdLogoff_Click();

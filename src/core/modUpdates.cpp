@@ -3,13 +3,19 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/frmLogoff.h"
+#include "core/modOpenControlDB.h"
+#include "core/modOpenDatabases.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "forms/Form.h"
 #include "forms/MessageBox.h"
+#include "framework/modFormControls.h"
+#include "framework/modFormSetup.h"
+#include "framework/modShellUtl.h"
 #include "services/Launcher.h"
 #include "services/SettingsStore.h"
 #include "services/WebRequest.h"
+#include "timelog/MainMenu.h"
 #include "vb/Conversions.h"
 #include "vb/DateTime.h"
 #include "vb/Pause.h"
@@ -20,12 +26,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSettings>
 #include <QUrl>
-#include <cmath>
 #include <sodium.h>
 
 namespace zentrak {
@@ -37,38 +40,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// ---- What these routines ask of the rest of the program -------------------------------------
-
-// The settings row.
-bool s_opt3 = false;
-int s_interval = 0;
-QDate s_lastDate;
-bool s_isServerProduct = false;
-QString s_mdacVersion;
-QString s_productFamily;
-bool autoUpdatesOn() { return s_opt3; }
-void setAutoUpdatesOn(bool on) { s_opt3 = on; }
-int checkInterval() { return s_interval; }
-QDate lastCheckDate() { return s_lastDate; }
-void setLastCheckDate(const QDate &d) { s_lastDate = d; }
-bool isServerProduct() { return s_isServerProduct; }
-QString requiredDataAccessVersion() { return s_mdacVersion; }
-QString productFamily() { return s_productFamily; }
-void saveSettingsGroup(int, int) {}
-
-// The master database.
-QString s_networkFolder;
-QString s_databaseRelease;
-Connection *masterConnection() { return nullptr; }
-int databaseKind() { return 2; }
-QString cleanSql(const QString &sql) { return sql; }
-void closeMasterConnection() {}
-QString &networkFolder() { return s_networkFolder; }
-QString &databaseRelease() { return s_databaseRelease; }
-QString connectString() { return QString(); }
-QString updateSiteBase() { return QString(); }
-
-// Web, launching, desktop and settings.
 constexpr int kPageTimeoutMs = 30000;
 constexpr int kDownloadTimeoutMs = 300000;
 QString fetchPage(const QString &address)
@@ -79,29 +50,36 @@ bool downloadToFile(const QString &address, const QString &file)
 {
     return webService().downloadToFile(address, file, kDownloadTimeoutMs);
 }
+// The network installer starts its programs itself, without waiting.
 bool startProgram(const QString &path, int windowStyle)
 {
     return launcherService().startDetached(path, {}, windowStyle) != 0;
 }
+// The update check starts what it downloaded through the shared launcher.
+void startDownloadedProgram(const QString &path)
+{
+    ShellAndWait(path, {}, vbNormalFocus, true);
+}
 void openInBrowser(const QString &address)
 {
-    openWebLink(address);
+    rtnShellExecute(address, Form::findLoaded(QStringLiteral("MainMenu")));
 }
-bool openWithDesktop(const QString &address)
+// The abandon-changes question of the main window, whose menu starts these checks. Without a window
+// to ask in, unsaved changes are kept.
+bool abandonChanges()
 {
-    return openTarget(address);
+    Form *window = Form::findLoaded(QStringLiteral("MainMenu"));
+    if (!window)
+        window = Form::activeForm();
+    if (!window)
+        return !gblnChangesPending;
+    return rtnAbandonChanges(*window, gintCurrentTab, QString());
 }
-QString userSetting(const QString &section, const QString &key)
+// The central error box is on screen (its handler ends the program once it is answered).
+bool errorBoxShowing()
 {
-    return GetSetting(gstrExeName, section, key, QString());
+    return false;
 }
-QString installationSetting(const QString &key)
-{
-    QSettings ini(gstrAppPath + QStringLiteral("Zentrak.ini"), QSettings::IniFormat);
-    return ini.value(QStringLiteral("Installation/") + key).toString();
-}
-bool abandonChanges() { return !gblnChangesPending; }
-bool errorBoxShowing() { return false; }
 
 QWidget *activeWindow()
 {
@@ -153,8 +131,8 @@ Release parseRelease(const QString &text)
     }
     r.minor = releasePart(text.mid(first + 1, second - first - 1));
     const int third = text.indexOf(QLatin1Char('.'), second + 1);
-    r.revision = releasePart(third < 0 ? text.mid(second + 1)
-                                       : text.mid(second + 1, third - second - 1));
+    r.revision =
+        releasePart(third < 0 ? text.mid(second + 1) : text.mid(second + 1, third - second - 1));
     return r;
 }
 
@@ -248,7 +226,8 @@ QString updateListText(const QString &updateFolder, const QString &appPath, cons
     // The program file goes first, read from the name it really has in the update folder and
     // written over the running program's own file. It is not listed a second time under its own
     // name: on this file system that would add a second copy of the program.
-    QString text = updateFolder + programFileFound + QStringLiteral(", ") + appPath + exeName + kCrLf;
+    QString text =
+        updateFolder + programFileFound + QStringLiteral(", ") + appPath + exeName + kCrLf;
     for (const QString &name : folderFiles) {
         if (name == exeName || name == programFileFound)
             continue;
@@ -272,8 +251,8 @@ QString updateBatchText(const QString &updatesFolder, const QString &unpacker,
     const QChar lf = QLatin1Char('\n');
     return QStringLiteral("#!/bin/sh") + lf + QStringLiteral("echo Unpacking Update Files") + lf +
            shellQuote(updatesFolder + unpacker) + QStringLiteral(" -o ") +
-           shellQuote(updatesFolder + package) + QStringLiteral(" -d ") + shellQuote(updatesFolder) +
-           lf + QStringLiteral("echo Running Update Application") + lf +
+           shellQuote(updatesFolder + package) + QStringLiteral(" -d ") +
+           shellQuote(updatesFolder) + lf + QStringLiteral("echo Running Update Application") + lf +
            shellQuote(updatesFolder + QLatin1Char('U') + exeName + QStringLiteral(".exe")) + lf;
 }
 
@@ -288,7 +267,8 @@ QByteArray sha256(const QByteArray &content)
 
 bool matchesDigest(const QByteArray &content, const QString &published)
 {
-    const QString digest = published.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+    const QString digest =
+        published.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
     static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
     if (!hex.match(digest).hasMatch())
         return false;
@@ -354,10 +334,6 @@ int CountFields(const QString &text, const QString &separator)
     return int(text.count(separator, Qt::CaseInsensitive)) + 1;
 }
 
-} // namespace zentrak
-
-namespace zentrak {
-
 using namespace updates;
 
 namespace {
@@ -413,7 +389,7 @@ QString fieldText(const std::unique_ptr<Recordset> &rs, const QString &name)
 void runStatusCheck()
 {
     Busy busy(s_statusCheck);
-    bool withName = databaseKind() != 2;
+    bool withName = gintDBType != 2;
     bool retriedWithoutName = false;
     std::unique_ptr<Recordset> rs;
     for (int step = 1;; ++step) {
@@ -424,9 +400,6 @@ void runStatusCheck()
                 gintResponse = 0;
                 break;
             case 2: {
-                Connection *cnn = masterConnection();
-                if (!cnn)
-                    raiseError(91);
                 QString sql = QStringLiteral("SELECT * FROM INIFile ");
                 QList<Variant> params;
                 if (withName) {
@@ -435,7 +408,7 @@ void runStatusCheck()
                 }
                 rs.reset();
                 auto opened = std::make_unique<Recordset>();
-                opened->Open(cleanSql(sql), *cnn, adOpenDynamic, adLockOptimistic, params);
+                opened->Open(CleanSQL(sql), gcnnMaster, adOpenDynamic, adLockOptimistic, params);
                 rs = std::move(opened);
                 rs->MoveFirst();
                 break;
@@ -444,7 +417,7 @@ void runStatusCheck()
                 s_lastVersion = fieldText(rs, QStringLiteral("Version"));
                 break;
             case 4:
-                databaseRelease() = s_lastVersion;
+                gstrDBVersion = s_lastVersion;
                 break;
             case 5:
                 gstrUpdateAppDir.clear();
@@ -463,21 +436,22 @@ void runStatusCheck()
                 rs->Close();
                 break;
             case 9: {
-                const Release database = parseRelease(databaseRelease());
+                const Release database = parseRelease(gstrDBVersion);
                 const Release program = parseRelease(gstrVersion);
                 const ReleaseAction action = compareReleases(database, program);
                 if (action == ReleaseAction::Maintenance) {
-                    gstrMsg = QStringLiteral("Maintenance is currently being performed on the") +
-                              QStringLiteral(" Network Database.") + kCrLf + kCrLf +
-                              QStringLiteral("Please try again later.  If you continue to experience ") +
-                              QStringLiteral("problems, please contact Information Services.") + kCrLf +
-                              kCrLf;
+                    gstrMsg =
+                        QStringLiteral("Maintenance is currently being performed on the") +
+                        QStringLiteral(" Network Database.") + kCrLf + kCrLf +
+                        QStringLiteral("Please try again later.  If you continue to experience ") +
+                        QStringLiteral("problems, please contact Information Services.") + kCrLf +
+                        kCrLf;
                     showLogoffWindow();
                     EndProgram(0);
                 }
                 if (action == ReleaseAction::NetworkUpdate || action == ReleaseAction::FullSetup) {
-                    gstrMsg = QStringLiteral("A new version (V") + databaseRelease() + QStringLiteral(") ") +
-                              QStringLiteral(" of the ") + gstrAppTitle +
+                    gstrMsg = QStringLiteral("A new version (V") + gstrDBVersion +
+                              QStringLiteral(") ") + QStringLiteral(" of the ") + gstrAppTitle +
                               QStringLiteral(" has been released.") + kCrLf + kCrLf +
                               QStringLiteral("This program version is V") + gstrVersion +
                               QStringLiteral(".") + kCrLf + kCrLf;
@@ -524,10 +498,12 @@ void runStatusCheck()
             case 3024:
             case 3044:
             case 91:
-                endWithBox(QStringLiteral("Database not currently available.  ") + kCrLf +
-                           QStringLiteral("Your ") + gstrExeName +
-                           QStringLiteral(" Registry settings may be incorrect.  Please verify ") +
-                           QStringLiteral("that the proper directory is specified for the Back End database."));
+                endWithBox(
+                    QStringLiteral("Database not currently available.  ") + kCrLf +
+                    QStringLiteral("Your ") + gstrExeName +
+                    QStringLiteral(" Registry settings may be incorrect.  Please verify ") +
+                    QStringLiteral(
+                        "that the proper directory is specified for the Back End database."));
             default:
                 UnexpectedError(QStringLiteral("TestDatabaseStatus"), e);
             }
@@ -539,7 +515,7 @@ void runStatusCheck()
 QString installedDataAccessVersion()
 {
     Connection cnn;
-    cnn.Open(connectString(), 30);
+    cnn.Open(gstrConnectString, 30);
     const QString engine = cnn.EngineVersion();
     cnn.Close();
     static const QRegularExpression number(QStringLiteral("\\d+(\\.\\d+)*"));
@@ -563,7 +539,7 @@ Verdict verifyDownload(const QString &path, const QString &address)
         return {false, QStringLiteral("the file cannot be read")};
     const QByteArray content = file.readAll();
     return verifyContent(
-        content, installationSetting(QString::fromLatin1(kPublicKeySetting)),
+        content, InstallationSetting(QString::fromLatin1(kPublicKeySetting)),
         [&] { return fetchPage(address + QStringLiteral(".sig")); },
         [&] { return fetchPage(digestAddress(address)); });
 }
@@ -577,16 +553,16 @@ Verdict verifyNetworkFile(const QString &path)
         return {false, QStringLiteral("the file cannot be read")};
     const QByteArray content = file.readAll();
     const QFileInfo fi(path);
-    const QString siteAddress = updateFolderAddress(updateSiteBase(), gstrExeName) + fi.fileName();
+    const QString siteAddress = updateFolderAddress(gstrWeb2, gstrExeName) + fi.fileName();
     return verifyContent(
-        content, installationSetting(QString::fromLatin1(kPublicKeySetting)),
+        content, InstallationSetting(QString::fromLatin1(kPublicKeySetting)),
         [&] {
             const QString sig = findFile(fi.absolutePath(), fi.fileName() + QStringLiteral(".sig"));
             QFile f(sig);
             return !sig.isEmpty() && f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll())
                                                                  : QString();
         },
-        [&] { return updateSiteBase().isEmpty() ? QString() : fetchPage(digestAddress(siteAddress)); });
+        [&] { return gstrWeb2.isEmpty() ? QString() : fetchPage(digestAddress(siteAddress)); });
 }
 
 // Fetches and starts the automatic installation. Returns only when the installation by hand is to
@@ -602,7 +578,8 @@ void installAutomatically(const QString &folderAddress)
     for (int i = 0; i < files.size(); ++i) {
         if (InternetGetFile(folderAddress + files.at(i), updates + files.at(i), true)) {
             if (i == 1 && QFileInfo(updates + files.at(i)).size() != kUnpackerSize) {
-                WriteLog(QStringLiteral("File Download Corrupt for PKUNZIP.EXE: Standard Process used"));
+                WriteLog(
+                    QStringLiteral("File Download Corrupt for PKUNZIP.EXE: Standard Process used"));
                 return;
             }
             rtnStatusMessage(activeWindow(), QStringLiteral("File Download") + vbStr(i) +
@@ -610,22 +587,24 @@ void installAutomatically(const QString &folderAddress)
             if (i == 1 && QFileInfo::exists(updates + files.at(0)))
                 break;
         } else if (i != 0) {
-            gstrMsg = QStringLiteral("An error occured while downloading the application update files.") +
-                      kCrLf + QStringLiteral("Please try the Update Process again.  If the problem persists, ") +
-                      QStringLiteral("Please contact Technical Support.");
+            gstrMsg =
+                QStringLiteral("An error occured while downloading the application update files.") +
+                kCrLf +
+                QStringLiteral("Please try the Update Process again.  If the problem persists, ") +
+                QStringLiteral("Please contact Technical Support.");
             WriteLog(gstrMsg + vbStr(i));
             return;
         }
     }
 
     const bool haveProgram = QFileInfo::exists(updates + files.at(0));
-    const QStringList started = haveProgram ? QStringList{files.at(0)}
-                                            : QStringList{files.at(1), files.at(3)};
+    const QStringList started =
+        haveProgram ? QStringList{files.at(0)} : QStringList{files.at(1), files.at(3)};
     for (const QString &name : started) {
         const Verdict v = verifyDownload(updates + name, folderAddress + name);
         if (!v.ok) {
-            WriteLog(QStringLiteral("Update file ") + name + QStringLiteral(" refused: ") + v.reason +
-                     QStringLiteral(": Standard Process used"));
+            WriteLog(QStringLiteral("Update file ") + name + QStringLiteral(" refused: ") +
+                     v.reason + QStringLiteral(": Standard Process used"));
             for (const QString &f : files)
                 QFile::remove(updates + f);
             return;
@@ -637,14 +616,16 @@ void installAutomatically(const QString &folderAddress)
         program = updates + QStringLiteral("Update.bat");
         QSaveFile bat(program);
         if (!bat.open(QIODevice::WriteOnly) ||
-            bat.write(updateBatchText(updates, files.at(1), files.at(3), gstrExeName).toLocal8Bit()) < 0 ||
+            bat.write(
+                updateBatchText(updates, files.at(1), files.at(3), gstrExeName).toLocal8Bit()) <
+                0 ||
             !bat.commit())
             raiseError(75, QStringLiteral("Update.bat"));
         makeExecutable(updates + files.at(1));
     }
     makeExecutable(program);
     WriteLog(QStringLiteral("Calling '") + program);
-    startProgram(program, 1);
+    startDownloadedProgram(program);
     EndProgram(0);
 }
 
@@ -676,14 +657,14 @@ void runUpdateCheck(bool silent)
         rtnStatusMessage(activeWindow(), QStringLiteral("Checking for Program Updates..."));
         runStatusCheck();
 
-        gstrUpdateProduct = productFamily();
+        gstrUpdateProduct = gtypINIFile.ProductFamily;
         QString version = gstrVersion;
         if (gblnDebugMode) {
             DebugBreak();
             version = kDebugVersionText;
         }
         const QString code = versionCode(version);
-        const QString base = updateSiteBase();
+        const QString base = gstrWeb2;
         const QString folderAddress = updateFolderAddress(base, gstrExeName);
         WriteLog(QStringLiteral("Checking for Program Updates"));
         gstrMsgTitle = gstrAppTitle + QStringLiteral(" - Checking for Updates");
@@ -692,12 +673,15 @@ void runUpdateCheck(bool silent)
         const QString answer = fetchPage(folderAddress + QStringLiteral("version.txt"));
         if (answer.isEmpty()) {
             WriteLog(QStringLiteral("No Internet Connection"));
-            gstrMsg = QStringLiteral("There was a problem accessing the internet update web site.") +
-                      kCrLf + kCrLf +
-                      QStringLiteral("Make sure that you have an active internet connection and try again.") +
-                      kCrLf + kCrLf +
-                      QStringLiteral("Should the problem persist, please contact Technical Support by going to our web site.") +
-                      kCrLf;
+            gstrMsg =
+                QStringLiteral("There was a problem accessing the internet update web site.") +
+                kCrLf + kCrLf +
+                QStringLiteral(
+                    "Make sure that you have an active internet connection and try again.") +
+                kCrLf + kCrLf +
+                QStringLiteral("Should the problem persist, please contact Technical Support by "
+                               "going to our web site.") +
+                kCrLf;
             if (!silent)
                 gintResponse = MsgBox(gstrMsg, vbExclamation, gstrMsgTitle);
             finish();
@@ -712,7 +696,8 @@ void runUpdateCheck(bool silent)
         if (!d.valid) {
             WriteLog(QStringLiteral("No Updates Available"));
             gstrMsg = QStringLiteral("There are no program updates available for ") + gstrAppTitle +
-                      QStringLiteral(".") + kCrLf + kCrLf + QStringLiteral("Please check back another time");
+                      QStringLiteral(".") + kCrLf + kCrLf +
+                      QStringLiteral("Please check back another time");
             if (!silent)
                 gintResponse = MsgBox(gstrMsg, vbInformation, gstrMsgTitle);
             finish();
@@ -726,9 +711,10 @@ void runUpdateCheck(bool silent)
         setHourglass(false);
         WriteLog(QStringLiteral("A new version is available: ") + d.field(1));
         gstrMsg = QStringLiteral("A new version (V") + d.field(1) + QStringLiteral(") ") +
-                  QStringLiteral(" of the ") + gstrAppTitle + QStringLiteral(" has been released.") +
-                  kCrLf + kCrLf + QStringLiteral("This program version is V") + version +
-                  QStringLiteral(".") + kCrLf + kCrLf +
+                  QStringLiteral(" of the ") + gstrAppTitle +
+                  QStringLiteral(" has been released.") + kCrLf + kCrLf +
+                  QStringLiteral("This program version is V") + version + QStringLiteral(".") +
+                  kCrLf + kCrLf +
                   QStringLiteral("Would you like to download an update for this application now?");
         gintResponse = MsgBox(gstrMsg, vbYesNo | vbQuestion | vbDefaultButton1, gstrMsgTitle);
         if (gintResponse == vbNo) {
@@ -780,19 +766,23 @@ bool ValidateMDACVersion()
         if (installed.startsWith(QLatin1Char('0')))
             installed.remove(0, 1);
         if (installed.isEmpty()) {
-            WriteLog(QStringLiteral("User not logged on as administrator: Unable to verify MDAC Version"));
+            WriteLog(QStringLiteral(
+                "User not logged on as administrator: Unable to verify MDAC Version"));
             return true;
         }
-        const QString required = requiredDataAccessVersion();
-        if (isServerProduct() && !installed.startsWith(required, Qt::CaseSensitive)) {
-            gstrMsg = QStringLiteral("An incorrect version of Microsoft MDAC is installed on this machine.") +
-                      kCrLf + kCrLf + QStringLiteral("MDAC Version '") + required +
-                      QStringLiteral("' is required for this application ") +
-                      QStringLiteral("but MDAC Version '") + installed + QStringLiteral("' is installed.") +
-                      kCrLf + kCrLf +
-                      QStringLiteral("Please contact Technical Support to have the correct version of ") +
-                      QStringLiteral("MDAC installed, or install a version of this application that is ") +
-                      QStringLiteral("compatible with the installed version of MDAC.");
+        const QString required = gtypINIFile.MDACVersion;
+        if (gtypINIFile.IsServerProduct && !installed.startsWith(required, Qt::CaseSensitive)) {
+            gstrMsg =
+                QStringLiteral(
+                    "An incorrect version of Microsoft MDAC is installed on this machine.") +
+                kCrLf + kCrLf + QStringLiteral("MDAC Version '") + required +
+                QStringLiteral("' is required for this application ") +
+                QStringLiteral("but MDAC Version '") + installed +
+                QStringLiteral("' is installed.") + kCrLf + kCrLf +
+                QStringLiteral("Please contact Technical Support to have the correct version of ") +
+                QStringLiteral(
+                    "MDAC installed, or install a version of this application that is ") +
+                QStringLiteral("compatible with the installed version of MDAC.");
             gintResponse = MsgBox(gstrMsg, vbCritical | vbOKOnly, gstrMsgTitle);
             WriteLog(gstrMsg);
             return false;
@@ -817,15 +807,16 @@ void CreateUpdateFolder(QString &path)
 void UpdateApplication(bool fullSetup)
 {
     try {
-        QString folder = networkFolder();
+        QString folder = gstrNDir;
         if (folder.isEmpty())
-            folder = userSetting(QStringLiteral("Directories"), QStringLiteral("NDir"));
+            folder = GetSetting(gstrExeName, QStringLiteral("Directories"), QStringLiteral("NDir"),
+                                QString());
         if (folder.isEmpty())
             folder = gstrUpdateAppDir;
         folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
-        networkFolder() = folder;
+        gstrNDir = folder;
 
         const QString tail = QStringLiteral("Contact Information Services if ") + gstrExeName +
                              QStringLiteral(" fails to start properly") + kCrLf + gstrExeName +
@@ -843,15 +834,17 @@ void UpdateApplication(bool fullSetup)
             for (const QString &name : names) {
                 const Verdict v = verifyNetworkFile(folder + name);
                 if (!v.ok) {
-                    WriteLog(QStringLiteral("Update file ") + folder + name + QStringLiteral(" refused: ") +
-                             v.reason);
+                    WriteLog(QStringLiteral("Update file ") + folder + name +
+                             QStringLiteral(" refused: ") + v.reason);
                     verified = false;
                     break;
                 }
             }
             if (verified) {
-                gstrMsg = gstrExeName + QStringLiteral(" will be updated to the current version automatically.") +
-                          kCrLf + QStringLiteral("Re-run the application to use the new program version.") +
+                gstrMsg = gstrExeName +
+                          QStringLiteral(" will be updated to the current version automatically.") +
+                          kCrLf +
+                          QStringLiteral("Re-run the application to use the new program version.") +
                           kCrLf + kCrLf + tail;
                 gintResponse = MsgBox(gstrMsg, vbInformation | vbOKOnly, gstrMsgTitle);
 
@@ -863,8 +856,8 @@ void UpdateApplication(bool fullSetup)
                     raiseError(75, gstrExeName + QStringLiteral(".dat"));
 
                 CloseAllFilesAndDatabases();
-                closeMasterConnection();
-                startProgram(updateProgram, 1);
+                CloseMasterDatabase();
+                startProgram(updateProgram, vbNormalFocus);
                 UnloadAllForms();
                 EndProgram(0);
             }
@@ -875,31 +868,35 @@ void UpdateApplication(bool fullSetup)
         if (setup.isEmpty())
             setup = findFile(folder, QStringLiteral("Setup/Setup.exe"));
         if (setup.isEmpty()) {
-            gstrMsg = QStringLiteral("Unable to locate the Setup Installation file at '") + secondPath +
-                      QStringLiteral("'.") + kCrLf + QStringLiteral("A full installation must be done manually.");
+            gstrMsg = QStringLiteral("Unable to locate the Setup Installation file at '") +
+                      secondPath + QStringLiteral("'.") + kCrLf +
+                      QStringLiteral("A full installation must be done manually.");
             gintResponse = MsgBox(gstrMsg, vbInformation, gstrMsgTitle);
             return;
         }
         const Verdict v = verifyNetworkFile(setup);
         if (!v.ok) {
-            WriteLog(QStringLiteral("Update file ") + setup + QStringLiteral(" refused: ") + v.reason);
+            WriteLog(QStringLiteral("Update file ") + setup + QStringLiteral(" refused: ") +
+                     v.reason);
             gstrMsg = QStringLiteral("The Setup Installation file at '") + setup +
                       QStringLiteral("' could not be verified.") + kCrLf +
                       QStringLiteral("A full installation must be done manually.");
             gintResponse = MsgBox(gstrMsg, vbInformation, gstrMsgTitle);
             return;
         }
-        gstrMsg = QStringLiteral("Respond 'YES' to run Install Shield to re-install the application for you.") +
-                  kCrLf + QStringLiteral("-or-") + kCrLf +
-                  QStringLiteral("Respond 'NO' to skip the installation process") + kCrLf + kCrLf +
-                  QStringLiteral("You may re-run ") + gstrExeName +
-                  QStringLiteral(" after the new installation is complete.") + kCrLf + kCrLf + tail;
+        gstrMsg =
+            QStringLiteral(
+                "Respond 'YES' to run Install Shield to re-install the application for you.") +
+            kCrLf + QStringLiteral("-or-") + kCrLf +
+            QStringLiteral("Respond 'NO' to skip the installation process") + kCrLf + kCrLf +
+            QStringLiteral("You may re-run ") + gstrExeName +
+            QStringLiteral(" after the new installation is complete.") + kCrLf + kCrLf + tail;
         gintResponse = MsgBox(gstrMsg, vbYesNo | vbDefaultButton1, gstrMsgTitle);
         if (gintResponse != vbYes)
             return;
         CloseAllFilesAndDatabases();
-        closeMasterConnection();
-        startProgram(setup, 6);
+        CloseMasterDatabase();
+        startProgram(setup, vbMinimizedFocus);
         UnloadAllForms();
         EndProgram(0);
     } catch (const VbError &e) {
@@ -920,20 +917,20 @@ void mnuUpdateCheck_Click(bool silent)
 bool rtnCheckAutoUpdates(QAction *item)
 {
     try {
-        if (!autoUpdatesOn()) {
+        if (!gtypINIFile.Opt3) {
             item->setText(QStringLiteral("&Enable") + QStringLiteral(" Automatic Updates"));
             return false;
         }
         item->setText(QStringLiteral("&Disable") + QStringLiteral(" Automatic Updates"));
-        if (autoCheckDue(lastCheckDate(), checkInterval(), vbDateToQDate(Date())) &&
+        if (autoCheckDue(gtypINIFile.LastDate, gtypINIFile.Interval, vbDateToQDate(Date())) &&
             !updateActivityInProgress() && !errorBoxShowing()) {
             if (s_fromMenu && !abandonChanges())
-                return autoUpdatesOn();
-            setLastCheckDate(vbDateToQDate(Date()));
-            saveSettingsGroup(4, 0);
+                return gtypINIFile.Opt3;
+            gtypINIFile.LastDate = vbDateToQDate(Date());
+            rtnSaveINIData(4, 0);
             runUpdateCheck(true);
         }
-        return autoUpdatesOn();
+        return gtypINIFile.Opt3;
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("modUpdates:rtnSetAutoUpdates"), e);
     }
@@ -944,17 +941,17 @@ bool rtnSetAutoUpdates(QAction *item)
     try {
         if (item->text().mid(1, 1) == QLatin1String("D")) {
             item->setText(QStringLiteral("&Enable") + QStringLiteral(" Automatic Updates"));
-            setAutoUpdatesOn(false);
+            gtypINIFile.Opt3 = false;
         } else {
             item->setText(QStringLiteral("&Disable") + QStringLiteral(" Automatic Updates"));
-            setAutoUpdatesOn(true);
+            gtypINIFile.Opt3 = true;
         }
-        saveSettingsGroup(2, 3);
-        if (autoUpdatesOn()) {
+        rtnSaveINIData(2, 3);
+        if (gtypINIFile.Opt3) {
             Busy fromMenu(s_fromMenu);
             rtnCheckAutoUpdates(item);
         }
-        return autoUpdatesOn();
+        return gtypINIFile.Opt3;
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("modUpdates:rtnSetAutoUpdates"), e);
     }
@@ -985,7 +982,7 @@ bool InternetGetFile(const QString &address, const QString &localFile, bool dele
 int ShellExecuteURL(const QString &address)
 {
     // The system's codes: above 32 when the program was started, 2 when nothing could open it.
-    return openWithDesktop(address) ? 33 : 2;
+    return openTarget(address) ? 33 : 2;
 }
 
 } // namespace zentrak

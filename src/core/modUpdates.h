@@ -86,7 +86,8 @@ QString versionCode(const QString &versionText);
 
 // The program's folder on the update site: base, "/", executable name in capitals, "/".
 QString updateFolderAddress(const QString &base, const QString &exeName);
-QString requestAddress(const QString &base, const QString &product, const QString &code, bool debug);
+QString requestAddress(const QString &base, const QString &product, const QString &code,
+                       bool debug);
 // The answer is an error page: "File Not Found" or "Page Not Found" after its first character.
 bool isErrorPage(const QString &answer);
 
@@ -95,7 +96,10 @@ struct VersionDescription
     bool valid = false;
     QString problem;    // why it was refused, for the log
     QStringList fields; // fields 1..n at index 0..n-1, as they stand
-    QString field(int n) const { return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString(); }
+    QString field(int n) const
+    {
+        return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString();
+    }
 };
 // Splits a version description; more than seven fields, or a first field that is no release,
 // is refused.

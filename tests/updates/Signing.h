@@ -20,7 +20,8 @@ struct KeyPair
         unsigned char pk[crypto_sign_PUBLICKEYBYTES];
         secret.resize(crypto_sign_SECRETKEYBYTES);
         crypto_sign_keypair(pk, reinterpret_cast<unsigned char *>(secret.data()));
-        publicKey = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(pk), sizeof pk).toBase64());
+        publicKey = QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char *>(pk), sizeof pk).toBase64());
     }
 
     // The detached signature of the content, base64.

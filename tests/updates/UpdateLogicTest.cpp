@@ -39,7 +39,8 @@ TEST(ReleaseComparison, DatabaseReleaseAgainstProgram)
     };
     const Release program{3, 7, 42};
     for (const auto &c : cases)
-        EXPECT_EQ(compareReleases(parseRelease(QString::fromLatin1(c.database)), program), c.expected)
+        EXPECT_EQ(compareReleases(parseRelease(QString::fromLatin1(c.database)), program),
+                  c.expected)
             << c.database;
 }
 
@@ -50,9 +51,14 @@ TEST(ReleaseComparison, ReleaseTextIsSplitAtItsPoints)
         const char *text;
         Release expected;
     } cases[] = {
-        {"3.07.0042", {3, 7, 42}}, {"2", {2, 0, 0}},       {"", {0, 0, 0}},
-        {"3.07", {3, 7, 0}},       {"3.07.0042.9", {3, 7, 42}}, {" 3 .7x.42", {3, 7, 42}},
-        {"abc.2.3", {0, 2, 3}},    {"3.5.2.5", {3, 5, 2}},
+        {"3.07.0042", {3, 7, 42}},
+        {"2", {2, 0, 0}},
+        {"", {0, 0, 0}},
+        {"3.07", {3, 7, 0}},
+        {"3.07.0042.9", {3, 7, 42}},
+        {" 3 .7x.42", {3, 7, 42}},
+        {"abc.2.3", {0, 2, 3}},
+        {"3.5.2.5", {3, 5, 2}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(parseRelease(QString::fromLatin1(c.text)), c.expected) << c.text;
@@ -165,8 +171,8 @@ TEST(AutomaticUpdates, CheckIsDueAfterTheInterval)
 TEST(UpdateList, ProgramFileFirstThenTheOtherFiles)
 {
     const QString text = updateListText(
-        QStringLiteral("//srv/apps/zt/"), QStringLiteral("/opt/zentrak/"), QStringLiteral("Zentrak"),
-        QStringLiteral("Zentrak"),
+        QStringLiteral("//srv/apps/zt/"), QStringLiteral("/opt/zentrak/"),
+        QStringLiteral("Zentrak"), QStringLiteral("Zentrak"),
         {QStringLiteral("Help.chm"), QStringLiteral("Zentrak"), QStringLiteral("lib.so")});
     EXPECT_EQ(text, QStringLiteral("//srv/apps/zt/Zentrak, /opt/zentrak/Zentrak\r\n"
                                    "//srv/apps/zt/Help.chm, /opt/zentrak/Help.chm\r\n"
@@ -184,9 +190,9 @@ TEST(UpdateList, ProgramFileFoundInAnotherCaseReplacesTheProgram)
 
 TEST(UpdateBatch, UnpacksWithTheDownloadedNamesThenRunsTheProgram)
 {
-    const QString text = updateBatchText(QStringLiteral("/opt/my apps/zt/Updates/"),
-                                         QStringLiteral("PKUNZIP.EXE"), QStringLiteral("Update.zip"),
-                                         QStringLiteral("Zentrak"));
+    const QString text =
+        updateBatchText(QStringLiteral("/opt/my apps/zt/Updates/"), QStringLiteral("PKUNZIP.EXE"),
+                        QStringLiteral("Update.zip"), QStringLiteral("Zentrak"));
     const QStringList lines = text.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0], QStringLiteral("#!/bin/sh"));
@@ -203,8 +209,8 @@ TEST(UpdateBatch, UnpacksWithTheDownloadedNamesThenRunsTheProgram)
 TEST(Verification, DigestsAreCompared)
 {
     const QByteArray abc("abc");
-    const QString hex = QStringLiteral(
-        "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    const QString hex =
+        QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(sha256(abc).toHex(), hex.toLatin1());
     EXPECT_TRUE(matchesDigest(abc, hex));
     EXPECT_TRUE(matchesDigest(abc, hex.toUpper() + QStringLiteral("  Update.exe\n")));
@@ -212,7 +218,6 @@ TEST(Verification, DigestsAreCompared)
     EXPECT_FALSE(matchesDigest(abc, hex.left(63)));
     EXPECT_FALSE(matchesDigest(abc, QStringLiteral("<html>404</html>")));
 }
-
 
 TEST(Verification, SignaturesAreCheckedAgainstThePublishersKey)
 {
