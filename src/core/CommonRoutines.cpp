@@ -152,6 +152,11 @@ struct ReportingGuard
 
 } // namespace
 
+bool ReportingUnexpectedError()
+{
+    return g_reportingError;
+}
+
 QString LogFilePath()
 {
     return gstrAppPath + gstrExeName + QStringLiteral(".log");

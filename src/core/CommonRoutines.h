@@ -34,6 +34,8 @@ void rtnStatusMessage(QWidget *window, const QString &message);
 void CloseAllFilesAndDatabases();
 // Unloads every loaded window (from code: no window runs its Return or Exit command).
 void UnloadAllForms();
+// True while the central error handler is reporting (its box is up).
+bool ReportingUnexpectedError();
 // Ends the program after the user cancelled a start-up retry question; the only mode is 2.
 [[noreturn]] void TerminatedByUser(int mode);
 

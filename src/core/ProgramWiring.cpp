@@ -5,6 +5,7 @@
 #include "core/frmDatabase.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
+#include "core/modUpdates.h"
 #include "framework/RecordWindow.h"
 #include "framework/modFormControls.h"
 #include "timelog/MainMenu.h"
@@ -16,6 +17,7 @@ void WireProgram()
     startupSteps().OpenControlDatabase = [] { return OpenControlDatabase(); };
     startupSteps().rtnOpenNetworkDatabase = [] { return rtnOpenNetworkDatabase(); };
     startupHooks().showDatabaseSetup = [] { ShowDatabaseSetup(); };
+    startupHooks().testDatabaseStatus = [] { TestDatabaseStatus(); };
     setFieldRulesDatabase(&gdbControlDB);
     RecordWindow::setMainWindow([]() -> Form & { return MainMenu::instance(); });
     RecordWindow::setMasterDatabase([]() -> Connection & { return gcnnMaster; });

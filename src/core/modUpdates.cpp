@@ -78,7 +78,7 @@ bool abandonChanges()
 // The central error box is on screen (its handler ends the program once it is answered).
 bool errorBoxShowing()
 {
-    return false;
+    return ReportingUnexpectedError();
 }
 
 QWidget *activeWindow()

@@ -66,8 +66,9 @@ TEST_F(SettingsRow, BooleansReadAsTextOrNumber)
         {"0", false}, {"False", false}, {"FALSE", false},
     };
     for (const auto &[text, expected] : cases) {
-        ASSERT_TRUE(startWith(11, QString::fromLatin1(text))) << text;
-        EXPECT_EQ(gtypINIFile.Opt3, expected) << text;
+        // A flag that starts nothing by itself (automatic updates would run the update check).
+        ASSERT_TRUE(startWith(21, QString::fromLatin1(text))) << text;
+        EXPECT_EQ(gtypINIFile.UOpt0, expected) << text;
     }
 }
 

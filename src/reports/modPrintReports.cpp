@@ -1,0 +1,258 @@
+#include "reports/modPrintReports.h"
+
+#include "core/CommonRoutines.h"
+#include "core/Globals.h"
+#include "data/Recordset.h"
+#include "framework/modGeneralHelpers.h"
+#include "report/Report.h"
+#include "report/ReportOutput.h"
+#include "report/ReportPreview.h"
+#include "reports/ReportQueries.h"
+#include "reports/modReports.h"
+#include "reports/rptTimeSheet3.h"
+#include "reports/rptTimeSheet5.h"
+#include "vb/Format.h"
+#include "vb/Pause.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace zentrak {
+
+namespace {
+
+struct PageFrame
+{
+    PageOrientation orientation;
+    int sides;  // left and right margins
+    int top;    // margin A
+    int bottom; // margin B
+};
+
+PageFrame pageFrame(int report)
+{
+    switch (report) {
+    case 1:
+        return {PageOrientation::Landscape, 360, 360, 360};
+    case 4:
+        return {PageOrientation::Portrait, 720, 720, 360};
+    case 5:
+        return {PageOrientation::Portrait, 720, 360, 720};
+    case 6:
+        return {PageOrientation::Landscape, 360, 720, 360};
+    default:
+        return {PageOrientation::Portrait, 1080, 720, 360};
+    }
+}
+
+bool hasPeriodLabel(int report)
+{
+    return report == 2 || report == 4 || report == 6 || report == 7 || report == 11;
+}
+
+bool hasReportDateLabels(int report)
+{
+    return hasPeriodLabel(report) || report == 9;
+}
+
+QString mdy(const QDate &d)
+{
+    return Format(Variant(d), QStringLiteral("mm/dd/yyyy"));
+}
+
+// Runs one step of the builder: the errors it expects pass, the debug switch may retry the step,
+// anything else ends in the central handler.
+void step(const std::function<void()> &f)
+{
+    for (;;) {
+        try {
+            f();
+            return;
+        } catch (const VbError &e) {
+            if (e.number == vberr::PropertyNotSupported || e.number == vberr::ObjectClosed)
+                return;
+            if (DebugBreak())
+                continue;
+            UnexpectedError(QStringLiteral("PrintReports"), e);
+        }
+    }
+}
+
+} // namespace
+
+// The rows of a query, read on the master connection with the values bound.
+std::shared_ptr<MemoryDataSource> OpenReportRows(const ReportQuery &q)
+{
+    std::unique_ptr<Recordset> rs = gcnnMaster.OpenRecordset(q.sql, q.params);
+    const QStringList columns = rs->FieldNames();
+    std::vector<std::vector<Variant>> rows;
+    rows.reserve(std::size_t(std::max(0L, rs->RecordCount())));
+    while (!rs->EOF_()) {
+        std::vector<Variant> row;
+        row.reserve(std::size_t(columns.size()));
+        for (int i = 0; i < columns.size(); ++i)
+            row.push_back(rs->Fields(i).Value());
+        rows.push_back(std::move(row));
+        rs->MoveNext();
+    }
+    rs->Close();
+    return MakeReportRows(columns, std::move(rows), q.keys);
+}
+
+PrintReportsCallouts &printReportsCallouts()
+{
+    static PrintReportsCallouts callouts;
+    return callouts;
+}
+
+VbDate GetWeekEndingDate(VbDate date)
+{
+    return toVbDate(GetWeekEndingDate(vbDateToQDate(date)));
+}
+
+std::unique_ptr<Report> CreateReportLayout(int reportNumber)
+{
+    switch (reportNumber) {
+    case 3:
+        return std::make_unique<rptTimeSheet3>();
+    case 10:
+        return std::make_unique<rptTimeSheet5>();
+    default:
+        return nullptr;
+    }
+}
+
+void PrintReports(short reportNumber, const QString &reportTitle)
+{
+    // 1. The chooser is drawn again before the work starts.
+    if (QWidget *active = QApplication::activeWindow())
+        active->repaint();
+    setDefaultPointer();
+    // 2.
+    if (reportNumber < 1 || reportNumber > 12)
+        return;
+
+    // 3. The range, the scratch rows of the blank log, the picker's choice.
+    QDate start = vbDateToQDate(gdteReportDates[0]);
+    QDate end = vbDateToQDate(gdteReportDates[1]);
+    step([&] {
+        AdjustReportDates(reportNumber, start, end);
+        gdteReportDates[0] = toVbDate(start);
+        gdteReportDates[1] = toVbDate(end);
+    });
+    if (reportNumber == 1)
+        step([&] { BuildReportData(gdteReportDates[0]); });
+    if (reportNumber == 9) {
+        step([&] {
+            gintResponse = 0;
+            if (printReportsCallouts().showClientProjectPicker)
+                printReportsCallouts().showClientProjectPicker();
+        });
+    }
+
+    // 4. 5.
+    const ReportQuery query = BuildReportQuery(reportNumber, start, end, gintResponse);
+    std::unique_ptr<Report> layout = CreateReportLayout(reportNumber);
+    if (!layout)
+        return;
+    Report &r = *layout;
+
+    // 6. The hour totals print the footers of one level.
+    if (reportNumber == 2 || reportNumber == 7 || reportNumber == 11) {
+        step([&] {
+            r.section(QStringLiteral("DayFooter")).setVisible(reportNumber == 7);
+            r.section(QStringLiteral("MonthFooter")).setVisible(reportNumber == 11);
+            r.section(QStringLiteral("YearFooter")).setVisible(reportNumber == 2);
+        });
+    }
+
+    // 7. 8.
+    const PageFrame frame = pageFrame(reportNumber);
+    step([&] {
+        PageSetup &page = r.pageSetup();
+        page.orientation = frame.orientation;
+        page.leftMargin = frame.sides;
+        page.rightMargin = frame.sides;
+        page.topMargin = frame.top;
+        page.bottomMargin = frame.bottom;
+    });
+
+    // 9. Labels and rows.
+    auto setLabel = [&r](const char *name, const QString &text) {
+        step([&] { r.control(QLatin1String(name)).setCaption(text); });
+    };
+    if (hasPeriodLabel(reportNumber))
+        setLabel("lblReportPeriod", mdy(start) + " Through " + mdy(end));
+    step([&] {
+        ReportDataControl &data = r.dataControl();
+        data.setConnectionString(gstrConnectString);
+        data.setSql(query.sql);
+        data.setSource(OpenReportRows(query));
+    });
+    if (hasReportDateLabels(reportNumber))
+        setLabel("lblReportDate", "Report Printed on " + mdy(vbDateToQDate(Date())));
+    if (reportNumber != 5)
+        setLabel("lblReportHeader", reportTitle);
+    r.setCaption(reportTitle);
+    if (hasReportDateLabels(reportNumber))
+        setLabel("lblReportName", "Report - " + reportTitle);
+
+    // 10. The output.
+    step([&] {
+        switch (gintReportOutput) {
+        case 1:
+            printReport(r, true, QApplication::activeWindow());
+            break;
+        case 3:
+            printReport(r, false, QApplication::activeWindow());
+            break;
+        case 4:
+            CreatePDFFile(r);
+            break;
+        default:
+            showPreview(r, QApplication::activeWindow());
+            break;
+        }
+    });
+
+    // 11. The envelopes of the letters sent by post, whatever the output did.
+    if (reportNumber == 5 && printReportsCallouts().printEnvelopes)
+        step([] { printReportsCallouts().printEnvelopes(); });
+}
+
+void BuildReportData(VbDate startDate)
+{
+    const QDate first = vbDateToQDate(startDate);
+    const int days = first.addMonths(1).addDays(-1).day();
+    bool inTransaction = false;
+    try {
+        // All the rows or none: a failure leaves the previous month's rows as they were.
+        gcnnMaster.BeginTrans();
+        inTransaction = true;
+        gcnnMaster.Execute(QStringLiteral("DELETE FROM ReportData"));
+        QDate d = first;
+        int week = 0;
+        for (int i = 1; i <= days; ++i) {
+            gcnnMaster.Execute(
+                QStringLiteral("INSERT INTO ReportData ([Day], [Date], [Week]) VALUES (?, ?, ?)"),
+                {Variant(Format(Variant(d), QStringLiteral("dddd"))), Variant(d), Variant(short(week))});
+            d = d.addDays(1);
+            // A Sunday opens a new week, except the second day of the month.
+            if (i != 1 && d.dayOfWeek() == Qt::Sunday)
+                ++week;
+        }
+        gcnnMaster.CommitTrans();
+        inTransaction = false;
+    } catch (const VbError &e) {
+        if (inTransaction) {
+            try {
+                gcnnMaster.RollbackTrans();
+            } catch (const VbError &) {
+            }
+        }
+        UnexpectedError(QStringLiteral("BuildReportData"), e);
+    }
+    Sleep(1000);
+}
+
+} // namespace zentrak

@@ -1,0 +1,46 @@
+#pragma once
+
+// The report builder: a report number, its title and the range in gdteReportDates become one run
+// of a report layout, sent to the output in gintReportOutput (1 print with the printer dialog,
+// 3 print, 4 PDF file, anything else the preview).
+
+#include "reports/ReportQueries.h"
+#include "vb/Variant.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace zentrak {
+
+class Report;
+
+// Builds and outputs one report; report numbers outside 1 to 12 build nothing. Leaves the range
+// as the report moved it in gdteReportDates.
+void PrintReports(short reportNumber, const QString &reportTitle);
+
+// Rebuilds the scratch table ReportData with one row per day from the start date (the blank log).
+void BuildReportData(VbDate startDate);
+
+// The Sunday on or after a date; the date itself when it is a Sunday.
+VbDate GetWeekEndingDate(VbDate date);
+
+// The rows of a report's query, read on the master connection with its values bound, with the
+// values the program computes for them.
+std::shared_ptr<MemoryDataSource> OpenReportRows(const ReportQuery &query);
+
+// A fresh layout for a report number; none when the layout is not part of the program.
+std::unique_ptr<Report> CreateReportLayout(int reportNumber);
+
+// What other windows supply to the builder: the client and project picker shown before report 9
+// (it leaves its answer in gintResponse) and the envelopes printed after report 5. Either may be
+// left empty.
+struct PrintReportsCallouts
+{
+    std::function<void()> showClientProjectPicker;
+    std::function<void()> printEnvelopes;
+};
+PrintReportsCallouts &printReportsCallouts();
+
+} // namespace zentrak

@@ -1,0 +1,264 @@
+// The report chooser driven as the main window's Print command opens it: the catalogue of the
+// calling window, the checks before a report, the presets on the calendars, and the weekly time
+// sheet to the preview, the printer and a PDF file.
+#include "ReportDatabase.h"
+
+#include "core/Globals.h"
+#include "core/modOpenDatabases.h"
+#include "forms/Toolbar.h"
+#include "report/ReportPreview.h"
+#include "reports/frmReports.h"
+#include "reports/modReports.h"
+#include "vb/DateTime.h"
+
+#include <QFile>
+
+using namespace zentrak;
+using namespace zentrak::test;
+
+namespace {
+
+QDate d(int y, int m, int day)
+{
+    return QDate(y, m, day);
+}
+
+class Chooser : public ReportDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportDatabaseTest::SetUp();
+        resetReportServices();
+        // Wednesday, April 13, 2011.
+        setClockForTests(QDateTime(d(2011, 4, 13), QTime(10, 0)));
+        gstrReportForm = QStringLiteral("MainMenu");
+        setPreviewHook([this](ReportPreview &p) { previews << p.pageCount(); });
+    }
+    void TearDown() override
+    {
+        if (frmReports::loaded())
+            frmReports::instance().Unload();
+        setPreviewHook({});
+        setPrinterAccess(nullptr);
+        setClockForTests(QDateTime());
+        ReportDatabaseTest::TearDown();
+    }
+
+    frmReports &chooser() { return frmReports::instance(); }
+    Control &ctl(const char *name) { return chooser().control(QLatin1String(name)); }
+    QStringList listed()
+    {
+        QStringList names;
+        for (int i = 0; i < ctl("cboReportNames").ListCount(); ++i)
+            names << ctl("cboReportNames").List(i);
+        return names;
+    }
+    void pick(const QString &name)
+    {
+        const int at = listed().indexOf(name);
+        ASSERT_GE(at, 0) << name.toStdString();
+        ctl("cboReportNames").setListIndex(at);
+    }
+    bool outputsEnabled()
+    {
+        bool all = true, none = true;
+        for (const char *m : {"mnuPrint", "mnuView", "mnuPDF", "mnuText"}) {
+            all = all && ctl(m).Enabled();
+            none = none && !ctl(m).Enabled();
+        }
+        for (const char *k : {"print", "view", "pdf", "text"}) {
+            all = all && chooser().toolbar()->buttonEnabled(QLatin1String(k));
+            none = none && !chooser().toolbar()->buttonEnabled(QLatin1String(k));
+        }
+        EXPECT_TRUE(all || none);
+        return all;
+    }
+
+    void enterWeek()
+    {
+        addClient(1, "Acme Corp", "Dana Smith");
+        addProject(11, 1, "Website", 100, "PO-4471");
+        addProject(12, 1, "Support", 0);
+        addEntry(d(2011, 4, 4), "09:00", "12:00", 1, 11, "Design");
+        addEntry(d(2011, 4, 4), "13:00", "17:30", 1, 11, "Review");
+        addEntry(d(2011, 4, 10), "10:00", "11:00", 1, 11, "Deploy");
+        addEntry(d(2011, 4, 5), "09:00", "10:30", 1, 12, "Calls");
+    }
+
+    QList<int> previews;
+};
+
+TEST_F(Chooser, ListsTheActiveReportsOfTheCallingWindowWithNonePicked)
+{
+    EXPECT_EQ(listed(), QStringList({"Agency Weekly Time Sheet", "Weekly Time Sheet"}));
+    EXPECT_EQ(ctl("cboReportNames").ListIndex(), -1);
+    EXPECT_FALSE(outputsEnabled());
+    EXPECT_EQ(chooser().Height(), 2655);
+    EXPECT_EQ(chooser().Caption(), "Zentrak - Zentrak - Report Menu");
+    EXPECT_EQ(gstrMsgTitle, "Zentrak - Report Menu");
+    // Each entry carries its report number.
+    EXPECT_EQ(ctl("cboReportNames").ItemData(0), 10);
+    EXPECT_EQ(ctl("cboReportNames").ItemData(1), 3);
+}
+
+TEST_F(Chooser, AnOutputWithoutAPickAsksForAReport)
+{
+    chooser().Show();
+    chooser().mnuView_Click();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt, "You must Select a report");
+    EXPECT_EQ(boxes.shown[0].icon(), int(vbExclamation));
+    EXPECT_TRUE(ctl("cboReportNames").hasFocus());
+    EXPECT_TRUE(previews.isEmpty());
+}
+
+TEST_F(Chooser, PickingTheWeeklySheetShowsTheEndCalendarOnThisWeeksSunday)
+{
+    pick("Weekly Time Sheet");
+    EXPECT_TRUE(outputsEnabled());
+    EXPECT_EQ(chooser().Height(), 6450);
+    EXPECT_TRUE(ctl("calEndDate").Visible());
+    EXPECT_FALSE(ctl("calStartDate").Visible());
+    EXPECT_EQ(ctl("lblEndDate").Caption(), "Report for Week ending:");
+    EXPECT_EQ(chooser().GetCalendarDate(ctl("calStartDate")), d(2011, 4, 11));
+    EXPECT_EQ(chooser().GetCalendarDate(ctl("calEndDate")), d(2011, 4, 17));
+}
+
+TEST_F(Chooser, FiscalYearPresetsFollowTheDatabasesFirstMonth)
+{
+    gcnnMaster.Execute(QStringLiteral("UPDATE INIFile SET FYStartMonth = 7"));
+    controlSql(QStringLiteral("UPDATE Reports SET UseStartDate = -1, DateRange = 41 "
+                              "WHERE ReportNumber = 3"));
+    pick("Weekly Time Sheet");
+    EXPECT_EQ(ctl("lblStartDate").Caption(), "Begin Report on:");
+    EXPECT_EQ(ctl("lblEndDate").Caption(), "Report on Records Through:");
+    EXPECT_TRUE(ctl("calStartDate").Visible());
+    EXPECT_EQ(chooser().GetCalendarDate(ctl("calStartDate")), d(2009, 7, 1));
+    EXPECT_EQ(chooser().GetCalendarDate(ctl("calEndDate")), d(2010, 6, 30));
+}
+
+TEST_F(Chooser, AReportWithDatesNeedsBothCalendarsToHoldADate)
+{
+    chooser().Show();
+    pick("Weekly Time Sheet");
+    const struct
+    {
+        const char *empty;
+        const char *message;
+    } cases[] = {{"calStartDate", "A Start Date is Required"},
+                 {"calEndDate", "An End Date is Required"}};
+    for (const auto &c : cases) {
+        boxes.shown.clear();
+        chooser().SetCalendarDate(ctl("calStartDate"), d(2011, 4, 4));
+        chooser().SetCalendarDate(ctl("calEndDate"), d(2011, 4, 10));
+        chooser().SetCalendarDate(ctl(c.empty), QDate());
+        chooser().mnuPDF_Click();
+        ASSERT_EQ(boxes.shown.size(), 1) << c.message;
+        EXPECT_EQ(boxes.shown[0].prompt, QLatin1String(c.message));
+        EXPECT_EQ(boxes.shown[0].icon(), int(vbExclamation));
+    }
+    EXPECT_TRUE(services.dialogs.shown.isEmpty());
+}
+
+TEST_F(Chooser, TheOnlyReportOfAWindowIsPickedAtOnce)
+{
+    // Report 10 above the user's level leaves the weekly sheet alone.
+    controlSql(QStringLiteral("UPDATE Reports SET UserLevel = 1 WHERE ReportNumber = 10"));
+    EXPECT_EQ(listed(), QStringList{"Weekly Time Sheet"});
+    EXPECT_EQ(ctl("cboReportNames").ListIndex(), 0);
+    EXPECT_TRUE(outputsEnabled());
+    EXPECT_EQ(chooser().Height(), 6450);
+    EXPECT_EQ(chooser().SelectedReport, 3);
+}
+
+TEST_F(Chooser, AWindowWithoutReportsIsToldSoAndGetsNoChooser)
+{
+    EXPECT_FALSE(ShowReportMenu(QStringLiteral("frmClients")));
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt, "There are no reports associated with this form");
+    EXPECT_EQ(boxes.shown[0].icon(), int(vbInformation));
+    EXPECT_FALSE(frmReports::loaded());
+}
+
+TEST_F(Chooser, ViewPrintAndPdfOfTheWeeklySheet)
+{
+    enterWeek();
+    PdfPrinter printer(path("printed.pdf"));
+    setPrinterAccess(&printer);
+    chooser().Show();
+    pick("Weekly Time Sheet");
+    chooser().SetCalendarDate(ctl("calEndDate"), d(2011, 4, 6));
+
+    chooser().mnuView_Click();
+    EXPECT_EQ(previews, QList<int>{2});
+    EXPECT_EQ(vbDateToQDate(gdteReportDates[0]), d(2011, 4, 4));
+    EXPECT_EQ(vbDateToQDate(gdteReportDates[1]), d(2011, 4, 10));
+
+    chooser().mnuPrint_Click();
+    const QStringList printed = pdfLines(path("printed.pdf"));
+    EXPECT_TRUE(printed.contains("MON 04/04/11 7.50 Design; Review")) << printed.join('\n').toStdString();
+
+    const QString chosen = path("week.pdf");
+    services.dialogs.answer(DialogKind::Open, chosen);
+    chooser().mnuPDF_Click();
+    const QStringList pdf = pdfLines(chosen);
+    EXPECT_TRUE(pdf.contains("Weekly Time Sheet"));
+    EXPECT_TRUE(pdf.contains("CLIENT NAME: Acme Corp: Support"));
+    EXPECT_TRUE(pdf.contains("TUE 04/05/11 1.50 Calls"));
+    EXPECT_TRUE(pdf.contains("SUN 04/10/11 1.00 Deploy"));
+    EXPECT_TRUE(pdf.contains("WEEK TOTALS 8.50"));
+    EXPECT_TRUE(pdf.contains("Total Contract Hours Available: 100.00"));
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(logText().contains("Creating PDF File ZENTRAK.PDF"));
+    // The chooser stays open with the same pick.
+    EXPECT_TRUE(frmReports::loaded());
+    EXPECT_EQ(ctl("cboReportNames").Text(), "Weekly Time Sheet");
+}
+
+TEST_F(Chooser, TheTextCommandPreviewsUnderItsOwnStatusText)
+{
+    enterWeek();
+    chooser().Show();
+    pick("Weekly Time Sheet");
+    chooser().SetCalendarDate(ctl("calEndDate"), d(2011, 4, 10));
+    chooser().mnuText_Click();
+    EXPECT_EQ(gintReportOutput, 5);
+    EXPECT_EQ(previews, QList<int>{2});
+    EXPECT_TRUE(logText().contains("Creating Text File ZENTRAK.TXT"));
+    EXPECT_FALSE(QFile::exists(path("Zentrak.txt")));
+}
+
+TEST_F(Chooser, ActivationForAnotherWindowRebuildsTheList)
+{
+    chooser().Show();
+    pick("Weekly Time Sheet");
+    controlSql(QStringLiteral("UPDATE Reports SET ReportForm = 'frmCover', IsActive = -1 "
+                              "WHERE ReportNumber IN (5, 6)"));
+    gstrReportForm = QStringLiteral("frmCover");
+    // Another window comes and goes; the chooser is activated again.
+    {
+        Form other(QStringLiteral("frmOther"));
+        other.Show();
+        chooser().Show();
+    }
+    EXPECT_EQ(listed(), QStringList({"Cover Letters", "Open Job Applications"}));
+    EXPECT_EQ(ctl("cboReportNames").ListIndex(), -1);
+    chooser().mnuView_Click();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt, "You must Select a report");
+}
+
+TEST_F(Chooser, AnEmptyWeekSaysNothingToReportOnce)
+{
+    enterWeek();
+    chooser().Show();
+    pick("Weekly Time Sheet");
+    chooser().SetCalendarDate(ctl("calEndDate"), d(2011, 5, 4));
+    chooser().mnuView_Click();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt, "Nothing to report");
+    EXPECT_TRUE(previews.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "ReportsTest.h"
+
+#include "core/CommonRoutines.h"
+#include "core/Globals.h"
+#include "report/Report.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace zentrak::test {
+
+QStringList timeSheetColumns()
+{
+    return {"ClientName", "ProjectDescription", "Date",         "ClientID", "StartTime",
+            "EndTime",    "Activity",           "CreditHours",  "ProjectHours",
+            "AccountManager", "ProjectID",      "PONumber",     "Comments"};
+}
+
+namespace {
+Variant timeOfDay(const QString &hhmm)
+{
+    return Variant(toVbDate(QDate(1899, 12, 30), QTime::fromString(hhmm, QStringLiteral("HH:mm"))));
+}
+} // namespace
+
+std::shared_ptr<MemoryDataSource> timeSheetRows(const QList<Entry> &entries)
+{
+    auto rows = std::make_shared<MemoryDataSource>(timeSheetColumns());
+    for (const Entry &e : entries) {
+        rows->addRow(QList<Variant>{
+            Variant(e.client), e.project.isEmpty() ? Variant::null() : Variant(e.project),
+            Variant(e.date), Variant(e.clientID), timeOfDay(e.start), timeOfDay(e.end),
+            e.activity.isEmpty() ? Variant::null() : Variant(e.activity), Variant(0.0),
+            e.projectHours < 0 ? Variant::null() : Variant(e.projectHours),
+            e.accountManager.isEmpty() ? Variant::null() : Variant(e.accountManager),
+            Variant(e.projectID), e.po.isEmpty() ? Variant::null() : Variant(e.po), Variant("")});
+    }
+    return rows;
+}
+
+QMap<QString, QString> pageTexts(const Report &report, int page)
+{
+    QMap<QString, QString> texts;
+    const DisplayList &list = report.displayList();
+    if (page < 1 || page > int(list.pages.size()))
+        return texts;
+    for (const DisplayItem &it : list.pages[std::size_t(page - 1)].items) {
+        if (it.kind != DisplayItem::Kind::Text)
+            continue;
+        QString &t = texts[it.control];
+        t = t.isEmpty() ? it.text : t + '|' + it.text;
+    }
+    return texts;
+}
+
+QString pdfText(const QString &file, int first, int last)
+{
+    QStringList args{QStringLiteral("-layout")};
+    if (first > 0)
+        args << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l")
+             << QString::number(last);
+    args << file << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList pdfLines(const QString &file)
+{
+    QStringList lines;
+    for (const QString &line : pdfText(file).split('\n'))
+        lines << line.simplified();
+    return lines;
+}
+
+QString renderPage(const QString &pdf, int page, int dpi)
+{
+    const QString base = QFileInfo(pdf).absolutePath() + QStringLiteral("/page");
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+             QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+             QString::number(page), QStringLiteral("-singlefile"), pdf, base});
+    p.waitForFinished(60000);
+    return base + QStringLiteral(".png");
+}
+
+void ReportsTest::SetUp()
+{
+    ProgramFolderTest::SetUp();
+    setTextViewerService(&viewer);
+    setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
+    resetReportServices();
+    gintReportOutput = 2;
+    reportServices().GetMinutesWorked = [this](long client, long project, const Variant &asOf) {
+        minutesWorkedCalls.append({client, project, asOf.toQDate()});
+        return minutesWorked.value({client, project});
+    };
+}
+
+void ReportsTest::TearDown()
+{
+    CloseAllFilesAndDatabases();
+    setEndProgramHandler({});
+    setTextViewerService(nullptr);
+    resetReportServices();
+    ProgramFolderTest::TearDown();
+}
+
+bool ReportsTest::endsProgram(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const ProgramEnded &) {
+        return true;
+    }
+    return false;
+}
+
+QString ReportsTest::logText() const
+{
+    QFile f(LogFilePath());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace zentrak::test

@@ -1,0 +1,93 @@
+#pragma once
+
+// Helpers shared by the tests of the reports: time-sheet rows, page texts, PDF text, and a fixture
+// that fixes the services the layouts call.
+
+#include "report/ReportDataSource.h"
+#include "reports/ReportServices.h"
+#include "forms/TextViewer.h"
+#include "support/ProgramFolder.h"
+#include "support/ServiceDoubles.h"
+
+#include <QDate>
+#include <QMap>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <tuple>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace zentrak {
+class Report;
+}
+
+namespace zentrak::test {
+
+// A time-log entry as the time-sheet query returns it.
+struct Entry
+{
+    QString client;
+    QString project;
+    QDate date;
+    QString start; // "HH:MM"
+    QString end;
+    QString activity;
+    double projectHours = 0; // contract hours; below 0 leaves the column Null
+    long clientID = 1;
+    long projectID = 1;
+    QString po = {};
+    QString accountManager = {};
+};
+
+QStringList timeSheetColumns();
+std::shared_ptr<MemoryDataSource> timeSheetRows(const QList<Entry> &entries);
+
+// The texts a page shows, by control (the texts of one control joined by "|").
+QMap<QString, QString> pageTexts(const Report &report, int page);
+
+// pdftotext -layout of a file, or of its pages first to last.
+QString pdfText(const QString &file, int first = 0, int last = 0);
+// pdftotext -layout of a file, each line with its blanks squeezed.
+QStringList pdfLines(const QString &file);
+// The PNG of a PDF page rendered at `dpi`, written beside it.
+QString renderPage(const QString &pdf, int page, int dpi);
+
+// Thrown by the end-of-program handler so a test can watch the program end.
+struct ProgramEnded
+{
+    int code;
+};
+
+class RecordingTextViewer : public TextViewerService
+{
+public:
+    void showFile(const QString &path) override { shown << path; }
+    QStringList shown;
+};
+
+// The program folder with the service doubles, the end of the program observable, and fixed
+// answers for the time arithmetic: minutes worked come from `minutesWorked` by client and project,
+// and every call is recorded.
+class ReportsTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // True when running `f` ended the program.
+    static bool endsProgram(const std::function<void()> &f);
+    QString logText() const;
+
+    ServiceDoubles services;
+    RecordingTextViewer viewer;
+
+    QMap<std::pair<long, long>, double> minutesWorked;
+    QList<std::tuple<long, long, QDate>> minutesWorkedCalls;
+};
+
+} // namespace zentrak::test
