@@ -7,7 +7,6 @@
 #include "core/modOpenDatabases.h"
 #include "core/modUpdates.h"
 #include "framework/RecordWindow.h"
-#include "framework/frmAbout.h"
 #include "framework/modFormControls.h"
 #include "reports/modReports.h"
 #include "timelog/MainMenu.h"
@@ -22,7 +21,6 @@ void WireProgram()
     startupHooks().testDatabaseStatus = [] { TestDatabaseStatus(); };
     setFieldRulesDatabase(&gdbControlDB);
     mainMenuLinks().showReportMenu = [](const QString &form) { return ShowReportMenu(form); };
-    mainMenuLinks().showAbout = [] { frmAbout::instance().Show(); };
     RecordWindow::setMainWindow([]() -> Form & { return MainMenu::instance(); });
     RecordWindow::setMasterDatabase([]() -> Connection & { return gcnnMaster; });
     setEventErrorHook([](const QString &handler, const std::exception &error) {
