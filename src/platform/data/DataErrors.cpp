@@ -89,7 +89,7 @@ QString dataErrorText(long number, const QString &name)
         return QStringLiteral("No value given for one or more required parameters.");
     case dataerr::BadConnectionString:
         return QStringLiteral(
-            "Format of the initialization string does not conform to the OLE DB specification.");
+            "The connection string is not well formed.");
     default:
         return errorText(number);
     }
