@@ -12,8 +12,9 @@
 #include "forms/StatusBar.h"
 #include "forms/Widgets.h"
 #include "framework/SetToolBar.h"
-#include "framework/modFormControls.h"
+#include "framework/frmAbout.h"
 #include "framework/modEntryHelpers.h"
+#include "framework/modFormControls.h"
 #include "framework/modFormSetup.h"
 #include "framework/modGeneralHelpers.h"
 #include "framework/modSendEMail.h"
@@ -47,27 +48,58 @@ constexpr long kWhite = 0xFFFFFF;
 ControlDef label(const char *name, const char *caption, int left, int top, int width,
                  const char *container, int align = 0, bool visible = true)
 {
-    return {QLatin1String(name), ControlKind::Label, QLatin1String(caption), left, top, width, 255,
-            QLatin1String(container), align, visible};
+    return {QLatin1String(name),
+            ControlKind::Label,
+            QLatin1String(caption),
+            left,
+            top,
+            width,
+            255,
+            QLatin1String(container),
+            align,
+            visible};
 }
 
 ControlDef text(const char *name, int left, int top, int width, const char *container,
                 bool visible = true)
 {
-    return {QLatin1String(name), ControlKind::TextBox, QString(), left, top, width, 285,
-            QLatin1String(container), 0, visible};
+    return {QLatin1String(name),
+            ControlKind::TextBox,
+            QString(),
+            left,
+            top,
+            width,
+            285,
+            QLatin1String(container),
+            0,
+            visible};
 }
 
 ControlDef list(const char *name, int left, int top, int width, const char *container)
 {
-    return {QLatin1String(name), ControlKind::ComboBox, QString(), left, top, width, 315,
-            QLatin1String(container), 2};
+    return {QLatin1String(name),
+            ControlKind::ComboBox,
+            QString(),
+            left,
+            top,
+            width,
+            315,
+            QLatin1String(container),
+            2};
 }
 
 ControlDef hiddenList(const char *name, const char *container)
 {
-    return {QLatin1String(name), ControlKind::ListBox, QString(), 0, 0, 1215, 255,
-            QLatin1String(container), 0, false};
+    return {QLatin1String(name),
+            ControlKind::ListBox,
+            QString(),
+            0,
+            0,
+            1215,
+            255,
+            QLatin1String(container),
+            0,
+            false};
 }
 
 // The window's layout, in twips, in load order (which is also the order of the fields).
@@ -76,8 +108,8 @@ QList<ControlDef> layoutTable()
     QList<ControlDef> t = {
         {QStringLiteral("Toolbar1"), ControlKind::Toolbar, QString(), 0, 0, 9510, 630},
         {QStringLiteral("ImageList1"), ControlKind::ImageList, QString()},
-        {QStringLiteral("fraICONs"), ControlKind::Frame, QString(), 120, 660, 9255, 735,
-         QString(), 0, false},
+        {QStringLiteral("fraICONs"), ControlKind::Frame, QString(), 120, 660, 9255, 735, QString(),
+         0, false},
     };
     t += toolbarPictureControls(QStringLiteral("fraICONs"));
     t += {
@@ -158,20 +190,32 @@ struct GridDef
 const QList<GridDef> &gridTable()
 {
     static const QList<GridDef> grids = {
-        {"grdTimeLog", 0, 2280, 1815, "WEEKLY TIME LOG ACTIVITY (Mon. - Sun.)",
+        {"grdTimeLog",
+         0,
+         2280,
+         1815,
+         "WEEKLY TIME LOG ACTIVITY (Mon. - Sun.)",
          {{QStringLiteral("Date"), 1095},
           {QStringLiteral("Start Time"), 945, Qt::AlignRight | Qt::AlignVCenter},
           {QStringLiteral("End Time"), 945, Qt::AlignRight | Qt::AlignVCenter},
           {QStringLiteral("Client Name"), 1935},
           {QStringLiteral("Project Description"), 1935},
-          {QStringLiteral("Activity"), 2880}}},
-        {"grdMileage", 1, 1800, 2295, "WEEKLY TRAVEL  ACTIVITY (Mon. - Sun.)",
+          {QStringLiteral("Activity"), 1830}}},
+        {"grdMileage",
+         1,
+         1800,
+         2295,
+         "WEEKLY TRAVEL  ACTIVITY (Mon. - Sun.)",
          {{QStringLiteral("Date"), 1095},
           {QStringLiteral("Start Mileage"), 1155, Qt::AlignRight | Qt::AlignVCenter},
           {QStringLiteral("End Mileage"), 1155, Qt::AlignRight | Qt::AlignVCenter},
           {QStringLiteral("Destination"), 2655},
           {QStringLiteral("Business Purpose"), 2895}}},
-        {"grdMeals", 2, 1800, 2295, "WEEKLY BUSINESS MEALS (Mon. - Sun.)",
+        {"grdMeals",
+         2,
+         1800,
+         2295,
+         "WEEKLY BUSINESS MEALS (Mon. - Sun.)",
          {{QStringLiteral("Date"), 1095},
           {QStringLiteral("Meal Cost"), 1155, Qt::AlignRight | Qt::AlignVCenter},
           {QStringLiteral("Meal Location"), 3255},
@@ -186,7 +230,8 @@ QList<MenuDef> menuTable()
         {QStringLiteral("mnuFile"), QStringLiteral("&File")},
         {QStringLiteral("mnuNew"), QStringLiteral("&New Record"), QStringLiteral("mnuFile")},
         {QStringLiteral("mnuModify"), QStringLiteral("&Modify Record"), QStringLiteral("mnuFile")},
-        {QStringLiteral("mnuDelete"), QStringLiteral("Delete Record"), QStringLiteral("mnuFile"), false},
+        {QStringLiteral("mnuDelete"), QStringLiteral("Delete Record"), QStringLiteral("mnuFile"),
+         false},
         {QStringLiteral("mnuSave"), QStringLiteral("&Save Record"), QStringLiteral("mnuFile")},
         {QStringLiteral("mnuCancel"), QStringLiteral("&Cancel Changes"), QStringLiteral("mnuFile")},
         {QStringLiteral("mnuD2"), QStringLiteral("-"), QStringLiteral("mnuFile")},
@@ -277,15 +322,24 @@ void MainMenu::buildWindow()
 
     QFont plain = bold;
     plain.setBold(false);
+    // The entry fields were laid out for a narrower face: the condensed cut keeps a whole date in
+    // the width of a date field.
+    QFont entry(QStringLiteral("DejaVu Sans Condensed"));
+    entry.setPointSizeF(8.25);
+    entry.setBold(false);
     for (Control *c : Controls()) {
+        QWidget *w = c->widget();
+        if (!w)
+            continue;
         switch (c->kind()) {
         case ControlKind::TextBox:
         case ControlKind::ComboBox:
+            w->setFont(entry);
+            break;
         case ControlKind::ListBox:
         case ControlKind::Label:
         case ControlKind::DataGrid:
-            if (QWidget *w = c->widget())
-                w->setFont(plain);
+            w->setFont(plain);
             break;
         default:
             break;
@@ -350,7 +404,8 @@ void MainMenu::wireEvents()
        [this](EventArgs &a) { mnuDatabaseOption_Click(a.index); });
     on(QStringLiteral("Toolbar1"), Event::ButtonClick,
        [this](EventArgs &a) { Toolbar1_ButtonClick(a.key); });
-    on(QStringLiteral("SSTab1"), Event::Click, [this](EventArgs &a) { SSTab1_Click(a.previousTab); });
+    on(QStringLiteral("SSTab1"), Event::Click,
+       [this](EventArgs &a) { SSTab1_Click(a.previousTab); });
     on(QStringLiteral("Timer1"), Event::Timer, [this](EventArgs &) { Timer1_Timer(); });
 }
 
@@ -373,7 +428,7 @@ void MainMenu::loadFieldRules()
 void MainMenu::Form_Load()
 {
     try {
-        setHourglassPointer();
+        setMousePointer(vbHourglass);
         InitCommonRoutines();
         gstrMsgTitle = QStringLiteral("Main Menu");
         loadFieldRules();
@@ -381,7 +436,7 @@ void MainMenu::Form_Load()
         SetToolbars(*this, *this, kButtonsMainMenu, Variant(short(32)));
         rtnShowDocumentsMenu(*this);
         rtnCheckAutoUpdates(mnuAutoUpdate);
-        setDefaultPointer();
+        setMousePointer(vbDefault);
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("MainMenu.Form_Load"), e);
     }
@@ -389,7 +444,7 @@ void MainMenu::Form_Load()
 
 void MainMenu::ShowLoadingMessage()
 {
-    setHourglassPointer();
+    setMousePointer(vbHourglass);
     rtnStatusMessage(this, QStringLiteral("Loading ") + gstrMsgTitle + QStringLiteral(" Screen"));
     rtnStatusMessage(this, gstrDefaultStatus);
 }
@@ -421,7 +476,7 @@ void MainMenu::Form_Activate()
         mstrLastDate[std::size_t(i)] = today;
     LoadFields();
     rtnShowRecordPosition(*this, gintCurrentTab);
-    setDefaultPointer();
+    setMousePointer(vbDefault);
 }
 
 void MainMenu::Form_QueryUnload(bool &cancel, UnloadMode mode)
@@ -584,8 +639,7 @@ void MainMenu::mnuSupport_Click()
 
 void MainMenu::mnuAbout_Click()
 {
-    if (mainMenuLinks().showAbout)
-        mainMenuLinks().showAbout();
+    frmAbout::instance().Show();
 }
 
 void MainMenu::mnuDatabaseOption_Click(int index)

@@ -9,7 +9,6 @@
 #include "forms/Screen.h"
 #include "framework/SetToolBar.h"
 #include "framework/modEntryHelpers.h"
-#include "framework/modFormSetup.h"
 #include "timelog/modLogEntry.h"
 #include "vb/Runtime.h"
 
@@ -84,8 +83,9 @@ void MainMenu::fillProjectList()
         VbDate workDate;
         if (!ParseDateField(ctl(QStringLiteral("txtDateTime")).Text(), workDate))
             return;
-        const QString day =
-            QLatin1Char('#') + Format(Variant(workDate), QStringLiteral("MM/DD/YYYY")) + QLatin1Char('#');
+        const QString day = QLatin1Char('#') +
+                            Format(Variant(workDate), QStringLiteral("MM/DD/YYYY")) +
+                            QLatin1Char('#');
         sql += QStringLiteral("AND (EndDate IS NULL OR (StartDate <= ") + day +
                QStringLiteral(" AND EndDate >= ") + day + QStringLiteral(")) ");
     }

@@ -11,9 +11,8 @@
 #include "forms/Screen.h"
 #include "framework/SetToolBar.h"
 #include "framework/modDataControls.h"
-#include "framework/modFormControls.h"
 #include "framework/modEntryHelpers.h"
-#include "framework/modFormSetup.h"
+#include "framework/modFormControls.h"
 #include "timelog/WeeklyGrid.h"
 #include "timelog/modLogEntry.h"
 #include "vb/Runtime.h"
@@ -39,9 +38,12 @@ const char *const kLogSource[] = {
 std::unique_ptr<Recordset> &logSlot(int tab)
 {
     switch (tab) {
-    case 0: return grsTimeLog;
-    case 1: return grsMileageLog;
-    default: return grsLunchLog;
+    case 0:
+        return grsTimeLog;
+    case 1:
+        return grsMileageLog;
+    default:
+        return grsLunchLog;
     }
 }
 
@@ -88,9 +90,9 @@ QStringList gridRow(int tab, Recordset &rs)
     auto v = [&rs](const char *column) { return rs.value(QLatin1String(column)); };
     switch (tab) {
     case 0:
-        return {shown(v("Date"), "MM/dd/yyyy"), shown(v("StartTime"), "h:nn AM/PM"),
+        return {shown(v("Date"), "MM/dd/yyyy"),    shown(v("StartTime"), "h:nn AM/PM"),
                 shown(v("EndTime"), "h:nn AM/PM"), v("ClientName").str(),
-                v("ProjectDescription").str(), v("Activity").str()};
+                v("ProjectDescription").str(),     v("Activity").str()};
     case 1:
         return {shown(v("Date"), "MM/dd/yyyy"), shown(v("StartMileage"), "0.0"),
                 shown(v("EndMileage"), "0.0"), v("Destination").str(), v("BusinessPurpose").str()};
@@ -159,7 +161,7 @@ void MainMenu::LoadFields()
 void MainMenu::DisplayFields(int tab)
 {
     try {
-        setHourglassPointer();
+        setMousePointer(vbHourglass);
         ClearFormFields(*this, tab);
         int &mode = gintEditMode.at(std::size_t(tab));
         if (tab >= 0 && tab <= 2 && mode != EditNoRecords) {
@@ -186,9 +188,9 @@ void MainMenu::DisplayFields(int tab)
                     put("txtStartTime", "StartTime", "HH:MM");
                     put("txtEndTime", "EndTime", "HH:MM");
                     gintResponse = SetComboElement(ctl(QStringLiteral("cboClient")),
-                                                            rs->value(QStringLiteral("ClientID")), 0);
+                                                   rs->value(QStringLiteral("ClientID")), 0);
                     gintResponse = SetComboElement(ctl(QStringLiteral("cboProject")),
-                                                            rs->value(QStringLiteral("ProjectID")), 0);
+                                                   rs->value(QStringLiteral("ProjectID")), 0);
                     put("txtActivity", "Activity", nullptr);
                     put("txtDay", "Date", "DDDD", 0);
                     break;
@@ -229,9 +231,10 @@ void MainMenu::DisplayFields(int tab)
         EnableDisableFormFields(*this, false, tab, false);
         rtnShowRecordPosition(*this, tab);
         update();
-        setDefaultPointer();
+        setMousePointer(vbDefault);
         // One Tab keystroke to the active window.
-        if (QWidget *w = QApplication::focusWidget(); w && w->window() == this && isActiveWindow()) {
+        if (QWidget *w = QApplication::focusWidget();
+            w && w->window() == this && isActiveWindow()) {
             QKeyEvent tabKey(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
             QCoreApplication::sendEvent(w, &tabKey);
         }
@@ -272,7 +275,7 @@ void MainMenu::refreshGrid(int tab)
 void MainMenu::RecordData(int move)
 {
     try {
-        setDefaultPointer();
+        setMousePointer(vbDefault);
         if (!rtnAbandonChanges(*this, gintCurrentTab, QString()))
             return;
         const QString text = DataControl(move, logRecordset(gintCurrentTab), gintCurrentTab);
@@ -286,18 +289,18 @@ void MainMenu::RecordData(int move)
 
 void MainMenu::LoadComboLists()
 {
-    gintResponse = FillComboBox(ctl(QStringLiteral("cboClient")),
-                                QStringLiteral("SELECT ID, ClientName FROM Clients ORDER BY ClientName"),
-                                Variant(QStringLiteral("ID")), QStringLiteral("ClientName"),
-                                Variant::null());
+    gintResponse =
+        FillComboBox(ctl(QStringLiteral("cboClient")),
+                     QStringLiteral("SELECT ID, ClientName FROM Clients ORDER BY ClientName"),
+                     Variant(QStringLiteral("ID")), QStringLiteral("ClientName"), Variant::null());
     LoadDistinctList(QStringLiteral("MileageLog"), QStringLiteral("Destination"),
-                              ctl(QStringLiteral("lstDestination")));
+                     ctl(QStringLiteral("lstDestination")));
     LoadDistinctList(QStringLiteral("MileageLog"), QStringLiteral("BusinessPurpose"),
-                              ctl(QStringLiteral("lstBusinessPurpose")));
+                     ctl(QStringLiteral("lstBusinessPurpose")));
     LoadDistinctList(QStringLiteral("LunchLog"), QStringLiteral("LunchPlace"),
-                              ctl(QStringLiteral("lstMealLocation")));
+                     ctl(QStringLiteral("lstMealLocation")));
     LoadDistinctList(QStringLiteral("LunchLog"), QStringLiteral("MealPurpose"),
-                              ctl(QStringLiteral("lstMealPurpose")));
+                     ctl(QStringLiteral("lstMealPurpose")));
 }
 
 // --- The record commands ---
@@ -331,7 +334,8 @@ void MainMenu::mnuNew_Click()
                     return;
                 const Variant end = rs->value(QStringLiteral("EndMileage"));
                 if (!end.isNull() && !end.isEmpty())
-                    ctl(QStringLiteral("txtBeginMileage")).setText(Format(end, QStringLiteral("#0.0")));
+                    ctl(QStringLiteral("txtBeginMileage"))
+                        .setText(Format(end, QStringLiteral("#0.0")));
             });
         }
         ctl(QLatin1String(kDateField[tab])).setText(mstrLastDate.at(std::size_t(tab + 1)));
@@ -448,7 +452,8 @@ bool MainMenu::UpdateFields()
     QList<QPair<QString, Variant>> columns;
     VbDate date;
     if (!ParseDateField(textOf(kDateField[tab]), date)) {
-        refuse(QStringLiteral("Please enter a valid Date (MM/DD/YYYY)"), QLatin1String(kDateField[tab]));
+        refuse(QStringLiteral("Please enter a valid Date (MM/DD/YYYY)"),
+               QLatin1String(kDateField[tab]));
         return false;
     }
     columns.append({QStringLiteral("Date"), Variant(date)});
@@ -456,11 +461,13 @@ bool MainMenu::UpdateFields()
     case 0: {
         VbDate start, end;
         if (!ParseTimeField(textOf("txtStartTime"), start)) {
-            refuse(QStringLiteral("Please enter a valid Start Time (HH:MM)"), QStringLiteral("txtStartTime"));
+            refuse(QStringLiteral("Please enter a valid Start Time (HH:MM)"),
+                   QStringLiteral("txtStartTime"));
             return false;
         }
         if (!ParseTimeField(textOf("txtEndTime"), end)) {
-            refuse(QStringLiteral("Please enter a valid End Time (HH:MM)"), QStringLiteral("txtEndTime"));
+            refuse(QStringLiteral("Please enter a valid End Time (HH:MM)"),
+                   QStringLiteral("txtEndTime"));
             return false;
         }
         auto id = [this](const char *combo) {
@@ -516,7 +523,8 @@ bool MainMenu::UpdateFields()
             raiseError(vberr::ObjectClosed);
         if (adding) {
             rs->AddNew();
-            mstrLastDate.at(std::size_t(tab + 1)) = Format(Variant(date), QStringLiteral("MM/DD/YYYY"));
+            mstrLastDate.at(std::size_t(tab + 1)) =
+                Format(Variant(date), QStringLiteral("MM/DD/YYYY"));
         }
         for (const auto &[column, value] : columns)
             rs->Fields(column).setValue(value);

@@ -3,6 +3,7 @@
 #include "core/CommonRoutines.h"
 #include "core/modOpenDatabases.h"
 #include "data/Recordset.h"
+#include "forms/Screen.h"
 #include "vb/Runtime.h"
 
 #include <cmath>
@@ -103,7 +104,8 @@ short GetWeekOfYear(const Variant &date)
 {
     const QDate d = vbDateToQDate(DateValue(date));
     const QDate jan1(d.year(), 1, 1);
-    // Sunday 1 .. Saturday 7; the base day is the Saturday before the Sunday on or before 1 January.
+    // Sunday 1 .. Saturday 7; the base day is the Saturday before the Sunday on or before 1
+    // January.
     const int weekday = jan1.dayOfWeek() % 7 + 1;
     const QDate base = jan1.addDays(-weekday);
     return short(base.daysTo(d) / 7);
@@ -195,11 +197,11 @@ double GetMinutesWorked(long clientID, long projectID, const Variant &asOfDate)
 float GetProjectUnitsUsed(long projectID, long clientID, short unitType)
 {
     try {
-        setHourglassPointer();
+        setMousePointer(vbHourglass);
         double units = 0.0;
         if (unitType >= utHours && unitType <= utItems)
             units = CountProjectUnits(unitType, projectEntries(projectID, clientID));
-        setDefaultPointer();
+        setMousePointer(vbDefault);
         return float(units);
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("GetProjectUnitsUsed"), e);
@@ -209,11 +211,11 @@ float GetProjectUnitsUsed(long projectID, long clientID, short unitType)
 float GetProjectHoursCredit(long projectID, long clientID)
 {
     try {
-        setHourglassPointer();
+        setMousePointer(vbHourglass);
         double minutes = 0.0;
         for (const TimeEntryRow &row : projectEntries(projectID, clientID))
             minutes -= entryCredit(row) * 60.0;
-        setDefaultPointer();
+        setMousePointer(vbDefault);
         return float(minutes / 60.0);
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("GetProjectHoursCredit"), e);

@@ -97,14 +97,22 @@ TEST_F(MainMenuFieldRules, FieldsShowRequiredOptionalAndLockedColours)
         const char *field;
         long editing;
     } fields[] = {
-        {0, "txtDateTime", required},       {0, "txtStartTime", required},
-        {0, "txtEndTime", required},        {0, "cboClient", required},
-        {0, "cboProject", optional},        {0, "txtActivity", optional},
-        {1, "txtDateMileage", required},    {1, "txtBeginMileage", required},
-        {1, "txtEndMileage", required},     {1, "txtDestination", required},
-        {1, "txtBusinessPurpose", required}, {1, "txtMiles", locked},
-        {2, "txtDateMeal", required},       {2, "txtMealCost", required},
-        {2, "txtMealLocation", required},   {2, "txtMealPurpose", optional},
+        {0, "txtDateTime", required},
+        {0, "txtStartTime", required},
+        {0, "txtEndTime", required},
+        {0, "cboClient", required},
+        {0, "cboProject", optional},
+        {0, "txtActivity", optional},
+        {1, "txtDateMileage", required},
+        {1, "txtBeginMileage", required},
+        {1, "txtEndMileage", required},
+        {1, "txtDestination", required},
+        {1, "txtBusinessPurpose", required},
+        {1, "txtMiles", locked},
+        {2, "txtDateMeal", required},
+        {2, "txtMealCost", required},
+        {2, "txtMealLocation", required},
+        {2, "txtMealPurpose", optional},
         {2, "cboMeal", optional},
     };
     for (int tab = 0; tab < 3; ++tab) {

@@ -81,9 +81,9 @@ TEST_F(LogWindowTest, MileageEntriesCompleteTheOdometerAndCarryTheReadingOn)
               (QList<QStringList>{{QStringLiteral("12345.6"), QStringLiteral("12400"),
                                    QStringLiteral("Boston"), QStringLiteral("Client visit")}}));
     ASSERT_EQ(gridRows(1), 1);
-    EXPECT_EQ(gridRow(1, 0), (QStringList{md(monday), QStringLiteral("12345.6"),
-                                          QStringLiteral("12400.0"), QStringLiteral("Boston"),
-                                          QStringLiteral("Client visit")}));
+    EXPECT_EQ(gridRow(1, 0),
+              (QStringList{md(monday), QStringLiteral("12345.6"), QStringLiteral("12400.0"),
+                           QStringLiteral("Boston"), QStringLiteral("Client visit")}));
     EXPECT_EQ(ctl(QStringLiteral("txtMiles")).Text(), QStringLiteral("54.4"));
 
     // The next trip starts where the last one ended, on the date of the last one added.
@@ -142,9 +142,9 @@ TEST_F(LogWindowTest, MealCostsAreReadAsShownAndRefusedWhenNoAmount)
                                    QStringLiteral("Kick-off lunch")}}));
     EXPECT_EQ(ctl(QStringLiteral("txtMealCost")).Text(), QStringLiteral("$1,234.50"));
     ASSERT_EQ(gridRows(2), 1);
-    EXPECT_EQ(gridRow(2, 0), (QStringList{QStringLiteral("1/9/2024"), QStringLiteral("$1,234.50"),
-                                          QStringLiteral("Blue Door Cafe"),
-                                          QStringLiteral("Kick-off lunch")}));
+    EXPECT_EQ(gridRow(2, 0),
+              (QStringList{QStringLiteral("1/9/2024"), QStringLiteral("$1,234.50"),
+                           QStringLiteral("Blue Door Cafe"), QStringLiteral("Kick-off lunch")}));
 
     // Modified, the cost keeps its shown form and is read back as the same amount; a credit in
     // parentheses is a negative amount.
@@ -323,7 +323,8 @@ TEST_F(LogWindowTest, MovesCancelDeleteAndTheQuestionsTheyAsk)
     // Delete asks; No shows the same row, Yes deletes it and shows the next one.
     boxes.answer(vbNo);
     click(QStringLiteral("delete"));
-    EXPECT_EQ(boxes.shown.last().prompt, QStringLiteral("Are you sure you want to delete this record?"));
+    EXPECT_EQ(boxes.shown.last().prompt,
+              QStringLiteral("Are you sure you want to delete this record?"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TimeLog")), 3);
     EXPECT_EQ(ctl(QStringLiteral("txtActivity")).Text(), QStringLiteral("Second"));
     boxes.answer(vbYes);

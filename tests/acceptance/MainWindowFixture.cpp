@@ -115,8 +115,9 @@ void MainWindowTest::startProgram(Engine which)
              {"ZENTRAK_TEST_MARIADB_SERVER", "ZENTRAK_TEST_MARIADB_PORT",
               "ZENTRAK_TEST_MARIADB_USER", "ZENTRAK_TEST_MARIADB_PASSWORD", "ODBCSYSINI"})
             ASSERT_FALSE(env(name).isEmpty())
-                << name << " is not set: run the tests through tools/test, which starts the "
-                           "MariaDB test server";
+                << name
+                << " is not set: run the tests through tools/test, which starts the "
+                   "MariaDB test server";
         QString database = QStringLiteral("zentrak");
         ASSERT_EQ(BuildConnectString(5, database, env("ZENTRAK_TEST_MARIADB_PASSWORD"),
                                      env("ZENTRAK_TEST_MARIADB_SERVER") + QLatin1Char(':') +
@@ -140,12 +141,14 @@ void MainWindowTest::startProgram(Engine which)
     exec(QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName) VALUES (?, -1, ?)"),
          {Variant(otherClientID), Variant(QStringLiteral("Zenith Ltd %1").arg(base))});
     // One project open over the test's week, one that ended before it.
-    exec(QStringLiteral("INSERT INTO Projects (ID, ClientID, ProjectDescription, StartDate, EndDate, "
-                        "RateCode) VALUES (?, ?, 'Website', ?, ?, 0)"),
+    exec(QStringLiteral(
+             "INSERT INTO Projects (ID, ClientID, ProjectDescription, StartDate, EndDate, "
+             "RateCode) VALUES (?, ?, 'Website', ?, ?, 0)"),
          {Variant(openProjectID), Variant(clientID), Variant(monday.addDays(-30)),
           Variant(monday.addDays(60))});
-    exec(QStringLiteral("INSERT INTO Projects (ID, ClientID, ProjectDescription, StartDate, EndDate, "
-                        "RateCode) VALUES (?, ?, 'Archive', ?, ?, 0)"),
+    exec(QStringLiteral(
+             "INSERT INTO Projects (ID, ClientID, ProjectDescription, StartDate, EndDate, "
+             "RateCode) VALUES (?, ?, 'Archive', ?, ?, 0)"),
          {Variant(closedProjectID), Variant(clientID), Variant(monday.addDays(-90)),
           Variant(monday.addDays(-31))});
 }

@@ -27,15 +27,19 @@ QList<QStringList> storedEntries(const QDate &monday)
 {
     QList<QStringList> out;
     auto rs = gcnnMaster.OpenRecordset(
-        QStringLiteral("SELECT Date, StartTime, EndTime, ClientID, ProjectID, Activity, CreditHours "
-                       "FROM TimeLog WHERE Date >= ? AND Date <= ? ORDER BY Date, StartTime"),
+        QStringLiteral(
+            "SELECT Date, StartTime, EndTime, ClientID, ProjectID, Activity, CreditHours "
+            "FROM TimeLog WHERE Date >= ? AND Date <= ? ORDER BY Date, StartTime"),
         {Variant(monday), Variant(monday.addDays(6))});
     while (!rs->EOF_()) {
         auto v = [&](const char *c) { return rs->value(QLatin1String(c)); };
         out << QStringList{Format(v("Date"), QStringLiteral("MM/DD/YYYY")),
                            Format(v("StartTime"), QStringLiteral("HH:MM")),
-                           Format(v("EndTime"), QStringLiteral("HH:MM")), v("ClientID").str(),
-                           v("ProjectID").str(), v("Activity").str(), v("CreditHours").str()};
+                           Format(v("EndTime"), QStringLiteral("HH:MM")),
+                           v("ClientID").str(),
+                           v("ProjectID").str(),
+                           v("Activity").str(),
+                           v("CreditHours").str()};
         rs->MoveNext();
     }
     return out;
@@ -99,11 +103,13 @@ TEST_P(MainWindowTest, AddsATimeEntryAndRefusesADuplicate)
     EXPECT_EQ(vbDateToQDate(gdteReportDates[1]), monday.addDays(6));
     ASSERT_TRUE(gridVisible(0));
     ASSERT_EQ(gridRows(0), 1);
-    EXPECT_EQ(gridRow(0, 0), (QStringList{md(wednesday), QStringLiteral("9:00 AM"),
-                                          QStringLiteral("5:03 PM"), client,
-                                          QStringLiteral("Website"),
-                                          QStringLiteral("Design review")}));
+    EXPECT_EQ(gridRow(0, 0),
+              (QStringList{md(wednesday), QStringLiteral("9:00 AM"), QStringLiteral("5:03 PM"),
+                           client, QStringLiteral("Website"), QStringLiteral("Design review")}));
     const long total = glngRecordCount[0];
+    if (engine == Engine::File) {
+        EXPECT_EQ(total, 1); // the first entry of an empty log
+    }
     EXPECT_EQ(status(), QStringLiteral("Record %1 of %1").arg(total));
 
     // A second entry for the same date and start time is refused and stays in adding.
@@ -135,8 +141,10 @@ TEST_P(MainWindowTest, AddsATimeEntryAndRefusesADuplicate)
     EXPECT_EQ(glngRecordCount[0], total + 1);
     EXPECT_EQ(status(), QStringLiteral("Record %1 of %1").arg(total + 1));
     ASSERT_EQ(gridRows(0), 2);
-    EXPECT_EQ(gridRow(0, 0).mid(1, 2), (QStringList{QStringLiteral("8:15 AM"), QStringLiteral("8:45 AM")}));
-    EXPECT_EQ(gridRow(0, 1).mid(1, 2), (QStringList{QStringLiteral("9:00 AM"), QStringLiteral("5:03 PM")}));
+    EXPECT_EQ(gridRow(0, 0).mid(1, 2),
+              (QStringList{QStringLiteral("8:15 AM"), QStringLiteral("8:45 AM")}));
+    EXPECT_EQ(gridRow(0, 1).mid(1, 2),
+              (QStringList{QStringLiteral("9:00 AM"), QStringLiteral("5:03 PM")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainWindowTest, ::testing::Values(Engine::File, Engine::Server),

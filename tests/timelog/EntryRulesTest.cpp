@@ -93,7 +93,7 @@ TEST(EntryRules, OdometerCompletionAndOneDecimal)
         {"99950.0", "120", "99120", "99120.0"},       // nothing carries over
         {"", "400", "400", "400.0"},                  // no begin reading
         {"12345.6", "", "", ""},
-        {"12345.6", "abc", "12abc", "12abc"},         // no number counts as 0: completed, not reformatted
+        {"12345.6", "abc", "12abc", "12abc"}, // no number counts as 0: completed, not reformatted
         {"12,345.66", "12400", "12400", "12400.0"},
     };
     for (const auto &c : cases) {
@@ -142,9 +142,9 @@ TEST(EntryRules, MealCostReadsTheShownAndTypedForms)
         bool ok;
         double amount;
     } cases[] = {
-        {"$1,234.50", true, 1234.5},  {"($12.50)", true, -12.5}, {"12.5", true, 12.5},
-        {"-3", true, -3.0},           {"$0.00", true, 0.0},      {" 7.25 ", true, 7.25},
-        {"twelve", false, 0.0},       {"", false, 0.0},          {"12..5", false, 0.0},
+        {"$1,234.50", true, 1234.5}, {"($12.50)", true, -12.5}, {"12.5", true, 12.5},
+        {"-3", true, -3.0},          {"$0.00", true, 0.0},      {" 7.25 ", true, 7.25},
+        {"twelve", false, 0.0},      {"", false, 0.0},          {"12..5", false, 0.0},
         {"1e30", false, 0.0}, // beyond a money amount
     };
     for (const auto &c : cases) {

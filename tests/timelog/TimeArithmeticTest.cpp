@@ -54,10 +54,10 @@ TEST(TimeArithmetic, WeekOfYearGoesUpEverySaturday)
         Variant date;
         short week;
     } cases[] = {
-        {day(2012, 1, 1), 0},   {day(2012, 1, 6), 0},   {day(2012, 1, 7), 1},
-        {day(2011, 1, 1), 1},   {day(2011, 1, 8), 2},   {day(2010, 1, 1), 0},
+        {day(2012, 1, 1), 0},   {day(2012, 1, 6), 0},    {day(2012, 1, 7), 1},
+        {day(2011, 1, 1), 1},   {day(2011, 1, 8), 2},    {day(2010, 1, 1), 0},
         {day(2010, 1, 2), 1},   {day(2011, 12, 31), 53}, {day(2011, 3, 7), 10},
-        {day(2011, 3, 11), 10}, {day(2011, 3, 12), 11}, {day(2012, 1, 3), 0},
+        {day(2011, 3, 11), 10}, {day(2011, 3, 12), 11},  {day(2012, 1, 3), 0},
         {day(2010, 3, 8), 10},  {day(2024, 12, 31), 52},
     };
     for (const auto &c : cases) {
@@ -70,10 +70,8 @@ TEST(TimeArithmetic, UnitsForEveryRateCode)
 {
     // March 2011: Monday 7, Tuesday 8, Friday 11 (twice) and Saturday 12.
     const QList<TimeEntryRow> march = {
-        entry({2011, 3, 7}, "09:00", "12:00"),
-        entry({2011, 3, 8}, "13:00", "17:30", 1.0),
-        entry({2011, 3, 11}, "08:00", "09:00"),
-        entry({2011, 3, 11}, "10:00", "10:30"),
+        entry({2011, 3, 7}, "09:00", "12:00"),        entry({2011, 3, 8}, "13:00", "17:30", 1.0),
+        entry({2011, 3, 11}, "08:00", "09:00"),       entry({2011, 3, 11}, "10:00", "10:30"),
         entry({2011, 3, 12}, "09:00", "09:45", 0.25),
     };
     // January and February of one year.

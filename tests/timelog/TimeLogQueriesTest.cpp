@@ -7,6 +7,7 @@
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
 #include "data/Recordset.h"
+#include "forms/Screen.h"
 #include "support/ProgramFolder.h"
 #include "timelog/modTimeArithmetic.h"
 #include "vb/Runtime.h"
@@ -42,11 +43,12 @@ protected:
     void add(long client, long project, QDate date, const char *start, const char *end,
              double credit = 0.0)
     {
-        gcnnMaster.Execute(QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, "
-                                          "ProjectID, CreditHours) VALUES (?, ?, ?, ?, ?, ?)"),
-                           {Variant(date), Variant(TimeValue(Variant(QLatin1String(start)))),
-                            Variant(TimeValue(Variant(QLatin1String(end)))), Variant(client),
-                            Variant(project), Variant(credit)});
+        gcnnMaster.Execute(
+            QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, "
+                           "ProjectID, CreditHours) VALUES (?, ?, ?, ?, ?, ?)"),
+            {Variant(date), Variant(TimeValue(Variant(QLatin1String(start)))),
+             Variant(TimeValue(Variant(QLatin1String(end)))), Variant(client), Variant(project),
+             Variant(credit)});
     }
 };
 
@@ -68,7 +70,11 @@ TEST_F(TimeLogQueries, MinutesWorkedUpToADate)
         {3, 0, {2011, 3, 31}, 0},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1/%2 %3").arg(c.client).arg(c.project).arg(c.asOf.toString()).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1/%2 %3")
+                         .arg(c.client)
+                         .arg(c.project)
+                         .arg(c.asOf.toString())
+                         .toStdString());
         EXPECT_DOUBLE_EQ(GetMinutesWorked(c.client, c.project, Variant(c.asOf)), c.minutes);
     }
 }
@@ -83,7 +89,10 @@ TEST_F(TimeLogQueries, UnitsAndCreditOfOneProjectOfOneClient)
     EXPECT_FLOAT_EQ(GetProjectUnitsUsed(10, 1, utMonths), 1.0f);
     EXPECT_FLOAT_EQ(GetProjectUnitsUsed(10, 2, utHours), 6.0f);
     EXPECT_FLOAT_EQ(GetProjectUnitsUsed(10, 1, 7), 0.0f);
+    // The pointer is the default one afterwards, also when the caller had set the hourglass.
+    setMousePointer(vbHourglass);
     EXPECT_FLOAT_EQ(GetProjectUnitsUsed(99, 1, utHours), 0.0f);
+    EXPECT_EQ(mousePointer(), vbDefault);
     EXPECT_FLOAT_EQ(GetProjectHoursCredit(10, 1), -1.0f);
     EXPECT_FLOAT_EQ(GetProjectHoursCredit(10, 2), -2.0f);
     EXPECT_FLOAT_EQ(GetProjectHoursCredit(11, 1), 0.0f);
