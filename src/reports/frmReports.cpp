@@ -13,6 +13,7 @@
 #include "reports/ReportServices.h"
 #include "reports/modPrintReports.h"
 #include "reports/modReports.h"
+#include "framework/frmAbout.h"
 #include "framework/modEntryHelpers.h"
 #include "framework/modFormSetup.h"
 #include "framework/modGeneralHelpers.h"
@@ -217,6 +218,7 @@ void frmReports::setUpWindow()
        [this](EventArgs &) { rtnShellExecute(gstrWeb1, this); });
     on(QStringLiteral("mnuWeb2"), Event::Click,
        [this](EventArgs &) { rtnShellExecute(gstrWeb2, this); });
+    on(QStringLiteral("mnuAbout"), Event::Click, [](EventArgs &) { frmAbout::instance().Show(true); });
     on(QStringLiteral("mnuSupport"), Event::Click, [](EventArgs &) {
         gintResponse = short(SendSupportEMail(QString(), QString(), QString()));
     });

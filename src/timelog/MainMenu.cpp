@@ -18,6 +18,7 @@
 #include "framework/modFormSetup.h"
 #include "framework/modGeneralHelpers.h"
 #include "framework/modSendEMail.h"
+#include "reports/modReports.h"
 #include "timelog/WeeklyGrid.h"
 #include "vb/Runtime.h"
 
@@ -571,8 +572,7 @@ void MainMenu::Timer1_Timer()
 void MainMenu::mnuPrint_Click()
 {
     try {
-        if (mainMenuLinks().showReportMenu)
-            mainMenuLinks().showReportMenu(QStringLiteral("MainMenu"));
+        ShowReportMenu(QStringLiteral("MainMenu"));
     } catch (const std::exception &) {
         // The report chooser's failures are its own.
     }

@@ -25,10 +25,9 @@ extern int gintCurrentTab;
 // set where that part is wired in; a command whose link is empty does nothing.
 struct MainMenuLinks
 {
-    std::function<void()> showClients;                   // frmClients, without blocking
-    std::function<void()> showComments;                  // frmComments, without blocking
-    std::function<void()> showCover;                     // frmCover, without blocking
-    std::function<bool(const QString &)> showReportMenu; // ShowReportMenu
+    std::function<void()> showClients;  // frmClients, without blocking
+    std::function<void()> showComments; // frmComments, without blocking
+    std::function<void()> showCover;    // frmCover, without blocking
 };
 MainMenuLinks &mainMenuLinks();
 

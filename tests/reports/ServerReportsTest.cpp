@@ -1,0 +1,121 @@
+// The report builder against the MariaDB test server: every report's query is accepted by the
+// server, and the weekly time sheet prints the same figures as from the database file.
+#include "ReportsTest.h"
+
+#include "core/Globals.h"
+#include "core/modOpenControlDB.h"
+#include "core/modOpenDatabases.h"
+#include "data/Recordset.h"
+#include "reports/modPrintReports.h"
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+
+using namespace zentrak;
+using namespace zentrak::test;
+
+namespace {
+
+QString env(const char *name)
+{
+    return QProcessEnvironment::systemEnvironment().value(QLatin1String(name));
+}
+
+class ServerReports : public ReportsTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        resetReportServices();
+        for (const char *name : {"ZENTRAK_TEST_MARIADB_SERVER", "ZENTRAK_TEST_MARIADB_PORT",
+                                 "ZENTRAK_TEST_MARIADB_USER", "ZENTRAK_TEST_MARIADB_PASSWORD",
+                                 "ODBCSYSINI"})
+            ASSERT_FALSE(env(name).isEmpty())
+                << name << " is not set: run the tests through tools/test, which starts the "
+                           "MariaDB test server";
+        // The server's driver name comes from the control database.
+        ASSERT_EQ(OpenControlDatabase(), 0);
+        QString database = QStringLiteral("zentrak");
+        ASSERT_EQ(BuildConnectString(5, database, env("ZENTRAK_TEST_MARIADB_PASSWORD"),
+                                     env("ZENTRAK_TEST_MARIADB_SERVER") + QLatin1Char(':') +
+                                         env("ZENTRAK_TEST_MARIADB_PORT"),
+                                     env("ZENTRAK_TEST_MARIADB_USER")),
+                  0);
+        if (gcnnMaster.State() == adStateOpen)
+            gcnnMaster.Close();
+        gcnnMaster.Open(gstrConnectString);
+        SetSQLGlobals();
+        // IDs and a week of this test process's own, so tests can share the server.
+        base = 300000 + long(QCoreApplication::applicationPid() % 300000) * 2;
+        monday = QDate(2201, 1, 5).addDays(7 * (base % 3000)); // a Monday
+        ASSERT_EQ(monday.dayOfWeek(), 1);
+    }
+    void TearDown() override
+    {
+        if (gcnnMaster.State() == adStateOpen) {
+            try {
+                gcnnMaster.Execute(QStringLiteral("DELETE FROM TimeLog WHERE ClientID = ?"), {Variant(base)});
+                gcnnMaster.Execute(QStringLiteral("DELETE FROM Projects WHERE ClientID = ?"), {Variant(base)});
+                gcnnMaster.Execute(QStringLiteral("DELETE FROM Clients WHERE ID = ?"), {Variant(base)});
+            } catch (const std::exception &) {
+            }
+            gcnnMaster.Close();
+        }
+        if (HasFailure()) {
+            for (const RecordedBox &b : boxes.shown)
+                ADD_FAILURE() << "message box: " << b.prompt.toStdString();
+        }
+        gintDBType = 0;
+        ReportsTest::TearDown();
+    }
+
+    long base = 0;
+    QDate monday;
+};
+
+TEST_F(ServerReports, EveryReportsQueryRunsOnTheServer)
+{
+    for (int report = 1; report <= 12; ++report) {
+        const ReportQuery q = BuildReportQuery(report, monday, monday.addDays(6), report == 9 ? 7 : 0);
+        try {
+            OpenReportRows(q);
+        } catch (const VbError &e) {
+            ADD_FAILURE() << "report " << report << ": " << e.description.toStdString();
+        }
+    }
+}
+
+TEST_F(ServerReports, TheWeeklyTimeSheetFromTheServer)
+{
+    auto exec = [](const QString &sql, const QList<Variant> &params) { gcnnMaster.Execute(sql, params); };
+    exec(QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName, AccountManager) VALUES (?, -1, ?, 'Dana Smith')"),
+         {Variant(base), Variant(QStringLiteral("Acme Corp %1").arg(base))});
+    exec(QStringLiteral("INSERT INTO Projects (ID, ClientID, Agency, ProjectDescription, ProjectHours, RateCode) "
+                        "VALUES (?, ?, -1, 'Website', 100, 0)"),
+         {Variant(base), Variant(base)});
+    const QString insert = QStringLiteral(
+        "INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, ProjectID, Activity, CreditHours) "
+        "VALUES (?, ?, ?, ?, ?, ?, 0)");
+    exec(insert, {Variant(monday), Variant("09:00:00"), Variant("12:00:00"), Variant(base), Variant(base), Variant("Design")});
+    exec(insert, {Variant(monday), Variant("13:00:00"), Variant("17:30:00"), Variant(base), Variant(base), Variant("Review")});
+    exec(insert, {Variant(monday.addDays(6)), Variant("10:00:00"), Variant("11:00:00"), Variant(base), Variant(base), Variant("Deploy")});
+    exec(insert, {Variant(monday.addDays(7)), Variant("10:00:00"), Variant("11:00:00"), Variant(base), Variant(base), Variant("Later")});
+
+    const QString chosen = path("server.pdf");
+    services.dialogs.answer(DialogKind::Open, chosen);
+    gdteReportDates[0] = toVbDate(monday);
+    gdteReportDates[1] = toVbDate(monday.addDays(3));
+    gintReportOutput = 4;
+    PrintReports(3, QStringLiteral("Weekly Time Sheet"));
+
+    const QStringList lines = pdfLines(chosen);
+    const QString mon = monday.toString(QStringLiteral("MM/dd/yy"));
+    EXPECT_TRUE(lines.contains("MON " + mon + " 7.50 Design; Review")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("WEEK TOTALS 8.50"));
+    EXPECT_TRUE(lines.contains("Total Contract Hours Used: 8.50"));
+    EXPECT_TRUE(lines.contains("Total Contract Hours Remaining: 91.50"));
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+} // namespace
