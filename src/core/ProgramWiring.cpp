@@ -8,7 +8,6 @@
 #include "core/modUpdates.h"
 #include "framework/RecordWindow.h"
 #include "framework/modFormControls.h"
-#include "reports/modReports.h"
 #include "timelog/MainMenu.h"
 
 namespace zentrak {
@@ -20,7 +19,6 @@ void WireProgram()
     startupHooks().showDatabaseSetup = [] { ShowDatabaseSetup(); };
     startupHooks().testDatabaseStatus = [] { TestDatabaseStatus(); };
     setFieldRulesDatabase(&gdbControlDB);
-    mainMenuLinks().showReportMenu = [](const QString &form) { return ShowReportMenu(form); };
     RecordWindow::setMainWindow([]() -> Form & { return MainMenu::instance(); });
     RecordWindow::setMasterDatabase([]() -> Connection & { return gcnnMaster; });
     setEventErrorHook([](const QString &handler, const std::exception &error) {
