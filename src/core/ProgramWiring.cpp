@@ -18,6 +18,9 @@ void WireProgram()
     startupSteps().rtnOpenNetworkDatabase = [] { return rtnOpenNetworkDatabase(); };
     startupHooks().showDatabaseSetup = [] { ShowDatabaseSetup(); };
     startupHooks().testDatabaseStatus = [] { TestDatabaseStatus(); };
+    // The master connection must be closed before the process ends: the ODBC driver cannot be
+    // torn down with a connection still open.
+    addDatabaseCloser([] { CloseMasterDatabase(); });
     setFieldRulesDatabase(&gdbControlDB);
     RecordWindow::setMainWindow([]() -> Form & { return MainMenu::instance(); });
     RecordWindow::setMasterDatabase([]() -> Connection & { return gcnnMaster; });
