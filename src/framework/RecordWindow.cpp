@@ -243,24 +243,9 @@ void RecordWindow::tabSwitched(int previousTab)
     bool cancelEnabled = false;
     if (Control *c = findControl(QStringLiteral("mnuCancel")))
         cancelEnabled = c->Enabled();
-    if (gblnChangesPending || cancelEnabled) {
-        int editing = -1;
-        for (int t = 0; t < m_spec.tabCount; ++t) {
-            int mode = editModeSlot(t);
-            if (mode == EditModifying || mode == EditAdding) {
-                editing = t;
-                break;
-            }
-        }
-        if (editing == selected)
-            return;
-        if (editing >= 0) {
-            // The entry being edited is never left: back to the tab it is on.
-            Beep();
-            tabs.setTab(previousTab);
-            return;
-        }
-    }
+    if (!rtnAllowTabSwitch(tabs, previousTab, m_spec.tabCount, gblnChangesPending || cancelEnabled,
+                           [this](int t) { return editModeSlot(t); }))
+        return;
     m_currentTab = selected;
     DisplayFields(selected);
     SetToolbarState(*this, false, selected);

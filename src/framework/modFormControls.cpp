@@ -646,4 +646,23 @@ bool ErrorField(Control &control, bool required, const QString &description, int
     }
 }
 
+bool rtnAllowTabSwitch(Control &tabs, int previousTab, int tabCount, bool editPending,
+                       const std::function<int(int)> &modeOf)
+{
+    if (!editPending)
+        return true;
+    const int selected = tabs.Tab();
+    for (int t = 0; t < tabCount; ++t) {
+        const int mode = modeOf(t);
+        if (mode != EditModifying && mode != EditAdding)
+            continue;
+        if (t != selected) {
+            Beep();
+            tabs.setTab(previousTab);
+        }
+        return false;
+    }
+    return true;
+}
+
 } // namespace zentrak

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 namespace zentrak {
 
@@ -61,5 +62,11 @@ int firstFieldRow(const QString &controlName);
 // --- Field validation ---
 bool ValidFields(Form &window, int tab);
 bool ErrorField(Control &control, bool required, const QString &description, int size);
+
+// A window's tab change while an entry may be in edit: an entry being modified or added is never
+// left (a beep, and its tab comes back). `modeOf` gives a tab's edit mode. Returns true when the
+// newly selected tab is to be shown.
+bool rtnAllowTabSwitch(Control &tabs, int previousTab, int tabCount, bool editPending,
+                       const std::function<int(int)> &modeOf);
 
 } // namespace zentrak

@@ -533,24 +533,10 @@ void MainMenu::SSTab1_Click(int previousTab)
 {
     Control &tabs = ctl(QStringLiteral("SSTab1"));
     const int selected = tabs.Tab();
-    if (gblnChangesPending || ctl(QStringLiteral("mnuCancel")).Enabled()) {
-        int editing = -1;
-        for (int t = 0; t <= 2; ++t) {
-            const int mode = gintEditMode.at(std::size_t(t));
-            if (mode == EditModifying || mode == EditAdding) {
-                editing = t;
-                break;
-            }
-        }
-        if (editing == selected)
-            return;
-        if (editing >= 0) {
-            // An entry being edited is never left: back to its tab.
-            Beep();
-            tabs.setTab(previousTab);
-            return;
-        }
-    }
+    if (!rtnAllowTabSwitch(tabs, previousTab, 3,
+                           gblnChangesPending || ctl(QStringLiteral("mnuCancel")).Enabled(),
+                           [](int t) { return gintEditMode.at(std::size_t(t)); }))
+        return;
     gintCurrentTab = selected;
     DisplayFields(selected);
     SetToolbarState(*this, false, selected);
