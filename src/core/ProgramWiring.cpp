@@ -8,6 +8,7 @@
 #include "core/modUpdates.h"
 #include "framework/RecordWindow.h"
 #include "framework/modFormControls.h"
+#include "jobsearch/JobSearchReports.h"
 #include "timelog/MainMenu.h"
 
 namespace zentrak {
@@ -22,6 +23,7 @@ void WireProgram()
     // torn down with a connection still open.
     addDatabaseCloser([] { CloseMasterDatabase(); });
     setFieldRulesDatabase(&gdbControlDB);
+    RegisterJobSearchReports();
     RecordWindow::setMainWindow([]() -> Form & { return MainMenu::instance(); });
     RecordWindow::setMasterDatabase([]() -> Connection & { return gcnnMaster; });
     setEventErrorHook([](const QString &handler, const std::exception &error) {

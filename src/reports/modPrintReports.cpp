@@ -3,6 +3,8 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "data/Recordset.h"
+#include "jobsearch/rptCoverLetter.h"
+#include "jobsearch/rptCurrentSearch.h"
 #include "framework/modGeneralHelpers.h"
 #include "report/Report.h"
 #include "report/ReportOutput.h"
@@ -115,6 +117,10 @@ std::unique_ptr<Report> CreateReportLayout(int reportNumber)
     switch (reportNumber) {
     case 3:
         return std::make_unique<rptTimeSheet3>();
+    case 5:
+        return std::make_unique<rptCoverLetter>();
+    case 6:
+        return std::make_unique<rptCurrentSearch>();
     case 10:
         return std::make_unique<rptTimeSheet5>();
     default:

@@ -39,6 +39,11 @@ bool hasPages(Report &report)
 
 } // namespace
 
+QString PrinterAccess::printerName()
+{
+    return currentPrinter().printerName();
+}
+
 void setPrinterAccess(PrinterAccess *access)
 {
     g_access = access;

@@ -19,6 +19,8 @@ public:
     virtual QPrinter &currentPrinter() = 0;
     // Shows the printer dialog for `printer` (pages 1 to pageCount); false when cancelled.
     virtual bool choosePrinter(QPrinter &printer, int pageCount, QWidget *parent) = 0;
+    // The current printer's name as the system lists it ("" for a file printer).
+    virtual QString printerName();
 };
 
 // Installs `access` (not owned; nullptr goes back to the system's printer).
