@@ -110,6 +110,26 @@ protected:
     }
 };
 
+TEST_F(CoverLetters, TheResumeFileIsFoundInItsFolder)
+{
+    const struct
+    {
+        QString folder;
+        QString name;
+        QString file;
+    } cases[] = {
+        {path("resumes"), "Resume.doc", path("resumes/Resume.doc")},
+        {path("resumes/"), "Resume.doc", path("resumes/Resume.doc")},
+        {path("resumes"), "Resume.pdf", path("resumes/resume.PDF")},
+        {path("resumes"), "Missing.pdf", path("resumes/Missing.pdf")},
+        {path("resumes"), "", path("resumes")},
+        {"", "Zentrak.ini", path("Zentrak.ini")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ResumeFilePath(c.folder, c.name), c.file)
+            << c.folder.toStdString() << " " << c.name.toStdString();
+}
+
 TEST_F(CoverLetters, ALetterReadsAsTheApplicationAndTheSenderSay)
 {
     Application a = letter("Acme Corp", 1);

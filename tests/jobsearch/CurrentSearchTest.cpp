@@ -165,6 +165,33 @@ TEST_F(CurrentSearch, OnlyClosedApplicationsIsNothingToReport)
     EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Nothing to report"));
 }
 
+TEST_F(CurrentSearch, TheBuilderPrintsTheListWithItsTitlePeriodAndFooter)
+{
+    enterApplications(QString(), QDate(2011, 4, 4));
+    const QString pdf = path("search.pdf");
+    services.dialogs.answer(DialogKind::Open, pdf);
+    gdteReportDates[0] = toVbDate(QDate(2011, 4, 1));
+    gdteReportDates[1] = toVbDate(QDate(2011, 4, 30));
+    gintReportOutput = 4;
+    PrintReports(6, QStringLiteral("Open Job Applications"));
+
+    QStringList lines;
+    for (const QString &line : pdfText(pdf).split('\n'))
+        lines << line.simplified();
+    const QString today = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+    for (const QString &want :
+         {QStringLiteral("Open Job Applications"), QStringLiteral("04/01/2011 Through 04/30/2011"),
+          QStringLiteral(
+              "Date Company/Job Title Contact Name/Phone/Ext Source/Sent Via Response Notes"),
+          QStringLiteral("04/04/2011 Acme Corp Jane Roe an Internet job board"),
+          QStringLiteral("Report - Open Job Applications Page 1 of 1 Report Printed on ") + today})
+        EXPECT_TRUE(lines.contains(want)) << want.toStdString() << "\n"
+                                          << lines.join('\n').toStdString();
+    if (qEnvironmentVariableIsSet("ZENTRAK_KEEP_PNG"))
+        QFile::copy(renderFirstPage(pdf, 100),
+                    qEnvironmentVariable("ZENTRAK_KEEP_PNG") + "/search-built.png");
+}
+
 QString env(const char *name)
 {
     return QProcessEnvironment::systemEnvironment().value(QLatin1String(name));
