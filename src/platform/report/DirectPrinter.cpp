@@ -132,18 +132,7 @@ void DirectPrinter::endDoc()
         documentHook()(doc);
 
     // The printer keeps the page set-up it had, whatever happens here.
-    struct Restore
-    {
-        QPrinter &p;
-        QPageLayout layout;
-        bool fullPage;
-        ~Restore()
-        {
-            p.setFullPage(fullPage);
-            p.setPageLayout(layout);
-        }
-    } restore{printer, printer.pageLayout(), printer.fullPage()};
-
+    const PrinterSetupKeeper keep(printer);
     printer.setPageLayout(displayPageLayout(doc));
     // Positions count from the printable area's corner, as on the printer's own device.
     const QPageLayout set = printer.pageLayout();
