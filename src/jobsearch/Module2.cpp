@@ -16,7 +16,6 @@ namespace zentrak {
 int SendEMailWithAttachment(const QString &addressLine, const QString &subject, const QString &body,
                             const QString &attachment, const QString &recipientName)
 {
-    int result = 0;
     QString address = addressLine;
     address.remove(QStringLiteral("E-Mail: "), Qt::CaseInsensitive);
     MailMessages &message = MAPIMessages1();
@@ -48,7 +47,7 @@ int SendEMailWithAttachment(const QString &addressLine, const QString &subject, 
                 continue;
             setMousePointer(vbDefault);
             if (e.number == mailerr::UserAbort)
-                return result;
+                return 0;
             // The first failure is reported; the steps after it could only fail the same way.
             gstrMsg = QStringLiteral("Problem encountered when attempting to send email.") +
                       vbCrLf + QStringLiteral("Error: ") + e.description + vbCrLf +
@@ -57,7 +56,7 @@ int SendEMailWithAttachment(const QString &addressLine, const QString &subject, 
             return -1;
         }
     }
-    return result;
+    return 0;
 }
 
 bool MAPILogon()
