@@ -186,7 +186,7 @@ double Week::addRow(const ReportDataControl &row)
     return minutes;
 }
 
-void Week::fill(Report &report) const
+void Week::fill(Report &report)
 {
     for (int i = 0; i < 7; ++i)
         report.control(dayControl("txtDate", i)).setValue(Variant(DayDate[std::size_t(i)]));
@@ -197,12 +197,15 @@ void Week::fill(Report &report) const
         else
             hours.setText(QStringLiteral("-0-"));
     }
+    // The cells share one font, measured once for the run.
+    if (!m_activityMetrics)
+        m_activityMetrics.emplace(reportQFont(report.control(dayControl("txtAct", 0)).font()));
+    const QFontMetricsF &metrics = *m_activityMetrics;
     for (int i = 0; i < 7; ++i) {
         ReportControl &activities = report.control(dayControl("txtAct", i));
         const QString text = DayActivity[std::size_t(i)].trimmed();
         activities.setText(text);
         const int rowTop = kGridTop + kRowHeight * i;
-        const QFontMetricsF metrics(reportQFont(activities.font()));
         if (metrics.horizontalAdvance(text) <= activities.width())
             activities.setTop(rowTop + 180).setHeight(270);
         else

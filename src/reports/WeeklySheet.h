@@ -7,8 +7,10 @@
 #include "report/Report.h"
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace zentrak::weeklysheet {
 
@@ -64,7 +66,7 @@ public:
     double addRow(const ReportDataControl &row);
     // The footer's cells: dates, hours ("-0-" for none), trimmed activities on one line or two,
     // and the week's total.
-    void fill(Report &report) const;
+    void fill(Report &report);
     // Shows the available and remaining contract hours only for a project with contract hours.
     static void showContract(Report &report);
 
@@ -76,6 +78,7 @@ private:
     std::array<double, 7> DayHours{};
     std::array<QString, 7> DayActivity{};
     double WeekHours = 0;
+    std::optional<QFontMetricsF> m_activityMetrics;
 };
 
 // The minutes worked for a sheet up to a date: those of the row's project, or, for a row without a
