@@ -31,8 +31,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
-#include <sqlite3.h>
 #include <map>
+#include <sqlite3.h>
 #include <string>
 #include <variant>
 #include <vector>
@@ -138,7 +138,8 @@ std::string iso(const QDate &d)
 // "HH:MM:SS" as minutes of the day.
 int minutesOf(const std::string &t)
 {
-    return t.size() < 5 ? 0 : (t[0] - '0') * 600 + (t[1] - '0') * 60 + (t[3] - '0') * 10 + (t[4] - '0');
+    return t.size() < 5 ? 0
+                        : (t[0] - '0') * 600 + (t[1] - '0') * 60 + (t[3] - '0') * 10 + (t[4] - '0');
 }
 
 // The same texts per page as the run printed, drawn in one font where the run drew them.
@@ -178,10 +179,10 @@ int textsOf(const DisplayList &list)
 
 struct Times
 {
-    double runMs = 0;        // the program: queries, layout and PDF
-    double runQueryMs = 0;   // of which its queries
-    double bareQueryMs = 0;  // the floor's queries
-    double bareDrawMs = 0;   // the floor's drawing
+    double runMs = 0;       // the program: queries, layout and PDF
+    double runQueryMs = 0;  // of which its queries
+    double bareQueryMs = 0; // the floor's queries
+    double bareDrawMs = 0;  // the floor's drawing
     int pages = 0;
     int texts = 0;
 
@@ -306,10 +307,10 @@ Times weeklySheetsOfAYear(BareDatabase &bare)
         projects.insert({qint64(row[3].number), qint64(row[10].number)});
     double minutes = 0;
     for (const auto &p : projects) {
-        const auto history = bare.query(
-            QStringLiteral("SELECT StartTime, EndTime FROM TimeLog "
-                           "WHERE ClientID = ? AND ProjectID = ? AND [Date] <= ?"),
-            {p.first, p.second, iso(start.addDays(-1))});
+        const auto history =
+            bare.query(QStringLiteral("SELECT StartTime, EndTime FROM TimeLog "
+                                      "WHERE ClientID = ? AND ProjectID = ? AND [Date] <= ?"),
+                       {p.first, p.second, iso(start.addDays(-1))});
         for (const auto &h : history)
             minutes += minutesOf(h[1].text) - minutesOf(h[0].text);
     }
@@ -319,8 +320,8 @@ Times weeklySheetsOfAYear(BareDatabase &bare)
             {qint64(11 + sheet % 32), iso(start.addDays(6 + 7 * (sheet % 52)))});
         benchmark::DoNotOptimize(comment.size());
     }
-    const auto address =
-        bare.query(QStringLiteral("SELECT UserAddress, UserCityStZip, Phone, FAX FROM UserInfo"), {});
+    const auto address = bare.query(
+        QStringLiteral("SELECT UserAddress, UserCityStZip, Phone, FAX FROM UserInfo"), {});
     benchmark::DoNotOptimize(minutes);
     benchmark::DoNotOptimize(address.size());
     t.bareQueryMs = msSince(b);
@@ -390,12 +391,13 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     g_data = bench::makeTenYearDataset(dir.path());
-    std::printf("Dataset: %d clients, %d projects, %d time entries from %s to %s (%.1f s to make)\n",
-                g_data.clients, g_data.projects, g_data.entries,
-                qPrintable(g_data.first.toString(Qt::ISODate)),
-                qPrintable(g_data.last.toString(Qt::ISODate)), double(clock.elapsed()) / 1000.0);
-    std::printf("Machine: %s, %d threads, %s\n", qPrintable(cpuModel()), QThread::idealThreadCount(),
-                qPrintable(QSysInfo::prettyProductName()));
+    std::printf(
+        "Dataset: %d clients, %d projects, %d time entries from %s to %s (%.1f s to make)\n",
+        g_data.clients, g_data.projects, g_data.entries,
+        qPrintable(g_data.first.toString(Qt::ISODate)),
+        qPrintable(g_data.last.toString(Qt::ISODate)), double(clock.elapsed()) / 1000.0);
+    std::printf("Machine: %s, %d threads, %s\n", qPrintable(cpuModel()),
+                QThread::idealThreadCount(), qPrintable(QSysInfo::prettyProductName()));
 
     gstrAppPath = g_data.programDir;
     gstrExeName = QStringLiteral("Zentrak");

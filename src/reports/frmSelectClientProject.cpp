@@ -6,6 +6,8 @@
 #include "framework/modFormSetup.h"
 #include "reports/modPrintReports.h"
 
+#include <QFont>
+
 namespace zentrak {
 
 namespace {
@@ -42,11 +44,14 @@ frmSelectClientProject::frmSelectClientProject()
         {"cmdPrint", ControlKind::CommandButton, "Veiw or Print Selected Report", 120, 1200, 4455,
          255},
     };
+    // The small window font of the dialogs (MS Sans Serif 8 pt).
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    setFont(font);
     buildControls(*this, layout);
     setCaption(QStringLiteral("Select Client and/or Project"));
-    setWidth(kWidth);
-    setHeight(kHeight);
-    setFixedSize(size());
+    // The size is the window's inside, so the button at its foot shows under any title bar.
+    setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
 
     on(QStringLiteral("cboClients"), Event::Click, [this](EventArgs &) { cboClients_Click(); });
     on(QStringLiteral("cmdPrint"), Event::Click, [this](EventArgs &) { cmdPrint_Click(); });
