@@ -224,6 +224,26 @@ private:
     ReportServices m_saved;
 };
 
+// The page and title as the builder sets them for both reports.
+void setUpPage(Report &r, const QString &title)
+{
+    PageSetup &page = r.pageSetup();
+    page.leftMargin = page.rightMargin = 1080;
+    page.topMargin = 720;
+    page.bottomMargin = 360;
+    r.control(QStringLiteral("lblReportHeader")).setCaption(title);
+}
+
+// The run's PDF file, with its pages and texts counted.
+void exportRun(Report &r, const QString &file, Times &t)
+{
+    PdfExport pdf;
+    pdf.setFileName(file);
+    pdf.exportReport(r);
+    t.pages = r.pageCount();
+    t.texts = textsOf(r.displayList());
+}
+
 // Report 7 over the whole dataset, as the builder sets it up.
 Times hourTotalsByDay(BareDatabase &bare)
 {
@@ -238,21 +258,13 @@ Times hourTotalsByDay(BareDatabase &bare)
     r->section(QStringLiteral("DayFooter")).setVisible(true);
     r->section(QStringLiteral("MonthFooter")).setVisible(false);
     r->section(QStringLiteral("YearFooter")).setVisible(false);
-    PageSetup &page = r->pageSetup();
-    page.leftMargin = page.rightMargin = 1080;
-    page.topMargin = 720;
-    page.bottomMargin = 360;
-    r->control(QStringLiteral("lblReportHeader")).setCaption(QStringLiteral("Hour Totals by Day"));
+    setUpPage(*r, QStringLiteral("Hour Totals by Day"));
     QElapsedTimer q;
     q.start();
     r->dataControl().setSource(OpenReportRows(query));
     t.runQueryMs = msSince(q);
-    PdfExport pdf;
-    pdf.setFileName(file);
-    pdf.exportReport(*r);
+    exportRun(*r, file, t);
     t.runMs = msSince(clock);
-    t.pages = r->pageCount();
-    t.texts = textsOf(r->displayList());
 
     QElapsedTimer b;
     b.start();
@@ -277,25 +289,16 @@ Times weeklySheetsOfAYear(BareDatabase &bare)
     QElapsedTimer clock;
     clock.start();
     std::unique_ptr<Report> r = CreateReportLayout(12);
-    PageSetup &page = r->pageSetup();
-    page.leftMargin = page.rightMargin = 1080;
-    page.topMargin = 720;
-    page.bottomMargin = 360;
-    r->control(QStringLiteral("lblReportHeader"))
-        .setCaption(QStringLiteral("Weekly Time Sheets for a Period"));
+    setUpPage(*r, QStringLiteral("Weekly Time Sheets for a Period"));
     {
         TimedServices timed(t.runQueryMs);
         QElapsedTimer q;
         q.start();
         r->dataControl().setSource(OpenReportRows(query));
         t.runQueryMs += msSince(q);
-        PdfExport pdf;
-        pdf.setFileName(file);
-        pdf.exportReport(*r);
+        exportRun(*r, file, t);
     }
     t.runMs = msSince(clock);
-    t.pages = r->pageCount();
-    t.texts = textsOf(r->displayList());
 
     // The floor's queries: the rows; once per project its minutes before the period; each sheet's
     // comment; the return address.

@@ -29,8 +29,16 @@ void Rules::add(int x1, int y1, int x2, int y2, double weight)
     m_section.addLine(QStringLiteral("Rule%1").arg(++m_count), x1, y1, x2, y2, weight);
 }
 
-void AddDetailFields(ReportSection &detail)
+SheetSections AddSheetSections(Report &report, int detailHeight)
 {
+    ReportSection &pjh =
+        report.addSection(SectionKind::GroupHeader, QStringLiteral("ProjectHeader"), 0);
+    pjh.setGroupField(QStringLiteral("ProjectDescription"));
+
+    // The rows are added up here; the section itself never prints.
+    ReportSection &detail =
+        report.addSection(SectionKind::Detail, QStringLiteral("Detail"), detailHeight);
+    detail.setVisible(false);
     detail.addField(QStringLiteral("txtDate"), {0, 0, 1260, 255}, QStringLiteral("Date"))
         .setFont(QStringLiteral("Arial"), 8);
     detail
@@ -39,6 +47,10 @@ void AddDetailFields(ReportSection &detail)
     detail.addField(QStringLiteral("txtEndTime"), {2340, 0, 900, 255}, QStringLiteral("EndTime"))
         .setFont(QStringLiteral("Arial"), 8);
     detail.addLine(QStringLiteral("Line33"), 0, 250, kWidth, 250);
+
+    ReportSection &pf =
+        report.addSection(SectionKind::GroupFooter, QStringLiteral("ProjectFooter"), 10080);
+    return {pjh, detail, pf};
 }
 
 void AddDayGrid(ReportSection &pf, Rules &rules)

@@ -40,8 +40,16 @@ private:
     int m_count = 0;
 };
 
-// The detail that never prints: the bound date and times and the rule Line33.
-void AddDetailFields(ReportSection &detail);
+// The sections of one project's sheet, added after the letterhead and the outer groups: the
+// project group on ProjectDescription (zero height), the detail that never prints with its bound
+// date and times and the rule Line33, and the project footer that holds the sheet.
+struct SheetSections
+{
+    ReportSection &projectHeader;
+    ReportSection &detail;
+    ReportSection &projectFooter;
+};
+SheetSections AddSheetSections(Report &report, int detailHeight);
 // The day grid from 1260 to 5580: the grey heading band, then one row per day from Monday with its
 // name, date, hours and activities.
 void AddDayGrid(ReportSection &footer, Rules &rules);

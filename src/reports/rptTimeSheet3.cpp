@@ -64,17 +64,12 @@ void rptTimeSheet3::buildLayout(const ControlNames &names)
 
     ReportSection &ch = addSection(SectionKind::GroupHeader, QStringLiteral("ClientHeader"), 0);
     ch.setGroupField(QStringLiteral("ClientID"));
-    ReportSection &pjh = addSection(SectionKind::GroupHeader, QStringLiteral("ProjectHeader"), 0);
-    pjh.setGroupField(QStringLiteral("ProjectDescription"));
-
-    // The rows are added up here; the section itself never prints.
-    ReportSection &det = addSection(SectionKind::Detail, QStringLiteral("Detail"), 255);
-    det.setVisible(false);
-    AddDetailFields(det);
 
     // One project's sheet.
-    ReportSection &pf =
-        addSection(SectionKind::GroupFooter, QStringLiteral("ProjectFooter"), 10080);
+    const SheetSections sheet = AddSheetSections(*this, 255);
+    ReportSection &pjh = sheet.projectHeader;
+    ReportSection &det = sheet.detail;
+    ReportSection &pf = sheet.projectFooter;
     Rules rules(pf);
 
     // 1. Name box.

@@ -63,17 +63,12 @@ void rptTimeSheet4::buildLayout()
         .setGroupField(QStringLiteral("ReportWeek"));
     addSection(SectionKind::GroupHeader, QStringLiteral("ClientHeader"), 0)
         .setGroupField(QStringLiteral("ClientID"));
-    ReportSection &pjh = addSection(SectionKind::GroupHeader, QStringLiteral("ProjectHeader"), 0);
-    pjh.setGroupField(QStringLiteral("ProjectDescription"));
-
-    // The rows are added up here; the section itself never prints.
-    ReportSection &det = addSection(SectionKind::Detail, QStringLiteral("Detail"), 0);
-    det.setVisible(false);
-    AddDetailFields(det);
 
     // One project's sheet for one week.
-    ReportSection &pf =
-        addSection(SectionKind::GroupFooter, QStringLiteral("ProjectFooter"), 10080);
+    const SheetSections sheet = AddSheetSections(*this, 0);
+    ReportSection &pjh = sheet.projectHeader;
+    ReportSection &det = sheet.detail;
+    ReportSection &pf = sheet.projectFooter;
     Rules rules(pf);
 
     // 1. Project and purchase order.
