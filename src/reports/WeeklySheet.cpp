@@ -241,6 +241,17 @@ void Week::showContract(Report &report)
     report.control(QStringLiteral("lblHoursUsed")).setVisible(true);
 }
 
+void SetProjectHeading(Report &report, const ReportDataControl &row)
+{
+    const Variant hours = row.field(QStringLiteral("ProjectHours"));
+    report.control(QStringLiteral("txtProjectHours"))
+        .setValue(hours.isNull() || hours.str().isEmpty() ? 0.0 : hours.toDouble());
+    const QString clientName = row.field(QStringLiteral("ClientName")).str();
+    const QString description = row.field(QStringLiteral("ProjectDescription")).str();
+    report.control(QStringLiteral("txtClientName"))
+        .setText(description.isEmpty() ? clientName : clientName + ":  " + description);
+}
+
 double MinutesWorked(const Variant &clientID, const Variant &projectID, const QDate &asOf)
 {
     if (clientID.isNull() || clientID.isEmpty())

@@ -89,6 +89,10 @@ private:
     std::optional<QFontMetricsF> m_activityMetrics;
 };
 
+// The contract hours of the current row's project (0 when it has none) and the sheet's
+// "client:  project" line (the client alone for a row without a project description).
+void SetProjectHeading(Report &report, const ReportDataControl &row);
+
 // The minutes worked for a sheet up to a date: those of the row's project, or, for a row without a
 // project, those of the client's entries without one. A row without a client has none.
 double MinutesWorked(const Variant &clientID, const Variant &projectID, const QDate &asOf);

@@ -163,13 +163,7 @@ void rptTimeSheet3::ProjectHeader_Format()
 
     control(QStringLiteral("txtAccountManager"))
         .setText(row.field(QStringLiteral("AccountManager")).str());
-    const Variant hours = row.field(QStringLiteral("ProjectHours"));
-    control(QStringLiteral("txtProjectHours"))
-        .setValue(hours.isNull() || hours.str().isEmpty() ? 0.0 : hours.toDouble());
-    const QString clientName = row.field(QStringLiteral("ClientName")).str();
-    const QString description = row.field(QStringLiteral("ProjectDescription")).str();
-    control(QStringLiteral("txtClientName"))
-        .setText(description.isEmpty() ? clientName : clientName + ":  " + description);
+    SetProjectHeading(*this, row);
 }
 
 void rptTimeSheet3::Detail_Format()

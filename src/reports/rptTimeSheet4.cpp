@@ -186,13 +186,7 @@ void rptTimeSheet4::ProjectHeader_Format()
 
     m_sheetKey = countFromHere(row);
 
-    const Variant hours = row.field(QStringLiteral("ProjectHours"));
-    control(QStringLiteral("txtProjectHours"))
-        .setValue(hours.isNull() || hours.str().isEmpty() ? 0.0 : hours.toDouble());
-    const QString clientName = row.field(QStringLiteral("ClientName")).str();
-    const QString description = row.field(QStringLiteral("ProjectDescription")).str();
-    control(QStringLiteral("txtClientName"))
-        .setText(description.isEmpty() ? clientName : clientName + ":  " + description);
+    SetProjectHeading(*this, row);
 }
 
 void rptTimeSheet4::Detail_Format()
