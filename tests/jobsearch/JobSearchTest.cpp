@@ -61,7 +61,7 @@ void JobSearchTest::TearDown()
 {
     setPrinterDocumentHook({});
     setPrinterAccess(nullptr);
-    printReportsCallouts() = {};
+    printReportsCallouts().printEnvelopes = {};
     CloseAllFilesAndDatabases();
     if (gcnnMaster.State() == adStateOpen)
         gcnnMaster.Close();
