@@ -1,14 +1,12 @@
 #include "jobsearch/rptCurrentSearch.h"
 
 #include "reports/ReportFrame.h"
-#include "reports/ReportServices.h"
 
 namespace zentrak {
 
 namespace {
 
 constexpr int kWidth = 14415;
-constexpr long kBlack = 0x000000;
 
 } // namespace
 
@@ -18,14 +16,8 @@ rptCurrentSearch::rptCurrentSearch() : Report(QStringLiteral("rptCurrentSearch")
 
     ReportSection &rh = addSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 2055);
     rh.addImage(QStringLiteral("imgCompanyLogo"), {0, 0, 5580, 1260}).setSizing(ImageSizing::Zoom);
-    rh.addLabel(QStringLiteral("lblReportHeader"), {0, 1260, 14400, 540},
-                QStringLiteral("Open Job Applications"))
-        .setFont(QStringLiteral("Times New Roman"), 16, 800)
-        .setAlignment(TextAlign::Center)
-        .setForeColor(kBlack);
-    rh.addLabel(QStringLiteral("lblReportPeriod"), {6480, 1800, 7920, 270})
-        .setFont(QStringLiteral("Arial"), 10, 700)
-        .setAlignment(TextAlign::Right);
+    AddTitleLabel(rh, {0, 1260, 14400, 540});
+    AddPeriodLabel(rh, {6480, 1800, 7920, 270}, 10);
 
     ReportSection &ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 705);
     const struct
@@ -93,12 +85,7 @@ rptCurrentSearch::rptCurrentSearch() : Report(QStringLiteral("rptCurrentSearch")
 
 void rptCurrentSearch::ActiveReport_ReportStart()
 {
-    if (NothingToReport(*this))
-        return;
-    try {
-        reportServices().LoadCompanyLogo(control(QStringLiteral("imgCompanyLogo")), 0);
-    } catch (const std::exception &) {
-    }
+    StartWithCompanyLogo(*this);
 }
 
 } // namespace zentrak
