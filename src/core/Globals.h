@@ -3,7 +3,7 @@
 // State shared between the program's windows and modules. Each module keeps its own state in its
 // own header; what lives here is read across subsystems.
 
-#include "vb/Variant.h"
+#include "platform/vb/Variant.h"
 
 #include <QString>
 #include <array>

@@ -1,16 +1,16 @@
 #include "core/modOpenControlDB.h"
 
+#include "app/Module1.h"
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "core/Module1.h"
 #include "core/modOpenDatabases.h"
 #include "core/modSecurity.h"
-#include "data/ConnectionString.h"
-#include "forms/MessageBox.h"
-#include "services/DataProtection.h"
-#include "services/SettingsStore.h"
+#include "platform/data/ConnectionString.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/services/DataProtection.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/vb/Conversions.h"
 #include "timelog/MainMenu.h"
-#include "vb/Conversions.h"
 
 #include <QDir>
 #include <QFileInfo>

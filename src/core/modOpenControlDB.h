@@ -3,9 +3,9 @@
 // The control database with its settings row, the database drivers and connection strings, the
 // start-up loop that opens the master database, and the SQL dialect of the master database.
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "vb/Variant.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
+#include "platform/vb/Variant.h"
 
 #include <QDate>
 #include <QString>

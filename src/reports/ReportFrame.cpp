@@ -1,9 +1,9 @@
 #include "reports/ReportFrame.h"
 
 #include "core/Globals.h"
-#include "forms/MessageBox.h"
-#include "report/Report.h"
-#include "vb/Format.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/report/Report.h"
+#include "platform/vb/Format.h"
 
 namespace zentrak {
 

@@ -2,17 +2,17 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "data/Recordset.h"
 #include "framework/modGeneralHelpers.h"
-#include "report/Report.h"
-#include "report/ReportOutput.h"
-#include "report/ReportPreview.h"
-#include "reports/ReportQueries.h"
+#include "logic/ReportQueries.h"
+#include "platform/data/Recordset.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/Pause.h"
 #include "reports/modReports.h"
 #include "reports/rptTimeSheet3.h"
 #include "reports/rptTimeSheet5.h"
-#include "vb/Format.h"
-#include "vb/Pause.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -4,8 +4,8 @@
 // of a report layout, sent to the output in gintReportOutput (1 print with the printer dialog,
 // 3 print, 4 PDF file, anything else the preview).
 
-#include "reports/ReportQueries.h"
-#include "vb/Variant.h"
+#include "logic/ReportQueries.h"
+#include "platform/vb/Variant.h"
 
 #include <QDate>
 #include <QString>

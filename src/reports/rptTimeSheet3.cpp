@@ -2,10 +2,10 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "report/ReportOutput.h"
-#include "report/ReportRenderer.h"
+#include "logic/ReportServices.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportRenderer.h"
 #include "reports/ReportFrame.h"
-#include "reports/ReportServices.h"
 
 #include <QFontMetricsF>
 #include <QImage>

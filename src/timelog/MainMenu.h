@@ -1,7 +1,7 @@
 #pragma once
 
-#include "forms/Form.h"
-#include "vb/Variant.h"
+#include "platform/forms/Form.h"
+#include "platform/vb/Variant.h"
 
 #include <QString>
 #include <array>

@@ -5,7 +5,7 @@
 
 #include "core/modOpenDatabases.h"
 #include "core/modSecurity.h"
-#include "services/DataProtection.h"
+#include "platform/services/DataProtection.h"
 
 #include <QFile>
 #include <QLocale>

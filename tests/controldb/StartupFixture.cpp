@@ -3,7 +3,7 @@
 #include "core/CommonRoutines.h"
 #include "core/modOpenDatabases.h"
 #include "core/modSecurity.h"
-#include "services/SettingsStore.h"
+#include "platform/services/SettingsStore.h"
 #include "timelog/MainMenu.h"
 
 #include <QLabel>

@@ -5,7 +5,7 @@
 
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
-#include "services/SettingsStore.h"
+#include "platform/services/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "forms/TextViewer.h"
+#include "platform/forms/TextViewer.h"
 #include "support/ProgramFolder.h"
 
 #include <QCoreApplication>

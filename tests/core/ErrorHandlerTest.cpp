@@ -1,7 +1,7 @@
 #include "CoreTest.h"
 
-#include "core/SplashScreen.h"
-#include "forms/Form.h"
+#include "app/SplashScreen.h"
+#include "platform/forms/Form.h"
 #include "timelog/MainMenu.h"
 
 using namespace zentrak;

@@ -1,10 +1,10 @@
 #include "CoreTest.h"
 
+#include "app/Module1.h"
+#include "app/SingleInstance.h"
+#include "app/SplashScreen.h"
 #include "core/BuildInfo.h"
-#include "core/Module1.h"
-#include "core/SingleInstance.h"
-#include "core/SplashScreen.h"
-#include "forms/StatusBar.h"
+#include "platform/forms/StatusBar.h"
 #include "timelog/MainMenu.h"
 
 #include <QDir>

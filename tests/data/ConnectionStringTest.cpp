@@ -1,7 +1,7 @@
 #include "DataTestSupport.h"
 
-#include "data/ConnectionString.h"
-#include "data/DataErrors.h"
+#include "platform/data/ConnectionString.h"
+#include "platform/data/DataErrors.h"
 
 using namespace zentrak;
 using zentrak::test::errorOf;

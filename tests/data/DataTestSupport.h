@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
 
 #include <QTemporaryDir>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "DataTestSupport.h"
 
-#include "data/DataErrors.h"
+#include "platform/data/DataErrors.h"
 
 #include <QFile>
 

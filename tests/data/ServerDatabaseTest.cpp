@@ -3,7 +3,7 @@
 
 #include "DataTestSupport.h"
 
-#include "data/DataErrors.h"
+#include "platform/data/DataErrors.h"
 
 #include <QCoreApplication>
 #include <QDir>

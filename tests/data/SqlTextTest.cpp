@@ -1,4 +1,4 @@
-#include "data/SqlText.h"
+#include "platform/data/SqlText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The control adapter: properties by kind, exact colours, own flags, arrays and the layout tables.
-#include "forms/Form.h"
-#include "forms/Layout.h"
-#include "forms/Toolbar.h"
-#include "forms/Widgets.h"
-#include "vb/VbError.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Layout.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/forms/Widgets.h"
+#include "platform/vb/VbError.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
 // Event semantics the framework relies on: Change and Click from code, keys a handler swallows,
 // focus moves caused by a message box, QueryUnload reasons, errors escaping handlers, and windows
 // unloaded inside a pumped event whose teardown waits for the running handler.
-#include "forms/Form.h"
-#include "forms/Layout.h"
-#include "forms/Toolbar.h"
-#include "vb/Pause.h"
-#include "vb/VbError.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Layout.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/vb/Pause.h"
+#include "platform/vb/VbError.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,11 +2,11 @@
 
 #include "HelpersFixture.h"
 
-#include "data/ConnectionString.h"
-#include "data/Recordset.h"
-#include "forms/Form.h"
-#include "forms/Layout.h"
 #include "framework/modEntryHelpers.h"
+#include "platform/data/ConnectionString.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Layout.h"
 
 namespace zentrak::test {
 

@@ -1,10 +1,10 @@
 #include "HelpersFixture.h"
 
-#include "forms/Form.h"
-#include "forms/Layout.h"
 #include "framework/SetToolBar.h"
 #include "framework/modEntryHelpers.h"
-#include "vb/DateTime.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Layout.h"
+#include "platform/vb/DateTime.h"
 
 #include <QApplication>
 #include <QLineEdit>

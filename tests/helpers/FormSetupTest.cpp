@@ -1,12 +1,12 @@
 #include "HelpersFixture.h"
 
-#include "forms/Form.h"
-#include "forms/Layout.h"
-#include "forms/Screen.h"
-#include "forms/StatusBar.h"
-#include "forms/Widgets.h"
 #include "framework/modFormSetup.h"
-#include "services/Launcher.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Layout.h"
+#include "platform/forms/Screen.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/Widgets.h"
+#include "platform/services/Launcher.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "HelpersFixture.h"
 
 #include "framework/modEntryHelpers.h"
-#include "services/SettingsStore.h"
-#include "vb/Conversions.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/vb/Conversions.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "HelpersFixture.h"
 
 #include "framework/modFormSetup.h"
-#include "report/Report.h"
+#include "platform/report/Report.h"
 
 #include <QImage>
 

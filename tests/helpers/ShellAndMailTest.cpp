@@ -2,8 +2,8 @@
 
 #include "framework/modSendEMail.h"
 #include "framework/modShellUtl.h"
-#include "services/Launcher.h"
-#include "services/Mail.h"
+#include "platform/services/Launcher.h"
+#include "platform/services/Mail.h"
 
 #include <QDir>
 #include <QTemporaryDir>

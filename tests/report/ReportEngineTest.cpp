@@ -1,7 +1,7 @@
 // The layout run: events, group breaks, hidden sections, pagination and the display list.
 #include "TestLayout.h"
 
-#include "report/ReportRenderer.h"
+#include "platform/report/ReportRenderer.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

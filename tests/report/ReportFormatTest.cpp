@@ -1,5 +1,5 @@
 // Output formats of report fields.
-#include "report/ReportFormat.h"
+#include "platform/report/ReportFormat.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The three outputs drawn from one run: PDF export, printing and the preview window.
 #include "TestLayout.h"
 
-#include "report/ReportPreview.h"
+#include "platform/report/ReportPreview.h"
 
 #include <QElapsedTimer>
 #include <QFile>

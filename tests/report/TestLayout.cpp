@@ -1,6 +1,6 @@
 #include "TestLayout.h"
 
-#include "report/ReportFormat.h"
+#include "platform/report/ReportFormat.h"
 
 namespace zentrak::test {
 

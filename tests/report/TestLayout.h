@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/Report.h"
-#include "report/ReportOutput.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportOutput.h"
 
 #include <QDate>
 #include <QPrinter>

@@ -1,6 +1,6 @@
 // The date-range presets of the report chooser: the ranges of every code around month, year and
 // leap-day boundaries, the reset that fits the calendars to a code's group, and the captions.
-#include "reports/ReportPresets.h"
+#include "logic/ReportPresets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The report builder's date rules, its queries' text and the values it computes for the rows.
 #include "ReportsTest.h"
 
-#include "report/Report.h"
+#include "platform/report/Report.h"
 
-#include "reports/ReportQueries.h"
-#include "vb/Format.h"
+#include "logic/ReportQueries.h"
+#include "platform/vb/Format.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "forms/Dialogs.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/vb/VbError.h"
 #include "support/ServiceDoubles.h"
-#include "vb/VbError.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

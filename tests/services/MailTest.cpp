@@ -1,6 +1,6 @@
-#include "services/Mail.h"
+#include "platform/services/Mail.h"
+#include "platform/vb/VbError.h"
 #include "support/ServiceDoubles.h"
-#include "vb/VbError.h"
 
 #include <QFile>
 #include <QTemporaryDir>

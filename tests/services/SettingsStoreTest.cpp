@@ -1,6 +1,6 @@
-#include "services/SettingsStore.h"
-#include "services/TempHome.h"
-#include "vb/VbError.h"
+#include "platform/services/SettingsStore.h"
+#include "TempHome.h"
+#include "platform/vb/VbError.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,13 +4,13 @@
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
-#include "data/Recordset.h"
-#include "forms/Screen.h"
-#include "forms/Toolbar.h"
-#include "forms/Widgets.h"
 #include "framework/RecordWindow.h"
 #include "framework/SetToolBar.h"
 #include "framework/modFormControls.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Screen.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/forms/Widgets.h"
 #include "timelog/MainMenu.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // its field rules, the master database with its UserInfo row, and the main window as the hub that
 // the Setup command is run from.
 
-#include "core/frmSetup.h"
+#include "app/frmSetup.h"
 #include "support/ProgramFolder.h"
 
 #include <QString>

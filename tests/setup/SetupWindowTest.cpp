@@ -5,11 +5,11 @@
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
-#include "data/Recordset.h"
-#include "forms/MessageBox.h"
-#include "forms/StatusBar.h"
-#include "forms/Toolbar.h"
 #include "framework/modFormSetup.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/Toolbar.h"
 #include "timelog/MainMenu.h"
 
 #include <QLineEdit>

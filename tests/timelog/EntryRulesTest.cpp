@@ -1,8 +1,8 @@
 // The entry rules of the three logs as pure functions: time, date, odometer and cost.
 
 #include "TimelogTestUtil.h"
-#include "timelog/modLogEntry.h"
-#include "vb/Runtime.h"
+#include "logic/modLogEntry.h"
+#include "platform/vb/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The counting of the time arithmetic, apart from the database.
 
 #include "TimelogTestUtil.h"
-#include "timelog/modTimeArithmetic.h"
-#include "vb/Runtime.h"
+#include "logic/modTimeArithmetic.h"
+#include "platform/vb/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
-#include "data/Recordset.h"
-#include "forms/Screen.h"
+#include "logic/modTimeArithmetic.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Screen.h"
+#include "platform/vb/Runtime.h"
 #include "support/ProgramFolder.h"
-#include "timelog/modTimeArithmetic.h"
-#include "vb/Runtime.h"
 
 #include <QFile>
 

@@ -2,13 +2,13 @@
 
 #include "UpdatesFixture.h"
 
+#include "app/frmLogoff.h"
+#include "app/modUpdates.h"
 #include "core/Globals.h"
-#include "core/frmLogoff.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
-#include "core/modUpdates.h"
-#include "forms/Control.h"
-#include "services/SettingsStore.h"
+#include "platform/forms/Control.h"
+#include "platform/services/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,11 +2,11 @@
 
 #include "UpdatesFixture.h"
 
+#include "app/modUpdates.h"
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
-#include "core/modUpdates.h"
-#include "forms/Form.h"
-#include "vb/DateTime.h"
+#include "platform/forms/Form.h"
+#include "platform/vb/DateTime.h"
 
 #include <QAction>
 #include <QDir>

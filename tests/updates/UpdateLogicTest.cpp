@@ -1,8 +1,8 @@
 // The rules of the status check and the update check that need neither a database nor a network.
 
 #include "Signing.h"
-#include "core/modUpdates.h"
-#include "vb/VbError.h"
+#include "app/modUpdates.h"
+#include "platform/vb/VbError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "UpdatesFixture.h"
 
+#include "app/modUpdates.h"
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
-#include "core/modUpdates.h"
-#include "services/Launcher.h"
+#include "platform/services/Launcher.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vb/Runtime.h"
+#include "platform/vb/Runtime.h"
 
 #include <QString>
 #include <gtest/gtest.h>

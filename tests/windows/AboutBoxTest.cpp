@@ -1,7 +1,7 @@
 #include "WindowsFixture.h"
 
-#include "forms/Widgets.h"
 #include "framework/frmAbout.h"
+#include "platform/forms/Widgets.h"
 #include "timelog/MainMenu.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "WindowsFixture.h"
 
-#include "core/frmDatabase.h"
-#include "forms/MessageBox.h"
+#include "app/frmDatabase.h"
 #include "framework/frmAbout.h"
+#include "platform/forms/MessageBox.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "WindowsFixture.h"
 
-#include "core/frmDatabase.h"
+#include "app/frmDatabase.h"
 
 #include <QTest>
 

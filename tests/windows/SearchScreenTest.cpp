@@ -1,8 +1,8 @@
 #include "WindowsFixture.h"
 
-#include "data/Recordset.h"
-#include "forms/StatusBar.h"
 #include "framework/SearchScreen.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/StatusBar.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
-#include "forms/Form.h"
-#include "forms/TextViewer.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/TextViewer.h"
 #include "support/ProgramFolder.h"
 #include "support/ServiceDoubles.h"
 

@@ -4,7 +4,7 @@
 // reading or a meal cost becomes when its field is left, the miles between two readings, and the
 // conversions Save applies before a value is written.
 
-#include "vb/Variant.h"
+#include "platform/vb/Variant.h"
 
 #include <QString>
 

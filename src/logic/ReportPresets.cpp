@@ -1,4 +1,4 @@
-#include "reports/ReportPresets.h"
+#include "logic/ReportPresets.h"
 
 namespace zentrak {
 

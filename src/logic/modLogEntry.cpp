@@ -1,6 +1,6 @@
-#include "timelog/modLogEntry.h"
+#include "logic/modLogEntry.h"
 
-#include "vb/Runtime.h"
+#include "platform/vb/Runtime.h"
 
 namespace zentrak {
 

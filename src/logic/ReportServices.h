@@ -5,7 +5,7 @@
 // settings and today's date. Each member starts with the program's own routine; tests replace
 // members with fixed answers.
 
-#include "vb/Variant.h"
+#include "platform/vb/Variant.h"
 
 #include <QDate>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "reports/ReportQueries.h"
+#include "logic/ReportQueries.h"
 
 #include <algorithm>
 

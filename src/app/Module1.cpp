@@ -1,12 +1,12 @@
-#include "core/Module1.h"
+#include "app/Module1.h"
 
+#include "app/SingleInstance.h"
+#include "app/SplashScreen.h"
 #include "core/BuildInfo.h"
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "core/SingleInstance.h"
-#include "core/SplashScreen.h"
+#include "platform/vb/Pause.h"
 #include "timelog/MainMenu.h"
-#include "vb/Pause.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,12 +1,8 @@
-#include "core/frmSetup.h"
+#include "app/frmSetup.h"
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
-#include "data/Recordset.h"
-#include "forms/Layout.h"
-#include "forms/MessageBox.h"
-#include "forms/Screen.h"
 #include "framework/SetToolBar.h"
 #include "framework/modDataControls.h"
 #include "framework/modEntryHelpers.h"
@@ -14,9 +10,13 @@
 #include "framework/modFormSetup.h"
 #include "framework/modGeneralHelpers.h"
 #include "framework/modSendEMail.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Layout.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Screen.h"
+#include "platform/vb/Pause.h"
+#include "platform/vb/VbError.h"
 #include "timelog/MainMenu.h"
-#include "vb/Pause.h"
-#include "vb/VbError.h"
 
 namespace zentrak {
 

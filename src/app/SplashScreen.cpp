@@ -1,9 +1,9 @@
-#include "core/SplashScreen.h"
+#include "app/SplashScreen.h"
 
 #include "core/BuildInfo.h"
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "forms/StatusBar.h"
+#include "platform/forms/StatusBar.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -6,8 +6,8 @@
 // gstrDataSource (empty when no location was chosen), glngProviderType, gstrConnectString and the
 // stored connection in the settings row.
 
-#include "forms/Dialogs.h"
-#include "forms/Form.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Form.h"
 
 #include <QString>
 

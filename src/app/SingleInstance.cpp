@@ -1,6 +1,6 @@
-#include "core/SingleInstance.h"
+#include "app/SingleInstance.h"
 
-#include "forms/Form.h"
+#include "platform/forms/Form.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

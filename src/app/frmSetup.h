@@ -8,8 +8,8 @@
 // The main window's Setup command opens it without blocking:   frmSetup::instance().Show();
 // (the load step hides the main window; Return shows it again and unloads this window).
 
-#include "forms/Form.h"
 #include "framework/RecordWindow.h"
+#include "platform/forms/Form.h"
 
 #include <QString>
 #include <functional>

@@ -4,8 +4,8 @@
 // the values that the queries leave to the program (month and year of an entry, the report week):
 // the SQL holds only columns, joins and bound values, so it runs alike on every provider.
 
-#include "report/ReportDataSource.h"
-#include "vb/Variant.h"
+#include "platform/report/ReportDataSource.h"
+#include "platform/vb/Variant.h"
 
 #include <QDate>
 #include <QList>

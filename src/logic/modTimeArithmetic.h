@@ -5,7 +5,7 @@
 // contract used so far, the hours credited back, the week number that unit counting uses, a
 // project's weekly comment and a résumé's file name. Nothing here writes or keeps anything.
 
-#include "vb/Variant.h"
+#include "platform/vb/Variant.h"
 
 #include <QList>
 #include <QString>

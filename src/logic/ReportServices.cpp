@@ -1,10 +1,10 @@
-#include "reports/ReportServices.h"
+#include "logic/ReportServices.h"
 
 #include "core/modOpenControlDB.h"
 #include "framework/modFormSetup.h"
 #include "framework/modGeneralHelpers.h"
-#include "timelog/modTimeArithmetic.h"
-#include "vb/DateTime.h"
+#include "logic/modTimeArithmetic.h"
+#include "platform/vb/DateTime.h"
 
 namespace zentrak {
 

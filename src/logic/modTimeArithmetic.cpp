@@ -1,10 +1,10 @@
-#include "timelog/modTimeArithmetic.h"
+#include "logic/modTimeArithmetic.h"
 
 #include "core/CommonRoutines.h"
 #include "core/modOpenDatabases.h"
-#include "data/Recordset.h"
-#include "forms/Screen.h"
-#include "vb/Runtime.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Screen.h"
+#include "platform/vb/Runtime.h"
 
 #include <cmath>
 #include <set>

@@ -1,13 +1,13 @@
-#include "core/frmLogoff.h"
+#include "app/frmLogoff.h"
 
+#include "app/modUpdates.h"
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
-#include "core/modUpdates.h"
-#include "forms/Control.h"
-#include "forms/Layout.h"
 #include "framework/modFormSetup.h"
-#include "vb/Format.h"
+#include "platform/forms/Control.h"
+#include "platform/forms/Layout.h"
+#include "platform/vb/Format.h"
 
 #include <QFont>
 #include <QLabel>

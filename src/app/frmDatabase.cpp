@@ -1,17 +1,17 @@
-#include "core/frmDatabase.h"
+#include "app/frmDatabase.h"
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
-#include "data/Recordset.h"
-#include "forms/Layout.h"
-#include "forms/MessageBox.h"
 #include "framework/frmAbout.h"
 #include "framework/modEntryHelpers.h"
 #include "framework/modFormSetup.h"
 #include "framework/modSendEMail.h"
-#include "vb/Strings.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Layout.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/vb/Strings.h"
 
 #include <QDir>
 #include <QFont>
