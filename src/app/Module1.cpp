@@ -5,6 +5,7 @@
 #include "core/BuildInfo.h"
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
+#include "core/modOpenControlDB.h"
 #include "platform/vb/Pause.h"
 #include "timelog/MainMenu.h"
 
@@ -15,8 +16,6 @@
 #include <iterator>
 
 namespace zentrak {
-
-bool gblnUseDefaultDB = false;
 
 namespace {
 
@@ -52,14 +51,6 @@ QString AppPathOf(const QString &folder)
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return path;
-}
-
-QString FormatVersion(int major, int minor, int revision)
-{
-    return QStringLiteral("%1.%2.%3")
-        .arg(major)
-        .arg(minor, 2, 10, QLatin1Char('0'))
-        .arg(revision, 4, 10, QLatin1Char('0'));
 }
 
 void SetProgramIdentity(const QString &programFile)

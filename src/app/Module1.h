@@ -5,10 +5,6 @@
 
 namespace zentrak {
 
-// Lets the control database fall back to the default master database when no connection is
-// stored; start-up turns it on before the control database is opened.
-extern bool gblnUseDefaultDB;
-
 // The database steps of the start-up, called by Main in this order. Each returns its routine's
 // result; until the database modules are wired in they do nothing and return 0.
 struct StartupSteps
@@ -35,7 +31,5 @@ void rtnFindHelpFile();
 void SetProgramIdentity(const QString &programFile);
 // The program folder as gstrAppPath holds it: real case and exactly one trailing "/".
 QString AppPathOf(const QString &folder);
-// "#0.00.0000"
-QString FormatVersion(int major, int minor, int revision);
 
 } // namespace zentrak

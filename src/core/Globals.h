@@ -22,6 +22,9 @@ extern QString gstrHelpFile;    // the help file found at start-up, or empty
 extern bool gblnDebugMode;
 extern QString gstrDefaultStatus;
 
+// "#0.00.0000"
+QString FormatVersion(int major, int minor, int revision);
+
 // Message-box buffers shared by every window.
 extern QString gstrMsgTitle;
 extern QString gstrMsg;

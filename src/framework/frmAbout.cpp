@@ -1,6 +1,5 @@
 #include "framework/frmAbout.h"
 
-#include "app/Module1.h"
 #include "core/BuildInfo.h"
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"

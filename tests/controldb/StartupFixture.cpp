@@ -1,16 +1,31 @@
 #include "StartupFixture.h"
 
 #include "core/CommonRoutines.h"
+#include "core/Globals.h"
 #include "core/modOpenDatabases.h"
 #include "core/modSecurity.h"
+#include "platform/forms/Form.h"
 #include "platform/services/SettingsStore.h"
-#include "timelog/MainMenu.h"
-
-#include <QLabel>
 
 #include <QSettings>
 
 namespace zentrak::test {
+
+namespace {
+
+// Stands in for the main window, which the program's hook loads to write the database labels; its
+// load takes the message title, as the main window's does.
+class MainWindowDouble : public FormInstance<MainWindowDouble>
+{
+public:
+    MainWindowDouble() : FormInstance<MainWindowDouble>(QStringLiteral("MainMenu")) {}
+    std::array<QString, 2> labels;
+
+protected:
+    void Form_Load() override { gstrMsgTitle = QStringLiteral("Main Menu"); }
+};
+
+} // namespace
 
 void StartupTest::SetUp()
 {
@@ -18,6 +33,9 @@ void StartupTest::SetUp()
     resetDatabaseGlobals();
     endProgramByThrowing();
     startupHooks().testDatabaseStatus = [this] { ++statusChecks; };
+    startupHooks().showDatabaseLabel = [](int index, const QString &caption) {
+        MainWindowDouble::instance().labels.at(index) = caption;
+    };
     startupHooks().showDatabaseSetup = [this] {
         if (++setupShown > 5) {
             ADD_FAILURE() << "the start-up loop keeps asking for a database";
@@ -109,8 +127,8 @@ void StartupTest::restart()
 
 QString StartupTest::label(int index) const
 {
-    MainMenu *main = MainMenu::existing();
-    return main ? main->lblDatabase.at(index)->text() : QString();
+    MainWindowDouble *main = MainWindowDouble::existing();
+    return main ? main->labels.at(index) : QString();
 }
 
 QString StartupTest::storedRegistryValue(const QString &key) const
