@@ -1,4 +1,4 @@
-#include "CoreTest.h"
+#include "support/CoreTest.h"
 
 #include "platform/forms/StatusBar.h"
 

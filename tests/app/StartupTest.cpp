@@ -1,4 +1,4 @@
-#include "CoreTest.h"
+#include "support/CoreTest.h"
 
 #include "app/Module1.h"
 #include "app/SingleInstance.h"

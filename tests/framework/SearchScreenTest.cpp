@@ -1,4 +1,4 @@
-#include "WindowsFixture.h"
+#include "support/WindowsFixture.h"
 
 #include "framework/SearchScreen.h"
 #include "platform/data/Recordset.h"

@@ -1,4 +1,4 @@
-#include "CoreTest.h"
+#include "support/CoreTest.h"
 
 #include "app/SplashScreen.h"
 #include "platform/forms/Form.h"

@@ -1,5 +1,5 @@
 // The report builder's date rules, its queries' text and the values it computes for the rows.
-#include "ReportsTest.h"
+#include "TimelogTestUtil.h"
 
 #include "platform/report/Report.h"
 
@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 using namespace zentrak;
-using namespace zentrak::test;
 
 namespace {
 

@@ -11,7 +11,7 @@ namespace zentrak::test {
 // Thrown by the end-of-program handler the tests install, so an ending can be observed.
 struct ProgramEnded
 {
-    int exitCode;
+    int code;
 };
 void endProgramByThrowing();
 

@@ -31,7 +31,7 @@ struct ProgramEnded
 class RecordingTextViewer : public TextViewerService
 {
 public:
-    void showFile(const QString &path) override { shown.append(path); }
+    void showFile(const QString &path) override { shown << path; }
     QStringList shown;
 };
 

@@ -1,4 +1,4 @@
-#include "WindowsFixture.h"
+#include "support/WindowsFixture.h"
 
 #include "app/frmDatabase.h"
 
