@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <map>
 
 namespace zentrak {
 
@@ -110,8 +111,29 @@ VbDate GetWeekEndingDate(VbDate date)
     return toVbDate(GetWeekEndingDate(vbDateToQDate(date)));
 }
 
+namespace {
+
+std::map<int, ReportLayoutFactory> &registeredLayouts()
+{
+    static std::map<int, ReportLayoutFactory> layouts;
+    return layouts;
+}
+
+} // namespace
+
+void registerReportLayout(int reportNumber, ReportLayoutFactory factory)
+{
+    if (factory)
+        registeredLayouts()[reportNumber] = std::move(factory);
+    else
+        registeredLayouts().erase(reportNumber);
+}
+
 std::unique_ptr<Report> CreateReportLayout(int reportNumber)
 {
+    if (auto registered = registeredLayouts().find(reportNumber);
+        registered != registeredLayouts().end())
+        return registered->second();
     switch (reportNumber) {
     case 3:
         return std::make_unique<rptTimeSheet3>();
