@@ -41,14 +41,18 @@ using ReportLayoutFactory = std::function<std::unique_ptr<Report>()>;
 // registration.
 void registerReportLayout(int reportNumber, ReportLayoutFactory factory);
 
-// What other windows supply to the builder: the client and project picker shown before report 9
-// (it leaves its answer in gintResponse) and the envelopes printed after report 5. Either may be
-// left empty.
+// What the builder calls out to: the client and project picker shown before report 9 (it leaves
+// its answer in gintResponse; frmSelectClientProject, shown modal, unless replaced) and the
+// envelopes printed after report 5. Either may be left empty.
 struct PrintReportsCallouts
 {
     std::function<void()> showClientProjectPicker;
     std::function<void()> printEnvelopes;
 };
 PrintReportsCallouts &printReportsCallouts();
+
+// Shows the client and project picker modal and returns when it has closed; its answer is in
+// gintResponse.
+void ShowClientProjectPicker();
 
 } // namespace zentrak
