@@ -3,9 +3,9 @@
 namespace zentrak {
 
 // Connects the modules that meet at start-up: the start-up steps, the database set-up window, the
-// record-window framework's main window and databases, the main window's labels, timer and links to
-// the windows above it, and the central error handler for errors that escape a window's event
-// handler. The program calls it once before Main; tests that drive a whole start-up call it too.
+// record-window framework's main window and databases, and the central error handler for errors
+// that escape a window's event handler. The program calls it once before Main; tests that drive a
+// whole start-up call it too.
 void WireProgram();
 
 } // namespace zentrak
