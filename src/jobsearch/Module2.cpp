@@ -1,13 +1,13 @@
 #include "jobsearch/Module2.h"
 
 #include "core/Globals.h"
-#include "forms/MessageBox.h"
-#include "forms/Screen.h"
 #include "framework/modSendEMail.h"
-#include "reports/ReportServices.h"
-#include "services/Mail.h"
-#include "vb/Strings.h"
-#include "vb/VbError.h"
+#include "logic/ReportServices.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Screen.h"
+#include "platform/services/Mail.h"
+#include "platform/vb/Strings.h"
+#include "platform/vb/VbError.h"
 
 #include <functional>
 

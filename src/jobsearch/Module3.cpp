@@ -3,12 +3,12 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
-#include "data/Recordset.h"
-#include "forms/MessageBox.h"
-#include "report/DirectPrinter.h"
-#include "reports/ReportServices.h"
-#include "vb/Strings.h"
-#include "vb/VbError.h"
+#include "logic/ReportServices.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/report/DirectPrinter.h"
+#include "platform/vb/Strings.h"
+#include "platform/vb/VbError.h"
 
 #include <cmath>
 

@@ -3,15 +3,15 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
-#include "data/Recordset.h"
-#include "forms/MessageBox.h"
-#include "forms/TextViewer.h"
 #include "jobsearch/Module2.h"
+#include "logic/ReportServices.h"
+#include "logic/modTimeArithmetic.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/TextViewer.h"
+#include "platform/vb/Strings.h"
+#include "platform/vb/VbError.h"
 #include "reports/ReportFrame.h"
-#include "reports/ReportServices.h"
-#include "timelog/modTimeArithmetic.h"
-#include "vb/Strings.h"
-#include "vb/VbError.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 // letter is written to a text file and shown for copying into a web form, and a letter by post gets
 // its envelope after the report.
 
-#include "report/Report.h"
+#include "platform/report/Report.h"
 
 #include <QString>
 #include <array>

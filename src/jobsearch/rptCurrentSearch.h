@@ -4,7 +4,7 @@
 // not closed, newest first, two lines each: date, company and job title, contact and telephone,
 // source and send method, response date and notes.
 
-#include "report/Report.h"
+#include "platform/report/Report.h"
 
 namespace zentrak {
 

@@ -2,14 +2,14 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "data/Recordset.h"
-#include "jobsearch/rptCoverLetter.h"
-#include "jobsearch/rptCurrentSearch.h"
 #include "framework/modGeneralHelpers.h"
-#include "report/Report.h"
-#include "report/ReportOutput.h"
-#include "report/ReportPreview.h"
-#include "reports/ReportQueries.h"
+#include "logic/ReportQueries.h"
+#include "platform/data/Recordset.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/Pause.h"
 #include "reports/modReports.h"
 #include "reports/rptMileage.h"
 #include "reports/rptProjectSummary.h"
@@ -18,11 +18,10 @@
 #include "reports/rptTimeSheet3.h"
 #include "reports/rptTimeSheet4.h"
 #include "reports/rptTimeSheet5.h"
-#include "vb/Format.h"
-#include "vb/Pause.h"
 
 #include <QApplication>
 #include <QWidget>
+#include <map>
 
 namespace zentrak {
 
@@ -117,8 +116,29 @@ VbDate GetWeekEndingDate(VbDate date)
     return toVbDate(GetWeekEndingDate(vbDateToQDate(date)));
 }
 
+namespace {
+
+std::map<int, ReportLayoutFactory> &registeredLayouts()
+{
+    static std::map<int, ReportLayoutFactory> layouts;
+    return layouts;
+}
+
+} // namespace
+
+void registerReportLayout(int reportNumber, ReportLayoutFactory factory)
+{
+    if (factory)
+        registeredLayouts()[reportNumber] = std::move(factory);
+    else
+        registeredLayouts().erase(reportNumber);
+}
+
 std::unique_ptr<Report> CreateReportLayout(int reportNumber)
 {
+    if (auto registered = registeredLayouts().find(reportNumber);
+        registered != registeredLayouts().end())
+        return registered->second();
     switch (reportNumber) {
     case 1:
         return std::make_unique<rptTimeSheet1>();
@@ -130,10 +150,6 @@ std::unique_ptr<Report> CreateReportLayout(int reportNumber)
         return std::make_unique<rptTimeSheet3>();
     case 4:
         return std::make_unique<rptMileage>();
-    case 5:
-        return std::make_unique<rptCoverLetter>();
-    case 6:
-        return std::make_unique<rptCurrentSearch>();
     case 8:
     case 12:
         return std::make_unique<rptTimeSheet4>();
@@ -259,7 +275,8 @@ void BuildReportData(VbDate startDate)
         for (int i = 1; i <= days; ++i) {
             gcnnMaster.Execute(
                 QStringLiteral("INSERT INTO ReportData ([Day], [Date], [Week]) VALUES (?, ?, ?)"),
-                {Variant(Format(Variant(d), QStringLiteral("dddd"))), Variant(d), Variant(short(week))});
+                {Variant(Format(Variant(d), QStringLiteral("dddd"))), Variant(d),
+                 Variant(short(week))});
             d = d.addDays(1);
             // A Sunday opens a new week, except the second day of the month.
             if (i != 1 && d.dayOfWeek() == Qt::Sunday)

@@ -5,11 +5,11 @@
 
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
-#include "data/Recordset.h"
 #include "jobsearch/rptCoverLetter.h"
-#include "report/DirectPrinter.h"
-#include "report/Report.h"
-#include "report/ReportOutput.h"
+#include "platform/data/Recordset.h"
+#include "platform/report/DirectPrinter.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportOutput.h"
 #include "reports/modPrintReports.h"
 
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
 #include "jobsearch/rptCurrentSearch.h"
-#include "report/ReportOutput.h"
-#include "reports/ReportQueries.h"
+#include "logic/ReportQueries.h"
+#include "platform/report/ReportOutput.h"
 #include "reports/modPrintReports.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 
 #include "core/Globals.h"
 #include "jobsearch/Module3.h"
-#include "report/DirectPrinter.h"
+#include "platform/report/DirectPrinter.h"
 
 #include <QFile>
 #include <QProcess>

@@ -8,10 +8,10 @@
 #include "jobsearch/JobSearchReports.h"
 #include "jobsearch/Module3.h"
 #include "jobsearch/rptCoverLetter.h"
-#include "report/DirectPrinter.h"
-#include "report/Report.h"
-#include "reports/ReportQueries.h"
-#include "reports/ReportServices.h"
+#include "logic/ReportQueries.h"
+#include "logic/ReportServices.h"
+#include "platform/report/DirectPrinter.h"
+#include "platform/report/Report.h"
 #include "reports/modPrintReports.h"
 
 #include <QFile>

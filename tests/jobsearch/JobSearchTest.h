@@ -4,12 +4,12 @@
 // writes PDF files, every document of the printer object kept, and helpers to enter job
 // applications and the user's sender details.
 
-#include "forms/TextViewer.h"
-#include "report/DisplayList.h"
-#include "report/ReportOutput.h"
+#include "platform/forms/TextViewer.h"
+#include "platform/report/DisplayList.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/vb/Variant.h"
 #include "support/ProgramFolder.h"
 #include "support/ServiceDoubles.h"
-#include "vb/Variant.h"
 
 #include <QDate>
 #include <QMap>

@@ -4,7 +4,7 @@
 
 #include "framework/modSendEMail.h"
 #include "jobsearch/Module2.h"
-#include "services/Mail.h"
+#include "platform/services/Mail.h"
 
 using namespace zentrak;
 using namespace zentrak::test;

@@ -1,8 +1,8 @@
-#include "report/DirectPrinter.h"
+#include "platform/report/DirectPrinter.h"
 
-#include "report/ReportOutput.h"
-#include "report/ReportRenderer.h"
-#include "vb/VbError.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportRenderer.h"
+#include "platform/vb/VbError.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>

@@ -5,8 +5,8 @@
 // end of the document that sends the page to the program's current printer. What is drawn is
 // recorded as a display list, so a document can be looked at before (or instead of) printing.
 
-#include "report/DisplayList.h"
-#include "report/Report.h"
+#include "platform/report/DisplayList.h"
+#include "platform/report/Report.h"
 
 #include <QString>
 #include <functional>
