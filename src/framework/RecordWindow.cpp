@@ -277,18 +277,20 @@ void RecordWindow::wireCycle()
             continue;
         wired.insert(c.Name());
         const QString prompt = b.prompt;
+        const bool prompts = !(b.options & field::NoPrompt);
         const bool marks = !(b.options & field::NoMark);
         const bool selectAll = !(b.options & field::NoSelectAll);
         switch (c.kind()) {
         case ControlKind::TextBox:
             if (marks)
                 on(c.Name(), Event::Change, [this](EventArgs &) { markChanged(); });
-            on(c.Name(), Event::GotFocus, [this, prompt, selectAll](EventArgs &a) {
+            on(c.Name(), Event::GotFocus, [this, prompt, prompts, selectAll](EventArgs &a) {
                 if (selectAll && isVisible()) {
                     a.control->setSelStart(0);
                     a.control->setSelLength(int(a.control->Text().size()));
                 }
-                rtnStatusMessage(this, prompt);
+                if (prompts)
+                    rtnStatusMessage(this, prompt);
             });
             break;
         case ControlKind::ComboBox:
@@ -297,12 +299,14 @@ void RecordWindow::wireCycle()
         case ControlKind::OptionButton:
             if (marks)
                 on(c.Name(), Event::Click, [this](EventArgs &) { markChanged(); });
-            on(c.Name(), Event::GotFocus,
-               [this, prompt](EventArgs &) { rtnStatusMessage(this, prompt); });
+            if (prompts)
+                on(c.Name(), Event::GotFocus,
+                   [this, prompt](EventArgs &) { rtnStatusMessage(this, prompt); });
             break;
         default:
-            on(c.Name(), Event::GotFocus,
-               [this, prompt](EventArgs &) { rtnStatusMessage(this, prompt); });
+            if (prompts)
+                on(c.Name(), Event::GotFocus,
+                   [this, prompt](EventArgs &) { rtnStatusMessage(this, prompt); });
             break;
         }
         if (!(b.options & field::NoKeys)) {
@@ -452,9 +456,15 @@ void RecordWindow::LoadFields()
                 DataControl(daLast, loaded, tab);
         }
         setCurrentTab(remembered);
-        for (int tab = 0; tab < m_spec.tabCount && tab < m_spec.tabs.size(); ++tab)
-            if (m_spec.tabs[tab].sharesRecordsetOf >= 0)
-                recountPosition(tab);
+        for (int tab = 0; tab < m_spec.tabCount && tab < m_spec.tabs.size(); ++tab) {
+            const int shared = m_spec.tabs[tab].sharesRecordsetOf;
+            if (shared < 0)
+                continue;
+            // The slot may hold another window's mode (the main window's logs use the same
+            // slots): a tab over a loaded row set views it, or is empty with it.
+            editModeSlot(tab) = editModeSlot(shared) == EditNoRecords ? EditNoRecords : EditViewing;
+            recountPosition(tab);
+        }
         DisplayFields(remembered);
     } catch (const VbError &e) {
         setCurrentTab(remembered);
@@ -541,6 +551,20 @@ void RecordWindow::copyRecordToFields(int tab, Recordset &rs)
 // --- Writing ---
 
 namespace {
+// A field that holds nothing: no text, or no item selected.
+bool isBlankField(Control &c)
+{
+    switch (c.kind()) {
+    case ControlKind::ComboBox:
+    case ControlKind::ListBox:
+        return c.ListIndex() < 0;
+    case ControlKind::TextBox:
+        return c.Text().trimmed().isEmpty();
+    default:
+        return false;
+    }
+}
+
 // The kind's own reading of a field's text.
 bool readText(const FieldBinding &b, const QString &text, Variant &value)
 {
@@ -594,6 +618,8 @@ bool RecordWindow::UpdateFields(int tab)
         if (b.tab != tab || b.column.isEmpty() || b.bind == Bind::DisplayOnly)
             continue;
         Control &c = fieldControl(b);
+        if (!adding && (b.options & field::KeepWhenBlank) && isBlankField(c))
+            continue;
         Variant value;
         bool ok = true;
         switch (b.bind) {
@@ -624,8 +650,12 @@ bool RecordWindow::UpdateFields(int tab)
     try {
         if (!isOpen(rs))
             raiseError(vberr::ObjectClosed);
-        if (adding)
+        if (adding) {
             rs->AddNew();
+            if (tab < m_spec.tabs.size())
+                for (const auto &[column, value] : m_spec.tabs[tab].newRowValues)
+                    rs->Fields(column).setValue(value);
+        }
         for (const auto &[column, value] : values)
             rs->Fields(column).setValue(value);
         rs->Update();

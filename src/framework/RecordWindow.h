@@ -67,6 +67,11 @@ namespace field {
 constexpr int NoMark = 1;      // its Change or Click does not mark the record changed
 constexpr int NoSelectAll = 2; // a text field keeps the caret where it is on focus
 constexpr int NoKeys = 4;      // Enter does not move on, a list does not search as the user types
+// While modifying, an empty field (no text, no item selected) leaves its column as stored: a list
+// whose stored ID is no longer offered, a date the user emptied.
+constexpr int KeepWhenBlank = 8;
+// The focus leaves the status text as it is (no prompt of its own).
+constexpr int NoPrompt = 16;
 // An ID or a number the record is about (a purchase order's client and number): shown with its
 // prompt, nothing more.
 constexpr int Passive = NoMark | NoSelectAll | NoKeys;
@@ -100,6 +105,8 @@ struct TabSpec
     // Toolbar buttons hidden while this tab is current, by key; the menu commands of their groups
     // stay disabled meanwhile.
     QStringList hiddenButtons = {};
+    // Columns a new row of the tab starts with besides its fields (those another tab shows).
+    QList<QPair<QString, Variant>> newRowValues = {};
 };
 
 // What the main window does when its close box is used, and what the others do.
