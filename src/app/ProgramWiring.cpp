@@ -10,6 +10,7 @@
 #include "framework/RecordWindow.h"
 #include "framework/modFormControls.h"
 #include "jobsearch/JobSearchReports.h"
+#include "jobsearch/frmCover.h"
 #include "reports/modReports.h"
 #include "timelog/MainMenu.h"
 
@@ -37,6 +38,11 @@ void WireProgram()
     MainMenuLinks &links = mainMenuLinks();
     links.showReports = [] { ShowReportMenu(QStringLiteral("MainMenu")); };
     links.showSetup = [] { frmSetup::instance().Show(); };
+    // The main window stays hidden while the job-application window is open.
+    links.showCover = [] {
+        frmCover::instance().Show();
+        MainMenu::instance().Hide();
+    };
     links.checkForUpdates = [] { mnuUpdateCheck_Click(false); };
     links.checkAutoUpdates = [](QAction *item) { rtnCheckAutoUpdates(item); };
     links.setAutoUpdates = [](QAction *item) { rtnSetAutoUpdates(item); };
