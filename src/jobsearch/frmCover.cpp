@@ -8,6 +8,7 @@
 #include "framework/modEntryHelpers.h"
 #include "framework/modFormControls.h"
 #include "framework/modFormSetup.h"
+#include "jobsearch/modZipPlus4.h"
 #include "logic/modLogEntry.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/Dialogs.h"
@@ -343,6 +344,7 @@ void frmCover::wireOwnEvents()
        [this](EventArgs &a) { m_companyOnFocus = a.control->Text(); });
     on(QStringLiteral("txtCompany"), Event::LostFocus,
        [this](EventArgs &) { txtCompany_LostFocus(); });
+    on(QStringLiteral("txtZIP"), Event::DblClick, [this](EventArgs &) { txtZIP_DblClick(); });
 
     on(QStringLiteral("mnuPrintSetup"), Event::Click,
        [this](EventArgs &) { mnuPrintSetup_Click(); });
@@ -463,6 +465,28 @@ void frmCover::txtCompany_LostFocus()
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("frmCover:txtCompany_LostFocus"), e);
     }
+}
+
+void frmCover::txtZIP_DblClick()
+{
+    Control &zip = control(QStringLiteral("txtZIP"));
+    if (zip.Text().size() > 5) {
+        Beep();
+        return;
+    }
+    const QString addr1 = control(QStringLiteral("txtAddr1")).Text();
+    const bool streetFirst =
+        !addr1.isEmpty() && addr1.at(0) >= QLatin1Char('1') && addr1.at(0) <= QLatin1Char('9');
+    const QString street = streetFirst ? addr1 : control(QStringLiteral("txtAddr2")).Text();
+    const QString code = rtnGetZipPlus4(this, street, control(QStringLiteral("txtCity")).Text(),
+                                        control(QStringLiteral("txtState")).Text());
+    const int mode = editModeSlot(CurrentTab());
+    if (code.isEmpty() || (mode != EditAdding && mode != EditModifying))
+        return;
+    gstrMsg = QStringLiteral("Do you want to update the zipcode to '") + code + QLatin1Char('\'');
+    gintResponse = MsgBox(gstrMsg, vbYesNo + vbQuestion + vbDefaultButton1, gstrMsgTitle);
+    if (gintResponse == vbYes)
+        zip.setText(code);
 }
 
 } // namespace zentrak

@@ -5,7 +5,8 @@
 // its address, the job, the letter type, the resume, the source and how the letter is sent, and
 // "Response Information" with the response. Each tab writes only its own columns. The fields
 // complete company, city and state from earlier applications, leaving Company fills the address
-// from the newest application to that company.
+// from the newest application to that company, and a double click on the ZIP field looks up the
+// ZIP+4 code.
 
 #include "framework/RecordWindow.h"
 
@@ -26,6 +27,7 @@ public:
     // --- Field handlers of their own ---
     void txtCompany_LostFocus();
     void txtFullName_LostFocus();
+    void txtZIP_DblClick();
 
     // The salutation the full name gives ("Mr. John Smith": "Mr. Smith"), or `current` when the
     // name holds no period followed by a blank.

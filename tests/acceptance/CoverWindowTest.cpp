@@ -1,8 +1,8 @@
 // The job-application window as the user reaches it, from the main window's Jobs command: the two
 // tabs over one row set and what each tab writes, New, Modify, Save, Cancel, Delete and Return, the
-// entry fields' own behaviour, the company look-up, and the field rules the control database ships
-// for the window. The road through the window runs on the shipped database file and on the MariaDB
-// test server.
+// entry fields' own behaviour, the company look-up, the ZIP+4 look-up against a web site on
+// 127.0.0.1, and the field rules the control database ships for the window. The road through the
+// window runs on the shipped database file and on the MariaDB test server.
 
 #include "MainWindowFixture.h"
 
@@ -11,11 +11,14 @@
 #include "core/modOpenDatabases.h"
 #include "framework/SetToolBar.h"
 #include "jobsearch/frmCover.h"
+#include "jobsearch/modZipPlus4.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
 #include "platform/forms/Widgets.h"
+#include "platform/services/WebRequest.h"
 #include "platform/vb/Runtime.h"
+#include "support/TestWebSite.h"
 #include "timelog/MainMenu.h"
 
 #include <QAction>
@@ -31,6 +34,17 @@ extern QString gstrResumeDir;
 namespace zentrak::test {
 namespace {
 
+const QString kZipPage = QStringLiteral("/zip4/zcl_0_results.jsp");
+
+QByteArray zipPage(const QString &state, const QString &code)
+{
+    const QString line =
+        QStringLiteral("SPRINGFIELD&nbsp;") + state + QStringLiteral("&nbsp;&nbsp;");
+    return (QStringLiteral("<p>") + line + QStringLiteral("</p><p>") + line + code +
+            QStringLiteral("</p>"))
+        .toUtf8();
+}
+
 struct StoredApplication
 {
     QString date, company, address1, city, state, zip, jobTitle, fullName, salutation, contact,
@@ -45,6 +59,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        setWebService(nullptr);
         gstrResumeDir = QStringLiteral("stale");
     }
     void TearDown() override
@@ -56,6 +71,7 @@ protected:
             } catch (const std::exception &) {
             }
         }
+        gintZipPlus4TimeoutMs = kDefaultWebTimeoutMs;
         MainWindowTest::TearDown();
     }
     void start(Engine which)
@@ -186,6 +202,16 @@ protected:
             }
         ADD_FAILURE() << "no item " << item.toStdString();
     }
+    void zipLookUpAt(const QString &base)
+    {
+        QSettings ini(path(QStringLiteral("Zentrak.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Installation/ZipPlus4Address"), base);
+    }
+    void doubleClickZip()
+    {
+        QTest::mouseDClick(c("txtZIP").widget(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
     QStringList prompts() const
     {
         QStringList out;
@@ -209,6 +235,8 @@ TEST_P(CoverRoadTest, KeepsApplicationsOnTwoTabsThatWriteOnlyTheirOwnColumns)
     add(march.addDays(-15), QStringLiteral("Beta Labs"), QStringLiteral("Shelbyville"));
     // A resume made inactive since the application was written.
     exec(QStringLiteral("UPDATE Resumes SET IsActive = 0 WHERE ID = 2"));
+    TestWebSite site;
+    zipLookUpAt(site.base());
 
     frmCover &w = open();
     EXPECT_EQ(w.Caption(), QStringLiteral("Zentrak - Cover Letter Information"));
@@ -271,8 +299,8 @@ TEST_P(CoverRoadTest, KeepsApplicationsOnTwoTabsThatWriteOnlyTheirOwnColumns)
     EXPECT_TRUE(acme.closed);
     EXPECT_EQ(coverStatus(), QStringLiteral("Record 1 of 2"));
 
-    // New: today's date at once, the salutation from the full name, and the address of the
-    // newest application to the same company.
+    // New: today's date at once, the salutation from the full name, the address of the newest
+    // application to the same company, and the ZIP+4 code offered.
     press("new");
     EXPECT_EQ(gintEditMode[0], EditAdding);
     EXPECT_EQ(text("txtDate"), QStringLiteral("03/20/2024"));
@@ -286,13 +314,21 @@ TEST_P(CoverRoadTest, KeepsApplicationsOnTwoTabsThatWriteOnlyTheirOwnColumns)
     EXPECT_EQ(text("txtPhone"), QStringLiteral("555-0100"));
     EXPECT_EQ(text("txtEmail"), QStringLiteral("jobs@acme.example"));
     EXPECT_EQ(Form::activeControl(), &c("txtAddr1"));
+    site.serve(kZipPage, zipPage(QStringLiteral("IL"), QStringLiteral("62701-1234")));
+    boxes.answer(vbYes);
+    doubleClickZip();
+    EXPECT_EQ(prompts().value(0),
+              QStringLiteral("Do you want to update the zipcode to '62701-1234'"));
+    EXPECT_EQ(text("txtZIP"), QStringLiteral("62701-1234"));
+    EXPECT_EQ(site.targets.size(), 1);
+    boxes.shown.clear();
     selectItem("cboSendVia", QStringLiteral("E-Mail"));
     press("save");
     EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('|')).toStdString();
     // The new application, by its date.
     auto rs = gcnnMaster.OpenRecordset(
         QStringLiteral("SELECT ContactName, Memo, [Job Closed], ResponseDate, SendVia, ResumeID, "
-                       "Salutation FROM Cover1 WHERE Date = ?"),
+                       "Salutation, ZIP FROM Cover1 WHERE Date = ?"),
         {Variant(QDate(2024, 3, 20))});
     ASSERT_FALSE(rs->EOF_());
     EXPECT_EQ(rs->value(QStringLiteral("ContactName")).str(), QString());
@@ -303,6 +339,7 @@ TEST_P(CoverRoadTest, KeepsApplicationsOnTwoTabsThatWriteOnlyTheirOwnColumns)
     EXPECT_TRUE(rs->value(QStringLiteral("ResumeID")).isNull());
     EXPECT_EQ(rs->value(QStringLiteral("SendVia")).toLong(), 2);
     EXPECT_EQ(rs->value(QStringLiteral("Salutation")).str(), QStringLiteral("Mr. Smith"));
+    EXPECT_EQ(rs->value(QStringLiteral("ZIP")).str(), QStringLiteral("62701-1234"));
     // The row set is read again: the newest application, the new one, on display; both tabs agree.
     EXPECT_EQ(text("txtDate"), QStringLiteral("03/20/2024"));
     EXPECT_EQ(coverStatus(), QStringLiteral("Record 1 of 3"));
@@ -501,6 +538,47 @@ TEST(CoverSalutation, IsBuiltFromTheFullName)
             frmCover::SalutationFromFullName(QLatin1String(c.fullName), QStringLiteral("before")),
             QLatin1String(c.salutation))
             << c.fullName;
+}
+
+TEST_F(CoverFileTest, ZipLookUpAsksOnlyWhileEditingAndNeverForALongZip)
+{
+    add(QDate(2024, 3, 1), QStringLiteral("Acme"), QStringLiteral("Springfield"),
+        QStringLiteral("Suite 200"));
+    exec(QStringLiteral("UPDATE Cover1 SET Address2 = '123 Main St'"));
+    TestWebSite site;
+    site.serve(kZipPage, zipPage(QStringLiteral("IL"), QStringLiteral("62701-1234")));
+    zipLookUpAt(site.base());
+    open();
+
+    // Viewing: the look-up runs, with its status text, but asks nothing.
+    doubleClickZip();
+    EXPECT_EQ(site.targets.size(), 1);
+    EXPECT_TRUE(site.targets.value(0).contains(QStringLiteral("&address2=123+Main+St&")));
+    EXPECT_EQ(coverStatus(), QStringLiteral("Locating USPS ZIP+4 for address..."));
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_EQ(text("txtZIP"), QStringLiteral("62701"));
+
+    // Modifying: No keeps the ZIP code; a ZIP+4 code already there is not looked up again.
+    press("modify");
+    boxes.answer(vbNo);
+    doubleClickZip();
+    EXPECT_EQ(prompts(),
+              QStringList{QStringLiteral("Do you want to update the zipcode to '62701-1234'")});
+    EXPECT_EQ(text("txtZIP"), QStringLiteral("62701"));
+    put("txtZIP", QStringLiteral("62701-0001"), false);
+    const int beepsBefore = beeps;
+    doubleClickZip();
+    EXPECT_EQ(beeps, beepsBefore + 1);
+    EXPECT_EQ(site.targets.size(), 2);
+
+    // No address set: said so, nothing asked.
+    boxes.shown.clear();
+    zipLookUpAt(QString());
+    put("txtZIP", QStringLiteral("62701"), false);
+    doubleClickZip();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown.first().prompt.contains(QStringLiteral("not set up")));
+    EXPECT_EQ(site.targets.size(), 2);
 }
 
 TEST_F(CoverFileTest, CloseBoxAsksAndLeavesNoEditModeBehind)

@@ -196,34 +196,34 @@ TEST_F(UpdateCheck, AnswerThatIsNoVersionDescriptionIsNoUpdate)
     struct Case
     {
         const char *name;
-        std::function<void(UpdateSite &)> serve;
+        std::function<void(TestWebSite &)> serve;
         QString box;
     } cases[] = {
         {"eight fields",
-         [](UpdateSite &s) {
+         [](TestWebSite &s) {
              s.serve(QStringLiteral("/ZENTRAK/version.txt"), "3.07.0043\ta\tb\tc\td\te\tYes\tx");
          },
          noUpdates},
         {"a page that is no description",
-         [](UpdateSite &s) {
+         [](TestWebSite &s) {
              s.serve(QStringLiteral("/ZENTRAK/version.txt"), "<html><body>Moved</body></html>");
          },
          noUpdates},
         {"an error page in the body",
-         [](UpdateSite &s) {
+         [](TestWebSite &s) {
              s.serve(QStringLiteral("/ZENTRAK/version.txt"), "<h1>Page Not Found</h1>");
          },
          noUpdates},
         {"a server error",
-         [](UpdateSite &s) { s.fail(QStringLiteral("/ZENTRAK/version.txt"), 500, "3.07.0043"); },
+         [](TestWebSite &s) { s.fail(QStringLiteral("/ZENTRAK/version.txt"), 500, "3.07.0043"); },
          noConnection},
-        {"not on the site", [](UpdateSite &) {}, noConnection},
+        {"not on the site", [](TestWebSite &) {}, noConnection},
         {"an empty answer",
-         [](UpdateSite &s) { s.serve(QStringLiteral("/ZENTRAK/version.txt"), ""); }, noConnection},
+         [](TestWebSite &s) { s.serve(QStringLiteral("/ZENTRAK/version.txt"), ""); }, noConnection},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
-        UpdateSite site;
+        TestWebSite site;
         gstrWeb2 = site.base();
         c.serve(site);
         EXPECT_EQ(runToEnd([] { mnuUpdateCheck_Click(false); }), -1);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Signing.h"
-#include "UpdateSite.h"
 #include "support/ProgramFolder.h"
 #include "support/ServiceDoubles.h"
+#include "support/TestWebSite.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,7 +37,7 @@ public:
     QByteArray fileContent(const QString &path) const;
     void writeFile(const QString &path, const QByteArray &content) const;
 
-    UpdateSite site;
+    TestWebSite site;
     RecordingLauncher launcher;
     KeyPair publisher;
 };

@@ -1,4 +1,4 @@
-#include "UpdateSite.h"
+#include "support/TestWebSite.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -7,7 +7,7 @@
 
 namespace zentrak::test {
 
-UpdateSite::UpdateSite()
+TestWebSite::TestWebSite()
 {
     m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -18,17 +18,17 @@ UpdateSite::UpdateSite()
     });
 }
 
-QString UpdateSite::base() const
+QString TestWebSite::base() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
 }
 
-void UpdateSite::fail(const QString &path, int status, const QByteArray &body)
+void TestWebSite::fail(const QString &path, int status, const QByteArray &body)
 {
     m_failures[path] = {status, body};
 }
 
-void UpdateSite::answer(QTcpSocket *socket)
+void TestWebSite::answer(QTcpSocket *socket)
 {
     QByteArray request = socket->property("request").toByteArray() + socket->readAll();
     if (!request.isEmpty() && !std::isalpha(static_cast<unsigned char>(request.at(0)))) {
@@ -40,8 +40,13 @@ void UpdateSite::answer(QTcpSocket *socket)
     if (!request.contains("\r\n\r\n"))
         return;
     const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
-    const QString path = words.size() > 1 ? QUrl::fromPercentEncoding(words.at(1)) : QString();
-    requested.append(path);
+    const QByteArray target = words.size() > 1 ? words.at(1) : QByteArray();
+    targets.append(QString::fromLatin1(target));
+    requested.append(QUrl::fromPercentEncoding(target));
+    const QString path = QUrl::fromPercentEncoding(
+        target.left(target.indexOf('?') >= 0 ? target.indexOf('?') : target.size()));
+    if (m_silent.contains(path))
+        return;
 
     int status = 200;
     QByteArray body;
