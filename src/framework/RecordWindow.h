@@ -70,6 +70,9 @@ constexpr int NoKeys = 4;      // Enter does not move on, a list does not search
 // An ID or a number the record is about (a purchase order's client and number): shown with its
 // prompt, nothing more.
 constexpr int Passive = NoMark | NoSelectAll | NoKeys;
+// Stored when the record is added, never when it is modified (what a record is about, such as a
+// comment's week and project).
+constexpr int AddOnly = 8;
 } // namespace field
 
 struct FieldBinding
@@ -82,7 +85,7 @@ struct FieldBinding
     QString format = {};   // Format pattern the column is shown with; "" for the kind's own
     FieldReader read = {}; // the window's own reading of the text; empty for the kind's own
     QString refusal = {};  // message when the text is refused; the prompt when empty
-    int options = 0;       // field::NoMark, field::NoSelectAll, field::NoKeys
+    int options = 0;       // field::NoMark, field::NoSelectAll, field::NoKeys, field::AddOnly
     FieldShower show = {}; // the window's own showing of the value; empty for the format's
 };
 
@@ -146,6 +149,10 @@ struct RecordWindowSpec
     Reload activationReloads = Reload::Nothing;
     bool activationClearsDefaultStatus = false;
     bool activationShowsFirstTab = false;
+    // The window's slots of the shared edit state are also another window's, shown beside it (the
+    // comments window on the time log's slot): the modes the window leaves when it is deactivated
+    // are its own again when it is activated, so an edit survives the other window's reload.
+    bool keepsOwnEditModes = false;
 };
 
 class RecordWindow : public Form
@@ -189,6 +196,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_Deactivate() override;
     void Form_QueryUnload(bool &cancel, UnloadMode mode) override;
     void Form_Unload(bool &cancel) override;
 
@@ -261,6 +269,8 @@ private:
     int *m_currentTab = &m_ownTab;
     bool m_reloading = false;
     std::vector<std::unique_ptr<Recordset>> m_recordsets;
+    // The edit modes the window left on its last deactivation (keepsOwnEditModes).
+    std::vector<int> m_ownModes;
 };
 
 } // namespace zentrak
