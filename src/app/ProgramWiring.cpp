@@ -12,6 +12,7 @@
 #include "jobsearch/JobSearchReports.h"
 #include "reports/modReports.h"
 #include "timelog/MainMenu.h"
+#include "timelog/frmComments.h"
 
 #include <QLabel>
 
@@ -37,6 +38,7 @@ void WireProgram()
     MainMenuLinks &links = mainMenuLinks();
     links.showReports = [] { ShowReportMenu(QStringLiteral("MainMenu")); };
     links.showSetup = [] { frmSetup::instance().Show(); };
+    links.showComments = [] { frmComments::instance().Show(); };
     links.checkForUpdates = [] { mnuUpdateCheck_Click(false); };
     links.checkAutoUpdates = [](QAction *item) { rtnCheckAutoUpdates(item); };
     links.setAutoUpdates = [](QAction *item) { rtnSetAutoUpdates(item); };

@@ -416,6 +416,11 @@ void MainMenu::mnuComments_Click()
 {
     if (!rtnAbandonChanges(*this, gintCurrentTab, QString()))
         return;
+    // The comments window opens beside this one on the time log's slot: an entry the user agreed
+    // to abandon is shown as stored first, so no edit stays open here.
+    const int mode = gintEditMode.at(std::size_t(gintCurrentTab));
+    if (mode == EditAdding || mode == EditModifying)
+        DisplayFields(gintCurrentTab);
     if (mainMenuLinks().showComments)
         mainMenuLinks().showComments();
 }
