@@ -388,6 +388,10 @@ void MainMenu::toolbarCommand(const QString &key)
         mnuPrint_Click();
     else if (key == QLatin1String("help"))
         mnuContents_Click();
+    else if (key == QLatin1String("search"))
+        FindRecords();
+    else if (key == QLatin1String("findnext"))
+        FindNext();
 }
 
 void MainMenu::Timer1_Timer()
