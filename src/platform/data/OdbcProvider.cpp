@@ -268,7 +268,8 @@ public:
             if (!ok(rc))
                 fail(h);
             for (SQLSMALLINT i = 0; i < n; ++i)
-                out.cells.push_back(readCell(h, i + 1, out.columns[i].kind, types[i]));
+                out.cells.emplace_made(
+                    [&] { return readCell(h, i + 1, out.columns[i].kind, types[i]); });
         }
         SQLFreeStmt(h, SQL_CLOSE);
     }

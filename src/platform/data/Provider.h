@@ -3,6 +3,7 @@
 // The engine behind a Connection: a database file (SQLCipher) or a server (ODBC). Internal to the
 // data layer; the program talks to Connection and Recordset.
 
+#include "data/CellStore.h"
 #include "data/ColumnType.h"
 #include "data/ConnectionString.h"
 #include "data/SqlText.h"
@@ -20,7 +21,7 @@ namespace zentrak {
 struct QueryResult
 {
     std::vector<ColumnInfo> columns;
-    std::vector<Variant> cells;
+    CellStore cells;
     std::size_t rowCount() const { return columns.empty() ? 0 : cells.size() / columns.size(); }
 };
 

@@ -32,7 +32,7 @@ struct Recordset::Impl
     RowIdentity identity;
     bool hasIdentity = false;
 
-    std::vector<Variant> cells;
+    CellStore cells;
     std::vector<char> deleted;
     long rows = 0;
     long live = 0;
@@ -112,7 +112,8 @@ struct Recordset::Impl
     void load()
     {
         Provider &p = provider();
-        const SimpleSelect ss = analyzeSelect(sql);
+        // A read-only recordset never writes a row back, so it need not know how to find one.
+        const SimpleSelect ss = updatable ? analyzeSelect(sql) : SimpleSelect();
         identity = RowIdentity();
         table.clear();
         QString text = sql;
@@ -372,8 +373,8 @@ struct Recordset::Impl
         } catch (const VbError &e) {
             rethrowFor(dao, e);
         }
-        cells.insert(cells.end(), std::make_move_iterator(row.begin()),
-                     std::make_move_iterator(row.end()));
+        for (auto &v : row)
+            cells.emplace_back(std::move(v));
         deleted.push_back(0);
         cur = rows;
         ++rows;

@@ -68,6 +68,39 @@ template <typename Ch> int digitsAt(const Ch *p, qsizetype n, qsizetype pos, int
     return v;
 }
 
+// Days from 12/30/1899 to a valid day of the proleptic Gregorian calendar (QDate's), computed
+// directly: every date and time cell read from a file passes here.
+qint64 daysFromVbEpoch(int y, int m, int d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468 + 25569; // 1/1/1970 is day 25569
+}
+
+bool validDay(int y, int m, int d)
+{
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y == 0 || m < 1 || m > 12 || d < 1)
+        return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+bool validTime(int h, int mi, int s)
+{
+    return h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 && s < 60;
+}
+
+// The same arithmetic as toVbDate(QDate, QTime), so a value reads back bit for bit.
+VbDate serialOf(qint64 day, int h, int mi, int s)
+{
+    const int ms = ((h * 60 + mi) * 60 + s) * 1000;
+    return VbDate::fromLinearDays(double(day) + ms / 86400000.0);
+}
+
 template <typename Ch> bool parseIso(const Ch *p, qsizetype n, VbDate &out)
 {
     bool ok = true;
@@ -76,13 +109,11 @@ template <typename Ch> bool parseIso(const Ch *p, qsizetype n, VbDate &out)
         const int y = digitsAt(p, n, 0, 4, ok);
         const int mo = digitsAt(p, n, 5, 2, ok);
         const int d = digitsAt(p, n, 8, 2, ok);
-        if (!ok)
+        if (!ok || !validDay(y, mo, d))
             return false;
-        const QDate date(y, mo, d);
-        if (!date.isValid())
-            return false;
+        const qint64 day = daysFromVbEpoch(y, mo, d);
         if (n == 10) {
-            out = toVbDate(date);
+            out = serialOf(day, 0, 0, 0);
             return true;
         }
         if ((at(10) != ' ' && at(10) != 'T') || n < 16 || at(13) != ':')
@@ -102,12 +133,9 @@ template <typename Ch> bool parseIso(const Ch *p, qsizetype n, VbDate &out)
             while (rest < n && at(rest) >= '0' && at(rest) <= '9')
                 ++rest;
         }
-        if (rest != n)
+        if (rest != n || !validTime(h, mi, se))
             return false;
-        const QTime time(h, mi, se);
-        if (!time.isValid())
-            return false;
-        out = toVbDate(date, time);
+        out = serialOf(day, h, mi, se);
         return true;
     }
     if ((n == 5 || n == 8) && at(2) == ':') {
@@ -119,12 +147,9 @@ template <typename Ch> bool parseIso(const Ch *p, qsizetype n, VbDate &out)
                 return false;
             se = digitsAt(p, n, 6, 2, ok);
         }
-        if (!ok)
+        if (!ok || !validTime(h, mi, se))
             return false;
-        const QTime time(h, mi, se);
-        if (!time.isValid())
-            return false;
-        out = toVbDate(QDate(1899, 12, 30), time);
+        out = serialOf(0, h, mi, se);
         return true;
     }
     return false;

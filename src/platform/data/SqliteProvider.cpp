@@ -19,6 +19,21 @@ namespace {
 
 const char kHeader[] = "SQLite format 3";
 
+// The program reads and writes its databases from one thread only, so a connection goes without
+// the engine's own mutex, which it would otherwise take about twice for every cell read.
+constexpr int kSingleThread = SQLITE_OPEN_NOMUTEX;
+
+// Once, before the engine starts: no count of the memory in use, which takes a global mutex on
+// every allocation. (Refused, and harmless, when the engine has already started.)
+void configureEngine()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 QString fromUtf8(const unsigned char *text, int bytes)
 {
     return QString::fromUtf8(reinterpret_cast<const char *>(text), bytes);
@@ -100,7 +115,7 @@ public:
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             for (int i = 0; i < n; ++i)
-                out.cells.push_back(readCell(stmt, i, kinds[i]));
+                out.cells.emplace_made([&] { return readCell(stmt, i, kinds[i]); });
         }
         if (rc != SQLITE_DONE)
             raiseEngineError();
@@ -150,8 +165,8 @@ public:
                            "'sqlite\\_%' ESCAPE '\\' ORDER BY name"),
             {}, r);
         QStringList names;
-        for (const auto &v : r.cells)
-            names << v.str();
+        for (std::size_t i = 0; i < r.cells.size(); ++i)
+            names << r.cells[i].str();
         return names;
     }
 
@@ -495,8 +510,9 @@ std::shared_ptr<Provider> openFileProvider(const QString &rawPath, const QString
     if (size == 0)
         raiseDataError(vberr::UnrecognizedFormat, path);
 
+    configureEngine();
     sqlite3 *db = nullptr;
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | kSingleThread;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         raiseDataError(vberr::CouldNotLock, path);
@@ -537,8 +553,10 @@ void createDatabaseFile(const QString &rawPath, const QString &password)
         raiseDataError(dataerr::DatabaseExists);
     if (!fi.absoluteDir().exists())
         raiseDataError(dataerr::NotAValidPath, path);
+    configureEngine();
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kSingleThread,
                         nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         raiseDataError(vberr::CouldNotLock, path);

@@ -1,0 +1,102 @@
+#pragma once
+
+// The cells of a result, row after row, in blocks of a fixed size: growing allocates a new block
+// and never moves the cells already read, so reading n rows costs n cell constructions and no
+// more memory than the rows need (internal to the data layer).
+
+#include "vb/Variant.h"
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace zentrak {
+
+class CellStore
+{
+public:
+    CellStore() = default;
+    CellStore(CellStore &&o) noexcept
+        : m_blocks(std::move(o.m_blocks)), m_size(std::exchange(o.m_size, 0))
+    {}
+    CellStore &operator=(CellStore &&o) noexcept
+    {
+        if (this != &o) {
+            clear();
+            m_blocks = std::move(o.m_blocks);
+            m_size = std::exchange(o.m_size, 0);
+        }
+        return *this;
+    }
+    CellStore(const CellStore &) = delete;
+    CellStore &operator=(const CellStore &) = delete;
+    ~CellStore() { clear(); }
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+
+    Variant &operator[](std::size_t i) { return slot(i); }
+    const Variant &operator[](std::size_t i) const
+    {
+        return const_cast<CellStore *>(this)->slot(i);
+    }
+
+    template <typename... Args> Variant &emplace_back(Args &&...args)
+    {
+        grow();
+        Variant *v = new (raw(m_size)) Variant(std::forward<Args>(args)...);
+        ++m_size;
+        return *v;
+    }
+    void push_back(Variant v) { emplace_back(std::move(v)); }
+    // Constructs the next cell from what `make()` returns, in place (no move of a temporary).
+    template <typename F> Variant &emplace_made(F &&make)
+    {
+        grow();
+        Variant *v = new (raw(m_size)) Variant(make());
+        ++m_size;
+        return *v;
+    }
+
+    // Destroys every cell; the blocks are given back.
+    void clear()
+    {
+        for (std::size_t i = 0; i < m_size; ++i)
+            slot(i).~Variant();
+        m_size = 0;
+        m_blocks.clear();
+    }
+
+private:
+    static constexpr std::size_t kShift = 11; // 2,048 cells a block
+    static constexpr std::size_t kPerBlock = std::size_t(1) << kShift;
+    static constexpr std::size_t kMask = kPerBlock - 1;
+
+    // Raw storage: cells are constructed in place as rows arrive.
+    struct Block
+    {
+        alignas(Variant) unsigned char bytes[kPerBlock * sizeof(Variant)];
+    };
+    struct Free
+    {
+        void operator()(Block *b) const { ::operator delete(b); }
+    };
+
+    void grow()
+    {
+        if ((m_size & kMask) == 0 && (m_size >> kShift) == m_blocks.size())
+            m_blocks.emplace_back(static_cast<Block *>(::operator new(sizeof(Block))));
+    }
+    void *raw(std::size_t i)
+    {
+        return m_blocks[i >> kShift]->bytes + (i & kMask) * sizeof(Variant);
+    }
+    Variant &slot(std::size_t i) { return *std::launder(reinterpret_cast<Variant *>(raw(i))); }
+
+    std::vector<std::unique_ptr<Block, Free>> m_blocks;
+    std::size_t m_size = 0;
+};
+
+} // namespace zentrak
