@@ -6,7 +6,6 @@
 
 #include <QFile>
 
-#include <ctime>
 #include <unistd.h>
 
 using namespace zentrak;
@@ -606,7 +605,11 @@ TEST_F(FileDatabase, AFileLockedByAnotherWriterIs3261)
     addClient(second, QStringLiteral("Now free"), QDate(2024, 1, 1));
 }
 
-TEST_F(FileDatabase, TwentyFiveThousandRowsReadQuickly)
+// Thousands of rows (a log of ten years): a read-only recordset and an editable one over the same
+// SQL hold the same rows, a row added after them keeps its bookmark as the others keep theirs, and
+// the same SQL run again after a write reads the rows as they now are. (How fast they read is
+// measured by bench_data, not here.)
+TEST_F(FileDatabase, ThousandsOfRowsReadWholeAndKeepTheirPlaces)
 {
     Connection cn;
     createClients(cn);
@@ -619,22 +622,68 @@ TEST_F(FileDatabase, TwentyFiveThousandRowsReadQuickly)
             {Variant(QStringLiteral("Client %1").arg(i)),
              Variant(QDate(2020, 1, 1).addDays(i % 1500)), Variant(VbCurrency{i * 125}),
              Variant(short(i % 300)), Variant(i * 0.5),
-             Variant(QStringLiteral("Some notes about client %1").arg(i)),
+             i % 7 ? Variant(QStringLiteral("Some notes about client %1").arg(i)) : Variant::null(),
              Variant(toVbDate(QDate(1899, 12, 30), QTime(8, i % 60)))});
     }
     cn.CommitTrans();
-    // Processor time, so a busy machine running other tests does not count.
-    const std::clock_t started = std::clock();
-    Recordset rs;
-    rs.Open(QStringLiteral("SELECT * FROM Clients ORDER BY Since"), cn, adOpenKeyset,
-            adLockOptimistic);
-    double total = 0;
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-        total += rs.value(QStringLiteral("Score")).toDouble() +
-                 rs.value(QStringLiteral("Since")).toDouble();
-    const long ms = long((std::clock() - started) * 1000 / CLOCKS_PER_SEC);
-    EXPECT_EQ(rs.RecordCount(), 25000);
-    EXPECT_GT(total, 0);
-    EXPECT_LT(ms, 1500) << "reading 25,000 rows took " << ms << " ms";
-    RecordProperty("read_ms", int(ms));
+    const QString sql = QStringLiteral("SELECT * FROM Clients ORDER BY Since, ID");
+    Recordset ro;
+    ro.Open(sql, cn);
+    Recordset rw;
+    rw.Open(sql, cn, adOpenKeyset, adLockOptimistic);
+    ASSERT_EQ(ro.RecordCount(), 25000);
+    ASSERT_EQ(rw.RecordCount(), 25000);
+    EXPECT_EQ(ro.FieldNames(), rw.FieldNames());
+    long rows = 0;
+    double score = 0;
+    for (; !ro.EOF_(); ro.MoveNext(), rw.MoveNext(), ++rows) {
+        for (int i = 0; i < ro.FieldCount(); ++i) {
+            const Variant a = ro.Fields(i).Value();
+            const Variant b = rw.Fields(i).Value();
+            ASSERT_EQ(a.type(), b.type()) << rows << " " << i;
+            ASSERT_TRUE(a == b) << rows << " " << i;
+        }
+        score += ro.value(QStringLiteral("Score")).toDouble();
+    }
+    EXPECT_EQ(rows, 25000);
+    EXPECT_TRUE(rw.EOF_());
+    EXPECT_DOUBLE_EQ(score, 0.5 * 24999.0 * 25000.0 / 2.0);
+
+    ro.MoveFirst();
+    EXPECT_EQ(errorOf([&] { ro.AddNew(); }).number, dataerr::NotUpdatable);
+    EXPECT_EQ(errorOf([&] { ro.Delete(); }).number, dataerr::NotUpdatable);
+    EXPECT_EQ(errorOf([&] { ro[QStringLiteral("City")] = QStringLiteral("Chatham"); }).number,
+              dataerr::NotUpdatable);
+
+    auto name = [](Recordset &rs) { return rs.value(QStringLiteral("ClientName")).str(); };
+    rw.setAbsolutePosition(12345);
+    const Variant middle = rw.Bookmark();
+    const QString middleName = name(rw);
+    rw.AddNew();
+    rw[QStringLiteral("ClientName")] = QStringLiteral("Added last");
+    rw.Update();
+    const Variant added = rw.Bookmark();
+    EXPECT_EQ(rw.RecordCount(), 25001);
+    EXPECT_EQ(rw.AbsolutePosition(), 25001);
+    rw.MoveFirst();
+    rw.setBookmark(middle);
+    EXPECT_EQ(name(rw), middleName);
+    EXPECT_EQ(rw.AbsolutePosition(), 12345);
+    rw.setBookmark(added);
+    EXPECT_EQ(name(rw), QStringLiteral("Added last"));
+    EXPECT_EQ(rw.value(QStringLiteral("City")).str(), QStringLiteral("Springfield"));
+
+    cn.Execute(QStringLiteral("UPDATE Clients SET City = 'Chatham' WHERE ClientName = ?"),
+               {Variant(middleName)});
+    auto readsTheChange = [&](Recordset &r) {
+        EXPECT_EQ(r.RecordCount(), 25001);
+        r.Find(QStringLiteral("ClientName = '%1'").arg(middleName));
+        ASSERT_FALSE(r.EOF_());
+        EXPECT_EQ(r.value(QStringLiteral("City")).str(), QStringLiteral("Chatham"));
+    };
+    ro.Requery();
+    readsTheChange(ro);
+    Recordset again;
+    again.Open(sql, cn);
+    readsTheChange(again);
 }
