@@ -9,6 +9,7 @@
 // size the kernel saw (VmHWM), whole and above what the process held before reading.
 //
 //   bench_data [--years 1,5,10] [--runs N] [--no-server] [--no-memory]
+//   bench_data --make YEARS DIR     (only writes a dataset's program folder into DIR)
 
 #include "BenchData.h"
 #include "Paired.h"
@@ -495,6 +496,11 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--hold"))
         return holdLogs(args[2], args[3]);
+    if (args.size() == 4 && args[1] == QLatin1String("--make")) {
+        QDir().mkpath(args[3]);
+        describe(makeDataset(args[3], args[2].toInt()));
+        return 0;
+    }
 
     std::vector<int> years{1, 5, 10};
     int runs = 15;

@@ -8,17 +8,20 @@
 // places as the program's pages hold. The texts are taken from a run made before the timing, so
 // the floor does no layout at all.
 //
-// A second table compares the sheet's queries alone: the rows and the hours used of each page as
-// the program reads them through its data layer, against the same SQL statements through the C
-// API (the hours used re-read for every page, as the program does now).
+// Two more tables compare the sheet's queries alone against the same SQL statements through the C
+// API (the hours used re-read from each project's history for every page, as the program does
+// now): first the rows read into recordsets with every field visited (the data layer alone), then
+// the queries as the program makes them (the data layer and the code around it: the report rows,
+// the time arithmetic).
 //
-//   bench_reports [--years 1,5,10] [--runs N]
+//   bench_reports [--years 1,5,10] [--runs N] [--queries-only]
 
 #include "BenchData.h"
 #include "Paired.h"
 
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
+#include "data/Recordset.h"
 #include "data/SqlText.h"
 #include "forms/MessageBox.h"
 #include "report/ReportOutput.h"
@@ -38,6 +41,7 @@
 #include <QPdfWriter>
 #include <QSet>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -89,6 +93,45 @@ void queryWeek(const QDate &sunday)
     for (const auto &p : projects)
         minutes += reportServices().GetMinutesWorked(p.first, p.second, Variant(sunday));
     g_sink = g_sink + minutes;
+}
+
+// The same statements through the data layer alone: the rows read into recordsets and every field
+// of them visited.
+const QString kMinutesSql = QStringLiteral("SELECT Date, StartTime, EndTime From TimeLog WHERE "
+                                           "ClientID = ? AND ProjectID = ? AND Date <= ? "
+                                           "ORDER BY Date, StartTime");
+
+int minuteOfDay(const Variant &time)
+{
+    return time.isNull() ? 0 : int(std::lround(time.toDate().serial * 86400.0)) / 60;
+}
+
+void queryWeekThroughDataLayer(const QDate &sunday)
+{
+    const ReportQuery q = BuildReportQuery(3, sunday.addDays(-6), sunday);
+    Recordset rows;
+    rows.Open(q.sql, gcnnMaster, adOpenStatic, adLockReadOnly, q.params);
+    const int client = rows.fieldIndex(QStringLiteral("ClientID"));
+    const int project = rows.fieldIndex(QStringLiteral("ProjectID"));
+    const int n = rows.FieldCount();
+    QSet<QPair<int, int>> projects;
+    double sum = 0;
+    for (; !rows.EOF_(); rows.MoveNext()) {
+        for (int i = 0; i < n; ++i) {
+            const Variant v = rows.Fields(i).Value();
+            sum += v.isString() ? double(v.toString().size()) : 0.0;
+        }
+        projects.insert({int(rows.Fields(client).Value().toLong()),
+                         int(rows.Fields(project).Value().toLong())});
+    }
+    for (const auto &p : projects) {
+        Recordset history;
+        history.Open(kMinutesSql, gcnnMaster, adOpenStatic, adLockReadOnly,
+                     {Variant(p.first), Variant(p.second), Variant(sunday)});
+        for (; !history.EOF_(); history.MoveNext())
+            sum += minuteOfDay(history.Fields(2).Value()) - minuteOfDay(history.Fields(1).Value());
+    }
+    g_sink = g_sink + sum;
 }
 
 // ---- the floor ----
@@ -349,7 +392,25 @@ void sheetCases(const Dataset &d, const std::vector<Run> &cases, int runs)
     gcnnMaster.Close();
 }
 
-void queryCases(const Dataset &d, const std::vector<Run> &cases, int runs)
+// The bare side of the query comparisons: the week's rows, then each project's minutes to date
+// from its whole history, as the program's queries read them now.
+void bareQueries(BareSheets &bare, const std::vector<QDate> &sundays)
+{
+    for (const QDate &sunday : sundays) {
+        const auto rows = bare.week(sunday);
+        QSet<QPair<int, int>> projects;
+        double sum = 0;
+        for (const auto &r : rows) {
+            projects.insert({r.clientId, r.projectId});
+            sum += r.client.size() + r.project.size() + r.activity.size();
+        }
+        for (const auto &pr : projects)
+            sum += bare.minutesWorked(pr.first, pr.second, sunday);
+        g_sink = g_sink + sum;
+    }
+}
+
+void queryCases(const Dataset &d, const std::vector<Run> &cases, int runs, bool alone)
 {
     gstrConnectString = d.connectString;
     gcnnMaster.Open(gstrConnectString);
@@ -358,21 +419,14 @@ void queryCases(const Dataset &d, const std::vector<Run> &cases, int runs)
         const Paired p = pairRuns(
             runs,
             [&] {
-                for (const QDate &sunday : run.sundays)
-                    queryWeek(sunday);
-            },
-            [&] {
                 for (const QDate &sunday : run.sundays) {
-                    const auto rows = bare.week(sunday);
-                    QSet<QPair<int, int>> projects;
-                    for (const auto &r : rows)
-                        projects.insert({r.clientId, r.projectId});
-                    double minutes = 0;
-                    for (const auto &pr : projects)
-                        minutes += bare.minutesWorked(pr.first, pr.second, sunday);
-                    g_sink = g_sink + minutes;
+                    if (alone)
+                        queryWeekThroughDataLayer(sunday);
+                    else
+                        queryWeek(sunday);
                 }
-            });
+            },
+            [&] { bareQueries(bare, run.sundays); });
         printRow(std::to_string(d.years) + " years, " + run.name, p);
     }
     gcnnMaster.Close();
@@ -398,12 +452,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::vector<int> years{1, 5, 10};
     int runs = 9;
+    bool sheets = true;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--years") && i + 1 < args.size())
             years = parseYears(args[++i]);
         else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--queries-only"))
+            sheets = false;
     }
 
     gstrExeName = QStringLiteral("Zentrak");
@@ -429,12 +486,17 @@ int main(int argc, char **argv)
                     qPrintable(sets.back().last.toString(Qt::ISODate)));
     }
 
-    printHeader("Weekly time sheet to PDF against bare queries and bare drawing");
+    if (sheets) {
+        printHeader("Weekly time sheet to PDF against bare queries and bare drawing");
+        for (const Dataset &d : sets)
+            sheetCases(d, cases, runs);
+    }
+    printHeader("The weekly sheet's queries through the data layer alone, against the C API");
     for (const Dataset &d : sets)
-        sheetCases(d, cases, runs);
-    printHeader("The weekly sheet's queries: data layer against the C API, same SQL");
+        queryCases(d, cases, runs, true);
+    printHeader("The weekly sheet's queries as the program makes them, against the C API");
     for (const Dataset &d : sets)
-        queryCases(d, cases, runs);
+        queryCases(d, cases, runs, false);
 
     setMessageBoxService(nullptr);
     return 0;

@@ -144,6 +144,10 @@ TEST(SqlText, StoredDatesReadBackAsTheCalendarsSerials)
             const QByteArray both = day + ' ' + t.toString(QStringLiteral("HH:mm:ss")).toLatin1();
             ASSERT_TRUE(parseIsoDateTime(both.constData(), both.size(), out)) << both.constData();
             ASSERT_EQ(out.serial, toVbDate(d, t).serial) << both.constData();
+            VbDate fromParts;
+            ASSERT_TRUE(serialOfDay(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(),
+                                    fromParts));
+            ASSERT_EQ(fromParts.serial, out.serial) << both.constData();
         }
     }
     for (int s = 0; s < 86400; s += 7) {
@@ -153,6 +157,15 @@ TEST(SqlText, StoredDatesReadBackAsTheCalendarsSerials)
         ASSERT_TRUE(parseIsoDateTime(text.constData(), text.size(), out)) << text.constData();
         ASSERT_EQ(out.serial, toVbDate(QDate(1899, 12, 30), t).serial) << text.constData();
     }
+    // From the parts a server gives: a day that does not exist is none, a time that does not
+    // exist adds nothing.
+    VbDate parts;
+    EXPECT_FALSE(serialOfDay(2023, 2, 29, 0, 0, 0, parts));
+    EXPECT_FALSE(serialOfDay(0, 0, 0, 0, 0, 0, parts));
+    ASSERT_TRUE(serialOfDay(2024, 2, 29, 25, 61, 0, parts));
+    EXPECT_EQ(parts.serial, toVbDate(QDate(2024, 2, 29)).serial);
+    ASSERT_TRUE(serialOfDay(-44, 3, 15, 12, 0, 0, parts));
+    EXPECT_EQ(parts.serial, toVbDate(QDate(-44, 3, 15), QTime(12, 0)).serial);
     for (const char *bad :
          {"0000-01-01", "2023-02-29", "1900-02-29", "2024-04-31", "2024-00-10", "2024-01-00",
           "2024-01-05 24:00:00", "2024-01-05 12:60", "12:00:60", "24:00", "2024-1-05"}) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// The cells of a result, row after row, in blocks of a fixed size: growing allocates a new block
-// and never moves the cells already read, so reading n rows costs n cell constructions and no
-// more memory than the rows need (internal to the data layer).
+// The cells of a result, row after row, in blocks: growing allocates a new block and never moves
+// the cells already read, so reading n rows costs n cell constructions and no more memory than the
+// rows need (internal to the data layer). The first block is small, for the many results of a row
+// or two; the others hold 2,048 cells.
 
 #include "vb/Variant.h"
 
@@ -70,32 +71,40 @@ public:
     }
 
 private:
-    static constexpr std::size_t kShift = 11; // 2,048 cells a block
+    static constexpr std::size_t kFirst = 64;
+    static constexpr std::size_t kShift = 11;
     static constexpr std::size_t kPerBlock = std::size_t(1) << kShift;
     static constexpr std::size_t kMask = kPerBlock - 1;
 
-    // Raw storage: cells are constructed in place as rows arrive.
-    struct Block
-    {
-        alignas(Variant) unsigned char bytes[kPerBlock * sizeof(Variant)];
-    };
     struct Free
     {
-        void operator()(Block *b) const { ::operator delete(b); }
+        void operator()(unsigned char *p) const { ::operator delete(p); }
     };
+    using Block = std::unique_ptr<unsigned char[], Free>;
 
     void grow()
     {
-        if ((m_size & kMask) == 0 && (m_size >> kShift) == m_blocks.size())
-            m_blocks.emplace_back(static_cast<Block *>(::operator new(sizeof(Block))));
+        const bool full = m_size < kFirst ? m_size == 0 : ((m_size - kFirst) & kMask) == 0;
+        if (full && blockOf(m_size) == m_blocks.size()) {
+            const std::size_t cells = m_blocks.empty() ? kFirst : kPerBlock;
+            m_blocks.emplace_back(
+                static_cast<unsigned char *>(::operator new(cells * sizeof(Variant))));
+        }
+    }
+    static std::size_t blockOf(std::size_t i)
+    {
+        return i < kFirst ? 0 : 1 + ((i - kFirst) >> kShift);
     }
     void *raw(std::size_t i)
     {
-        return m_blocks[i >> kShift]->bytes + (i & kMask) * sizeof(Variant);
+        if (i < kFirst)
+            return m_blocks[0].get() + i * sizeof(Variant);
+        const std::size_t j = i - kFirst;
+        return m_blocks[1 + (j >> kShift)].get() + (j & kMask) * sizeof(Variant);
     }
     Variant &slot(std::size_t i) { return *std::launder(reinterpret_cast<Variant *>(raw(i))); }
 
-    std::vector<std::unique_ptr<Block, Free>> m_blocks;
+    std::vector<Block> m_blocks;
     std::size_t m_size = 0;
 };
 

@@ -773,10 +773,10 @@ private:
             SQL_DATE_STRUCT d{};
             if (!ok(SQLGetData(h, i, SQL_C_TYPE_DATE, &d, sizeof(d), &ind)))
                 fail(h);
-            const QDate date(d.year, d.month, d.day);
-            if (ind == SQL_NULL_DATA || !date.isValid())
+            VbDate v;
+            if (ind == SQL_NULL_DATA || !serialOfDay(d.year, d.month, d.day, 0, 0, 0, v))
                 return Variant::null();
-            return Variant(toVbDate(date));
+            return Variant(v);
         }
         case ColumnKind::Time: {
             SQL_TIME_STRUCT t{};
@@ -784,16 +784,19 @@ private:
                 fail(h);
             if (ind == SQL_NULL_DATA)
                 return Variant::null();
-            return Variant(toVbDate(QDate(1899, 12, 30), QTime(t.hour % 24, t.minute, t.second)));
+            VbDate v;
+            serialOfDay(1899, 12, 30, t.hour % 24, t.minute, t.second, v);
+            return Variant(v);
         }
         case ColumnKind::DateTime: {
             SQL_TIMESTAMP_STRUCT s{};
             if (!ok(SQLGetData(h, i, SQL_C_TYPE_TIMESTAMP, &s, sizeof(s), &ind)))
                 fail(h);
-            const QDate date(s.year, s.month, s.day);
-            if (ind == SQL_NULL_DATA || !date.isValid())
+            VbDate v;
+            if (ind == SQL_NULL_DATA ||
+                !serialOfDay(s.year, s.month, s.day, s.hour, s.minute, s.second, v))
                 return Variant::null();
-            return Variant(toVbDate(date, QTime(s.hour, s.minute, s.second)));
+            return Variant(v);
         }
         case ColumnKind::Text:
         case ColumnKind::Memo:

@@ -9,6 +9,7 @@
 #include "data/SqlText.h"
 #include "vb/Variant.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,7 +42,19 @@ public:
 
     virtual bool isServer() const = 0;
     virtual SqlDialect dialect() const = 0;
-    QString translate(const QString &sql) const { return translateSql(sql, dialect()); }
+    // The engine's SQL for the program's text, remembered: the same text comes back for every
+    // page of a report and every row of a loop.
+    QString translate(const QString &sql) const
+    {
+        const auto it = m_translated.constFind(sql);
+        if (it != m_translated.cend())
+            return *it;
+        if (m_translated.size() >= 512)
+            m_translated.clear();
+        const QString engineSql = translateSql(sql, dialect());
+        m_translated.insert(sql, engineSql);
+        return engineSql;
+    }
     // A name quoted for the engine's own SQL.
     virtual QString quoteName(const QString &name) const = 0;
 
@@ -68,6 +81,9 @@ public:
     // count only rows whose values changed, so no change must be checked against the row's
     // presence.
     virtual bool countsMatchedRows() const = 0;
+
+private:
+    mutable QHash<QString, QString> m_translated;
 };
 
 // Opens the engine for a parsed connection string; the same string gives the same engine while

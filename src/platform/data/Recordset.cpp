@@ -145,7 +145,8 @@ struct Recordset::Impl
         const int hidden = identity.empty() ? 0 : identity.count();
         width = int(r.columns.size());
         visible = width - hidden;
-        columns.assign(r.columns.begin(), r.columns.begin() + visible);
+        columns.assign(std::make_move_iterator(r.columns.begin()),
+                       std::make_move_iterator(r.columns.begin() + visible));
         hasIdentity = hidden > 0;
         // A driver that does not name the base column of a result: a column named like one of the
         // table's is that column.

@@ -396,32 +396,109 @@ QString unbracket(const QString &name)
     return s;
 }
 
+namespace {
+
+char *putDigits(char *out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+char *putDate(char *out, const VbDateParts &p)
+{
+    out = putDigits(out, p.year, 4);
+    *out++ = '-';
+    out = putDigits(out, p.month, 2);
+    *out++ = '-';
+    return putDigits(out, p.day, 2);
+}
+
+char *putTime(char *out, const VbDateParts &p)
+{
+    out = putDigits(out, p.hour, 2);
+    *out++ = ':';
+    out = putDigits(out, p.minute, 2);
+    *out++ = ':';
+    return putDigits(out, p.second, 2);
+}
+
+QString isoString(VbDate d, IsoForm form)
+{
+    char buf[kIsoTextRoom];
+    return QString::fromLatin1(buf, isoText(d, form, buf));
+}
+
+} // namespace
+
+int isoText(VbDate d, IsoForm form, char *out)
+{
+    // One split gives the day and the time of day, the time rounded to the second as it is shown
+    // (a time that rounds up to midnight belongs to the next day).
+    const VbDateParts p = splitVbDate(d);
+    if (form == IsoForm::ForValue) {
+        if (std::trunc(d.serial) == 0.0)
+            form = IsoForm::Time;
+        else if (p.secondsOfDay() == 0)
+            form = IsoForm::Date;
+        else
+            form = IsoForm::DateTime;
+    }
+    char *end = out;
+    switch (form) {
+    case IsoForm::Date:
+        end = putDate(out, p);
+        break;
+    case IsoForm::Time:
+        end = putTime(out, p);
+        break;
+    default:
+        end = putDate(out, p);
+        *end++ = ' ';
+        end = putTime(end, p);
+        break;
+    }
+    return int(end - out);
+}
+
 QString isoDateText(VbDate d)
 {
-    const QDate date = vbDateToQDate(d);
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
+    return isoString(d, IsoForm::Date);
 }
 
 QString isoTimeText(VbDate d)
 {
-    return vbDateToQTime(d).toString(QStringLiteral("HH:mm:ss"));
+    return isoString(d, IsoForm::Time);
 }
 
 QString isoDateTimeText(VbDate d)
 {
-    return isoDateText(d) + QLatin1Char(' ') + isoTimeText(d);
+    return isoString(d, IsoForm::DateTime);
 }
 
 QString isoTextForValue(VbDate d)
 {
-    if (std::trunc(d.serial) == 0.0)
-        return isoTimeText(d);
-    if (vbDateToQTime(d) == QTime(0, 0))
-        return isoDateText(d);
-    return isoDateTimeText(d);
+    return isoString(d, IsoForm::ForValue);
+}
+
+bool serialOfDay(int year, int month, int day, int hour, int minute, int second, VbDate &out)
+{
+    const bool timeExists = validTime(hour, minute, second);
+    if (year < 1) {
+        // Before the common era the calendar's own reckoning decides (never in stored rows).
+        const QDate date(year, month, day);
+        if (!date.isValid())
+            return false;
+        out = toVbDate(date, timeExists ? QTime(hour, minute, second) : QTime());
+        return true;
+    }
+    if (!validDay(year, month, day))
+        return false;
+    out = timeExists ? serialOf(daysFromVbEpoch(year, month, day), hour, minute, second)
+                     : serialOf(daysFromVbEpoch(year, month, day), 0, 0, 0);
+    return true;
 }
 
 bool parseIsoDateTime(QStringView text, VbDate &out)

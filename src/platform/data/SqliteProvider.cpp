@@ -12,6 +12,10 @@
 #include <QHash>
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace zentrak {
 
@@ -314,6 +318,12 @@ private:
         sqlite3_bind_text(stmt, idx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
 
+    static void bindIso(sqlite3_stmt *stmt, int idx, VbDate d, IsoForm form)
+    {
+        char text[kIsoTextRoom];
+        sqlite3_bind_text(stmt, idx, text, isoText(d, form, text), SQLITE_TRANSIENT);
+    }
+
     void bind(sqlite3_stmt *stmt, int idx, const Variant &v, ColumnKind kind)
     {
         if (v.isNull() || v.isEmpty()) {
@@ -322,11 +332,11 @@ private:
         }
         switch (kind) {
         case ColumnKind::Date:
-            return bindText(stmt, idx, isoDateText(v.toDate()));
+            return bindIso(stmt, idx, v.toDate(), IsoForm::Date);
         case ColumnKind::Time:
-            return bindText(stmt, idx, isoTimeText(v.toDate()));
+            return bindIso(stmt, idx, v.toDate(), IsoForm::Time);
         case ColumnKind::DateTime:
-            return bindText(stmt, idx, isoDateTimeText(v.toDate()));
+            return bindIso(stmt, idx, v.toDate(), IsoForm::DateTime);
         case ColumnKind::YesNo:
             sqlite3_bind_int64(stmt, idx, v.toBool() ? -1 : 0);
             return;
@@ -362,7 +372,7 @@ private:
             sqlite3_bind_double(stmt, idx, v.toDouble());
             return;
         case Variant::Type::Date:
-            return bindText(stmt, idx, isoTextForValue(v.toDate()));
+            return bindIso(stmt, idx, v.toDate(), IsoForm::ForValue);
         default:
             return bindText(stmt, idx, v.toString());
         }
@@ -381,22 +391,60 @@ private:
         return autoinc || (pk && type && qstricmp(type, "INTEGER") == 0);
     }
 
+    // What a name or declared type the engine reports reads as. Results name the same few columns
+    // again and again, so each text is converted once and then shared.
+    struct Text
+    {
+        QString text;
+        ColumnKind kind = ColumnKind::Unknown; // as a declared type
+        int size = 0;
+    };
+    struct TextHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept
+        {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using TextMap = std::unordered_map<std::string, Text, TextHash, std::equal_to<>>;
+
+    const Text &known(const char *utf8)
+    {
+        static const Text none;
+        if (!utf8)
+            return none;
+        const std::string_view key(utf8);
+        auto it = m_texts.find(key);
+        if (it == m_texts.end()) {
+            if (m_texts.size() >= 4096)
+                m_texts.clear();
+            Text t;
+            t.text = QString::fromUtf8(utf8, qsizetype(key.size()));
+            t.kind = kindFromDeclaredType(t.text, &t.size);
+            it = m_texts.emplace(std::string(key), std::move(t)).first;
+        }
+        return it->second;
+    }
+
     void describe(sqlite3_stmt *stmt, int i, ColumnInfo &c)
     {
-        c.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
-        const char *decl = sqlite3_column_decltype(stmt, i);
-        c.declType = decl ? QString::fromUtf8(decl) : QString();
-        c.kind = kindFromDeclaredType(c.declType, &c.size);
+        c.name = known(sqlite3_column_name(stmt, i)).text;
+        const Text &decl = known(sqlite3_column_decltype(stmt, i));
+        c.declType = decl.text;
+        c.kind = decl.kind;
+        c.size = decl.size;
         const char *table = sqlite3_column_table_name(stmt, i);
         const char *origin = sqlite3_column_origin_name(stmt, i);
         if (table && origin) {
-            c.baseTable = QString::fromUtf8(table);
-            c.baseColumn = QString::fromUtf8(origin);
-            auto key = c.baseTable.toLower() + QLatin1Char('\n') + c.baseColumn.toLower();
-            auto it = m_autoColumns.find(key);
+            c.baseTable = known(table).text;
+            c.baseColumn = known(origin).text;
+            // The engine names a table and column as the schema declares them.
+            m_key.assign(table).append(1, '\n').append(origin);
+            auto it = m_autoColumns.find(std::string_view(m_key));
             if (it == m_autoColumns.end())
-                it = m_autoColumns.insert(key, isAutoColumn(c.baseTable, c.baseColumn));
-            c.autoIncrement = *it;
+                it = m_autoColumns.emplace(m_key, isAutoColumn(c.baseTable, c.baseColumn)).first;
+            c.autoIncrement = it->second;
         }
     }
 
@@ -479,7 +527,9 @@ private:
     sqlite3 *m_db;
     QString m_path;
     QHash<QString, Cached> m_cache;
-    QHash<QString, bool> m_autoColumns;
+    TextMap m_texts;
+    std::unordered_map<std::string, bool, TextHash, std::equal_to<>> m_autoColumns;
+    std::string m_key;
     quint64 m_tick = 0;
     int m_transLevel = 0;
 };
