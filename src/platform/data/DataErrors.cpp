@@ -88,7 +88,8 @@ QString dataErrorText(long number, const QString &name)
     case dataerr::NoValueGiven:
         return QStringLiteral("No value given for one or more required parameters.");
     case dataerr::BadConnectionString:
-        return QStringLiteral("The connection string is not well formed.");
+        return QStringLiteral(
+            "The connection string is not well formed.");
     default:
         return errorText(number);
     }
