@@ -250,6 +250,13 @@ public:
         out.columns.clear();
         out.cells.clear();
         SQLHSTMT h = prepare(sql);
+        // The statement is kept for the next run of the same text: its cursor is closed however
+        // this run ends, also when a value cannot be read.
+        struct CloseCursor
+        {
+            SQLHSTMT h;
+            ~CloseCursor() { SQLFreeStmt(h, SQL_CLOSE); }
+        } closeCursor{h};
         std::deque<ParamBuffer> buffers;
         bindAll(h, params, {}, buffers);
         SQLRETURN rc = SQLExecute(h);
@@ -271,7 +278,6 @@ public:
                 out.cells.emplace_made(
                     [&] { return readCell(h, i + 1, out.columns[i].kind, types[i]); });
         }
-        SQLFreeStmt(h, SQL_CLOSE);
     }
 
     void beginTrans() override
