@@ -500,8 +500,23 @@ TEST_F(FileDatabase, ErrorNumbersOfMissingThings)
               vberr::ItemNotInCollection);
     EXPECT_EQ(errorOf([&] { rs->Fields(QStringLiteral("Nope")); }).description,
               QStringLiteral("Item not found in this collection."));
-    EXPECT_EQ(rs->fieldIndex(QStringLiteral("nope")), -1);
-    EXPECT_EQ(rs->fieldIndex(QStringLiteral("clientname")), 1);
+    // A column is found by its name in any letter case, bracketed, quoted, with blanks around it
+    // or after its table's name; the first of two names that differ only in case wins.
+    const struct
+    {
+        const char *name;
+        int index;
+    } names[] = {{"ClientName", 1},      {"clientname", 1},
+                 {"[ClientName]", 1},    {" CITY ", 10},
+                 {"`City`", 10},         {"Clients.ClientName", 1},
+                 {"Clients.[City]", 10}, {"[Clients].City", 10},
+                 {"nope", -1},           {"", -1},
+                 {"Client", -1},         {"ClientNames", -1}};
+    for (const auto &n : names)
+        EXPECT_EQ(rs->fieldIndex(QString::fromUtf8(n.name)), n.index) << n.name;
+    auto twice =
+        cn.OpenRecordset(QStringLiteral("SELECT City AS city, ClientName AS CITY FROM Clients"));
+    EXPECT_EQ(twice->fieldIndex(QStringLiteral("CITY")), 0);
     EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("ClientName")); }).number,
               vberr::NoCurrentRecord);
     EXPECT_TRUE(rs->BOF() && rs->EOF_());

@@ -92,9 +92,19 @@ struct Recordset::Impl
 
     int indexOf(const QString &rawName) const
     {
-        const QString name = unbracket(rawName);
+        // Callers name columns once per row and field: a name without blanks or brackets around
+        // it is looked up as it is, and text is compared only where the lengths agree.
+        const bool plain = !rawName.isEmpty() && !rawName.front().isSpace() &&
+                           !rawName.back().isSpace() && rawName.front() != QLatin1Char('[') &&
+                           rawName.front() != QLatin1Char('`');
+        return plain ? indexOfName(rawName) : indexOfName(unbracket(rawName));
+    }
+    int indexOfName(const QString &name) const
+    {
         for (int i = 0; i < visible; ++i) {
-            if (columns[std::size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+            const QString &column = columns[std::size_t(i)].name;
+            if (column.size() == name.size() &&
+                (column == name || column.compare(name, Qt::CaseInsensitive) == 0))
                 return i;
         }
         // "Table.Column" names the column.
