@@ -5,15 +5,15 @@
 -- this file after control.sql.
 
 INSERT INTO Reports (ReportNumber, ReportName, ReportForm, IsActive, UserLevel, UseStartDate, UseEndDate, DateRange) VALUES
-    (1, 'Printable Blank Time Log', 'MainMenu', 0, 0, -1, 0, 20),
-    (2, 'Hour Totals by Year', 'MainMenu', 0, 0, -1, -1, 30),
+    (1, 'Printable Blank Time Log', 'MainMenu', -1, 0, -1, 0, 20),
+    (2, 'Hour Totals by Year', 'MainMenu', -1, 0, -1, -1, 30),
     (3, 'Weekly Time Sheet', 'MainMenu', -1, 0, 0, -1, 10),
-    (4, 'Mileage Log', 'MainMenu', 0, 0, -1, -1, 20),
+    (4, 'Mileage Log', 'MainMenu', -1, 0, -1, -1, 20),
     (5, 'Cover Letters', 'frmCover', 0, 0, -1, -1, 0),
     (6, 'Open Job Applications', 'frmCover', 0, 0, -1, -1, 90),
-    (7, 'Hour Totals by Day', 'MainMenu', 0, 0, -1, -1, 20),
-    (8, 'Weekly Time Sheet with Comments', 'MainMenu', 0, 0, 0, -1, 10),
-    (9, 'Project Summary', 'frmClients', 0, 0, 0, 0, 0),
+    (7, 'Hour Totals by Day', 'MainMenu', -1, 0, -1, -1, 20),
+    (8, 'Weekly Time Sheet with Comments', 'MainMenu', -1, 0, 0, -1, 10),
+    (9, 'Project Summary', 'frmClients', -1, 0, 0, 0, 0),
     (10, 'Agency Weekly Time Sheet', 'MainMenu', -1, 0, 0, -1, 10),
-    (11, 'Hour Totals by Month', 'MainMenu', 0, 0, -1, -1, 30),
-    (12, 'Weekly Time Sheets for a Period', 'MainMenu', 0, 0, -1, -1, 21);
+    (11, 'Hour Totals by Month', 'MainMenu', -1, 0, -1, -1, 30),
+    (12, 'Weekly Time Sheets for a Period', 'MainMenu', -1, 0, -1, -1, 21);

@@ -19,8 +19,10 @@ const QString kTimeSheetColumns = QStringLiteral(
     "Projects.ProjectHours, Clients.AccountManager, TimeLog.ProjectID, Projects.PONumber, "
     "'' AS Comments");
 
-const QString kTimeSheetOrder = QStringLiteral(
-    "ORDER BY Clients.ClientName, Projects.ProjectDescription, TimeLog.[Date], TimeLog.StartTime");
+// Two clients of one name stay apart: each client's rows come together.
+const QString kTimeSheetOrder =
+    QStringLiteral("ORDER BY Clients.ClientName, TimeLog.ClientID, Projects.ProjectDescription, "
+                   "TimeLog.[Date], TimeLog.StartTime");
 
 int dateColumn(const QStringList &columns)
 {
@@ -150,8 +152,10 @@ void AdjustReportDates(int reportNumber, QDate &start, QDate &end)
         start = end.addDays(-6);
         break;
     case 12:
+        // Whole weeks: from the Monday of the start date's week, so the days chosen before the
+        // first Sunday print too.
         end = GetWeekEndingDate(end);
-        start = GetWeekEndingDate(start);
+        start = GetWeekEndingDate(start).addDays(-6);
         break;
     default:
         break;
@@ -160,10 +164,7 @@ void AdjustReportDates(int reportNumber, QDate &start, QDate &end)
 
 QString ReportWeekKey(const QDate &date)
 {
-    const int offset = QDate(date.year(), 1, 1).dayOfWeek() - 1; // days of week 1 before January 1
-    const int week = (date.dayOfYear() - 1 + offset) / 7 + 1;
-    return QString::number(date.year()).rightJustified(4, '0') +
-           QString::number(week).rightJustified(2, '0');
+    return GetWeekEndingDate(date).toString(QStringLiteral("yyyyMMdd"));
 }
 
 std::shared_ptr<MemoryDataSource> MakeReportRows(const QStringList &columns,

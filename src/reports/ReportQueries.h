@@ -22,10 +22,10 @@ struct ReportQuery
     enum class Keys {
         None,
         MonthAndYear, // MONTH and YEAR of the entry's Date
-        ReportWeek    // ReportWeek: the year and the Monday-based week of the Date ("201053")
+        ReportWeek    // ReportWeek: the Sunday that ends the Date's week ("20110102")
     };
 
-    QString sql;          // "?" marks each bound value, in the order of `params`
+    QString sql; // "?" marks each bound value, in the order of `params`
     QList<Variant> params;
     Keys keys = Keys::None;
 };
@@ -33,18 +33,19 @@ struct ReportQuery
 // The query of a report number (1 to 12) over the range; `picked` is the client and project
 // picker's answer for report 9 (a client ID, minus a project ID, or 0 for all). An empty query for
 // any other number.
-ReportQuery BuildReportQuery(int reportNumber, const QDate &start, const QDate &end, int picked = 0);
+ReportQuery BuildReportQuery(int reportNumber, const QDate &start, const QDate &end,
+                             int picked = 0);
 
 // The Sunday on or after a date (the date itself when it is a Sunday).
 QDate GetWeekEndingDate(const QDate &date);
 
 // Moves the range as the report number asks: reports 3, 8 and 10 cover the Monday-to-Sunday week
-// that holds the end date; report 12 runs from the Sunday on or after the start to the Sunday on or
-// after the end. Other numbers keep the range.
+// that holds the end date; report 12 runs from the Monday of the start date's week to the Sunday on
+// or after the end. Other numbers keep the range.
 void AdjustReportDates(int reportNumber, QDate &start, QDate &end);
 
-// The year of a date followed by its week in two digits, weeks starting on Monday and week 1 being
-// the week that holds January 1.
+// The key of a date's Monday-to-Sunday week: the Sunday that ends it, as "yyyyMMdd". A week that
+// holds January 1 is one week.
 QString ReportWeekKey(const QDate &date);
 
 // Rows as read from the database, made into the report's rows: the values of `keys` are added as

@@ -9,7 +9,12 @@
 #include "report/ReportPreview.h"
 #include "reports/ReportQueries.h"
 #include "reports/modReports.h"
+#include "reports/rptMileage.h"
+#include "reports/rptProjectSummary.h"
+#include "reports/rptTimeSheet1.h"
+#include "reports/rptTimeSheet2.h"
 #include "reports/rptTimeSheet3.h"
+#include "reports/rptTimeSheet4.h"
 #include "reports/rptTimeSheet5.h"
 #include "vb/Format.h"
 #include "vb/Pause.h"
@@ -101,7 +106,7 @@ std::shared_ptr<MemoryDataSource> OpenReportRows(const ReportQuery &q)
 
 PrintReportsCallouts &printReportsCallouts()
 {
-    static PrintReportsCallouts callouts;
+    static PrintReportsCallouts callouts{ShowClientProjectPicker, {}};
     return callouts;
 }
 
@@ -113,8 +118,21 @@ VbDate GetWeekEndingDate(VbDate date)
 std::unique_ptr<Report> CreateReportLayout(int reportNumber)
 {
     switch (reportNumber) {
+    case 1:
+        return std::make_unique<rptTimeSheet1>();
+    case 2:
+    case 7:
+    case 11:
+        return std::make_unique<rptTimeSheet2>();
     case 3:
         return std::make_unique<rptTimeSheet3>();
+    case 4:
+        return std::make_unique<rptMileage>();
+    case 8:
+    case 12:
+        return std::make_unique<rptTimeSheet4>();
+    case 9:
+        return std::make_unique<rptProjectSummary>();
     case 10:
         return std::make_unique<rptTimeSheet5>();
     default:

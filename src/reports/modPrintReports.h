@@ -33,14 +33,18 @@ std::shared_ptr<MemoryDataSource> OpenReportRows(const ReportQuery &query);
 // A fresh layout for a report number; none when the layout is not part of the program.
 std::unique_ptr<Report> CreateReportLayout(int reportNumber);
 
-// What other windows supply to the builder: the client and project picker shown before report 9
-// (it leaves its answer in gintResponse) and the envelopes printed after report 5. Either may be
-// left empty.
+// What the builder calls out to: the client and project picker shown before report 9 (it leaves
+// its answer in gintResponse; frmSelectClientProject, shown modal, unless replaced) and the
+// envelopes printed after report 5. Either may be left empty.
 struct PrintReportsCallouts
 {
     std::function<void()> showClientProjectPicker;
     std::function<void()> printEnvelopes;
 };
 PrintReportsCallouts &printReportsCallouts();
+
+// Shows the client and project picker modal and returns when it has closed; its answer is in
+// gintResponse.
+void ShowClientProjectPicker();
 
 } // namespace zentrak

@@ -5,10 +5,9 @@
 // contract hours and the signature boxes.
 
 #include "report/Report.h"
+#include "reports/WeeklySheet.h"
 
-#include <QDate>
 #include <QString>
-#include <array>
 
 namespace zentrak {
 
@@ -40,11 +39,8 @@ private:
     void ProjectFooter_Format();
     void ClearWeekTotals();
 
-    // Slot 0 is the Monday, slot 6 the Sunday.
-    std::array<QDate, 7> DayDate{};
-    std::array<double, 7> DayHours{};
-    std::array<QString, 7> DayActivity{};
-    double WeekHours = 0;
+    // The day slots of the week in gdteReportDates, Monday first, and the week's hours.
+    weeklysheet::Week m_week;
 };
 
 // Writes the run to the program folder's PDF copy (the executable's name with ".pdf") when the

@@ -91,15 +91,22 @@ protected:
 
 TEST_F(Chooser, ListsTheActiveReportsOfTheCallingWindowWithNonePicked)
 {
-    EXPECT_EQ(listed(), QStringList({"Agency Weekly Time Sheet", "Weekly Time Sheet"}));
+    // By name; the client window's project summary is not among them.
+    const QStringList names{"Agency Weekly Time Sheet", "Hour Totals by Day",
+                            "Hour Totals by Month",     "Hour Totals by Year",
+                            "Mileage Log",              "Printable Blank Time Log",
+                            "Weekly Time Sheet",        "Weekly Time Sheet with Comments",
+                            "Weekly Time Sheets for a Period"};
+    EXPECT_EQ(listed(), names);
     EXPECT_EQ(ctl("cboReportNames").ListIndex(), -1);
     EXPECT_FALSE(outputsEnabled());
     EXPECT_EQ(chooser().Height(), 2655);
     EXPECT_EQ(chooser().Caption(), "Zentrak - Zentrak - Report Menu");
     EXPECT_EQ(gstrMsgTitle, "Zentrak - Report Menu");
     // Each entry carries its report number.
-    EXPECT_EQ(ctl("cboReportNames").ItemData(0), 10);
-    EXPECT_EQ(ctl("cboReportNames").ItemData(1), 3);
+    const QList<int> numbers{10, 7, 11, 2, 4, 1, 3, 8, 12};
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(ctl("cboReportNames").ItemData(i), numbers[i]) << names[i].toStdString();
 }
 
 TEST_F(Chooser, AnOutputWithoutAPickAsksForAReport)
@@ -163,8 +170,9 @@ TEST_F(Chooser, AReportWithDatesNeedsBothCalendarsToHoldADate)
 
 TEST_F(Chooser, TheOnlyReportOfAWindowIsPickedAtOnce)
 {
-    // Report 10 above the user's level leaves the weekly sheet alone.
-    controlSql(QStringLiteral("UPDATE Reports SET UserLevel = 1 WHERE ReportNumber = 10"));
+    // The main window's other reports above the user's level leave the weekly sheet alone.
+    controlSql(QStringLiteral("UPDATE Reports SET UserLevel = 1 "
+                              "WHERE ReportForm = 'MainMenu' AND ReportNumber <> 3"));
     EXPECT_EQ(listed(), QStringList{"Weekly Time Sheet"});
     EXPECT_EQ(ctl("cboReportNames").ListIndex(), 0);
     EXPECT_TRUE(outputsEnabled());
@@ -174,7 +182,7 @@ TEST_F(Chooser, TheOnlyReportOfAWindowIsPickedAtOnce)
 
 TEST_F(Chooser, AWindowWithoutReportsIsToldSoAndGetsNoChooser)
 {
-    EXPECT_FALSE(ShowReportMenu(QStringLiteral("frmClients")));
+    EXPECT_FALSE(ShowReportMenu(QStringLiteral("frmComments")));
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].prompt, "There are no reports associated with this form");
     EXPECT_EQ(boxes.shown[0].icon(), int(vbInformation));

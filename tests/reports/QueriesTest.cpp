@@ -41,9 +41,11 @@ TEST(ReportDates, WeeklyReportsMoveTheRangeToWholeWeeks)
         {3, d(2011, 4, 10), d(2011, 4, 10), d(2011, 4, 4), d(2011, 4, 10)},
         {8, d(2011, 3, 1), d(2011, 1, 1), d(2010, 12, 27), d(2011, 1, 2)},
         {10, d(2024, 2, 29), d(2024, 2, 29), d(2024, 2, 26), d(2024, 3, 3)},
-        // Sunday to Sunday.
-        {12, d(2011, 3, 2), d(2011, 3, 31), d(2011, 3, 6), d(2011, 4, 3)},
-        {12, d(2011, 3, 6), d(2011, 3, 31), d(2011, 3, 6), d(2011, 4, 3)},
+        // Whole weeks from the Monday of the start date's week: a start on a Sunday belongs to the
+        // week it ends.
+        {12, d(2011, 3, 2), d(2011, 3, 31), d(2011, 2, 28), d(2011, 4, 3)},
+        {12, d(2011, 3, 6), d(2011, 3, 31), d(2011, 2, 28), d(2011, 4, 3)},
+        {12, d(2011, 3, 7), d(2011, 3, 7), d(2011, 3, 7), d(2011, 3, 13)},
         // Everything else keeps the range.
         {2, d(2011, 3, 2), d(2011, 3, 31), d(2011, 3, 2), d(2011, 3, 31)},
         {4, d(2011, 3, 2), d(2011, 3, 31), d(2011, 3, 2), d(2011, 3, 31)},
@@ -57,39 +59,41 @@ TEST(ReportDates, WeeklyReportsMoveTheRangeToWholeWeeks)
     }
 }
 
-TEST(ReportWeek, MatchesTheRuntimesMondayBasedWeekOfTheYear)
+TEST(ReportWeek, IsTheSundayThatEndsTheMondayToSundayWeek)
 {
-    // Ten years of days, against the runtime's own "ww" with weeks from Monday and week 1 the
-    // week of January 1.
-    for (QDate day = d(2009, 12, 20); day <= d(2020, 1, 10); day = day.addDays(1)) {
-        const QString runtime = Format(Variant(day), QStringLiteral("yyyy")) +
-                                Format(Variant(day), QStringLiteral("ww"), vbMonday, vbFirstJan1)
-                                    .rightJustified(2, '0');
-        ASSERT_EQ(ReportWeekKey(day), runtime) << day.toString(Qt::ISODate).toStdString();
+    // Over ten years of Mondays: the seven days of a week share one key, also across January 1,
+    // and each week's key sorts after the one before.
+    QString previous;
+    for (QDate monday = d(2009, 12, 21); monday <= d(2020, 1, 6); monday = monday.addDays(7)) {
+        const QString key = ReportWeekKey(monday);
+        for (int i = 1; i < 7; ++i)
+            ASSERT_EQ(ReportWeekKey(monday.addDays(i)), key)
+                << monday.toString(Qt::ISODate).toStdString();
+        ASSERT_LT(previous, key);
+        previous = key;
     }
-    EXPECT_EQ(ReportWeekKey(d(2010, 12, 27)), "201053");
-    EXPECT_EQ(ReportWeekKey(d(2011, 1, 1)), "201101");
-    EXPECT_EQ(ReportWeekKey(d(2011, 1, 3)), "201102");
+    EXPECT_EQ(ReportWeekKey(d(2010, 12, 27)), ReportWeekKey(d(2011, 1, 2)));
 }
 
-TEST(ReportWeek, RowsAreOrderedByWeekAndWeeksOfDifferentYearsStayApart)
+TEST(ReportWeek, RowsAreOrderedByWeekAndAWeekAcrossTheNewYearIsOne)
 {
     // As the query returns them: by client, project and date.
     std::vector<std::vector<Variant>> rows{
-        {Variant("Acme"), Variant(d(2010, 1, 4))},  // week 02 of 2010
-        {Variant("Acme"), Variant(d(2010, 12, 28))}, // week 53 of 2010
-        {Variant("Acme"), Variant(d(2011, 1, 1))},  // week 01 of 2011
-        {Variant("Acme"), Variant(d(2011, 1, 4))},  // week 02 of 2011
-        {Variant("Bolt"), Variant(d(2010, 1, 5))},  // week 02 of 2010
-        {Variant("Bolt"), Variant(d(2011, 1, 2))},  // week 01 of 2011
+        {Variant("Acme"), Variant(d(2010, 1, 4))},   // week ending 01/10/2010
+        {Variant("Acme"), Variant(d(2010, 12, 28))}, // week ending 01/02/2011
+        {Variant("Acme"), Variant(d(2011, 1, 1))},   // the same week
+        {Variant("Acme"), Variant(d(2011, 1, 4))},   // week ending 01/09/2011
+        {Variant("Bolt"), Variant(d(2010, 1, 5))},   // week ending 01/10/2010
+        {Variant("Bolt"), Variant(d(2011, 1, 2))},   // week ending 01/02/2011
     };
     auto source = MakeReportRows({"ClientName", "Date"}, rows, ReportQuery::Keys::ReportWeek);
     QStringList seen;
     for (source->moveFirst(); !source->eof(); source->moveNext())
         seen << source->field("ReportWeek").str() + ' ' + source->field("ClientName").str() + ' ' +
                     source->field("Date").toQDate().toString("MM/dd");
-    EXPECT_EQ(seen, QStringList({"201002 Acme 01/04", "201002 Bolt 01/05", "201053 Acme 12/28",
-                                 "201101 Acme 01/01", "201101 Bolt 01/02", "201102 Acme 01/04"}));
+    EXPECT_EQ(seen,
+              QStringList({"20100110 Acme 01/04", "20100110 Bolt 01/05", "20110102 Acme 12/28",
+                           "20110102 Acme 01/01", "20110102 Bolt 01/02", "20110109 Acme 01/04"}));
 }
 
 TEST(ReportRows, HourTotalsCarryTheMonthAndYearOfEachEntry)

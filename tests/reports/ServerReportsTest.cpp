@@ -1,5 +1,6 @@
 // The report builder against the MariaDB test server: every report's query is accepted by the
-// server, and the weekly time sheet prints the same figures as from the database file.
+// server, and the reports print the same figures as from the database file.
+#include "ReportScenarios.h"
 #include "ReportsTest.h"
 
 #include "core/Globals.h"
@@ -9,6 +10,7 @@
 #include "reports/modPrintReports.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QProcessEnvironment>
 
 using namespace zentrak;
@@ -115,6 +117,81 @@ TEST_F(ServerReports, TheWeeklyTimeSheetFromTheServer)
     EXPECT_TRUE(lines.contains("WEEK TOTALS 8.50"));
     EXPECT_TRUE(lines.contains("Total Contract Hours Used: 8.50"));
     EXPECT_TRUE(lines.contains("Total Contract Hours Remaining: 91.50"));
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+// The scenarios of the database file's reports, under IDs and in years of this test process's own.
+class ServerScenarios : public ServerReports
+{
+protected:
+    void SetUp() override
+    {
+        ServerReports::SetUp();
+        if (HasFatalFailure())
+            return;
+        const long pid = long(QCoreApplication::applicationPid());
+        first = 5000000 + (pid % 300000) * 10;
+        year = ReportScenarios::FirstYearFrom(2300 + int(pid % 600));
+    }
+    void TearDown() override
+    {
+        if (gcnnMaster.State() == adStateOpen) {
+            const QList<Variant> ids{Variant(first), Variant(first + 9)};
+            for (const char *sql : {"DELETE FROM TimeLog WHERE ClientID BETWEEN ? AND ?",
+                                    "DELETE FROM Comments WHERE ProjectID BETWEEN ? AND ?",
+                                    "DELETE FROM Projects WHERE ID BETWEEN ? AND ?",
+                                    "DELETE FROM Clients WHERE ID BETWEEN ? AND ?",
+                                    "DELETE FROM Agencies WHERE ID BETWEEN ? AND ?"}) {
+                try {
+                    gcnnMaster.Execute(QLatin1String(sql), ids);
+                } catch (const std::exception &) {
+                }
+            }
+            try {
+                gcnnMaster.Execute(QStringLiteral("DELETE FROM MileageLog WHERE Destination LIKE ?"),
+                                   {Variant(QStringLiteral("%T%1").arg(first))});
+            } catch (const std::exception &) {
+            }
+        }
+        ServerReports::TearDown();
+    }
+    ReportScenarios scenarios() { return ReportScenarios(services, programDir(), first, year); }
+
+    long first = 0;
+    int year = 0;
+};
+
+TEST_F(ServerScenarios, HourTotalsByDayMonthAndYear)
+{
+    scenarios().hourTotals();
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(ServerScenarios, WeeklySheetsWithCommentsAcrossTheNewYearAndOverThreeWeeks)
+{
+    scenarios().weeklySheetsWithComments();
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(ServerScenarios, ProjectSummaryOfTheClientPickedInThePicker)
+{
+    scenarios().projectSummary();
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(ServerScenarios, MileageLog)
+{
+    scenarios().mileage();
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(ServerScenarios, BlankLogOfAMonth)
+{
+    // The one server test that writes the shared scratch table.
+    const QStringList lines = scenarios().blankLog(QDate(2011, 2, 1));
+    EXPECT_TRUE(lines.contains("Tuesday 02/01/11")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("Monday 02/28/11"));
+    EXPECT_EQ(lines.filter(QRegularExpression("^[A-Z][a-z]+day \\d\\d/\\d\\d/11$")).size(), 28);
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
 

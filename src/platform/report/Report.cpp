@@ -488,8 +488,10 @@ static bool sameGroupValue(const Variant &a, const Variant &b)
     const bool bNone = b.isNull() || b.isEmpty();
     if (aNone || bNone)
         return aNone == bNone;
-    if (a.type() != b.type() && (a.isString() || b.isString()))
-        return a.toString() == b.toString();
+    // Text compares without regard to case, as the queries sort it: "Acme" and "ACME" are one
+    // group.
+    if (a.isString() || b.isString())
+        return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
     return a == b;
 }
 
