@@ -197,6 +197,19 @@ public:
 
     RowIdentity rowIdentity(const QString &table) override
     {
+        // Every editable recordset asks again: the answer is kept while the schema stays as it was
+        // (its version counts every change, made here or by another connection).
+        const int version = schemaVersion();
+        if (version != m_identitiesVersion) {
+            m_identities.clear();
+            m_identitiesVersion = version;
+        }
+        const QString key = table.toLower();
+        if (version >= 0) {
+            const auto it = m_identities.constFind(key);
+            if (it != m_identities.cend())
+                return *it;
+        }
         QueryResult r;
         query(
             QStringLiteral(
@@ -204,6 +217,8 @@ public:
             {Variant(table)}, r);
         RowIdentity id;
         id.rowid = r.rowCount() > 0;
+        if (version >= 0)
+            m_identities.insert(key, id);
         return id;
     }
 
@@ -264,6 +279,16 @@ private:
     };
 
     void run(const QString &sql) { execute(sql, {}, {}); }
+
+    // The schema's version, or -1 when it cannot be read.
+    int schemaVersion()
+    {
+        sqlite3_stmt *stmt = prepare(QStringLiteral("PRAGMA schema_version"));
+        if (!stmt)
+            return -1;
+        Reset reset{stmt};
+        return sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    }
 
     sqlite3_stmt *prepare(const QString &sql)
     {
@@ -530,6 +555,8 @@ private:
     TextMap m_texts;
     std::unordered_map<std::string, bool, TextHash, std::equal_to<>> m_autoColumns;
     std::string m_key;
+    QHash<QString, RowIdentity> m_identities;
+    int m_identitiesVersion = -1;
     quint64 m_tick = 0;
     int m_transLevel = 0;
 };
