@@ -620,6 +620,47 @@ TEST_F(FileDatabase, AFileLockedByAnotherWriterIs3261)
     addClient(second, QStringLiteral("Now free"), QDate(2024, 1, 1));
 }
 
+// Whether a table's rows can be written back is asked again once the schema has changed, through
+// this connection or another: a view is not writable, a table put in its place is.
+TEST_F(FileDatabase, WritableOrNotFollowsTheSchemaAsItChanges)
+{
+    Connection cn;
+    createClients(cn);
+    addClient(cn, QStringLiteral("First"), QDate(2024, 1, 1));
+    cn.Execute(QStringLiteral("CREATE TABLE Other (Name TEXT(20))"));
+    cn.Execute(QStringLiteral("CREATE VIEW Shown AS SELECT Name FROM Other"));
+    auto add = [&](const QString &source, const QString &column) {
+        Recordset rs;
+        rs.Open(source, cn, adOpenKeyset, adLockOptimistic);
+        rs.AddNew();
+        rs[column] = QStringLiteral("Added");
+        rs.Update();
+    };
+    add(QStringLiteral("SELECT * FROM Clients"), QStringLiteral("ClientName"));
+    EXPECT_EQ(errorOf([&] { add(QStringLiteral("Shown"), QStringLiteral("Name")); }).number,
+              dataerr::NotUpdatable);
+
+    const QString other = path(QStringLiteral("other-name.mdb"));
+    ASSERT_EQ(::link(path(QStringLiteral("clients.mdb")).toUtf8().constData(),
+                     other.toUtf8().constData()),
+              0);
+    Connection second;
+    second.Open(jetString(other));
+    ASSERT_NE(second.provider(), cn.provider());
+    second.Execute(QStringLiteral("DROP VIEW Shown"));
+    second.Execute(QStringLiteral("CREATE TABLE Shown (Name TEXT(20))"));
+    add(QStringLiteral("Shown"), QStringLiteral("Name"));
+    EXPECT_EQ(cn.OpenRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM Shown"))
+                  ->value(QStringLiteral("N"))
+                  .toLong(),
+              1);
+
+    cn.Execute(QStringLiteral("DROP TABLE Shown"));
+    cn.Execute(QStringLiteral("CREATE VIEW Shown AS SELECT Name FROM Other"));
+    EXPECT_EQ(errorOf([&] { add(QStringLiteral("Shown"), QStringLiteral("Name")); }).number,
+              dataerr::NotUpdatable);
+}
+
 // Thousands of rows (a log of ten years): a read-only recordset and an editable one over the same
 // SQL hold the same rows, a row added after them keeps its bookmark as the others keep theirs, and
 // the same SQL run again after a write reads the rows as they now are. (How fast they read is
