@@ -637,6 +637,19 @@ TEST_F(FileDatabase, WritableOrNotFollowsTheSchemaAsItChanges)
         rs.Update();
     };
     add(QStringLiteral("SELECT * FROM Clients"), QStringLiteral("ClientName"));
+    // Without the key in the select list the rows still know their identity, every time.
+    for (int run = 0; run < 2; ++run) {
+        Recordset rs;
+        rs.Open(QStringLiteral("SELECT City FROM Clients WHERE ClientName = 'First'"), cn,
+                adOpenKeyset, adLockOptimistic);
+        EXPECT_EQ(rs.FieldNames(), QStringList{QStringLiteral("City")});
+        rs[QStringLiteral("City")] = QStringLiteral("Town %1").arg(run);
+        rs.Update();
+        EXPECT_EQ(cn.OpenRecordset(QStringLiteral("SELECT City FROM Clients WHERE ID = 1"))
+                      ->value(QStringLiteral("City"))
+                      .str(),
+                  QStringLiteral("Town %1").arg(run));
+    }
     EXPECT_EQ(errorOf([&] { add(QStringLiteral("Shown"), QStringLiteral("Name")); }).number,
               dataerr::NotUpdatable);
 
@@ -728,6 +741,15 @@ TEST_F(FileDatabase, ThousandsOfRowsReadWholeAndKeepTheirPlaces)
     rw.setBookmark(added);
     EXPECT_EQ(name(rw), QStringLiteral("Added last"));
     EXPECT_EQ(rw.value(QStringLiteral("City")).str(), QStringLiteral("Springfield"));
+    // A row is found by its own key column: after its key changed, by the new key.
+    rw[QStringLiteral("ID")] = 900001;
+    rw.Update();
+    rw[QStringLiteral("City")] = QStringLiteral("Rochester");
+    rw.Update();
+    EXPECT_EQ(cn.OpenRecordset(QStringLiteral("SELECT City FROM Clients WHERE ID = 900001"))
+                  ->value(QStringLiteral("City"))
+                  .str(),
+              QStringLiteral("Rochester"));
 
     cn.Execute(QStringLiteral("UPDATE Clients SET City = 'Chatham' WHERE ClientName = ?"),
                {Variant(middleName)});

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -29,7 +30,9 @@ struct QueryResult
 // How the rows of a table are found again.
 struct RowIdentity
 {
-    bool rowid = false;  // SQLite's rowid
+    bool rowid = false; // SQLite's rowid
+    QString
+        rowidColumn; // the table's column that is the rowid itself (INTEGER PRIMARY KEY), if any
     QStringList columns; // else the key columns; none: the table's rows cannot be told apart
     bool empty() const { return !rowid && columns.isEmpty(); }
     int count() const { return rowid ? 1 : int(columns.size()); }
@@ -82,8 +85,19 @@ public:
     // presence.
     virtual bool countsMatchedRows() const = 0;
 
+    // Program SQL whose select list was found not to read its table's rowid column, so its rows are
+    // read with a hidden copy of the rowid from the start.
+    bool identityOutsideSelect(const QString &sql) const { return m_identityOutside.contains(sql); }
+    void rememberIdentityOutsideSelect(const QString &sql) const
+    {
+        if (m_identityOutside.size() >= 512)
+            m_identityOutside.clear();
+        m_identityOutside.insert(sql);
+    }
+
 private:
     mutable QHash<QString, QString> m_translated;
+    mutable QSet<QString> m_identityOutside;
 };
 
 // Opens the engine for a parsed connection string; the same string gives the same engine while

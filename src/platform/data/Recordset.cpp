@@ -28,6 +28,9 @@ struct Recordset::Impl
     std::vector<ColumnInfo> columns; // the visible columns
     int visible = 0;
     int width = 0; // visible columns plus the hidden identity columns after them
+    // A visible column that holds each row's rowid itself (an INTEGER PRIMARY KEY read by the
+    // select list), so that no hidden column repeats it; -1 when the identity is hidden.
+    int identityColumn = -1;
     QString table;
     RowIdentity identity;
     bool hasIdentity = false;
@@ -126,6 +129,7 @@ struct Recordset::Impl
         const SimpleSelect ss = updatable ? analyzeSelect(sql) : SimpleSelect();
         identity = RowIdentity();
         table.clear();
+        identityColumn = -1;
         QString text = sql;
         if (ss.simple) {
             table = unbracket(ss.table);
@@ -147,17 +151,40 @@ struct Recordset::Impl
             }
         }
         QueryResult r;
-        try {
-            p.query(p.translate(text), params, r);
-        } catch (const VbError &e) {
-            rethrowFor(dao, e);
+        auto run = [&](const QString &source) {
+            try {
+                p.query(p.translate(source), params, r);
+            } catch (const VbError &e) {
+                rethrowFor(dao, e);
+            }
+        };
+        // Where the rowid is a column of the table and the select list reads it ("SELECT *" of a
+        // log), the rows are read without a hidden copy of it. The rows are read again with the
+        // hidden column only when the select list turns out not to hold it, and that is remembered.
+        const bool ownColumnFirst = text != sql && identity.rowid &&
+                                    !identity.rowidColumn.isEmpty() &&
+                                    !p.identityOutsideSelect(sql);
+        run(ownColumnFirst ? sql : text);
+        if (ownColumnFirst) {
+            for (std::size_t i = 0; i < r.columns.size(); ++i) {
+                const ColumnInfo &c = r.columns[i];
+                if (c.baseTable.compare(table, Qt::CaseInsensitive) == 0 &&
+                    c.baseColumn.compare(identity.rowidColumn, Qt::CaseInsensitive) == 0) {
+                    identityColumn = int(i);
+                    break;
+                }
+            }
+            if (identityColumn < 0) {
+                p.rememberIdentityOutsideSelect(sql);
+                run(text);
+            }
         }
-        const int hidden = identity.empty() ? 0 : identity.count();
+        const int hidden = identity.empty() || identityColumn >= 0 ? 0 : identity.count();
         width = int(r.columns.size());
         visible = width - hidden;
         columns.assign(std::make_move_iterator(r.columns.begin()),
                        std::make_move_iterator(r.columns.begin() + visible));
-        hasIdentity = hidden > 0;
+        hasIdentity = hidden > 0 || identityColumn >= 0;
         // A driver that does not name the base column of a result: a column named like one of the
         // table's is that column.
         if (hasIdentity && std::any_of(columns.begin(), columns.end(), [](const ColumnInfo &c) {
@@ -248,6 +275,8 @@ struct Recordset::Impl
 
     QList<Variant> identityOf(long row) const
     {
+        if (identityColumn >= 0)
+            return {cell(row, identityColumn)};
         QList<Variant> values;
         for (int k = visible; k < width; ++k)
             values << cell(row, k);
@@ -356,7 +385,7 @@ struct Recordset::Impl
             const QList<Variant> id = p.insertedIdentity(table, identity, given);
             if (id.size() == identity.count()) {
                 for (int k = 0; k < id.size(); ++k)
-                    row[std::size_t(visible + k)] = id[k];
+                    row[std::size_t(identityColumn >= 0 ? identityColumn : visible + k)] = id[k];
                 QStringList select;
                 std::vector<int> targets;
                 for (int i = 0; i < visible; ++i) {
@@ -380,6 +409,8 @@ struct Recordset::Impl
             } else {
                 for (int k = visible; k < width; ++k)
                     row[std::size_t(k)] = Variant::null();
+                if (identityColumn >= 0)
+                    row[std::size_t(identityColumn)] = Variant::null();
             }
         } catch (const VbError &e) {
             rethrowFor(dao, e);

@@ -217,6 +217,20 @@ public:
             {Variant(table)}, r);
         RowIdentity id;
         id.rowid = r.rowCount() > 0;
+        if (id.rowid) {
+            // The engine names the column that is the rowid itself as the origin of "rowid".
+            const QByteArray probe =
+                QStringLiteral("SELECT rowid FROM %1").arg(quoteName(table)).toUtf8();
+            sqlite3_stmt *stmt = nullptr;
+            if (sqlite3_prepare_v2(m_db, probe.constData(), int(probe.size()), &stmt, nullptr) ==
+                    SQLITE_OK &&
+                stmt) {
+                const char *origin = sqlite3_column_origin_name(stmt, 0);
+                if (origin && qstricmp(origin, "rowid") != 0)
+                    id.rowidColumn = QString::fromUtf8(origin);
+            }
+            sqlite3_finalize(stmt);
+        }
         if (version >= 0)
             m_identities.insert(key, id);
         return id;
