@@ -93,13 +93,13 @@ template <typename A, typename B> Paired pairRuns(int runs, A &&program, B &&flo
 
 inline void printHeader(const char *what)
 {
-    std::printf("\n%s\n%-34s %5s %11s %11s %8s %15s %8s\n", what, "case", "runs", "program ms",
+    std::printf("\n%s\n%-40s %5s %11s %11s %8s %15s %8s\n", what, "case", "runs", "program ms",
                 "floor ms", "ratio", "ratio min-max", "cpu ratio");
 }
 
 inline void printRow(const std::string &name, const Paired &p)
 {
-    std::printf("%-34s %5d %11.2f %11.2f %8.2f %7.2f-%-7.2f %8.2f\n", name.c_str(), p.runs,
+    std::printf("%-40s %5d %11.2f %11.2f %8.2f %7.2f-%-7.2f %8.2f\n", name.c_str(), p.runs,
                 p.programWallMs, p.floorWallMs, p.wallRatio, p.wallRatioMin, p.wallRatioMax,
                 p.cpuRatio);
     std::fflush(stdout);

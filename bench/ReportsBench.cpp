@@ -4,9 +4,11 @@
 //
 // The floor of a run is bare code doing the same job: the week's rows through the SQLCipher C API
 // with the same SQL, the hours used to date of each project read once per run and summed week by
-// week, and a bare QPdfWriter drawing, on as many pages, the same texts in the same fonts and
-// places as the program's pages hold. The texts are taken from a run made before the timing, so
-// the floor does no layout at all.
+// week, and a bare QPdfWriter drawing, on as many pages, the same texts in the same places as the
+// program's pages hold: in one font (the least a file can embed, and the floor the other report
+// benchmarks use), and in the fonts of the program's pages (the same fonts embedded as in the
+// program's file). The texts are taken from a run made before the timing, so the floor does no
+// layout at all.
 //
 // Two more tables compare the sheet's queries alone against the same SQL statements through the C
 // API (the hours used re-read from each project's history for every page, as the program does
@@ -189,17 +191,24 @@ WeekPages textsOf(const DisplayList &list)
     return w;
 }
 
-void drawBare(const WeekPages &w, const QString &file)
+// The texts in the fonts of the program's pages, or all in one font (the cheapest file to write:
+// one font to embed).
+void drawBare(const WeekPages &w, const QString &file, bool oneFont)
 {
     QPdfWriter writer(file);
     writer.setResolution(1440);
     writer.setPageLayout(w.layout);
     QPainter p(&writer);
+    QFont single(QStringLiteral("Liberation Sans"));
+    single.setPixelSize(200);
+    if (oneFont)
+        p.setFont(single);
     for (std::size_t i = 0; i < w.pages.size(); ++i) {
         if (i > 0)
             writer.newPage();
         for (const Text &t : w.pages[i]) {
-            p.setFont(w.fonts[std::size_t(t.font)]);
+            if (!oneFont)
+                p.setFont(w.fonts[std::size_t(t.font)]);
             p.drawText(t.box, t.flags, t.text);
         }
     }
@@ -320,7 +329,7 @@ private:
 // A run of weekly sheets the bare way: the weeks' rows, each project's history read once and
 // summed week by week, the pages drawn.
 void bareRun(BareSheets &bare, const std::vector<QDate> &sundays,
-             const std::vector<WeekPages> &pages, const QString &file)
+             const std::vector<WeekPages> &pages, const QString &file, bool oneFont)
 {
     std::vector<std::vector<BareSheets::Row>> weeks;
     std::map<std::pair<int, int>, std::vector<std::pair<QByteArray, int>>> histories;
@@ -344,7 +353,7 @@ void bareRun(BareSheets &bare, const std::vector<QDate> &sundays,
             sum += minutes + r.minutes;
         }
         g_sink = g_sink + sum;
-        drawBare(pages[w], file);
+        drawBare(pages[w], file, oneFont);
     }
 }
 
@@ -376,18 +385,20 @@ void sheetCases(const Dataset &d, const std::vector<Run> &cases, int runs)
             for (const auto &p : pages.back().pages)
                 texts += p.size();
         }
-        const Paired p = pairRuns(
-            runs,
-            [&] {
-                for (const QDate &sunday : run.sundays)
-                    printWeek(sunday, programFile);
-            },
-            [&] { bareRun(bare, run.sundays, pages, floorFile); });
-        printRow(std::to_string(d.years) + " years, " + run.name, p);
-        std::printf("%-34s %d pages, %.1f texts a page: %.2f ms a page (floor %.2f)\n", "",
-                    pageCount, pageCount ? double(texts) / pageCount : 0.0,
-                    pageCount ? p.programWallMs / pageCount : 0.0,
-                    pageCount ? p.floorWallMs / pageCount : 0.0);
+        const auto program = [&] {
+            for (const QDate &sunday : run.sundays)
+                printWeek(sunday, programFile);
+        };
+        const std::string name = std::to_string(d.years) + " years, " + run.name;
+        for (const bool oneFont : {true, false}) {
+            const Paired p = pairRuns(
+                runs, program, [&] { bareRun(bare, run.sundays, pages, floorFile, oneFont); });
+            printRow(name + (oneFont ? ", one font" : ", page fonts"), p);
+            std::printf("%-40s %d pages, %.1f texts a page: %.2f ms a page (floor %.2f)\n", "",
+                        pageCount, pageCount ? double(texts) / pageCount : 0.0,
+                        pageCount ? p.programWallMs / pageCount : 0.0,
+                        pageCount ? p.floorWallMs / pageCount : 0.0);
+        }
     }
     gcnnMaster.Close();
 }
