@@ -1,6 +1,6 @@
 #include "BenchData.h"
 
-#include "data/Connection.h"
+#include "platform/data/Connection.h"
 
 #include <QDir>
 #include <QFile>

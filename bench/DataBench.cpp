@@ -14,8 +14,8 @@
 #include "BenchData.h"
 #include "Paired.h"
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
 
 #include <sqlcipher/sqlite3.h>
 

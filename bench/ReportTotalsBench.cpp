@@ -12,12 +12,12 @@
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
-#include "forms/MessageBox.h"
-#include "report/Report.h"
-#include "report/ReportOutput.h"
-#include "reports/ReportServices.h"
+#include "logic/ReportServices.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/vb/Pause.h"
 #include "reports/modPrintReports.h"
-#include "vb/Pause.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -23,15 +23,15 @@
 
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
-#include "data/Recordset.h"
-#include "data/SqlText.h"
-#include "forms/MessageBox.h"
-#include "report/ReportOutput.h"
-#include "reports/ReportQueries.h"
-#include "reports/ReportServices.h"
+#include "logic/ReportQueries.h"
+#include "logic/ReportServices.h"
+#include "platform/data/Recordset.h"
+#include "platform/data/SqlText.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/vb/Pause.h"
 #include "reports/modPrintReports.h"
 #include "reports/rptTimeSheet3.h"
-#include "vb/Pause.h"
 
 #include <sqlcipher/sqlite3.h>
 

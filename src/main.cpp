@@ -1,5 +1,5 @@
-#include "core/Module1.h"
-#include "core/ProgramWiring.h"
+#include "app/Module1.h"
+#include "app/ProgramWiring.h"
 #include "framework/frmAbout.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "core/CommonRoutines.h"
 
 #include "core/Globals.h"
-#include "forms/Form.h"
-#include "forms/MessageBox.h"
-#include "forms/StatusBar.h"
-#include "forms/TextViewer.h"
-#include "vb/Pause.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/TextViewer.h"
+#include "platform/vb/Pause.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vb/VbError.h"
+#include "platform/vb/VbError.h"
 
 #include <QDateTime>
 #include <QString>

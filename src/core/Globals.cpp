@@ -31,4 +31,12 @@ std::array<VbDate, 4> gdteReportDates{};
 int gintReportOutput = 0;
 QString gstrReportForm;
 
+QString FormatVersion(int major, int minor, int revision)
+{
+    return QStringLiteral("%1.%2.%3")
+        .arg(major)
+        .arg(minor, 2, 10, QLatin1Char('0'))
+        .arg(revision, 4, 10, QLatin1Char('0'));
+}
+
 } // namespace zentrak

@@ -3,7 +3,7 @@
 // State shared between the program's windows and modules. Each module keeps its own state in its
 // own header; what lives here is read across subsystems.
 
-#include "vb/Variant.h"
+#include "platform/vb/Variant.h"
 
 #include <QString>
 #include <array>
@@ -21,6 +21,9 @@ extern QString gstrCompanyKey;  // its first word
 extern QString gstrHelpFile;    // the help file found at start-up, or empty
 extern bool gblnDebugMode;
 extern QString gstrDefaultStatus;
+
+// "#0.00.0000"
+QString FormatVersion(int major, int minor, int revision);
 
 // Message-box buffers shared by every window.
 extern QString gstrMsgTitle;

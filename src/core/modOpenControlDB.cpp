@@ -2,19 +2,16 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "core/Module1.h"
 #include "core/modOpenDatabases.h"
 #include "core/modSecurity.h"
-#include "data/ConnectionString.h"
-#include "forms/MessageBox.h"
-#include "services/DataProtection.h"
-#include "services/SettingsStore.h"
-#include "timelog/MainMenu.h"
-#include "vb/Conversions.h"
+#include "platform/data/ConnectionString.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/services/DataProtection.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/vb/Conversions.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QSettings>
 
 namespace zentrak {
@@ -26,6 +23,7 @@ Connection gdbControlDB;
 Connection gcnnControlDB;
 std::unique_ptr<Recordset> grsINI;
 bool gblnINIFileTable = false;
+bool gblnUseDefaultDB = false;
 
 long glngProviderType = -1;
 QString gstrConnectString;
@@ -317,8 +315,8 @@ void handleOpenControlDatabaseError(const VbError &e)
 {
     if (e.number == vberr::InvalidUseOfNull || e.number == 91 || e.number == 3420)
         return;
-    if (heldByRunningInstance(e))
-        ActivatePrevInstance();
+    if (heldByRunningInstance(e) && startupHooks().activatePrevInstance)
+        startupHooks().activatePrevInstance();
     UnexpectedError(QStringLiteral("OpenControlDatabase"), e);
 }
 
@@ -494,7 +492,8 @@ QString rewriteConcatenations(QString t)
 
 void setDatabaseLabel(int index, const QString &caption)
 {
-    MainMenu::instance().lblDatabase.at(index)->setText(caption);
+    if (startupHooks().showDatabaseLabel)
+        startupHooks().showDatabaseLabel(index, caption);
 }
 
 QString InstallationSetting(const QString &key)

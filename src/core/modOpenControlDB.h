@@ -3,9 +3,9 @@
 // The control database with its settings row, the database drivers and connection strings, the
 // start-up loop that opens the master database, and the SQL dialect of the master database.
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "vb/Variant.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
+#include "platform/vb/Variant.h"
 
 #include <QDate>
 #include <QString>
@@ -77,6 +77,10 @@ struct StartupHooks
     std::function<void()> showDatabaseSetup; // the database set-up window, modal
     std::function<void()>
         testDatabaseStatus; // the status check of a database outside the program folder
+    // Brings the running instance to the front and ends this process; returns when none answers.
+    std::function<void()> activatePrevInstance;
+    // Writes the caption of the main window's database label 0 or 1.
+    std::function<void(int index, const QString &caption)> showDatabaseLabel;
 };
 StartupHooks &startupHooks();
 
@@ -113,8 +117,7 @@ DataSourceKind dataSourceKind(const QString &dataSource);
 // The data source up to and including its last "/" or "\".
 QString dataSourceFolder(const QString &dataSource);
 
-// Writes the caption of the main window's database label 0 or 1 (creating the main window on first
-// use).
+// Writes the caption of the main window's database label 0 or 1 (through the start-up hook).
 void setDatabaseLabel(int index, const QString &caption);
 
 // A value of the program folder's installation settings (Zentrak.ini, section [Installation]).

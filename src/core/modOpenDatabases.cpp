@@ -2,7 +2,7 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "forms/MessageBox.h"
+#include "platform/forms/MessageBox.h"
 
 namespace zentrak {
 

@@ -2,15 +2,15 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "forms/Screen.h"
-#include "forms/StatusBar.h"
-#include "forms/Toolbar.h"
 #include "framework/SetToolBar.h"
 #include "framework/modDataControls.h"
 #include "framework/modFormControls.h"
-#include "vb/VbError.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Screen.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/vb/VbError.h"
 
 #include <QSet>
 

@@ -48,9 +48,9 @@
 // 13. Toolbar click: ignored while the window is hidden; the key selects the command
 // (toolbarCommand).
 
-#include "forms/Form.h"
-#include "forms/Layout.h"
-#include "vb/Variant.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Layout.h"
+#include "platform/vb/Variant.h"
 
 #include <QList>
 #include <QString>

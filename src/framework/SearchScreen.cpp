@@ -3,11 +3,11 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
-#include "forms/Layout.h"
-#include "forms/StatusBar.h"
-#include "forms/Toolbar.h"
 #include "framework/modEntryHelpers.h"
-#include "vb/Pause.h"
+#include "platform/forms/Layout.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/vb/Pause.h"
 
 #include <QAbstractButton>
 #include <QFont>

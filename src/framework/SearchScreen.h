@@ -10,8 +10,8 @@
 //   SearchScreen::instance().Show(true);
 //   if (!gstrSearchText.isEmpty()) ... search by gintSearchOption ...
 
-#include "forms/Form.h"
-#include "vb/Variant.h"
+#include "platform/forms/Form.h"
+#include "platform/vb/Variant.h"
 
 #include <QString>
 

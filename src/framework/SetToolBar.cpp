@@ -2,11 +2,11 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "forms/Form.h"
-#include "forms/Toolbar.h"
-#include "forms/Widgets.h"
-#include "vb/Pause.h"
-#include "vb/VbError.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/forms/Widgets.h"
+#include "platform/vb/Pause.h"
+#include "platform/vb/VbError.h"
 
 #include <QAction>
 

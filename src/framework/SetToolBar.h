@@ -8,8 +8,8 @@
 // unsaved-changes flag changes, SetToolbarMode for a tab's edit mode, EnableDisableToolbars for one
 // mask. Return, Exit and Help are never switched by the cycle.
 
-#include "forms/Layout.h"
-#include "vb/Variant.h"
+#include "platform/forms/Layout.h"
+#include "platform/vb/Variant.h"
 
 #include <QList>
 #include <QString>

@@ -3,17 +3,16 @@
 #include "core/BuildInfo.h"
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "core/Module1.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
-#include "forms/Layout.h"
-#include "forms/MessageBox.h"
-#include "forms/TextViewer.h"
-#include "forms/Widgets.h"
 #include "framework/modFormSetup.h"
 #include "framework/modGeneralHelpers.h"
-#include "services/Launcher.h"
-#include "vb/VbError.h"
+#include "platform/forms/Layout.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/TextViewer.h"
+#include "platform/forms/Widgets.h"
+#include "platform/services/Launcher.h"
+#include "platform/vb/VbError.h"
 
 #include <QApplication>
 #include <QFileInfo>

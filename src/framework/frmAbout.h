@@ -6,7 +6,7 @@
 // show it: without blocking from the main, client and job windows, modally from the sender-details
 // window, the report chooser and the database set-up window.
 
-#include "forms/Form.h"
+#include "platform/forms/Form.h"
 
 #include <QIcon>
 #include <QString>

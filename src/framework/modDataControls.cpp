@@ -2,11 +2,11 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "data/Recordset.h"
-#include "forms/Screen.h"
 #include "framework/SetToolBar.h"
-#include "vb/Format.h"
-#include "vb/VbError.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Screen.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/VbError.h"
 
 namespace zentrak {
 

@@ -2,18 +2,18 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "forms/Control.h"
-#include "forms/Form.h"
-#include "forms/Screen.h"
 #include "framework/SetToolBar.h"
 #include "framework/modGeneralHelpers.h"
-#include "vb/Conversions.h"
-#include "vb/DateTime.h"
-#include "vb/Format.h"
-#include "vb/Pause.h"
-#include "vb/Strings.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Control.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Screen.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/Pause.h"
+#include "platform/vb/Strings.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -5,7 +5,7 @@
 // themselves from the values stored in their column, ID lists are filled, set and read by row ID,
 // and new records get the largest stored ID plus one.
 
-#include "vb/Variant.h"
+#include "platform/vb/Variant.h"
 
 #include <QList>
 #include <QString>

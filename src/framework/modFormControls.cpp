@@ -2,15 +2,15 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "forms/Form.h"
-#include "forms/MessageBox.h"
-#include "forms/Screen.h"
 #include "framework/SetToolBar.h"
 #include "framework/modDataControls.h"
-#include "vb/Pause.h"
-#include "vb/VbError.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Screen.h"
+#include "platform/vb/Pause.h"
+#include "platform/vb/VbError.h"
 
 #include <QApplication>
 

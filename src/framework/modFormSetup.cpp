@@ -2,18 +2,18 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "forms/Control.h"
-#include "forms/Form.h"
-#include "forms/MessageBox.h"
-#include "forms/Screen.h"
-#include "forms/StatusBar.h"
-#include "forms/Widgets.h"
 #include "framework/modGeneralHelpers.h"
 #include "framework/modShellUtl.h"
-#include "services/Launcher.h"
-#include "vb/DateTime.h"
-#include "vb/Format.h"
-#include "vb/Strings.h"
+#include "platform/forms/Control.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Screen.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/Widgets.h"
+#include "platform/services/Launcher.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/Strings.h"
 
 #include <QAction>
 #include <QFileInfo>

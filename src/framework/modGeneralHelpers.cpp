@@ -3,15 +3,15 @@
 #include "core/BuildInfo.h"
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "data/Recordset.h"
-#include "forms/MessageBox.h"
 #include "framework/modFormSetup.h"
-#include "report/Report.h"
-#include "services/SettingsStore.h"
-#include "vb/Conversions.h"
-#include "vb/DateTime.h"
-#include "vb/Format.h"
-#include "vb/Strings.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/report/Report.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/Strings.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // dates and fiscal years, delimited text, file paths, the settings store in the registry's terms,
 // and the split of the program's company text.
 
-#include "vb/Variant.h"
+#include "platform/vb/Variant.h"
 
 #include <QString>
 #include <QStringList>

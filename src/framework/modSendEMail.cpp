@@ -1,11 +1,11 @@
 #include "framework/modSendEMail.h"
 
 #include "core/Globals.h"
-#include "forms/MessageBox.h"
-#include "forms/Screen.h"
 #include "framework/modGeneralHelpers.h"
-#include "services/Mail.h"
-#include "vb/VbError.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Screen.h"
+#include "platform/services/Mail.h"
+#include "platform/vb/VbError.h"
 
 #include <functional>
 

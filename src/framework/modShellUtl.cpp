@@ -2,10 +2,10 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "forms/Form.h"
-#include "forms/MessageBox.h"
-#include "services/Launcher.h"
-#include "vb/Strings.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/services/Launcher.h"
+#include "platform/vb/Strings.h"
 
 #include <QDir>
 #include <QFile>

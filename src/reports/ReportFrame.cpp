@@ -2,10 +2,10 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "forms/MessageBox.h"
-#include "report/Report.h"
-#include "reports/ReportServices.h"
-#include "vb/Format.h"
+#include "logic/ReportServices.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/report/Report.h"
+#include "platform/vb/Format.h"
 
 namespace zentrak {
 

@@ -4,7 +4,7 @@
 // standard page footer with "Page n of N", the report name and the printing date, the styles of
 // titles, periods, column headings and totals, and the minutes of a time entry.
 
-#include "report/DisplayList.h"
+#include "platform/report/DisplayList.h"
 
 #include <QRect>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "reports/WeeklySheet.h"
 
-#include "report/ReportRenderer.h"
+#include "logic/ReportServices.h"
+#include "platform/report/ReportRenderer.h"
 #include "reports/ReportFrame.h"
-#include "reports/ReportServices.h"
 
 #include <QFontMetricsF>
 

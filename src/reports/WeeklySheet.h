@@ -4,7 +4,7 @@
 // its project footer (day grid, week totals, notes box with the contract block, signature band),
 // the hidden detail that adds the rows up, and the day slots of one project's week.
 
-#include "report/Report.h"
+#include "platform/report/Report.h"
 
 #include <QDate>
 #include <QFontMetricsF>

@@ -4,7 +4,7 @@
 // presets their date range on two month calendars and hands the pick to the report builder, to the
 // preview, the printer or a PDF file. It stays open for the next report until Return.
 
-#include "forms/Form.h"
+#include "platform/forms/Form.h"
 
 #include <QDate>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "reports/frmSelectClientProject.h"
 
 #include "core/Globals.h"
-#include "forms/Layout.h"
 #include "framework/modEntryHelpers.h"
 #include "framework/modFormSetup.h"
+#include "platform/forms/Layout.h"
 #include "reports/modPrintReports.h"
 
 #include <QFont>

@@ -5,7 +5,7 @@
 // ID, a client's ID, or 0 for all) and closes the window; closing it otherwise leaves gintResponse
 // as the report builder set it.
 
-#include "forms/Form.h"
+#include "platform/forms/Form.h"
 
 namespace zentrak {
 

@@ -2,12 +2,14 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "data/Recordset.h"
 #include "framework/modGeneralHelpers.h"
-#include "report/Report.h"
-#include "report/ReportOutput.h"
-#include "report/ReportPreview.h"
-#include "reports/ReportQueries.h"
+#include "logic/ReportQueries.h"
+#include "platform/data/Recordset.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/Pause.h"
 #include "reports/modReports.h"
 #include "reports/rptMileage.h"
 #include "reports/rptProjectSummary.h"
@@ -16,11 +18,10 @@
 #include "reports/rptTimeSheet3.h"
 #include "reports/rptTimeSheet4.h"
 #include "reports/rptTimeSheet5.h"
-#include "vb/Format.h"
-#include "vb/Pause.h"
 
 #include <QApplication>
 #include <QWidget>
+#include <map>
 
 namespace zentrak {
 
@@ -115,8 +116,29 @@ VbDate GetWeekEndingDate(VbDate date)
     return toVbDate(GetWeekEndingDate(vbDateToQDate(date)));
 }
 
+namespace {
+
+std::map<int, ReportLayoutFactory> &registeredLayouts()
+{
+    static std::map<int, ReportLayoutFactory> layouts;
+    return layouts;
+}
+
+} // namespace
+
+void registerReportLayout(int reportNumber, ReportLayoutFactory factory)
+{
+    if (factory)
+        registeredLayouts()[reportNumber] = std::move(factory);
+    else
+        registeredLayouts().erase(reportNumber);
+}
+
 std::unique_ptr<Report> CreateReportLayout(int reportNumber)
 {
+    if (auto registered = registeredLayouts().find(reportNumber);
+        registered != registeredLayouts().end())
+        return registered->second();
     switch (reportNumber) {
     case 1:
         return std::make_unique<rptTimeSheet1>();

@@ -4,8 +4,8 @@
 // of a report layout, sent to the output in gintReportOutput (1 print with the printer dialog,
 // 3 print, 4 PDF file, anything else the preview).
 
-#include "reports/ReportQueries.h"
-#include "vb/Variant.h"
+#include "logic/ReportQueries.h"
+#include "platform/vb/Variant.h"
 
 #include <QDate>
 #include <QString>
@@ -30,8 +30,16 @@ VbDate GetWeekEndingDate(VbDate date);
 // values the program computes for them.
 std::shared_ptr<MemoryDataSource> OpenReportRows(const ReportQuery &query);
 
-// A fresh layout for a report number; none when the layout is not part of the program.
+// A fresh layout for a report number: the one registered for it, else the builder's own; none when
+// the layout is not part of the program (the report is then inactive and builds nothing).
 std::unique_ptr<Report> CreateReportLayout(int reportNumber);
+
+// Makes a fresh layout of one report for the builder to fill and send to its output.
+using ReportLayoutFactory = std::function<std::unique_ptr<Report>()>;
+// Lets the layouts of subsystems above the builder (the job search's letters and applications) be
+// built by number; the program's wiring registers them. An empty factory removes the number's
+// registration.
+void registerReportLayout(int reportNumber, ReportLayoutFactory factory);
 
 // What the builder calls out to: the client and project picker shown before report 9 (it leaves
 // its answer in gintResponse; frmSelectClientProject, shown modal, unless replaced) and the

@@ -2,9 +2,9 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "forms/Dialogs.h"
-#include "report/Report.h"
-#include "report/ReportOutput.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportOutput.h"
 
 #include <QDir>
 

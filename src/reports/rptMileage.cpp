@@ -1,8 +1,8 @@
 #include "reports/rptMileage.h"
 
 #include "core/CommonRoutines.h"
+#include "platform/vb/Format.h"
 #include "reports/ReportFrame.h"
-#include "vb/Format.h"
 
 namespace zentrak {
 

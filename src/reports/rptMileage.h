@@ -3,7 +3,7 @@
 // The travel log of a period: one line per trip with its date, destination, business purpose and
 // the miles driven, and the total miles at the end.
 
-#include "report/Report.h"
+#include "platform/report/Report.h"
 
 namespace zentrak {
 

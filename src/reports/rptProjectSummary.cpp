@@ -1,7 +1,7 @@
 #include "reports/rptProjectSummary.h"
 
+#include "logic/ReportServices.h"
 #include "reports/ReportFrame.h"
-#include "reports/ReportServices.h"
 
 namespace zentrak {
 

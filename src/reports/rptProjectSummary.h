@@ -3,8 +3,8 @@
 // One line per billed project: client, project and agency, the contract dates, the units used so
 // far and their value at the client bill rate, with report totals of units and dollars.
 
-#include "report/Report.h"
-#include "vb/Variant.h"
+#include "platform/report/Report.h"
+#include "platform/vb/Variant.h"
 
 namespace zentrak {
 

@@ -4,7 +4,7 @@
 // name and date and every other column left empty for writing by hand, grouped into weeks under
 // grey heading bands. Landscape.
 
-#include "report/Report.h"
+#include "platform/report/Report.h"
 
 namespace zentrak {
 

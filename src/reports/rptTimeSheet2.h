@@ -4,7 +4,7 @@
 // (report 2), per day (report 7) or per month (report 11) and project, client and report totals.
 // The builder shows one of the three period footers; the entries themselves never print.
 
-#include "report/Report.h"
+#include "platform/report/Report.h"
 
 namespace zentrak {
 

@@ -2,9 +2,9 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "report/ReportOutput.h"
+#include "logic/ReportServices.h"
+#include "platform/report/ReportOutput.h"
 #include "reports/ReportFrame.h"
-#include "reports/ReportServices.h"
 #include "reports/WeeklySheet.h"
 
 #include <QImage>

@@ -4,7 +4,7 @@
 // Monday-to-Sunday week in gdteReportDates, each day's hours and activities, the week's total, the
 // contract hours and the signature boxes.
 
-#include "report/Report.h"
+#include "platform/report/Report.h"
 #include "reports/WeeklySheet.h"
 
 #include <QString>

@@ -2,10 +2,10 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
+#include "logic/ReportQueries.h"
+#include "platform/vb/Format.h"
 #include "reports/ReportFrame.h"
-#include "reports/ReportQueries.h"
 #include "reports/rptTimeSheet3.h"
-#include "vb/Format.h"
 
 #include <limits>
 

@@ -5,8 +5,8 @@
 // grouped by week before client and project, so a period of several weeks prints one sheet per
 // project for every week in which it has entries.
 
-#include "report/Report.h"
-#include "reports/ReportServices.h"
+#include "logic/ReportServices.h"
+#include "platform/report/Report.h"
 #include "reports/WeeklySheet.h"
 
 #include <QDate>

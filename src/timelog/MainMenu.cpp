@@ -2,15 +2,8 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "core/frmSetup.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
-#include "core/modUpdates.h"
-#include "forms/Layout.h"
-#include "forms/MessageBox.h"
-#include "forms/Screen.h"
-#include "forms/StatusBar.h"
-#include "forms/Widgets.h"
 #include "framework/SetToolBar.h"
 #include "framework/frmAbout.h"
 #include "framework/modEntryHelpers.h"
@@ -18,9 +11,13 @@
 #include "framework/modFormSetup.h"
 #include "framework/modGeneralHelpers.h"
 #include "framework/modSendEMail.h"
-#include "reports/modReports.h"
+#include "platform/forms/Layout.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Screen.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/Widgets.h"
+#include "platform/vb/Runtime.h"
 #include "timelog/WeeklyGrid.h"
-#include "vb/Runtime.h"
 
 #include <QAction>
 #include <QFile>
@@ -277,8 +274,6 @@ MainMenu::MainMenu() : FormInstance<MainMenu>(QStringLiteral("MainMenu"))
     buildWindow();
     wireEvents();
     wireFieldEvents();
-    if (!Timer1Hook)
-        Timer1Hook = [] { TestDatabaseStatus(); };
 }
 
 MainMenu::~MainMenu() = default;
@@ -436,7 +431,8 @@ void MainMenu::Form_Load()
         rtnFormSetup(*this, 1);
         SetToolbars(*this, *this, kButtonsMainMenu, Variant(short(32)));
         rtnShowDocumentsMenu(*this);
-        rtnCheckAutoUpdates(mnuAutoUpdate);
+        if (mainMenuLinks().checkAutoUpdates)
+            mainMenuLinks().checkAutoUpdates(mnuAutoUpdate);
         setMousePointer(vbDefault);
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("MainMenu.Form_Load"), e);
@@ -558,7 +554,8 @@ void MainMenu::Timer1_Timer()
 void MainMenu::mnuPrint_Click()
 {
     try {
-        ShowReportMenu(QStringLiteral("MainMenu"));
+        if (mainMenuLinks().showReports)
+            mainMenuLinks().showReports();
     } catch (const std::exception &) {
         // The report chooser's failures are its own.
     }
@@ -590,7 +587,8 @@ void MainMenu::mnuCover_Click()
 
 void MainMenu::mnuSetup_Click()
 {
-    frmSetup::instance().Show();
+    if (mainMenuLinks().showSetup)
+        mainMenuLinks().showSetup();
 }
 
 void MainMenu::mnuDocuments_Click()
@@ -605,12 +603,14 @@ void MainMenu::mnuContents_Click()
 
 void MainMenu::mnuUpdateCheck_Click()
 {
-    zentrak::mnuUpdateCheck_Click(false);
+    if (mainMenuLinks().checkForUpdates)
+        mainMenuLinks().checkForUpdates();
 }
 
 void MainMenu::mnuAutoUpdate_Click()
 {
-    rtnSetAutoUpdates(mnuAutoUpdate);
+    if (mainMenuLinks().setAutoUpdates)
+        mainMenuLinks().setAutoUpdates(mnuAutoUpdate);
 }
 
 void MainMenu::mnuWeb_Click(int web)

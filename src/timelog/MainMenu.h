@@ -1,7 +1,7 @@
 #pragma once
 
-#include "forms/Form.h"
-#include "vb/Variant.h"
+#include "platform/forms/Form.h"
+#include "platform/vb/Variant.h"
 
 #include <QString>
 #include <array>
@@ -28,6 +28,13 @@ struct MainMenuLinks
     std::function<void()> showClients;  // frmClients, without blocking
     std::function<void()> showComments; // frmComments, without blocking
     std::function<void()> showCover;    // frmCover, without blocking
+    std::function<void()> showReports;  // the report chooser of the main window's reports
+    std::function<void()> showSetup;    // frmSetup
+    // The Help menu's update check, and the automatic-update item: its caption and a due silent
+    // check when the window loads, and switching automatic updates on or off.
+    std::function<void()> checkForUpdates;
+    std::function<void(QAction *item)> checkAutoUpdates;
+    std::function<void(QAction *item)> setAutoUpdates;
 };
 MainMenuLinks &mainMenuLinks();
 
@@ -59,7 +66,8 @@ public:
     QAction *mnuD31 = nullptr;
     QAction *mnuAbout = nullptr;
 
-    // What a tick of Timer1 runs while no record has unsaved changes (the database status check).
+    // What a tick of Timer1 runs while no record has unsaved changes (the database status check,
+    // set where the program is wired).
     static inline std::function<void()> Timer1Hook;
 
     // The date New proposes per log, "MM/DD/YYYY": 1 time log, 2 mileage log, 3 meal log.

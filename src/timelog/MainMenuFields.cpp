@@ -6,11 +6,11 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "forms/Screen.h"
 #include "framework/SetToolBar.h"
 #include "framework/modEntryHelpers.h"
-#include "timelog/modLogEntry.h"
-#include "vb/Runtime.h"
+#include "logic/modLogEntry.h"
+#include "platform/forms/Screen.h"
+#include "platform/vb/Runtime.h"
 
 namespace zentrak {
 

@@ -6,16 +6,16 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
-#include "data/Recordset.h"
-#include "forms/MessageBox.h"
-#include "forms/Screen.h"
 #include "framework/SetToolBar.h"
 #include "framework/modDataControls.h"
 #include "framework/modEntryHelpers.h"
 #include "framework/modFormControls.h"
+#include "logic/modLogEntry.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Screen.h"
+#include "platform/vb/Runtime.h"
 #include "timelog/WeeklyGrid.h"
-#include "timelog/modLogEntry.h"
-#include "vb/Runtime.h"
 
 #include <QApplication>
 #include <QKeyEvent>

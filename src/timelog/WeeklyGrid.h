@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/Widgets.h"
+#include "platform/forms/Widgets.h"
 
 class QLabel;
 

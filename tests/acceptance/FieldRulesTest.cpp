@@ -6,8 +6,8 @@
 
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
-#include "data/Recordset.h"
-#include "forms/Widgets.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Widgets.h"
 #include "timelog/MainMenu.h"
 
 #include <QSet>

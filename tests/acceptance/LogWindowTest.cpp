@@ -6,11 +6,11 @@
 
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
-#include "data/Recordset.h"
-#include "forms/Toolbar.h"
 #include "framework/modFormControls.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/vb/Runtime.h"
 #include "timelog/MainMenu.h"
-#include "vb/Runtime.h"
 
 #include <QAction>
 #include <QApplication>

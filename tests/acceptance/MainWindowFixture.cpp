@@ -1,18 +1,18 @@
 #include "MainWindowFixture.h"
 
+#include "app/ProgramWiring.h"
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "core/ProgramWiring.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
-#include "data/Recordset.h"
-#include "forms/Screen.h"
-#include "forms/StatusBar.h"
-#include "forms/Toolbar.h"
 #include "framework/modFormControls.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Screen.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/vb/Runtime.h"
 #include "timelog/MainMenu.h"
 #include "timelog/WeeklyGrid.h"
-#include "vb/Runtime.h"
 
 #include <QApplication>
 #include <QCoreApplication>

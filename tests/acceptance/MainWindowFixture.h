@@ -7,7 +7,7 @@
 
 #include "support/ProgramFolder.h"
 
-#include "vb/Variant.h"
+#include "platform/vb/Variant.h"
 
 #include <QList>
 #include <QString>

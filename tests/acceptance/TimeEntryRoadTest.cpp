@@ -7,10 +7,10 @@
 
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
-#include "data/Recordset.h"
-#include "forms/Toolbar.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/vb/Runtime.h"
 #include "timelog/MainMenu.h"
-#include "vb/Runtime.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
-#include "CoreTest.h"
+#include "support/CoreTest.h"
 
-#include "forms/StatusBar.h"
+#include "platform/forms/StatusBar.h"
 
 #include <QDir>
 #include <QFile>

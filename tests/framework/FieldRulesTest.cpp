@@ -1,13 +1,13 @@
 // Switching, clearing and checking fields by the field table, without a database: the table is
 // filled as LoadFieldsDisabled would fill it.
 #include "core/Globals.h"
-#include "forms/Form.h"
-#include "forms/Layout.h"
-#include "forms/Screen.h"
 #include "framework/SetToolBar.h"
 #include "framework/modFormControls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Layout.h"
+#include "platform/forms/Screen.h"
+#include "platform/vb/Pause.h"
 #include "support/Doubles.h"
-#include "vb/Pause.h"
 
 #include <gtest/gtest.h>
 

@@ -4,15 +4,15 @@
 // table, a menu table, a button set and the field bindings of its two tabs, plus its own lists and
 // grid. Its field rules live in the test control database (RecordDatabases below).
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "forms/Form.h"
-#include "forms/Toolbar.h"
-#include "forms/Widgets.h"
 #include "framework/RecordWindow.h"
 #include "framework/SetToolBar.h"
 #include "framework/modDataControls.h"
 #include "framework/modFormControls.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/forms/Widgets.h"
 
 #include <QTemporaryDir>
 #include <memory>

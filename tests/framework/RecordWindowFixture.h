@@ -8,10 +8,10 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "forms/Screen.h"
-#include "forms/StatusBar.h"
+#include "platform/forms/Screen.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/vb/Pause.h"
 #include "support/Doubles.h"
-#include "vb/Pause.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 // The toolbar of a record window: buttons, separators, pictures and tool tips per button set, and
 // the switching of buttons and menus by edit mode.
-#include "forms/Toolbar.h"
+#include "platform/forms/Toolbar.h"
 #include "core/Globals.h"
-#include "forms/Form.h"
-#include "forms/Layout.h"
-#include "forms/Widgets.h"
 #include "framework/SetToolBar.h"
-#include "vb/Pause.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Layout.h"
+#include "platform/forms/Widgets.h"
+#include "platform/vb/Pause.h"
 
 #include <QAction>
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
-#include "data/Recordset.h"
-#include "report/Report.h"
-#include "report/ReportPreview.h"
+#include "platform/data/Recordset.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 #include "reports/modPrintReports.h"
 
 #include <QDir>

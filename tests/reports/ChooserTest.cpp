@@ -5,11 +5,11 @@
 
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
-#include "forms/Toolbar.h"
-#include "report/ReportPreview.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/vb/DateTime.h"
 #include "reports/frmReports.h"
 #include "reports/modReports.h"
-#include "vb/DateTime.h"
 
 #include <QFile>
 

@@ -6,8 +6,8 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "report/Report.h"
-#include "reports/ReportQueries.h"
+#include "logic/ReportQueries.h"
+#include "platform/report/Report.h"
 #include "reports/rptMileage.h"
 #include "reports/rptProjectSummary.h"
 #include "reports/rptTimeSheet2.h"

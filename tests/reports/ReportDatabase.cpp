@@ -3,8 +3,7 @@
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
-#include "data/Recordset.h"
-
+#include "platform/data/Recordset.h"
 
 namespace zentrak::test {
 

@@ -4,7 +4,7 @@
 // with the report catalogue's rows and helpers to enter clients, projects and time entries.
 
 #include "ReportsTest.h"
-#include "report/ReportOutput.h"
+#include "platform/report/ReportOutput.h"
 
 #include <QPrinter>
 

@@ -2,9 +2,9 @@
 // among the program folder's logo files.
 #include "ReportsTest.h"
 
-#include "report/Report.h"
+#include "platform/report/Report.h"
 
-#include "report/ReportOutput.h"
+#include "platform/report/ReportOutput.h"
 #include "reports/ReportFrame.h"
 
 #include <QColor>

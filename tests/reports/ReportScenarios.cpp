@@ -3,7 +3,7 @@
 #include "ReportsTest.h"
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
-#include "data/Connection.h"
+#include "platform/data/Connection.h"
 #include "reports/frmSelectClientProject.h"
 #include "reports/modPrintReports.h"
 

@@ -5,8 +5,8 @@
 // IDs from `base` and in weeks around January 1 of `year`, runs its reports to PDF files and checks
 // the text they print.
 
+#include "platform/vb/Variant.h"
 #include "support/ServiceDoubles.h"
-#include "vb/Variant.h"
 
 #include <QDate>
 #include <QString>

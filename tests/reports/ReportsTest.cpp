@@ -2,7 +2,7 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "report/Report.h"
+#include "platform/report/Report.h"
 
 #include <QFile>
 #include <QFileInfo>

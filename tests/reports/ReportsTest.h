@@ -3,9 +3,9 @@
 // Helpers shared by the tests of the reports: time-sheet rows, page texts, PDF text, and a fixture
 // that fixes the services the layouts call.
 
-#include "report/ReportDataSource.h"
-#include "reports/ReportServices.h"
-#include "forms/TextViewer.h"
+#include "logic/ReportServices.h"
+#include "platform/forms/TextViewer.h"
+#include "platform/report/ReportDataSource.h"
 #include "support/ProgramFolder.h"
 #include "support/ServiceDoubles.h"
 

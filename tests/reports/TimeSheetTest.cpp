@@ -3,7 +3,7 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "report/ReportOutput.h"
+#include "platform/report/ReportOutput.h"
 #include "reports/rptTimeSheet3.h"
 #include "reports/rptTimeSheet5.h"
 

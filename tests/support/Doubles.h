@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/MessageBox.h"
+#include "platform/forms/MessageBox.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "support/ProgramFolder.h"
 
 #include "core/Globals.h"
-#include "vb/Pause.h"
+#include "platform/vb/Pause.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "support/ServiceDoubles.h"
 
-#include "vb/VbError.h"
+#include "platform/vb/VbError.h"
 
 #include <QFile>
 #include <QUrl>

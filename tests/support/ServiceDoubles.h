@@ -1,9 +1,9 @@
 #pragma once
 
-#include "forms/Dialogs.h"
-#include "services/Launcher.h"
-#include "services/Mail.h"
-#include "services/WebRequest.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/services/Launcher.h"
+#include "platform/services/Mail.h"
+#include "platform/services/WebRequest.h"
 
 #include <QByteArray>
 #include <QList>

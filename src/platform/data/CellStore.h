@@ -5,7 +5,7 @@
 // rows need (internal to the data layer). The first block is small, for the many results of a row
 // or two; the others hold 2,048 cells.
 
-#include "vb/Variant.h"
+#include "platform/vb/Variant.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "data/ColumnType.h"
+#include "platform/data/ColumnType.h"
 
-#include "data/DataErrors.h"
+#include "platform/data/DataErrors.h"
 
 #include <cmath>
 

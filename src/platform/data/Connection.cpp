@@ -1,7 +1,7 @@
-#include "data/Connection.h"
+#include "platform/data/Connection.h"
 
-#include "data/Recordset.h"
-#include "data/Session.h"
+#include "platform/data/Recordset.h"
+#include "platform/data/Session.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/ConnectionString.h"
-#include "data/DataErrors.h"
-#include "vb/Variant.h"
+#include "platform/data/ConnectionString.h"
+#include "platform/data/DataErrors.h"
+#include "platform/vb/Variant.h"
 
 #include <QList>
 #include <QString>

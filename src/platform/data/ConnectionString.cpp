@@ -1,6 +1,6 @@
-#include "data/ConnectionString.h"
+#include "platform/data/ConnectionString.h"
 
-#include "data/DataErrors.h"
+#include "platform/data/DataErrors.h"
 
 namespace zentrak {
 

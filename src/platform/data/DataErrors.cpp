@@ -1,4 +1,4 @@
-#include "data/DataErrors.h"
+#include "platform/data/DataErrors.h"
 
 namespace zentrak {
 

@@ -1,8 +1,8 @@
-#include "data/FindCriterion.h"
+#include "platform/data/FindCriterion.h"
 
-#include "data/DataErrors.h"
-#include "data/SqlText.h"
-#include "vb/Conversions.h"
+#include "platform/data/DataErrors.h"
+#include "platform/data/SqlText.h"
+#include "platform/vb/Conversions.h"
 
 namespace zentrak {
 

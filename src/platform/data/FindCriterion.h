@@ -2,7 +2,7 @@
 
 // A Recordset.Find criterion, "column op value", evaluated on buffered rows (internal).
 
-#include "vb/Variant.h"
+#include "platform/vb/Variant.h"
 
 #include <QString>
 #include <functional>

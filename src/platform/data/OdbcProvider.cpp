@@ -2,8 +2,8 @@
 // handle through the ODBC API itself, because the Qt 6.4 driver stores every bound text with a
 // trailing NUL character on the MariaDB driver and does not report SQLSTATEs or base columns.
 
-#include "data/DataErrors.h"
-#include "data/Provider.h"
+#include "platform/data/DataErrors.h"
+#include "platform/data/Provider.h"
 
 #include <QCoreApplication>
 #include <QHash>

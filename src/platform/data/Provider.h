@@ -3,11 +3,11 @@
 // The engine behind a Connection: a database file (SQLCipher) or a server (ODBC). Internal to the
 // data layer; the program talks to Connection and Recordset.
 
-#include "data/CellStore.h"
-#include "data/ColumnType.h"
-#include "data/ConnectionString.h"
-#include "data/SqlText.h"
-#include "vb/Variant.h"
+#include "platform/data/CellStore.h"
+#include "platform/data/ColumnType.h"
+#include "platform/data/ConnectionString.h"
+#include "platform/data/SqlText.h"
+#include "platform/vb/Variant.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "data/Recordset.h"
+#include "platform/data/Recordset.h"
 
-#include "data/FindCriterion.h"
-#include "data/Session.h"
+#include "platform/data/FindCriterion.h"
+#include "platform/data/Session.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/Connection.h"
-#include "vb/Variant.h"
+#include "platform/data/Connection.h"
+#include "platform/vb/Variant.h"
 
 #include <QList>
 #include <QString>

@@ -2,8 +2,8 @@
 
 // What a Connection shares with the recordsets opened on it (internal to the data layer).
 
-#include "data/Provider.h"
-#include "vb/VbError.h"
+#include "platform/data/Provider.h"
+#include "platform/vb/VbError.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "data/SqlText.h"
+#include "platform/data/SqlText.h"
 
-#include "vb/Conversions.h"
+#include "platform/vb/Conversions.h"
 
 #include <QStringList>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Database files through SQLCipher's C API. A file with a password is encrypted with that key; a
 // file without one is a plain SQLite file.
 
-#include "data/DataErrors.h"
-#include "data/Provider.h"
+#include "platform/data/DataErrors.h"
+#include "platform/data/Provider.h"
 
 #include <sqlcipher/sqlite3.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vb/Variant.h"
+#include "platform/vb/Variant.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "forms/Dialogs.h"
+#include "platform/forms/Dialogs.h"
 
-#include "vb/VbError.h"
+#include "platform/vb/VbError.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/Control.h"
+#include "platform/forms/Control.h"
 
 #include <QHash>
 #include <QList>

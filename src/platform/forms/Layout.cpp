@@ -1,10 +1,10 @@
-#include "forms/Layout.h"
+#include "platform/forms/Layout.h"
 
-#include "forms/Form.h"
-#include "forms/StatusBar.h"
-#include "forms/Toolbar.h"
-#include "forms/Widgets.h"
-#include "vb/VbError.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/forms/Widgets.h"
+#include "platform/vb/VbError.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -1,4 +1,4 @@
-#include "forms/MessageBox.h"
+#include "platform/forms/MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>

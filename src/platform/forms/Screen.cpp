@@ -1,4 +1,4 @@
-#include "forms/Screen.h"
+#include "platform/forms/Screen.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "forms/StatusBar.h"
+#include "platform/forms/StatusBar.h"
 
 namespace zentrak {
 

@@ -1,4 +1,4 @@
-#include "forms/TextViewer.h"
+#include "platform/forms/TextViewer.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "forms/Toolbar.h"
+#include "platform/forms/Toolbar.h"
 
-#include "forms/Widgets.h"
-#include "vb/VbError.h"
+#include "platform/forms/Widgets.h"
+#include "platform/vb/VbError.h"
 
 #include <QAction>
 #include <QIcon>

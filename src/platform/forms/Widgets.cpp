@@ -1,4 +1,4 @@
-#include "forms/Widgets.h"
+#include "platform/forms/Widgets.h"
 
 #include <QFrame>
 #include <QHeaderView>

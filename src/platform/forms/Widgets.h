@@ -4,7 +4,7 @@
 // (a locked combo box, a multi-line text box with a maximum length, a tab control whose pages share
 // the control's own coordinates, a timer with the original Enabled/Interval pair).
 
-#include "vb/Variant.h"
+#include "platform/vb/Variant.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "report/Report.h"
+#include "platform/report/Report.h"
 
-#include "report/ReportFormat.h"
-#include "report/ReportRenderer.h"
+#include "platform/report/ReportFormat.h"
+#include "platform/report/ReportRenderer.h"
 
 #include <QFontMetricsF>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "report/DisplayList.h"
-#include "report/ReportDataSource.h"
-#include "vb/Variant.h"
+#include "platform/report/DisplayList.h"
+#include "platform/report/ReportDataSource.h"
+#include "platform/vb/Variant.h"
 
 #include <QHash>
 #include <QImage>

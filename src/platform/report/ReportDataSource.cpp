@@ -1,4 +1,4 @@
-#include "report/ReportDataSource.h"
+#include "platform/report/ReportDataSource.h"
 
 namespace zentrak {
 

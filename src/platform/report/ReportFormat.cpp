@@ -1,6 +1,6 @@
-#include "report/ReportFormat.h"
+#include "platform/report/ReportFormat.h"
 
-#include "vb/Conversions.h"
+#include "platform/vb/Conversions.h"
 
 #include <QDate>
 #include <QLocale>

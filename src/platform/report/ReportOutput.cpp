@@ -1,7 +1,7 @@
-#include "report/ReportOutput.h"
+#include "platform/report/ReportOutput.h"
 
-#include "report/Report.h"
-#include "report/ReportRenderer.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportRenderer.h"
 
 #include <QPainter>
 #include <QPdfWriter>

@@ -1,9 +1,9 @@
-#include "report/ReportPreview.h"
+#include "platform/report/ReportPreview.h"
 
-#include "forms/MessageBox.h"
-#include "report/Report.h"
-#include "report/ReportOutput.h"
-#include "report/ReportRenderer.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportRenderer.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "report/ReportRenderer.h"
+#include "platform/report/ReportRenderer.h"
 
-#include "report/ReportFormat.h"
+#include "platform/report/ReportFormat.h"
 
 #include <QPageLayout>
 #include <QPageSize>

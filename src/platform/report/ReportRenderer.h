@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/DisplayList.h"
+#include "platform/report/DisplayList.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "services/DataProtection.h"
+#include "platform/services/DataProtection.h"
 
-#include "vb/VbError.h"
+#include "platform/vb/VbError.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "services/Launcher.h"
+#include "platform/services/Launcher.h"
 
 #include <QDeadlineTimer>
 #include <QDesktopServices>

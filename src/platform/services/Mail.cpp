@@ -1,7 +1,7 @@
-#include "services/Mail.h"
+#include "platform/services/Mail.h"
 
-#include "services/Launcher.h"
-#include "vb/VbError.h"
+#include "platform/services/Launcher.h"
+#include "platform/vb/VbError.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "services/SettingsStore.h"
+#include "platform/services/SettingsStore.h"
 
-#include "vb/VbError.h"
+#include "platform/vb/VbError.h"
 
 #include <QSettings>
 #include <QStringList>

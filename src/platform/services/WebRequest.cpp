@@ -1,4 +1,4 @@
-#include "services/WebRequest.h"
+#include "platform/services/WebRequest.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

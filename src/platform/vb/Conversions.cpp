@@ -1,6 +1,6 @@
-#include "vb/Conversions.h"
+#include "platform/vb/Conversions.h"
 
-#include "vb/DateTime.h"
+#include "platform/vb/DateTime.h"
 
 #include <charconv>
 #include <cmath>

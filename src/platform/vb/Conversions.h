@@ -3,7 +3,7 @@
 // The runtime's conversion functions, with United States regional rules whatever the machine's
 // locale: "." for decimals, "," for thousands, "$", dates month/day/year, English month names.
 
-#include "vb/Variant.h"
+#include "platform/vb/Variant.h"
 
 namespace zentrak {
 

@@ -1,6 +1,6 @@
-#include "vb/DateTime.h"
+#include "platform/vb/DateTime.h"
 
-#include "vb/Conversions.h"
+#include "platform/vb/Conversions.h"
 
 #include <cmath>
 

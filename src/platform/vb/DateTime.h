@@ -4,7 +4,7 @@
 // Every function taking a date accepts anything a Variant holds: a VbDate, a QDate, a QDateTime,
 // text that CDate reads, or a serial number. A Null raises 94, text that is no date 13.
 
-#include "vb/Variant.h"
+#include "platform/vb/Variant.h"
 
 namespace zentrak {
 

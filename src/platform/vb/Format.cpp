@@ -1,6 +1,6 @@
-#include "vb/Format.h"
+#include "platform/vb/Format.h"
 
-#include "vb/Conversions.h"
+#include "platform/vb/Conversions.h"
 
 #include <QHash>
 #include <charconv>

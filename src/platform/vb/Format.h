@@ -3,8 +3,8 @@
 // The runtime's Format function with United States regional settings whatever the machine's
 // locale: "." decimals, "," thousands, "$", "M/D/YYYY" short dates, English names, AM/PM.
 
-#include "vb/DateTime.h"
-#include "vb/Variant.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Variant.h"
 
 namespace zentrak {
 

@@ -1,4 +1,4 @@
-#include "vb/Pause.h"
+#include "platform/vb/Pause.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

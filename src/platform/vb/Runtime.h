@@ -3,10 +3,10 @@
 // Everything of the runtime stand-in in one include: values and errors, conversions, dates,
 // Format, string helpers, pauses.
 
-#include "vb/Conversions.h"
-#include "vb/DateTime.h"
-#include "vb/Format.h"
-#include "vb/Pause.h"
-#include "vb/Strings.h"
-#include "vb/Variant.h"
-#include "vb/VbError.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/Pause.h"
+#include "platform/vb/Strings.h"
+#include "platform/vb/Variant.h"
+#include "platform/vb/VbError.h"

@@ -1,6 +1,6 @@
-#include "vb/Strings.h"
+#include "platform/vb/Strings.h"
 
-#include "vb/VbError.h"
+#include "platform/vb/VbError.h"
 
 namespace zentrak {
 

@@ -1,6 +1,6 @@
-#include "vb/Variant.h"
+#include "platform/vb/Variant.h"
 
-#include "vb/Conversions.h"
+#include "platform/vb/Conversions.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "vb/VbError.h"
+#include "platform/vb/VbError.h"
 
 namespace zentrak {
 

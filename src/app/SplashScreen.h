@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/forms/Form.h"
+
+#include <QImage>
+
+class QLabel;
+
+namespace zentrak {
+
+class StatusBar;
+
+// The window shown while the program starts: the program title and the company line over a
+// picture.
+class SplashScreen : public FormInstance<SplashScreen>
+{
+    Q_OBJECT
+public:
+    SplashScreen();
+
+    QLabel *imgBackground;
+    QLabel *SubTitle;
+    QLabel *CompanyName;
+    StatusBar *StatusBar1;
+
+    // The company text of the version information as one line: each ";" becomes " *".
+    static QString CompanyLine(const QString &companyText);
+    // The background picture, 640 by 480 pixels.
+    static QImage BackgroundPicture();
+
+protected:
+    void Form_Load() override;
+
+private:
+    void setUpWindow();
+};
+
+} // namespace zentrak

@@ -1,0 +1,336 @@
+#include "HelpersFixture.h"
+
+#include "framework/SetToolBar.h"
+#include "framework/modEntryHelpers.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Layout.h"
+#include "platform/vb/DateTime.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace zentrak::test {
+
+namespace {
+
+// A small entry window: two text fields, two drop-down lists, a hidden completion list and a check
+// box. Enter, Backspace and the type-ahead search are wired as the windows wire them.
+class frmEntry : public FormInstance<frmEntry>
+{
+public:
+    frmEntry() : FormInstance<frmEntry>(QStringLiteral("frmEntry")) {}
+
+    Control &c(const char *name) { return control(QLatin1String(name)); }
+
+protected:
+    void Form_Load() override
+    {
+        // clang-format off
+        buildControls(*this, {
+                                 {"txtCity", ControlKind::TextBox, "", 120, 120, 2400, 285},
+                                 {"txtState", ControlKind::TextBox, "", 120, 480, 2400, 285},
+                                 {"cboClient", ControlKind::ComboBox, "", 120, 840, 2400, 315, {}, 2},
+                                 {"cboProject", ControlKind::ComboBox, "", 120, 1200, 2400, 315, {}, 2},
+                                 {"lstCity", ControlKind::ListBox, "", 3000, 120, 2400, 1000, {}, 0, false},
+                                 {"chkClosed", ControlKind::CheckBox, "Closed", 120, 1560, 2400, 285},
+                             });
+        // clang-format on
+        setWidth(6000);
+        setHeight(3000);
+        for (const char *name : {"txtCity", "txtState"})
+            on(QLatin1String(name), Event::KeyPress,
+               [](EventArgs &a) { rtnTextKeyPress(a.keyAscii, *a.control); });
+        for (const char *name : {"cboClient", "cboProject"})
+            on(QLatin1String(name), Event::KeyPress,
+               [](EventArgs &a) { rtnComboKeyPress(*a.control, a.keyAscii); });
+        on(QStringLiteral("txtCity"), Event::Change, [this](EventArgs &) {
+            if (isVisible() && completing)
+                rtnTypeOMatic(c("txtCity"), c("lstCity"));
+        });
+    }
+
+public:
+    bool completing = false;
+};
+
+void fill(Control &list, const QList<QPair<QString, long>> &items)
+{
+    list.Clear();
+    for (const auto &[text, id] : items) {
+        list.AddItem(text);
+        list.setItemData(list.NewIndex(), id);
+    }
+}
+
+class EntryHelpersTest : public HelpersTest
+{
+protected:
+    void SetUp() override
+    {
+        HelpersTest::SetUp();
+        gtypComboSearch = ComboSearch{};
+        setClockAt(0);
+    }
+    void TearDown() override
+    {
+        if (frmEntry::loaded())
+            frmEntry::instance().Unload();
+        QCoreApplication::processEvents();
+        setClockForTests(QDateTime());
+        HelpersTest::TearDown();
+    }
+
+    // The clock at 10:00:00 plus the milliseconds.
+    void setClockAt(int milliseconds)
+    {
+        setClockForTests(QDateTime(QDate(2026, 3, 2), QTime(10, 0)).addMSecs(milliseconds));
+    }
+
+    frmEntry &shownWindow()
+    {
+        frmEntry &w = frmEntry::instance();
+        w.Show();
+        QApplication::setActiveWindow(&w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        return w;
+    }
+
+    // Types one character into the list at the clock's time; returns the key code left over.
+    int typeInto(Control &combo, char ch, int atMs)
+    {
+        setClockAt(atMs);
+        int key = ch;
+        rtnComboKeyPress(combo, key);
+        return key;
+    }
+};
+
+} // namespace
+
+TEST_F(EntryHelpersTest, EnterMovesToTheNextField)
+{
+    frmEntry &w = shownWindow();
+    w.c("txtCity").SetFocus();
+    ASSERT_TRUE(w.c("txtCity").hasFocus());
+    QTest::keyClick(w.c("txtCity").widget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.c("txtState").hasFocus());
+
+    // The same from a drop-down list.
+    w.c("cboClient").SetFocus();
+    int key = 13;
+    rtnComboKeyPress(w.c("cboClient"), key);
+    EXPECT_EQ(key, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.c("cboProject").hasFocus());
+}
+
+TEST_F(EntryHelpersTest, BackspaceAfterTheFirstCharacterIsLeftAndDelete)
+{
+    frmEntry &w = shownWindow();
+    Control &city = w.c("txtCity");
+    city.SetFocus();
+    city.setText(QStringLiteral("Boston"));
+    city.setSelStart(3);
+    QTest::keyClick(city.widget(), Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    // One character gone: the key itself never reached the field.
+    EXPECT_EQ(city.Text(), QStringLiteral("Boton"));
+    EXPECT_EQ(city.SelStart(), 2);
+
+    // At the start of the field Backspace passes unchanged; other keys too.
+    city.setSelStart(0);
+    for (int code : {8, 65, 27}) {
+        int key = code;
+        rtnTextKeyPress(key, &city);
+        EXPECT_EQ(key, code);
+    }
+}
+
+TEST_F(EntryHelpersTest, SelectAllOnFocusOnlyOnceTheWindowIsShown)
+{
+    frmEntry &w = frmEntry::instance();
+    Control &city = w.c("txtCity");
+    city.setText(QStringLiteral("Boston"));
+    rtnSelectAllText();
+    EXPECT_EQ(city.SelLength(), 0);
+
+    shownWindow();
+    city.SetFocus();
+    city.setSelStart(2);
+    rtnSelectAllText();
+    EXPECT_EQ(city.SelStart(), 0);
+    EXPECT_EQ(city.SelLength(), 6);
+}
+
+TEST_F(EntryHelpersTest, TypeAheadSearchesTheTextTypedWithinThePause)
+{
+    frmEntry &w = frmEntry::instance();
+    Control &client = w.c("cboClient");
+    fill(client, {{"Apple", 1}, {"Banana", 2}, {"Bandana", 3}, {"Cherry", 4}});
+    struct Step
+    {
+        char ch;
+        int atMs;
+        int expectedIndex;
+        const char *searchText;
+    };
+    // clang-format off
+    const Step steps[] = {
+        {'b', 0, 1, "b"},        // Banana
+        {'A', 300, 1, "bA"},     // still Banana, without regard to case
+        {'n', 600, 1, "bAn"},    //
+        {'d', 900, 2, "bAnd"},   // Bandana
+        {'x', 1200, 2, "bAndx"}, // no match: the selection stays, the character joins the text
+        {'c', 2300, 3, "c"},     // after the pause (1 second): a new search
+        {'a', 3300, 0, "a"},     // exactly the pause: a new search
+    };
+    // clang-format on
+    for (const Step &s : steps) {
+        EXPECT_EQ(typeInto(client, s.ch, s.atMs), 0) << s.ch; // never reaches the list
+        EXPECT_EQ(client.ListIndex(), s.expectedIndex) << s.ch;
+        EXPECT_EQ(gtypComboSearch.strSearchText, QString::fromLatin1(s.searchText));
+    }
+    // The missing setting was created with one second at the first key.
+    QString stored;
+    EXPECT_TRUE(GetRegValue(HKEY_LOCAL_MACHINE, KeyPressTimeKey(), QStringLiteral("Key Press Time"),
+                            stored));
+    EXPECT_EQ(stored, QStringLiteral("1"));
+}
+
+TEST_F(EntryHelpersTest, TypeAheadStartsAnewInAnotherListAndWithAPauseOfZero)
+{
+    frmEntry &w = frmEntry::instance();
+    Control &client = w.c("cboClient");
+    Control &project = w.c("cboProject");
+    fill(client, {{"Banana", 1}, {"Bandana", 2}});
+    fill(project, {{"Alpha", 1}, {"Nile", 2}});
+    typeInto(client, 'b', 0);
+    typeInto(project, 'n', 100); // within the pause, but another list
+    EXPECT_EQ(gtypComboSearch.strSearchText, QStringLiteral("n"));
+    EXPECT_EQ(project.ListIndex(), 1);
+
+    rtnKeyPressTime(0);
+    ASSERT_TRUE(SetRegValue(HKEY_LOCAL_MACHINE, KeyPressTimeKey(), QStringLiteral("Key Press Time"),
+                            Variant("0"), REG_SZ));
+    typeInto(client, 'b', 200);
+    typeInto(client, 'a', 210);
+    EXPECT_EQ(gtypComboSearch.strSearchText, QStringLiteral("a"));
+
+    // Keys outside 32 to 127 other than Enter reach the list unchanged.
+    for (int code : {8, 9, 27, 128, 233}) {
+        int key = code;
+        rtnComboKeyPress(client, key);
+        EXPECT_EQ(key, code);
+    }
+}
+
+TEST_F(EntryHelpersTest, CompletionTakesTheStoredValueWithItsTailSelected)
+{
+    frmEntry &w = frmEntry::instance();
+    Control &city = w.c("txtCity");
+    Control &list = w.c("lstCity");
+    fill(list, {{"Albany", 0}, {"Boston ", 0}, {"Buffalo", 0}});
+    struct Case
+    {
+        const char *typed;
+        const char *text;
+        int selStart;
+        int selLength;
+        int listIndex;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"bos", "Boston", 3, 3, 1},
+        {"BOS", "Boston", 3, 3, 1},
+        {"bu", "Buffalo", 2, 5, 2},
+        {"x", "x", 1, 0, -1},
+        {"", "", 0, 0, -1},
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        city.setText(QString::fromLatin1(c.typed));
+        city.setSelStart(int(qstrlen(c.typed)));
+        rtnTypeOMatic(city, list);
+        EXPECT_EQ(city.Text(), QString::fromLatin1(c.text)) << c.typed;
+        EXPECT_EQ(city.SelStart(), c.selStart) << c.typed;
+        EXPECT_EQ(city.SelLength(), c.selLength) << c.typed;
+        EXPECT_EQ(list.ListIndex(), c.listIndex) << c.typed;
+        EXPECT_FALSE(city.Locked());
+    }
+}
+
+TEST_F(EntryHelpersTest, TypingIntoACompletingFieldKeepsTheStoredLetterCase)
+{
+    frmEntry &w = shownWindow();
+    w.completing = true;
+    fill(w.c("lstCity"), {{"Albany", 0}, {"Boston", 0}});
+    Control &city = w.c("txtCity");
+    city.SetFocus();
+    QTest::keyClicks(city.widget(), QStringLiteral("BOS"));
+    EXPECT_EQ(city.Text(), QStringLiteral("Boston"));
+    EXPECT_EQ(city.SelText(), QStringLiteral("ton"));
+    // The next key replaces the completed tail.
+    QTest::keyClicks(city.widget(), QStringLiteral("x"));
+    EXPECT_EQ(city.Text(), QStringLiteral("Bosx"));
+}
+
+TEST_F(EntryHelpersTest, IdListsAreSetAndReadById)
+{
+    frmEntry &w = frmEntry::instance();
+    Control &client = w.c("cboClient");
+    fill(client, {{"<none>", -1}, {"Acme", 7}, {"Beta", 12}});
+    int modeSeenByClick = -1;
+    w.on(QStringLiteral("cboClient"), Event::Click,
+         [&](EventArgs &) { modeSeenByClick = gintEditMode[1]; });
+
+    struct Case
+    {
+        Variant id;
+        int result;
+        int index;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {Variant(12), 0, 2},       {Variant("7"), 0, 1},     {Variant(-1), 0, 0},
+        {Variant::null(), 0, -1},  {Variant(99), -1, -1},    {Variant("abc"), -1, -1},
+        {Variant(7.5), -1, -1},    {Variant(short(7)), 0, 1},
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        client.setListIndex(2 - (c.index == 2)); // start from another selection
+        gintEditMode[1] = EditModifying;
+        modeSeenByClick = -1;
+        EXPECT_EQ(SetComboElement(client, c.id, 1), c.result) << c.id.str().toStdString();
+        EXPECT_EQ(client.ListIndex(), c.index) << c.id.str().toStdString();
+        EXPECT_EQ(modeSeenByClick, EditViewing) << "the list's Click ran with the mode held at 0";
+        EXPECT_EQ(gintEditMode[1], EditModifying);
+        const Variant value = GetComboValue(client);
+        if (c.index < 0)
+            EXPECT_TRUE(value.isEmpty());
+        else
+            EXPECT_EQ(value, Variant(client.ItemData(c.index)));
+    }
+}
+
+TEST_F(EntryHelpersTest, SetComboElementOnATabOutsideTheEditStateIsAnUnexpectedError)
+{
+    Control &client = frmEntry::instance().c("cboClient");
+    EXPECT_EQ(endCodeOf([&] { SetComboElement(client, Variant(1), 9); }), 1);
+    ASSERT_FALSE(boxes.shown.isEmpty());
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(
+        QStringLiteral("Unexpected Error in SetComboElement\r\n")));
+}
+
+TEST_F(EntryHelpersTest, IsCheckedOnlyForATickedBox)
+{
+    Control &box = frmEntry::instance().c("chkClosed");
+    const std::pair<int, bool> cases[] = {{0, false}, {1, true}, {2, false}};
+    for (const auto &[value, checked] : cases) {
+        box.setValue(Variant(value));
+        EXPECT_EQ(IsChecked(box), checked) << value;
+    }
+}
+
+} // namespace zentrak::test

@@ -1,0 +1,240 @@
+// The control adapter: properties by kind, exact colours, own flags, arrays and the layout tables.
+#include "platform/forms/Form.h"
+#include "platform/forms/Layout.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/forms/Widgets.h"
+#include "platform/vb/VbError.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace zentrak;
+
+namespace {
+
+// clang-format off
+const QList<ControlDef> kTable = {
+    {"lblName", ControlKind::Label, "Name", 120, 120, 1000, 255},
+    {"txtName", ControlKind::TextBox, "", 120, 400, 2000, 285},
+    {"txtNotes", ControlKind::TextBox, "", 120, 800, 2000, 600, "", 1},
+    {"cboKind", ControlKind::ComboBox, "", 2400, 400, 1500, 315, "", 2},
+    {"cboCity", ControlKind::ComboBox, "", 2400, 800, 1500, 315, "", 0},
+    {"lstItems", ControlKind::ListBox, "", 4000, 400, 1500, 900},
+    {"chkActive", ControlKind::CheckBox, "Active", 120, 1500, 1200, 255},
+    {"optA", ControlKind::OptionButton, "A", 1400, 1500, 600, 255},
+    {"cmdGo", ControlKind::CommandButton, "Go", 2100, 1500, 900, 375},
+    {"Frame1", ControlKind::Frame, "Frame", 120, 2000, 3000, 1200},
+    {"txtDay(0)", ControlKind::TextBox, "", 120, 240, 975, 285, "Frame1"},
+    {"txtDay(1)", ControlKind::TextBox, "", 1200, 240, 975, 285, "Frame1"},
+    {"imgLogo", ControlKind::Image, "", 5600, 120, 600, 600},
+    {"picBox", ControlKind::PictureBox, "", 6300, 120, 600, 600},
+    {"SSTab1", ControlKind::TabControl, "One|Two", 3300, 2000, 3000, 1500},
+    {"txtOnTwo", ControlKind::TextBox, "", 240, 600, 1000, 285, "SSTab1:1"},
+    {"grdList", ControlKind::DataGrid, "", 120, 3600, 4000, 1000},
+    {"calDate", ControlKind::MonthView, "", 4300, 3600, 2800, 2300},
+    {"Timer1", ControlKind::Timer, "", 0, 0, 0, 0, "", 65535},
+};
+// clang-format on
+
+class AdapterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form = new Form(QStringLiteral("frmAdapter"));
+        buildControls(*form, kTable);
+        // clang-format off
+        buildMenus(*form, {{"mnuFile", "&File"}, {"mnuNew", "&New Record", "mnuFile"}, {"mnuD1", "-", "mnuFile"},
+                           {"mnuNav(1)", "First", "mnuFile"}, {"mnuNav(2)", "Prior", "mnuFile", false}});
+        // clang-format on
+    }
+    void TearDown() override { delete form; }
+    Form *form = nullptr;
+};
+
+long errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const VbError &e) {
+        return e.number;
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(AdapterTest, ControlsKeepLoadOrderWithMenusLast)
+{
+    QStringList names;
+    for (Control *c : form->Controls())
+        names << c->displayName();
+    EXPECT_EQ(names.first(), "lblName");
+    EXPECT_EQ(names.indexOf("txtDay(0)") + 1, names.indexOf("txtDay(1)"));
+    EXPECT_EQ(names.mid(names.size() - 5),
+              QStringList({"mnuFile", "mnuNew", "mnuD1", "mnuNav(1)", "mnuNav(2)"}));
+}
+
+// Each property is offered only by the kinds that had it; the others raise 438.
+TEST_F(AdapterTest, PropertiesAKindLacksRaise438)
+{
+    struct Case
+    {
+        const char *control;
+        const char *property;
+        bool supported;
+    };
+    auto probe = [&](Control &c, const QString &p) -> long {
+        return errorOf([&] {
+            if (p == "Locked")
+                c.setLocked(c.Locked());
+            else if (p == "BackColor")
+                c.setBackColor(c.BackColor());
+            else if (p == "TabStop")
+                c.setTabStop(c.TabStop());
+            else if (p == "ToolTipText")
+                c.setToolTipText(c.ToolTipText());
+            else if (p == "HelpContextID")
+                c.setHelpContextID(c.HelpContextID());
+            else if (p == "MaxLength")
+                c.setMaxLength(c.MaxLength());
+            else if (p == "Text")
+                c.setText(c.Text());
+            else if (p == "ListIndex")
+                c.setListIndex(c.ListIndex());
+            else if (p == "Value")
+                (void)c.Value();
+            else if (p == "Visible")
+                c.setVisible(c.Visible());
+            else if (p == "TabAction")
+                c.setTabAction(c.TabAction());
+        });
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"txtName", "Locked", true},        {"cboKind", "Locked", true},         {"grdList", "Locked", true},
+        {"chkActive", "Locked", false},     {"lstItems", "Locked", false},       {"cmdGo", "Locked", false},
+        {"txtName", "BackColor", true},     {"lblName", "BackColor", true},      {"imgLogo", "BackColor", false},
+        {"mnuNew", "BackColor", false},     {"calDate", "BackColor", false},     {"Timer1", "BackColor", false},
+        {"txtName", "TabStop", true},       {"chkActive", "TabStop", true},      {"lblName", "TabStop", false},
+        {"Frame1", "TabStop", false},       {"Timer1", "TabStop", false},        {"mnuNew", "TabStop", false},
+        {"imgLogo", "ToolTipText", true},   {"mnuNew", "ToolTipText", false},    {"Timer1", "ToolTipText", false},
+        {"txtName", "HelpContextID", true}, {"mnuNew", "HelpContextID", true},   {"lblName", "HelpContextID", false},
+        {"txtNotes", "MaxLength", true},    {"cboKind", "MaxLength", false},     {"lstItems", "Text", true},
+        {"lblName", "Text", false},         {"cboCity", "ListIndex", true},      {"txtName", "ListIndex", false},
+        {"chkActive", "Value", true},       {"optA", "Value", true},             {"calDate", "Value", true},
+        {"txtName", "Value", false},        {"Timer1", "Visible", false},        {"mnuNew", "Visible", true},
+        {"grdList", "TabAction", true},     {"txtName", "TabAction", false},
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        long err = probe(form->control(c.control), c.property);
+        EXPECT_EQ(err, c.supported ? 0 : 438) << c.control << "." << c.property;
+    }
+}
+
+TEST_F(AdapterTest, IndexOutsideAnArrayRaises343AndMembersAreFoundByIndex)
+{
+    EXPECT_EQ(errorOf([&] { (void)form->control("txtName").Index(); }), 343);
+    EXPECT_EQ(form->control("txtDay", 1).Index(), 1);
+    EXPECT_EQ(form->control("mnuNav", 2).Caption(), "Prior");
+    EXPECT_EQ(errorOf([&] { (void)form->control("txtDay", 7); }), 340);
+    EXPECT_EQ(errorOf([&] { (void)form->control("mnuNoSuchMenu"); }), 438);
+}
+
+TEST_F(AdapterTest, BackColorReadsBackExactlyAndIsShownAsBgr)
+{
+    Control &t = form->control("txtName");
+    for (long colour : {0xFFFFFFL, 0xC0FFFFL, 0xE6D8C1L}) {
+        t.setBackColor(colour);
+        EXPECT_EQ(t.BackColor(), colour);
+    }
+    // &HE6D8C1: red C1, green D8, blue E6.
+    EXPECT_EQ(t.widget()->palette().color(QPalette::Base), QColor(0xC1, 0xD8, 0xE6));
+    // A system colour before any is set.
+    EXPECT_EQ(form->control("txtNotes").BackColor(), 0x80000005L);
+}
+
+TEST_F(AdapterTest, VisibleAndEnabledAreTheControlsOwnFlags)
+{
+    form->Show();
+    // On a page that is not in front, but still Visible.
+    EXPECT_TRUE(form->control("txtOnTwo").Visible());
+    EXPECT_FALSE(form->control("txtOnTwo").widget()->isVisible());
+    form->control("Frame1").setEnabled(false);
+    EXPECT_TRUE(form->control("txtDay", 0).Enabled());
+    form->control("txtDay", 0).setVisible(false);
+    EXPECT_FALSE(form->control("txtDay", 0).Visible());
+    // Focus cannot go to a hidden or disabled control: 5.
+    EXPECT_EQ(errorOf([&] { form->control("txtDay", 0).SetFocus(); }), 5);
+    EXPECT_EQ(errorOf([&] { form->control("txtDay", 1).SetFocus(); }), 5);
+    EXPECT_EQ(errorOf([&] { form->control("txtName").SetFocus(); }), 0);
+    EXPECT_TRUE(form->control("txtName").hasFocus());
+}
+
+TEST_F(AdapterTest, LayoutIsInTwipsAndTabPagesUseTheTabControlsCoordinates)
+{
+    Control &t = form->control("txtName");
+    EXPECT_EQ(t.widget()->geometry(), QRect(8, 27, 133, 19));
+    EXPECT_EQ(t.Left(), 120);
+    EXPECT_EQ(t.Width(), 1995); // 2000 twips is 133 pixels
+    Control &onTab = form->control("txtOnTwo");
+    QWidget *tabs = form->control("SSTab1").widget();
+    EXPECT_EQ(onTab.widget()->mapTo(tabs, QPoint(0, 0)), QPoint(16, 40));
+    form->setWidth(9630);
+    form->setHeight(7260);
+    EXPECT_EQ(form->Width(), 9630);
+    EXPECT_EQ(form->Height(), 7260);
+}
+
+TEST_F(AdapterTest, ListsCarryItemDataAndTextBoxesTheirMaximumLength)
+{
+    Control &c = form->control("cboKind");
+    c.AddItem("<none>");
+    c.setItemData(c.NewIndex(), -1);
+    c.AddItem("Agency");
+    c.setItemData(c.NewIndex(), 42);
+    EXPECT_EQ(c.ListIndex(), -1);
+    c.setListIndex(1);
+    EXPECT_EQ(c.Text(), "Agency");
+    EXPECT_EQ(c.ItemData(0), -1);
+    EXPECT_EQ(c.ItemData(1), 42);
+    EXPECT_EQ(errorOf([&] { (void)c.ItemData(2); }), 381);
+
+    Control &notes = form->control("txtNotes");
+    notes.setMaxLength(5);
+    notes.setText("abcdefgh");
+    EXPECT_EQ(notes.Text(), "abcde");
+    Control &name = form->control("txtName");
+    name.setMaxLength(3);
+    EXPECT_EQ(name.MaxLength(), 3);
+    name.setMaxLength(0);
+    EXPECT_EQ(name.MaxLength(), 0);
+}
+
+TEST_F(AdapterTest, LockedComboKeepsItsSelectionAgainstKeys)
+{
+    Control &c = form->control("cboKind");
+    c.AddItem("One");
+    c.AddItem("Two");
+    c.setListIndex(0);
+    c.setLocked(true);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(c.widget(), &down);
+    EXPECT_EQ(c.ListIndex(), 0);
+    c.setLocked(false);
+    QCoreApplication::sendEvent(c.widget(), &down);
+    EXPECT_EQ(c.ListIndex(), 1);
+}
+
+TEST_F(AdapterTest, ToolbarPicturesAreOurOwn32By32)
+{
+    for (int i = 0; i < kToolbarPictureCount; ++i) {
+        QPixmap p = toolbarPicture(i);
+        ASSERT_FALSE(p.isNull()) << i;
+        EXPECT_EQ(p.size(), QSize(32, 32)) << i;
+    }
+    EXPECT_TRUE(toolbarPicture(24).isNull());
+}

@@ -1,0 +1,81 @@
+#include "TestLayout.h"
+
+#include "platform/report/ReportFormat.h"
+
+namespace zentrak::test {
+
+QString rptHours::formatPage(int n)
+{
+    return formatReportValue(Variant(n), QStringLiteral("#,##0"));
+}
+
+std::shared_ptr<MemoryDataSource> hourRows(const std::vector<HourRow> &rows)
+{
+    auto source = std::make_shared<MemoryDataSource>(
+        QStringList{QStringLiteral("Client"), QStringLiteral("Project"), QStringLiteral("Date"),
+                    QStringLiteral("Hours")});
+    for (const HourRow &r : rows)
+        source->addRow(QList<Variant>{Variant(r.client), Variant(r.project), Variant(r.date),
+                                      Variant(r.hours)});
+    return source;
+}
+
+std::shared_ptr<MemoryDataSource> smallHourRows()
+{
+    return hourRows({
+        {"Acme", "P1", QDate(2011, 12, 5), 3.5},
+        {"Acme", "P1", QDate(2011, 12, 6), 4.0},
+        {"Acme", "P2", QDate(2011, 12, 5), 1.25},
+        {"Bolt", "P1", QDate(2011, 12, 7), 2.0},
+    });
+}
+
+std::vector<const DisplayItem *> itemsOf(const DisplayPage &page, const QString &control)
+{
+    std::vector<const DisplayItem *> out;
+    for (const DisplayItem &it : page.items) {
+        if (it.control == control)
+            out.push_back(&it);
+    }
+    return out;
+}
+
+QString pdfText(const QString &file, int first, int last)
+{
+    QStringList args{QStringLiteral("-layout")};
+    if (first > 0)
+        args << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l")
+             << QString::number(last);
+    args << file << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString popplerOutput(const QString &tool, const QString &file)
+{
+    QProcess p;
+    p.start(tool, {file});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+PdfPrinterAccess::PdfPrinterAccess(const QString &file)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+}
+
+bool PdfPrinterAccess::choosePrinter(QPrinter &p, int pageCount, QWidget *)
+{
+    ++dialogs;
+    dialogPageCount = pageCount;
+    if (accept && fromPage > 0) {
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(fromPage, toPage);
+    }
+    return accept;
+}
+
+} // namespace zentrak::test
