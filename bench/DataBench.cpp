@@ -11,13 +11,12 @@
 //   bench_data [--years 1,5,10] [--runs N] [--no-server] [--no-memory]
 //   bench_data --make YEARS DIR     (only writes a dataset's program folder into DIR)
 
+#include "BareSqlite.h"
 #include "BenchData.h"
 #include "Paired.h"
 
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
-
-#include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,23 +43,6 @@ using namespace zentrak;
 using namespace zentrak::bench;
 
 namespace {
-
-// What a bare program keeps of a cell: the value as the engine API gives it.
-using BareCell = std::variant<std::monostate, qint64, double, QString>;
-
-double consume(const BareCell &c)
-{
-    switch (c.index()) {
-    case 1:
-        return double(std::get<qint64>(c));
-    case 2:
-        return std::get<double>(c);
-    case 3:
-        return double(std::get<QString>(c).size());
-    default:
-        return 0;
-    }
-}
 
 double consume(const Variant &v)
 {
@@ -97,62 +79,6 @@ double readWithProgram(Connection &cn, const char *sql, std::unique_ptr<Recordse
     }
     if (keep)
         *keep = std::move(rs);
-    return sum;
-}
-
-// ---- the bare SQLCipher C API ----
-
-class BareFile
-{
-public:
-    explicit BareFile(const QString &file)
-    {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db,
-                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open the dataset");
-    }
-    ~BareFile() { sqlite3_close(m_db); }
-    sqlite3 *db() const { return m_db; }
-
-    // The rows of `sql`, cell after cell, and the number of columns.
-    int read(const char *sql, std::vector<BareCell> &cells) const
-    {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        const int n = sqlite3_column_count(stmt);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_INTEGER:
-                    cells.emplace_back(qint64(sqlite3_column_int64(stmt, i)));
-                    break;
-                case SQLITE_FLOAT:
-                    cells.emplace_back(sqlite3_column_double(stmt, i));
-                    break;
-                case SQLITE_NULL:
-                    cells.emplace_back();
-                    break;
-                default:
-                    cells.emplace_back(QString::fromUtf8(
-                        reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
-                        sqlite3_column_bytes(stmt, i)));
-                }
-            }
-        }
-        sqlite3_finalize(stmt);
-        return n;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
-
-double visit(const std::vector<BareCell> &cells)
-{
-    double sum = 0;
-    for (const BareCell &c : cells)
-        sum += consume(c);
     return sum;
 }
 
