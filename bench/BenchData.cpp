@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTime>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 
@@ -163,6 +164,29 @@ Dataset makeDataset(const QString &dir, int years, unsigned seed)
     fillDataset(db, years, data, seed);
     db.Close();
     return data;
+}
+
+std::vector<int> parseYears(const QString &text)
+{
+    std::vector<int> years;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int y = part.trimmed().toInt();
+        if (y >= 1 && y <= 10)
+            years.push_back(y);
+    }
+    return years;
+}
+
+long statusKib(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
 }
 
 } // namespace zentrak::bench

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QString>
 
+#include <vector>
+
 namespace zentrak {
 class Connection;
 }
@@ -42,6 +44,11 @@ inline Dataset makeTenYearDataset(const QString &dir, unsigned seed = 20150105)
 // tables are empty (a database file or a server: the statements are the program's own dialect).
 // Fills the counts and dates of `data`.
 void fillDataset(Connection &db, int years, Dataset &data, unsigned seed = 20150105);
+
+// The years of a `--years 1,5,10` option, those from 1 to 10.
+std::vector<int> parseYears(const QString &text);
+// A field of this process's /proc status in KiB ("VmHWM:" is the peak resident size); -1 if absent.
+long statusKib(const char *field);
 
 // The logs as the main window reads them.
 inline const char *const kLogQueries[] = {

@@ -236,22 +236,23 @@ double readWithQtSql(QSqlDatabase &db, const char *sql)
 
 // ---- the cases ----
 
-std::vector<int> parseYears(const QString &text)
-{
-    std::vector<int> years;
-    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const int y = part.trimmed().toInt();
-        if (y >= 1 && y <= 10)
-            years.push_back(y);
-    }
-    return years;
-}
-
 void describe(const Dataset &d)
 {
     std::printf("%2d years (%s to %s): %d time entries, %d trips, %d meals\n", d.years,
                 qPrintable(d.first.toString(Qt::ISODate)), qPrintable(d.last.toString(Qt::ISODate)),
                 d.entries, d.trips, d.meals);
+}
+
+// One log read the program's way and by a bare reader (the C API or plain ODBC), in pairs.
+template <typename Bare> Paired pairLog(int runs, Connection &cn, const Bare &bare, const char *sql)
+{
+    return pairRuns(
+        runs, [&] { g_sink = g_sink + readWithProgram(cn, sql); },
+        [&] {
+            std::vector<BareCell> cells;
+            bare.read(sql, cells);
+            g_sink = g_sink + visit(cells);
+        });
 }
 
 void fileCases(const std::vector<Dataset> &sets, int runs)
@@ -263,13 +264,7 @@ void fileCases(const std::vector<Dataset> &sets, int runs)
         BareFile bare(d.masterFile);
         for (int log = 0; log < 3; ++log) {
             const char *sql = kLogQueries[log];
-            const Paired p = pairRuns(
-                runs, [&] { g_sink = g_sink + readWithProgram(cn, sql); },
-                [&] {
-                    std::vector<BareCell> cells;
-                    bare.read(sql, cells);
-                    g_sink = g_sink + visit(cells);
-                });
+            const Paired p = pairLog(runs, cn, bare, sql);
             printRow(std::to_string(d.years) + " years, " + kLogNames[log] + " log", p);
         }
         const Paired all = pairRuns(
@@ -318,13 +313,7 @@ void serverCases(const std::vector<int> &years, int runs)
         fillDataset(cn, y, d);
         for (int log = 0; log < 3; ++log) {
             const char *sql = kLogQueries[log];
-            const Paired p = pairRuns(
-                runs, [&] { g_sink = g_sink + readWithProgram(cn, sql); },
-                [&] {
-                    std::vector<BareCell> cells;
-                    bare.read(sql, cells);
-                    g_sink = g_sink + visit(cells);
-                });
+            const Paired p = pairLog(runs, cn, bare, sql);
             printRow(std::to_string(y) + " years, " + kLogNames[log] + " log", p);
             if (haveQt)
                 printRow(std::to_string(y) + " years, " + kLogNames[log] + " log, Qt SQL",
@@ -340,18 +329,6 @@ void serverCases(const std::vector<int> &years, int runs)
 }
 
 // ---- peak memory ----
-
-long statusKib(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 // In a fresh process: reads the three logs and keeps them, then prints the high-water marks.
 int holdLogs(const QString &how, const QString &file)

@@ -443,17 +443,6 @@ void queryCases(const Dataset &d, const std::vector<Run> &cases, int runs, bool 
     gcnnMaster.Close();
 }
 
-std::vector<int> parseYears(const QString &text)
-{
-    std::vector<int> years;
-    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const int y = part.trimmed().toInt();
-        if (y >= 1 && y <= 10)
-            years.push_back(y);
-    }
-    return years;
-}
-
 } // namespace
 
 int main(int argc, char **argv)

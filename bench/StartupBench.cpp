@@ -49,18 +49,6 @@ using namespace zentrak::bench;
 
 namespace {
 
-long statusKib(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
 // A box during start-up means the start-up took another path than the one measured.
 class CountedBoxes : public MessageBoxService
 {
@@ -205,17 +193,6 @@ Sample runChild(const QString &program, const QStringList &args)
         fail("the program showed a message box during its start-up");
     return {out[0].toDouble(), out[1].toDouble(), out[2].toDouble(),
             out[3].toLong(),   out[5].toDouble(), out[6].toDouble()};
-}
-
-std::vector<int> parseYears(const QString &text)
-{
-    std::vector<int> years;
-    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const int y = part.trimmed().toInt();
-        if (y >= 1 && y <= 10)
-            years.push_back(y);
-    }
-    return years;
 }
 
 // The medians of one comparison over the runs.
