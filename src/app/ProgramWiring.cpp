@@ -13,6 +13,7 @@
 #include "jobsearch/frmCover.h"
 #include "reports/modReports.h"
 #include "timelog/MainMenu.h"
+#include "timelog/frmComments.h"
 
 #include <QLabel>
 
@@ -43,6 +44,7 @@ void WireProgram()
         frmCover::instance().Show();
         MainMenu::instance().Hide();
     };
+    links.showComments = [] { frmComments::instance().Show(); };
     links.checkForUpdates = [] { mnuUpdateCheck_Click(false); };
     links.checkAutoUpdates = [](QAction *item) { rtnCheckAutoUpdates(item); };
     links.setAutoUpdates = [](QAction *item) { rtnSetAutoUpdates(item); };

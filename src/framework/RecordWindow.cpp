@@ -213,6 +213,11 @@ void RecordWindow::Form_Load()
 void RecordWindow::Form_Activate()
 {
     gstrMsgTitle = m_spec.title;
+    // Whatever the window beside this one did to the shared slots meanwhile, this window's own
+    // edit goes on.
+    for (std::size_t tab = 0; tab < m_ownModes.size(); ++tab)
+        editModeSlot(int(tab)) = m_ownModes[tab];
+    m_ownModes.clear();
     if (m_spec.activationClearsDefaultStatus)
         gstrDefaultStatus.clear();
     // The reload lets pending events run; an activation among them (windows changing places while
@@ -247,6 +252,15 @@ void RecordWindow::Form_Activate()
     LoadFields();
     rtnShowRecordPosition(*this, CurrentTab());
     setMousePointer(vbDefault);
+}
+
+void RecordWindow::Form_Deactivate()
+{
+    if (!m_spec.keepsOwnEditModes)
+        return;
+    m_ownModes.clear();
+    for (int tab = 0; tab < m_spec.tabCount; ++tab)
+        m_ownModes.push_back(editModeSlot(tab));
 }
 
 void RecordWindow::setUpWindow()
@@ -520,6 +534,12 @@ void RecordWindow::copyRecordToFields(int tab, Recordset &rs)
                 throw;
             continue;
         }
+        if (c.kind() == ControlKind::MonthView) {
+            // A calendar shows its date; a Null leaves it on the date it had.
+            if (!isNullOrEmpty(v))
+                c.setValue(v);
+            continue;
+        }
         switch (b.bind) {
         case Bind::ItemData:
             gintResponse = SetComboElement(c, v, tab);
@@ -617,11 +637,17 @@ bool RecordWindow::UpdateFields(int tab)
     for (const FieldBinding &b : m_spec.fields) {
         if (b.tab != tab || b.column.isEmpty() || b.bind == Bind::DisplayOnly)
             continue;
+        if (!adding && (b.options & field::AddOnly))
+            continue;
         Control &c = fieldControl(b);
         if (!adding && (b.options & field::KeepWhenBlank) && isBlankField(c))
             continue;
         Variant value;
         bool ok = true;
+        if (c.kind() == ControlKind::MonthView) {
+            values.append({b.column, c.Value()});
+            continue;
+        }
         switch (b.bind) {
         case Bind::Check:
             value = c.kind() == ControlKind::OptionButton ? Variant(c.Value().toBool())

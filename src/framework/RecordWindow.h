@@ -67,14 +67,17 @@ namespace field {
 constexpr int NoMark = 1;      // its Change or Click does not mark the record changed
 constexpr int NoSelectAll = 2; // a text field keeps the caret where it is on focus
 constexpr int NoKeys = 4;      // Enter does not move on, a list does not search as the user types
-// While modifying, an empty field (no text, no item selected) leaves its column as stored: a list
-// whose stored ID is no longer offered, a date the user emptied.
-constexpr int KeepWhenBlank = 8;
-// The focus leaves the status text as it is (no prompt of its own).
-constexpr int NoPrompt = 16;
 // An ID or a number the record is about (a purchase order's client and number): shown with its
 // prompt, nothing more.
 constexpr int Passive = NoMark | NoSelectAll | NoKeys;
+// Stored when the record is added, never when it is modified (what a record is about, such as a
+// comment's week and project).
+constexpr int AddOnly = 8;
+// While modifying, an empty field (no text, no item selected) leaves its column as stored: a list
+// whose stored ID is no longer offered, a date the user emptied.
+constexpr int KeepWhenBlank = 16;
+// The focus leaves the status text as it is (no prompt of its own).
+constexpr int NoPrompt = 32;
 } // namespace field
 
 struct FieldBinding
@@ -87,7 +90,7 @@ struct FieldBinding
     QString format = {};   // Format pattern the column is shown with; "" for the kind's own
     FieldReader read = {}; // the window's own reading of the text; empty for the kind's own
     QString refusal = {};  // message when the text is refused; the prompt when empty
-    int options = 0;       // field::NoMark, field::NoSelectAll, field::NoKeys
+    int options = 0;       // the field:: options above
     FieldShower show = {}; // the window's own showing of the value; empty for the format's
 };
 
@@ -153,6 +156,10 @@ struct RecordWindowSpec
     Reload activationReloads = Reload::Nothing;
     bool activationClearsDefaultStatus = false;
     bool activationShowsFirstTab = false;
+    // The window's slots of the shared edit state are also another window's, shown beside it (the
+    // comments window on the time log's slot): the modes the window leaves when it is deactivated
+    // are its own again when it is activated, so an edit survives the other window's reload.
+    bool keepsOwnEditModes = false;
 };
 
 class RecordWindow : public Form
@@ -196,6 +203,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_Deactivate() override;
     void Form_QueryUnload(bool &cancel, UnloadMode mode) override;
     void Form_Unload(bool &cancel) override;
 
@@ -268,6 +276,8 @@ private:
     int *m_currentTab = &m_ownTab;
     bool m_reloading = false;
     std::vector<std::unique_ptr<Recordset>> m_recordsets;
+    // The edit modes the window left on its last deactivation (keepsOwnEditModes).
+    std::vector<int> m_ownModes;
 };
 
 } // namespace zentrak

@@ -18,6 +18,7 @@ namespace zentrak {
 
 QString gstrSearchText;
 int gintSearchOption = 0;
+QString gstrFindCriteria;
 
 namespace {
 
@@ -96,6 +97,9 @@ SearchScreen::SearchScreen() : FormInstance<SearchScreen>(QStringLiteral("Search
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setCaption(QStringLiteral("Search Screen"));
+    // The window searched keeps its place as the active window: closing the dialog must not run
+    // its activation, which would reload its records over the row found.
+    setInPlaceDialog(true);
     setFont(windowFont());
     setBackColor(kGrey);
     buildControls(*this, layoutTable());

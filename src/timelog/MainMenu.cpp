@@ -388,6 +388,10 @@ void MainMenu::toolbarCommand(const QString &key)
         mnuPrint_Click();
     else if (key == QLatin1String("help"))
         mnuContents_Click();
+    else if (key == QLatin1String("search"))
+        FindRecords();
+    else if (key == QLatin1String("findnext"))
+        FindNext();
 }
 
 void MainMenu::Timer1_Timer()
@@ -416,6 +420,11 @@ void MainMenu::mnuComments_Click()
 {
     if (!rtnAbandonChanges(*this, gintCurrentTab, QString()))
         return;
+    // The comments window opens beside this one on the time log's slot: an entry the user agreed
+    // to abandon is shown as stored first, so no edit stays open here.
+    const int mode = gintEditMode.at(std::size_t(gintCurrentTab));
+    if (mode == EditAdding || mode == EditModifying)
+        DisplayFields(gintCurrentTab);
     if (mainMenuLinks().showComments)
         mainMenuLinks().showComments();
 }

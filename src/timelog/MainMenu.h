@@ -80,6 +80,9 @@ public:
     // False when the user kept unsaved changes; otherwise the program ends.
     bool mnuExit_Click();
     void mnuComments_Click();
+    // Search and Find Next of the current tab's log (toolbar keys "search" and "findnext").
+    void FindRecords();
+    void FindNext();
     void mnuClients_Click();
     void mnuCover_Click();
     void mnuSetup_Click();

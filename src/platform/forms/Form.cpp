@@ -33,6 +33,8 @@ QList<QPointer<Form>> &registry()
     return list;
 }
 QPointer<Form> g_active;
+// The dialog answered in place that is up now (it leaves g_active as it was).
+QPointer<Form> g_inPlace;
 
 // Handlers running now, and windows unloaded meanwhile that wait to be torn down.
 int g_handlerDepth = 0;
@@ -117,8 +119,14 @@ public:
     static void activated(Form *f)
     {
         // A window hidden meanwhile is not activated by an activation that arrives late.
-        if (!f || f == g_active || f->m_unloading || !f->isVisible())
+        if (!f || f == g_active || f == g_inPlace || f->m_unloading || !f->isVisible())
             return;
+        if (f->m_inPlaceDialog) {
+            g_inPlace = f;
+            f->raiseActivate();
+            return;
+        }
+        g_inPlace = nullptr;
         QPointer<Form> previous = g_active;
         g_active = f;
         history().removeAll(QPointer<Form>(f));
@@ -242,6 +250,8 @@ void Form::Show(bool modal)
 void Form::Hide()
 {
     hide();
+    if (g_inPlace == this)
+        g_inPlace = nullptr;
     if (m_modalLoop)
         m_modalLoop->quit();
     if (g_active == this) {

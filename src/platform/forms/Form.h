@@ -54,6 +54,10 @@ public:
     // down after the running handler has returned. Returns false when QueryUnload cancelled.
     bool Unload();
     bool isModalShown() const { return m_modalLoop != nullptr; }
+    // A dialog answered in place, as a message box is (the search dialog): showing and closing it
+    // is no change of the program's active window, so the window under it is neither deactivated
+    // nor activated again. The dialog's own Activate still runs when it is shown.
+    void setInPlaceDialog(bool inPlace) { m_inPlaceDialog = inPlace; }
 
     QString Caption() const { return windowTitle(); }
     void setCaption(const QString &c) { setWindowTitle(c); }
@@ -150,6 +154,7 @@ private:
     QEventLoop *m_modalLoop = nullptr;
     bool m_loading = false;
     bool m_unloading = false;
+    bool m_inPlaceDialog = false;
     bool m_replacingKey = false;
     int m_helpContextID = 0;
     long m_backColor = 0x8000000F;

@@ -1,0 +1,349 @@
+// The weekly project comments window, opened from the main window as the user opens it, on the
+// shipped database file and on the MariaDB test server: comments added, refused, modified and
+// deleted, a visit to the main window in the middle of an addition, and the comment read back by
+// the weekly time sheet.
+
+#include "MainWindowFixture.h"
+
+#include "core/Globals.h"
+#include "core/modOpenDatabases.h"
+#include "logic/ReportServices.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/vb/Runtime.h"
+#include "timelog/MainMenu.h"
+#include "timelog/frmComments.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace zentrak::test {
+namespace {
+
+TEST(CommentsWeek, TheCalendarStartsOnTheFirstSundayAfterToday)
+{
+    const struct
+    {
+        QDate today, sunday;
+    } cases[] = {
+        {QDate(2024, 3, 17), QDate(2024, 3, 24)}, // a Sunday: seven days on
+        {QDate(2024, 3, 23), QDate(2024, 3, 24)}, // a Saturday: the next day
+        {QDate(2024, 3, 20), QDate(2024, 3, 24)}, // a Wednesday: four days on
+        {QDate(2024, 12, 30), QDate(2025, 1, 5)}, // across the year's end
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(frmComments::firstSundayAfter(c.today), c.sunday)
+            << c.today.toString().toStdString();
+}
+
+class CommentsWindowTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(startProgram(GetParam()));
+        if (engine == Engine::File)
+            exec(QStringLiteral("DELETE FROM Comments"));
+        sunday = monday.addDays(6);
+        showMainWindow();
+    }
+
+    void TearDown() override
+    {
+        if (engine == Engine::Server && clientID != 0) {
+            try {
+                exec(QStringLiteral("DELETE FROM Comments WHERE ProjectID = ? OR ProjectID = ?"),
+                     {Variant(openProjectID), Variant(closedProjectID)});
+            } catch (const std::exception &) {
+            }
+        }
+        MainWindowTest::TearDown();
+    }
+
+    frmComments &comments() const { return frmComments::instance(); }
+    Control &cc(const QString &name) const { return comments().control(name); }
+
+    // The main window's Comments command, then the comments window comes to the front.
+    void openComments()
+    {
+        window().mnuComments_Click();
+        QCoreApplication::processEvents();
+        activate(comments());
+    }
+    static void activate(QWidget &w)
+    {
+        QApplication::setActiveWindow(&w);
+        QCoreApplication::processEvents();
+    }
+    void cclick(const QString &key)
+    {
+        comments().toolbar()->click(key);
+        QCoreApplication::processEvents();
+    }
+    bool enabled(const QString &key) const { return comments().toolbar()->buttonEnabled(key); }
+
+    void setWeek(const QDate &day) { cc(QStringLiteral("CalEndDate")).setValue(Variant(day)); }
+    QDate week() const { return cc(QStringLiteral("CalEndDate")).Value().toQDate(); }
+    // The list's project IDs, in order.
+    QList<long> projectsListed() const
+    {
+        QList<long> ids;
+        Control &c = cc(QStringLiteral("cboProject"));
+        for (int i = 0; i < c.ListCount(); ++i)
+            ids << long(c.ItemData(i));
+        return ids;
+    }
+    void pickProject(long id)
+    {
+        Control &c = cc(QStringLiteral("cboProject"));
+        for (int i = 0; i < c.ListCount(); ++i)
+            if (long(c.ItemData(i)) == id)
+                c.setListIndex(i);
+        QCoreApplication::processEvents();
+    }
+    QVariant shownProject() const
+    {
+        Control &c = cc(QStringLiteral("cboProject"));
+        return c.ListIndex() < 0 ? QVariant() : QVariant(qlonglong(c.ItemData(c.ListIndex())));
+    }
+    void typeComment(const QString &text)
+    {
+        QWidget *w = cc(QStringLiteral("txtComments")).widget();
+        w->setFocus(Qt::OtherFocusReason);
+        static_cast<QPlainTextEdit *>(w)->selectAll();
+        QTest::keyClicks(w, text);
+        QCoreApplication::processEvents();
+    }
+    QString shownComment() const { return cc(QStringLiteral("txtComments")).Text(); }
+
+    // The test's comments as stored: week (MM/DD/YYYY), project and text, latest week first.
+    QList<QStringList> stored() const
+    {
+        QList<QStringList> out;
+        auto rs = gcnnMaster.OpenRecordset(
+            QStringLiteral("SELECT CommentDate, ProjectID, Comment FROM Comments "
+                           "WHERE ProjectID = ? OR ProjectID = ? ORDER BY CommentDate DESC"),
+            {Variant(openProjectID), Variant(closedProjectID)});
+        for (; !rs->EOF_(); rs->MoveNext())
+            out << QStringList{rs->value(QStringLiteral("CommentDate"))
+                                   .toQDate()
+                                   .toString(QStringLiteral("MM/dd/yyyy")),
+                               QString::number(rs->value(QStringLiteral("ProjectID")).toLong()),
+                               rs->value(QStringLiteral("Comment")).str()};
+        return out;
+    }
+    void storeComment(const QDate &day, long project, const QString &text)
+    {
+        exec(QStringLiteral(
+                 "INSERT INTO Comments (CommentDate, ProjectID, Comment) VALUES (?, ?, ?)"),
+             {Variant(day), Variant(project), Variant(text)});
+    }
+    QStringList prompts() const
+    {
+        QStringList out;
+        for (const RecordedBox &b : boxes.shown)
+            out << b.prompt;
+        return out;
+    }
+    static QString md(const QDate &d) { return d.toString(QStringLiteral("MM/dd/yyyy")); }
+    QStringList row(const QDate &day, long project, const QString &text) const
+    {
+        return {md(day), QString::number(project), text};
+    }
+
+    // Adds a comment through the window: New, the week, the project, the text, Save.
+    void addComment(const QDate &day, long project, const QString &text)
+    {
+        setWeek(day);
+        cclick(QStringLiteral("new"));
+        pickProject(project);
+        typeComment(text);
+        cclick(QStringLiteral("save"));
+    }
+
+    QDate sunday;
+};
+
+TEST_P(CommentsWindowTest, OpensBesideTheMainWindowOnTheFirstSundayAfterToday)
+{
+    openComments();
+    EXPECT_TRUE(comments().isVisible());
+    EXPECT_TRUE(window().isVisible()) << "the main window stays shown";
+    EXPECT_EQ(comments().Caption(), QStringLiteral("Zentrak - Activity Log Comments"));
+    EXPECT_EQ(gstrMsgTitle, QStringLiteral("Activity Log Comments"));
+    EXPECT_EQ(week(), QDate(2024, 3, 24)); // the test's today is Wednesday 20 March 2024
+    for (const char *key : {"new", "modify", "save", "cancel", "delete", "movefirst", "moveprior",
+                            "movenext", "movelast", "return"})
+        EXPECT_TRUE(comments().toolbar()->hasButton(QLatin1String(key))) << key;
+    for (const char *key : {"print", "search", "findnext", "help", "exit"})
+        EXPECT_FALSE(comments().toolbar()->hasButton(QLatin1String(key))) << key;
+}
+
+TEST_P(CommentsWindowTest, CommentsAreAddedForTheWeekAndTheLatestWeekIsShown)
+{
+    if (engine == Engine::File) {
+        openComments();
+        // No comments yet: empty locked fields, no records, only New among the record commands.
+        EXPECT_EQ(gintEditMode[0], EditNoRecords);
+        EXPECT_TRUE(shownComment().isEmpty());
+        EXPECT_TRUE(enabled(QStringLiteral("new")));
+        for (const char *key : {"modify", "save", "cancel", "delete", "movenext"})
+            EXPECT_FALSE(enabled(QLatin1String(key))) << key;
+        comments().Unload();
+        QCoreApplication::processEvents();
+        activate(window());
+    }
+    openComments();
+
+    // New lists only the projects open on the calendar's week-ending date: the project that ended
+    // before is missing.
+    setWeek(sunday);
+    cclick(QStringLiteral("new"));
+    EXPECT_EQ(gintEditMode[0], EditAdding);
+    EXPECT_TRUE(projectsListed().contains(openProjectID));
+    EXPECT_FALSE(projectsListed().contains(closedProjectID));
+    pickProject(openProjectID);
+    typeComment(QStringLiteral("Design review went well"));
+    EXPECT_TRUE(enabled(QStringLiteral("save")));
+    cclick(QStringLiteral("save"));
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_EQ(stored(), QList<QStringList>{row(sunday, openProjectID, "Design review went well")});
+    EXPECT_EQ(gintEditMode[0], EditViewing);
+
+    // An earlier week: the window shows the latest week's comment afterwards, not the one saved.
+    addComment(sunday.addDays(-7), openProjectID, QStringLiteral("Kick-off"));
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_EQ(stored().size(), 2);
+    EXPECT_EQ(week(), sunday);
+    EXPECT_EQ(shownComment(), QStringLiteral("Design review went well"));
+    EXPECT_EQ(shownProject(), QVariant(qlonglong(openProjectID)));
+
+    // The weekly time sheet reads the comment for the project's week.
+    EXPECT_EQ(reportServices().GetComments(QString::number(openProjectID), md(sunday)),
+              QStringLiteral("Design review went well"));
+}
+
+TEST_P(CommentsWindowTest, SaveRefusesAWeekdayAMissingProjectAndASecondCommentForTheWeek)
+{
+    storeComment(sunday, openProjectID, QStringLiteral("First"));
+    openComments();
+    ASSERT_EQ(shownComment(), QStringLiteral("First"));
+
+    // A Monday.
+    cclick(QStringLiteral("new"));
+    pickProject(openProjectID);
+    setWeek(sunday.addDays(-6));
+    typeComment(QStringLiteral("On a Monday"));
+    cclick(QStringLiteral("save"));
+    EXPECT_EQ(prompts(), QStringList{"Date must be a Week Ending Date ending on a Sunday"});
+    EXPECT_EQ(gintEditMode[0], EditAdding);
+
+    // No project.
+    boxes.shown.clear();
+    setWeek(sunday);
+    cc(QStringLiteral("cboProject")).setListIndex(-1);
+    cclick(QStringLiteral("save"));
+    EXPECT_EQ(prompts(), QStringList{"Please select a Project"});
+    EXPECT_EQ(gintEditMode[0], EditAdding);
+
+    // The same project and week again: the duplicate warning; the typed comment stays.
+    boxes.shown.clear();
+    pickProject(openProjectID);
+    cclick(QStringLiteral("save"));
+    EXPECT_EQ(prompts(), QStringList{"This record already exists in the database.\r\n"
+                                     "Either use another Name for your entry -or-\r\n"
+                                     "Cancel this ADD And modify The original record"});
+    EXPECT_EQ(gintEditMode[0], EditAdding);
+    EXPECT_EQ(shownComment(), QStringLiteral("On a Monday"));
+    EXPECT_EQ(stored(), QList<QStringList>{row(sunday, openProjectID, "First")});
+
+    // Cancel shows the comment on display before New.
+    boxes.answer(vbYes);
+    cclick(QStringLiteral("cancel"));
+    EXPECT_EQ(gintEditMode[0], EditViewing);
+    EXPECT_EQ(shownComment(), QStringLiteral("First"));
+}
+
+TEST_P(CommentsWindowTest, ModifyRewritesTheTextAloneAndDeleteRemovesTheComment)
+{
+    storeComment(sunday, openProjectID, QStringLiteral("Old text"));
+    storeComment(sunday.addDays(-7), openProjectID, QStringLiteral("Earlier"));
+    openComments();
+    ASSERT_EQ(shownComment(), QStringLiteral("Old text"));
+
+    cclick(QStringLiteral("modify"));
+    EXPECT_EQ(gintEditMode[0], EditModifying);
+    // Another week picked while modifying is never written, so it is not refused either.
+    setWeek(sunday.addDays(1));
+    typeComment(QStringLiteral("New text"));
+    cclick(QStringLiteral("save"));
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_EQ(stored(), (QList<QStringList>{row(sunday, openProjectID, "New text"),
+                                            row(sunday.addDays(-7), openProjectID, "Earlier")}));
+
+    cclick(QStringLiteral("movenext"));
+    EXPECT_EQ(shownComment(), QStringLiteral("Earlier"));
+    boxes.answer(vbYes);
+    cclick(QStringLiteral("delete"));
+    EXPECT_EQ(prompts(), QStringList{"Are you sure you want to delete this record?"});
+    EXPECT_EQ(stored(), QList<QStringList>{row(sunday, openProjectID, "New text")});
+}
+
+// The user leaves the comments window in the middle of an addition, looks at another log in the
+// main window (whose activation reloads its logs onto slot 0) and comes back: the typed comment is
+// still there, and Save adds it rather than changing the comment that was on display.
+TEST_P(CommentsWindowTest, AnAdditionSurvivesAVisitToTheMainWindow)
+{
+    storeComment(sunday.addDays(-7), openProjectID, QStringLiteral("Last week"));
+    ctl(QStringLiteral("SSTab1")).setTab(1);
+    QCoreApplication::processEvents();
+    openComments();
+    ASSERT_EQ(shownComment(), QStringLiteral("Last week"));
+
+    setWeek(sunday);
+    cclick(QStringLiteral("new"));
+    pickProject(openProjectID);
+    typeComment(QStringLiteral("Typed before the visit"));
+
+    activate(window());
+    EXPECT_EQ(gstrMsgTitle, QStringLiteral("Main Menu"));
+    activate(comments());
+    EXPECT_EQ(shownComment(), QStringLiteral("Typed before the visit"));
+    EXPECT_EQ(gintEditMode[0], EditAdding);
+    cclick(QStringLiteral("save"));
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_EQ(stored(), (QList<QStringList>{row(sunday, openProjectID, "Typed before the visit"),
+                                            row(sunday.addDays(-7), openProjectID, "Last week")}));
+}
+
+TEST_P(CommentsWindowTest, ReturnShowsTheMainWindowAndTheCloseBoxLeavesNothingOpen)
+{
+    openComments();
+    cclick(QStringLiteral("return"));
+    EXPECT_FALSE(frmComments::loaded());
+    EXPECT_TRUE(window().isVisible());
+
+    // Closed in the middle of an addition: nothing of it stays pending for the main window.
+    openComments();
+    cclick(QStringLiteral("new"));
+    typeComment(QStringLiteral("dropped"));
+    ASSERT_TRUE(gblnChangesPending);
+    comments().close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frmComments::loaded());
+    EXPECT_FALSE(gblnChangesPending);
+    EXPECT_NE(gintEditMode[0], EditAdding);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CommentsWindowTest,
+                         ::testing::Values(Engine::File, Engine::Server), [](const auto &info) {
+                             return info.param == Engine::File ? "File" : "Server";
+                         });
+
+} // namespace
+} // namespace zentrak::test
