@@ -3,6 +3,7 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
+#include "framework/RecordSearch.h"
 #include "framework/SetToolBar.h"
 #include "framework/frmAbout.h"
 #include "framework/modEntryHelpers.h"
@@ -398,6 +399,10 @@ void frmCover::toolbarCommand(const QString &key)
 {
     if (key == QLatin1String("print"))
         mnuPrint_Click();
+    else if (key == QLatin1String("search"))
+        FindRecords();
+    else if (key == QLatin1String("findnext"))
+        mnuFindNext_Click();
     else if (key == QLatin1String("help"))
         rtnHelpContents(QString());
 }
@@ -423,6 +428,39 @@ void frmCover::mnuPrintSetup_Click()
             printerAccess().currentPrinter().setPrinterName(*chosen);
     } catch (const std::exception &) {
     }
+}
+
+// --- Search ---
+
+void frmCover::FindRecords()
+{
+    const int tab = CurrentTab();
+    // By company (whole name, or its beginning with "*") or by date; newest first, a date search
+    // lands on the newest application on or after the date.
+    SearchRecords(
+        {*this, tab, recordset(tab), [this, tab] { recordFound(tab); }},
+        {QStringLiteral("Search for Company Name"), QStringLiteral("Search for Date"), QString()},
+        [](int option, const QString &text) -> std::optional<QString> {
+            if (option == 0)
+                return QStringLiteral("Company LIKE '") + text + QLatin1Char('\'');
+            return DateOnOrAfter(QStringLiteral("Date"), text);
+        },
+        QStringLiteral("frmCover:FindRecords"));
+}
+
+void frmCover::mnuFindNext_Click()
+{
+    if (gstrFindCriteria.isEmpty())
+        return;
+    const int tab = CurrentTab();
+    if (tab != kJobTab) {
+        // The response tab does not move through the applications.
+        Beep();
+        return;
+    }
+    FindNextRecord({*this, tab, recordset(tab), [this, tab] { recordFound(tab); }},
+                   {.redisplayOnMiss = true, .beepOnUnusable = true, .wrapFromEnd = true},
+                   QStringLiteral("frmCover:mnuFindNext_Click"));
 }
 
 // --- Field handlers ---

@@ -23,6 +23,8 @@ public:
     // --- Commands beyond the record cycle ---
     void mnuPrint_Click();
     void mnuPrintSetup_Click();
+    void FindRecords();
+    void mnuFindNext_Click();
 
     // --- Field handlers of their own ---
     void txtCompany_LostFocus();

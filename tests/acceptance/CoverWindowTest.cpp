@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
+#include "framework/SearchScreen.h"
 #include "framework/SetToolBar.h"
 #include "jobsearch/frmCover.h"
 #include "jobsearch/modZipPlus4.h"
@@ -23,8 +24,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 namespace zentrak {
 // Set by the window when it loads (declared with the cover letters' layout).
@@ -212,6 +216,35 @@ protected:
         QTest::mouseDClick(c("txtZIP").widget(), Qt::LeftButton);
         QCoreApplication::processEvents();
     }
+    // Clicks "search" and answers the dialog with the text and the option (-1: Return).
+    void search(const QString &typed, int option)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (SearchScreen::loaded() && SearchScreen::instance().isModalShown()) {
+                timer.stop();
+                SearchScreen &d = SearchScreen::instance();
+                QApplication::setActiveWindow(&d);
+                auto *edit = d.control(QStringLiteral("SearchText")).as<QLineEdit>();
+                edit->clear();
+                QTest::keyClicks(edit, typed);
+                if (option < 0)
+                    d.cmdReturn_Click();
+                else
+                    QTest::mouseClick(d.control(QStringLiteral("cmdOption"), option).widget(),
+                                      Qt::LeftButton);
+            } else if (clock.elapsed() > 5000) {
+                timer.stop();
+                ADD_FAILURE() << "the search dialog never came";
+            }
+        });
+        timer.start();
+        press("search");
+        QCoreApplication::processEvents();
+    }
     QStringList prompts() const
     {
         QStringList out;
@@ -346,6 +379,41 @@ TEST_P(CoverRoadTest, KeepsApplicationsOnTwoTabsThatWriteOnlyTheirOwnColumns)
     selectTab(1);
     EXPECT_EQ(coverStatus(), QStringLiteral("Record 1 of 3"));
     EXPECT_EQ(text("txtContact"), QString());
+    selectTab(0);
+
+    // Search by company (whole name, or its beginning), by date (the newest on or after it), and
+    // Find Next through the matches.
+    gstrFindCriteria.clear();
+    press("findnext"); // no search yet: nothing
+    EXPECT_EQ(text("txtDate"), QStringLiteral("03/20/2024"));
+    search(QStringLiteral("Beta Labs"), 0);
+    EXPECT_EQ(text("txtCompany"), QStringLiteral("Beta Labs"));
+    EXPECT_EQ(glngRecordNumber[0], 3);
+    search(QStringLiteral("acme*"), 0);
+    EXPECT_EQ(text("txtDate"), QStringLiteral("03/20/2024"));
+    press("findnext");
+    EXPECT_EQ(text("txtDate"), QStringLiteral("03/01/2024"));
+    EXPECT_EQ(coverStatus(), QStringLiteral("Record 2 of 3"));
+    int beepsBeforeFind = beeps;
+    press("findnext"); // no later match
+    EXPECT_EQ(beeps, beepsBeforeFind + 1);
+    EXPECT_EQ(text("txtDate"), QStringLiteral("03/01/2024"));
+    search(QStringLiteral("02/20/2024"), 1);
+    EXPECT_EQ(text("txtDate"), QStringLiteral("03/20/2024"));
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('|')).toStdString();
+    search(QStringLiteral("Nobody"), 0);
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("No information found for 'Nobody'\r\n"
+                                                    "Be sure the correct key and search function "
+                                                    "were specified")});
+    EXPECT_EQ(text("txtDate"), QStringLiteral("03/20/2024"));
+    boxes.shown.clear();
+    search(QStringLiteral("Beta Labs"), -1); // left with Return
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_EQ(text("txtDate"), QStringLiteral("03/20/2024"));
+    selectTab(1);
+    beepsBeforeFind = beeps;
+    press("findnext");
+    EXPECT_EQ(beeps, beepsBeforeFind + 1);
     selectTab(0);
 
     // Delete the oldest application from the last row.
@@ -517,6 +585,25 @@ TEST_F(CoverFileTest, FieldsNormaliseCompleteAndPrompt)
     EXPECT_EQ(text("txtNotes"), QStringLiteral("first call"));
     EXPECT_EQ(Form::activeControl(), &c("chkJobClosed"))
         << (Form::activeControl() ? Form::activeControl()->Name().toStdString() : "none");
+}
+
+// The window at its set-up size, both tabs; with ZENTRAK_KEEP_PNG set, a picture of each tab is
+// kept in that folder to look at.
+TEST_F(CoverFileTest, BothTabsAtTheSetUpSize)
+{
+    add(QDate(2024, 3, 1), QStringLiteral("Acme Widgets"), QStringLiteral("Springfield"),
+        QStringLiteral("100 Oak St"));
+    frmCover &w = open();
+    EXPECT_EQ(w.Width(), 9630);
+    EXPECT_EQ(w.Height(), 7260);
+    const QString keep = qEnvironmentVariable("ZENTRAK_KEEP_PNG");
+    for (int tab = 0; tab < 2; ++tab) {
+        selectTab(tab);
+        EXPECT_TRUE(c(tab == 0 ? "txtCompany" : "txtNotes").widget()->isVisible());
+        if (!keep.isEmpty()) {
+            EXPECT_TRUE(w.grab().save(keep + QStringLiteral("/frmCover-tab%1.png").arg(tab)));
+        }
+    }
 }
 
 TEST(CoverSalutation, IsBuiltFromTheFullName)
