@@ -116,6 +116,11 @@ void RecordWindow::Form_Load()
         if (m_spec.loadRecordsOnLoad)
             LoadFields();
         setMousePointer(vbDefault);
+        if (m_spec.hidesMainWindow && mainWindowProvider()) {
+            Form &main = mainWindowProvider()();
+            if (&main != this)
+                main.Hide();
+        }
     } catch (const VbError &e) {
         UnexpectedError(Name() + QStringLiteral(".Form_Load"), e);
     }
@@ -290,7 +295,8 @@ void RecordWindow::DisplayFields(int tab)
         gvarBookmark.at(std::size_t(tab)) = Variant();
         int &mode = editModeSlot(tab);
         if (mode == EditNoRecords) {
-            rtnNoRecordsMessage();
+            if (m_spec.noRecordsBox)
+                rtnNoRecordsMessage();
         } else {
             Recordset *rs = recordset(tab);
             if (!onRecord(rs)) {

@@ -105,6 +105,10 @@ struct RecordWindowSpec
     QStringList tabSources;
     bool loadRecordsOnLoad = true;
     CloseAction closeAction = CloseAction::RunReturn;
+    // Displaying a tab that already has no records says so in a message box.
+    bool noRecordsBox = true;
+    // The main window is hidden at the end of the load, until Return shows it again.
+    bool hidesMainWindow = false;
 };
 
 class RecordWindow : public Form
