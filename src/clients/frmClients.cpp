@@ -29,6 +29,7 @@
 
 #include <QFont>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QWidget>
 #include <cmath>
@@ -52,9 +53,9 @@ constexpr int kLabelWidth = 1860;
 constexpr int kBoxLeft = 2040;
 constexpr int kBoxHeight = 315;
 constexpr int kWideBox = 6900;
-constexpr int kPairLabelLeft = 3360;
-constexpr int kPairLabelWidth = 2100;
-constexpr int kPairBoxLeft = 5520;
+constexpr int kPairLabelLeft = 3300;
+constexpr int kPairLabelWidth = 2640;
+constexpr int kPairBoxLeft = 6000;
 
 int rowTop(int row, int step = 450)
 {
@@ -470,6 +471,12 @@ void frmClients::setUpWindow()
             if (auto *edit = qobject_cast<QLineEdit *>(c->widget()))
                 edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
+    // The remainder's box takes several lines but shows one figure: no scroll bars.
+    if (auto *remaining =
+            qobject_cast<QPlainTextEdit *>(control(QStringLiteral("txtRemainingHours")).widget())) {
+        remaining->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        remaining->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     m_restoring = true;
     control(QStringLiteral("chkDisplayActiveOnly")).setValue(Variant(short(1)));
     m_restoring = false;
@@ -516,6 +523,8 @@ void frmClients::wireFieldEvents()
             a.control->setText(d.isEmpty() ? QString() : d.toString());
         });
     }
+    for (const char *name : {"txtClientID", "txtProjectID", "txtAgencyID"})
+        on(QLatin1String(name), Event::GotFocus, [](EventArgs &a) { a.control->setSelLength(0); });
     on(QStringLiteral("txtState"), Event::LostFocus,
        [](EventArgs &a) { a.control->setText(a.control->Text().toUpper()); });
 
