@@ -240,6 +240,23 @@ TEST_P(ClientWindowFileTest, AnEmptyDatabaseOffersOnlyNewAndRefusesAnOrphanProje
               QStringLiteral("First Client Purchase Orders"));
 }
 
+TEST_P(ClientWindowFileTest, AnIDBelowOneIsNeverStored)
+{
+    exec(QStringLiteral("DELETE FROM Projects"));
+    exec(QStringLiteral("DELETE FROM Clients"));
+    exec(QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName) VALUES (-10, -1, 'Odd')"));
+    openClients();
+    tool("new");
+    enter("txtClientName", QStringLiteral("Next"));
+    boxes.shown.clear();
+    tool("save");
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(QStringLiteral("No new ID could be made")));
+    EXPECT_EQ(gintEditMode[0], EditAdding);
+    EXPECT_EQ(text("txtClientName"), QStringLiteral("Next"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Clients")), 1);
+}
+
 // --- Both engines ---
 
 TEST_P(ClientWindowTest, ProjectFiguresFromTheProjectItsOrderAndTheTimeLog)
@@ -532,6 +549,18 @@ TEST_P(ClientWindowTest, ADuplicatePurchaseOrderIsRefusedAndTheNumberNeverChange
         boxes.shown.clear();
         tool("save");
     };
+    // Neither type chosen: refused before anything is written.
+    tool("new");
+    enter("txtPONumber", QStringLiteral("P-0"));
+    enter("txtPODate", QStringLiteral("3/1/2024"));
+    boxes.shown.clear();
+    tool("save");
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Please select a PO Type")});
+    EXPECT_EQ(gintEditMode[3], EditAdding);
+    boxes.answer(vbYes);
+    tool("cancel");
+    EXPECT_EQ(gintEditMode[3], EditNoRecords);
+
     addPO("P-1");
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxTexts().join("|").toStdString();
     EXPECT_EQ(gintEditMode[3], EditViewing);
