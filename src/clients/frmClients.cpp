@@ -31,6 +31,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QWidget>
 #include <cmath>
 
@@ -307,7 +309,7 @@ QList<FieldBinding> fieldTable()
     const auto S = Bind::DisplayOnly; // shown by the window's own display
     // clang-format off
     return {
-        {"txtClientID", 0, "ID", T, "Client ID"},
+        {"txtClientID", 0, "ID", T, "Client ID", {}, {}, {}, field::Passive},
         {"chkActive", 0, "IsActive", Bind::Check, "Client is Active"},
         {"txtClientName", 0, "ClientName", T, "Please enter the Client Name"},
         {"txtAccountManager", 0, "AccountManager", T, "Please enter the Account Manager"},
@@ -322,7 +324,7 @@ QList<FieldBinding> fieldTable()
         {"txtFAX", 0, "FAX", T, "Please enter the Fax Number"},
         {"txtEmail", 0, "EMail", T, "Please enter the Email Address"},
 
-        {"txtProjectID", 1, "ID", S, "Project ID"},
+        {"txtProjectID", 1, "ID", S, "Project ID", {}, {}, {}, field::Passive},
         {"txtProjectDesc", 1, "ProjectDescription", S, "Please enter the Project Description"},
         {"cboClient", 1, "ClientID", S, "Please select a Select Client Name"},
         {"cboAgency", 1, "Agency", S, "Please select a Select Agency Name"},
@@ -337,7 +339,7 @@ QList<FieldBinding> fieldTable()
         {"txtQBItemCode", 1, "QBItemCode", S, "Please enter the Quickbooks Item Code"},
         {"txtNotes", 1, "Notes", S, "Please enter the Project Notes"},
 
-        {"txtAgencyID", 2, "ID", T, "Agency ID"},
+        {"txtAgencyID", 2, "ID", T, "Agency ID", {}, {}, {}, field::Passive},
         {"chkAgencyActive", 2, "IsActive", Bind::Check, "Agency is Active"},
         {"txtAgencyName", 2, "AgencyName", T, "Please enter the Agency Name"},
         {"txtAgencyManager", 2, "AccountManager", T, "Please enter the Agency Account Manager"},
@@ -372,18 +374,12 @@ RecordWindowSpec windowSpec()
     s.menus = menuTable();
     s.tabControl = kTabs;
     s.tabCount = 4;
+    s.sizeCode = 1;
     s.fields = fieldTable();
     s.closeAction = CloseAction::RunReturn;
     s.noRecordsBox = false;
     s.hidesMainWindow = true;
     return s;
-}
-
-// The ID fields: shown, never typed into.
-bool isIdField(const QString &name)
-{
-    return name == QLatin1String("txtClientID") || name == QLatin1String("txtProjectID") ||
-           name == QLatin1String("txtAgencyID");
 }
 
 bool present(const Variant &v)
@@ -439,7 +435,7 @@ void frmClients::Form_Load()
 
 void frmClients::setUpWindow()
 {
-    rtnFormSetup(*this, 1);
+    RecordWindow::setUpWindow();
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(8.25);
     setFont(font);
@@ -476,6 +472,9 @@ void frmClients::setUpWindow()
             qobject_cast<QPlainTextEdit *>(control(QStringLiteral("txtRemainingHours")).widget())) {
         remaining->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         remaining->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QTextOption right = remaining->document()->defaultTextOption();
+        right.setAlignment(Qt::AlignRight);
+        remaining->document()->setDefaultTextOption(right);
     }
     m_restoring = true;
     control(QStringLiteral("chkDisplayActiveOnly")).setValue(Variant(short(1)));
@@ -484,9 +483,8 @@ void frmClients::setUpWindow()
 
 void frmClients::Form_Activate()
 {
+    // The framework makes the rules in memory this window's own again.
     RecordWindow::Form_Activate();
-    // A window shown over this one may have read its own rules.
-    LoadFieldsDisabled(*this);
     // The ID field stands on the Clients page; moving the focus there from another page would
     // leave the page on display without a focus it can show.
     if (CurrentTab() == Clients && editModeSlot(Clients) == EditViewing) {
@@ -523,8 +521,6 @@ void frmClients::wireFieldEvents()
             a.control->setText(d.isEmpty() ? QString() : d.toString());
         });
     }
-    for (const char *name : {"txtClientID", "txtProjectID", "txtAgencyID"})
-        on(QLatin1String(name), Event::GotFocus, [](EventArgs &a) { a.control->setSelLength(0); });
     on(QStringLiteral("txtState"), Event::LostFocus,
        [](EventArgs &a) { a.control->setText(a.control->Text().toUpper()); });
 
@@ -884,16 +880,6 @@ Control *frmClients::firstField(int tab)
     return name ? findControl(QLatin1String(name)) : nullptr;
 }
 
-void frmClients::fieldKeyPress(Control &field, int &keyAscii)
-{
-    if (isIdField(field.Name()))
-        return;
-    if (field.kind() == ControlKind::TextBox)
-        rtnTextKeyPress(keyAscii, field);
-    else if (field.kind() == ControlKind::ComboBox)
-        rtnComboKeyPress(field, keyAscii);
-}
-
 void frmClients::toolbarCommand(const QString &key)
 {
     if (key == QLatin1String("print"))
@@ -945,14 +931,7 @@ void frmClients::mnuAbout_Click()
 void frmClients::warn(const QString &message, const QString &focusControl)
 {
     Beep();
-    gstrMsg = message;
-    gintResponse = MsgBox(gstrMsg, vbExclamation + vbOKOnly, gstrMsgTitle);
-    if (!focusControl.isEmpty()) {
-        try {
-            control(focusControl).SetFocus();
-        } catch (const VbError &) {
-        }
-    }
+    refuse(message, focusControl.isEmpty() ? nullptr : findControl(focusControl));
 }
 
 // --- Save ---

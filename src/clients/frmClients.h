@@ -64,7 +64,6 @@ protected:
     bool UpdateFields(int tab) override;
     void afterSave(int tab) override;
     void toolbarCommand(const QString &key) override;
-    void fieldKeyPress(Control &field, int &keyAscii) override;
     Control *firstField(int tab) override;
     void tabSwitched(int previousTab) override;
 
