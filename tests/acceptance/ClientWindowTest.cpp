@@ -190,6 +190,10 @@ protected:
               Variant(project)});
     }
 
+    // IDs of the projects a test seeds: on the shared server above the sentinel, where no other
+    // test's IDs ever are (the server lock keeps this test alone there).
+    long projectBase() const { return engine == Engine::Server ? kSentinel + 100 : clientID * 10; }
+
     bool m_locked = false;
 };
 
@@ -261,7 +265,7 @@ TEST_P(ClientWindowFileTest, AnIDBelowOneIsNeverStored)
 
 TEST_P(ClientWindowTest, ProjectFiguresFromTheProjectItsOrderAndTheTimeLog)
 {
-    const long p = clientID * 10;
+    const long p = projectBase();
     const Variant start(QDate(2001, 1, 1));
     const Variant null = Variant::null();
     addProject(p + 1, clientID, QStringLiteral("F1 plain"),
@@ -346,7 +350,7 @@ TEST_P(ClientWindowTest, ProjectFiguresFromTheProjectItsOrderAndTheTimeLog)
 
 TEST_P(ClientWindowTest, TypedAmountsAreStoredInFullOrRefused)
 {
-    const long p = clientID * 10;
+    const long p = projectBase();
     addProject(p, clientID, QStringLiteral("Readings"),
                {Variant(1.0), Variant(10.0), Variant(short(0)), Variant::null(),
                 Variant(QDate(2001, 1, 1))});
@@ -397,7 +401,7 @@ TEST_P(ClientWindowTest, TypedAmountsAreStoredInFullOrRefused)
 
 TEST_P(ClientWindowTest, TheAgencyRateMustExceedTheClientRate)
 {
-    const long p = clientID * 10;
+    const long p = projectBase();
     addProject(p, clientID, QStringLiteral("Rates"),
                {Variant(1.0), Variant(10.0), Variant(short(0)), Variant::null(),
                 Variant(QDate(2001, 1, 1))});
@@ -442,7 +446,7 @@ TEST_P(ClientWindowTest, TheAgencyRateMustExceedTheClientRate)
 TEST_P(ClientWindowTest, ActiveProjectsOnlyByTheirDatesAndTheirOrder)
 {
     setClockForTests(QDateTime(QDate(2004, 3, 15), QTime(10, 0)));
-    const long p = clientID * 10;
+    const long p = projectBase();
     const Variant null = Variant::null();
     auto dated = [&](long id, const char *name, QDate from, QDate to) {
         addProject(id, clientID, QLatin1String(name),
@@ -657,11 +661,11 @@ TEST_P(ClientWindowTest, ActivationOverAnotherPageKeepsThatPage)
 // display (tools/screenshot) the page named by ZENTRAK_CLIENTS_PAGE stays up to be captured.
 TEST_P(ClientWindowFileTest, ThePagesFitTheWindow)
 {
-    addProject(clientID * 10, clientID, QStringLiteral("Website relaunch"),
+    addProject(projectBase(), clientID, QStringLiteral("Website relaunch"),
                {Variant(40.0), Variant(100.0), Variant(short(0)), Variant("100"),
                 Variant(QDate(2024, 1, 2))});
     addOrder(clientID, QStringLiteral("100"), 1, 120);
-    addTime(clientID * 10, 0, 12.5);
+    addTime(projectBase(), 0, 12.5);
     exec(QStringLiteral("UPDATE Clients SET AccountManager = 'Pat Doe', City = 'Reno', State = "
                         "'NV', ZIP = '89501', Phone = '775-555-0100' WHERE ID = ?"),
          {Variant(clientID)});
