@@ -145,6 +145,8 @@ struct RecordWindowSpec
     QString duplicateMessage = kDuplicateRecordMessage;
     // Return shows the main window again (a dialog opened over another window does not).
     bool returnShowsMainWindow = true;
+    // The main window is hidden at the end of the load, until Return shows it again.
+    bool hidesMainWindow = false;
     // An activation whose current tab is not editing reloads the records too (the logs).
     Reload activationReloads = Reload::Nothing;
     // An activation empties the default status text first.
