@@ -9,6 +9,7 @@
 #include "core/modOpenDatabases.h"
 #include "framework/RecordWindow.h"
 #include "framework/modFormControls.h"
+#include "jobsearch/JobSearchReports.h"
 #include "reports/modReports.h"
 #include "timelog/MainMenu.h"
 
@@ -30,6 +31,7 @@ void WireProgram()
     // torn down with a connection still open.
     addDatabaseCloser([] { CloseMasterDatabase(); });
     setFieldRulesDatabase(&gdbControlDB);
+    RegisterJobSearchReports();
     RecordWindow::setMainWindow([]() -> Form & { return MainMenu::instance(); });
     MainMenu::Timer1Hook = [] { TestDatabaseStatus(); };
     MainMenuLinks &links = mainMenuLinks();

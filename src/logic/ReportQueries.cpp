@@ -76,20 +76,23 @@ ReportQuery BuildReportQuery(int reportNumber, const QDate &start, const QDate &
         q.params = range;
         break;
     case 5:
-        // Every application of the range, once per paragraph of its letter type.
+        // Every application of the range, once per paragraph of its letter type; the letter type
+        // "<none>" (-1) has no paragraphs of its own (-1 marks the standard ones). The row key
+        // keeps two applications to one company apart.
         q.sql = QStringLiteral(
             "SELECT Cover1.[Date], Cover1.Company, Cover1.Salutation, Cover1.FullName, "
             "Cover1.Address1, Cover1.Address2, Cover1.City, Cover1.State, Cover1.Zip, Cover1.InCA, "
             "Cover1.JobTitle, Cover1.FaxNumber, Cover1.PhoneNumber, Cover1.Extension, "
             "Cover1.EMail, JobSource.Source AS JobSource, SendVia.Description AS SendVia, "
             "MergeFile.FileName AS MergeFile, JobSource.ID AS JobID, SendVia.ID AS SendViaID, "
-            "CoverLetters.Text, Cover1.ResumeID "
+            "CoverLetters.Text, Cover1.ResumeID, Cover1.RowKey "
             "FROM (((Cover1 LEFT JOIN JobSource ON JobSource.ID = Cover1.JobSource) "
             "LEFT JOIN SendVia ON SendVia.ID = Cover1.SendVia) "
             "LEFT JOIN MergeFile ON MergeFile.ID = Cover1.MergeFile) "
             "LEFT JOIN CoverLetters ON CoverLetters.Code = Cover1.MergeFile "
+            "AND CoverLetters.Code <> -1 "
             "WHERE Cover1.[Date] >= ? AND Cover1.[Date] <= ? "
-            "ORDER BY Cover1.[Date], Cover1.Company, CoverLetters.Sequence");
+            "ORDER BY Cover1.[Date], Cover1.Company, Cover1.RowKey, CoverLetters.Sequence");
         q.params = range;
         break;
     case 6:

@@ -275,7 +275,8 @@ void BuildReportData(VbDate startDate)
         for (int i = 1; i <= days; ++i) {
             gcnnMaster.Execute(
                 QStringLiteral("INSERT INTO ReportData ([Day], [Date], [Week]) VALUES (?, ?, ?)"),
-                {Variant(Format(Variant(d), QStringLiteral("dddd"))), Variant(d), Variant(short(week))});
+                {Variant(Format(Variant(d), QStringLiteral("dddd"))), Variant(d),
+                 Variant(short(week))});
             d = d.addDays(1);
             // A Sunday opens a new week, except the second day of the month.
             if (i != 1 && d.dayOfWeek() == Qt::Sunday)

@@ -55,7 +55,8 @@ protected:
 
 TEST_F(LayoutRegistry, TheBuilderRunsTheLayoutRegisteredForANumberUntilItIsRemoved)
 {
-    // An inactive number (the open applications) and one with a layout of the builder's own.
+    // A number without a layout of the builder's own (the open applications, which the job search
+    // registers) and one with a layout of the builder's own.
     const struct
     {
         short number;
@@ -80,7 +81,7 @@ TEST_F(LayoutRegistry, TheBuilderRunsTheLayoutRegisteredForANumberUntilItIsRemov
         PrintReports(c.number, title);
 
         // A registered layout is built once, filled and shown; without one the number does what
-        // it did before (nothing for an inactive report, the builder's own layout otherwise).
+        // it did before (nothing without a layout, the builder's own layout otherwise).
         EXPECT_EQ(made, c.registered ? 1 : 0);
         EXPECT_EQ(previews, c.registered ? QStringList{title} : QStringList{});
         EXPECT_EQ(layoutName(c.number), c.registered ? QStringLiteral("rptRegistered") : own);

@@ -48,6 +48,8 @@ struct DisplayItem
     int image = -1;
     QString text;
     QString control; // the control the item comes from
+    // A line that ends exactly at its end points; other lines have their ends squared off.
+    bool flatCap = false;
 };
 
 struct DisplayPage

@@ -39,6 +39,21 @@ bool hasPages(Report &report)
 
 } // namespace
 
+PrinterSetupKeeper::PrinterSetupKeeper(QPrinter &printer)
+    : m_printer(printer), m_layout(printer.pageLayout()), m_fullPage(printer.fullPage())
+{}
+
+PrinterSetupKeeper::~PrinterSetupKeeper()
+{
+    m_printer.setFullPage(m_fullPage);
+    m_printer.setPageLayout(m_layout);
+}
+
+QString PrinterAccess::printerName()
+{
+    return currentPrinter().printerName();
+}
+
 void setPrinterAccess(PrinterAccess *access)
 {
     g_access = access;
@@ -61,19 +76,7 @@ bool printReport(Report &report, bool withDialog, QWidget *parent)
     const int count = int(list.pages.size());
     QPrinter &printer = printerAccess().currentPrinter();
     // The report brings its own paper and orientation; the printer keeps its set-up afterwards.
-    const QPageLayout saved = printer.pageLayout();
-    const bool savedFullPage = printer.fullPage();
-    struct Restore
-    {
-        QPrinter &p;
-        QPageLayout layout;
-        bool fullPage;
-        ~Restore()
-        {
-            p.setFullPage(fullPage);
-            p.setPageLayout(layout);
-        }
-    } restore{printer, saved, savedFullPage};
+    const PrinterSetupKeeper keep(printer);
 
     printer.setPageLayout(displayPageLayout(list));
     printer.setFullPage(true);

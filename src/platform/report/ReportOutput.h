@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageLayout>
 #include <QString>
 
 class QPrinter;
@@ -19,6 +20,24 @@ public:
     virtual QPrinter &currentPrinter() = 0;
     // Shows the printer dialog for `printer` (pages 1 to pageCount); false when cancelled.
     virtual bool choosePrinter(QPrinter &printer, int pageCount, QWidget *parent) = 0;
+    // The current printer's name as the system lists it ("" for a file printer).
+    virtual QString printerName();
+};
+
+// Keeps a printer's page set-up (paper, orientation, margins, full page) and gives it back when it
+// goes out of scope, so a document on its own paper leaves the printer as it found it.
+class PrinterSetupKeeper
+{
+public:
+    explicit PrinterSetupKeeper(QPrinter &printer);
+    ~PrinterSetupKeeper();
+    PrinterSetupKeeper(const PrinterSetupKeeper &) = delete;
+    PrinterSetupKeeper &operator=(const PrinterSetupKeeper &) = delete;
+
+private:
+    QPrinter &m_printer;
+    QPageLayout m_layout;
+    bool m_fullPage;
 };
 
 // Installs `access` (not owned; nullptr goes back to the system's printer).

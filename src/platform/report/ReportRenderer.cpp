@@ -77,7 +77,8 @@ void drawPage(QPainter &p, const DisplayList &list, int pageIndex, const std::ve
             break;
         }
         case DisplayItem::Kind::Line:
-            p.setPen(QPen(QColor::fromRgb(it.color), it.pen, Qt::SolidLine, Qt::SquareCap));
+            p.setPen(QPen(QColor::fromRgb(it.color), it.pen, Qt::SolidLine,
+                          it.flatCap ? Qt::FlatCap : Qt::SquareCap));
             p.drawLine(it.line);
             break;
         case DisplayItem::Kind::Box:

@@ -1,0 +1,430 @@
+// The cover letters over the shipped master database: one letter per application, its recipient
+// block, opening, body and closing, the sender block, the attachment line, and its delivery by fax,
+// e-mail, web text or post.
+#include "JobSearchTest.h"
+
+#include "core/Globals.h"
+#include "core/modOpenDatabases.h"
+#include "jobsearch/rptCoverLetter.h"
+#include "platform/data/Recordset.h"
+#include "platform/report/DirectPrinter.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportOutput.h"
+#include "reports/modPrintReports.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+using namespace zentrak;
+using namespace zentrak::test;
+
+namespace {
+
+QDate d(int y, int m, int day)
+{
+    return QDate(y, m, day);
+}
+
+const QString kOpening0 = QStringLiteral("I apply for the <JobTitle> job that I found through");
+const QString kOpening1 = QStringLiteral("My work fits the <JobTitle> role.");
+const QString kCalifornia = QStringLiteral("I can work in California.");
+const QString kClosing = QStringLiteral("Thank you for your time.");
+
+class CoverLetters : public JobSearchTest
+{
+protected:
+    void SetUp() override
+    {
+        JobSearchTest::SetUp();
+        // Standard paragraphs of our own, so the letters' texts read plainly here.
+        for (const auto &[seq, text] : std::initializer_list<std::pair<int, QString>>{
+                 {0, kOpening0}, {1, kOpening1}, {25, kCalifornia}, {30, kClosing}})
+            execute(
+                QStringLiteral("UPDATE CoverLetters SET Text = ? WHERE Code = -1 AND Sequence = ?"),
+                {Variant(text), Variant(seq)});
+        setUser({{"UserName", "Pat Doe"},
+                 {"UserAddress", "9 Oak Ave"},
+                 {"UserCityStZip", "Waco, TX 76701"},
+                 {"Company", "Doe Consulting"},
+                 {"Phone", "254-555-0100"},
+                 {"Mobile", Variant::null()},
+                 {"Email", ""},
+                 {"Web", "www.doe.example"}});
+        QDir(programDir()).mkdir(QStringLiteral("resumes"));
+        for (const char *name : {"resume.PDF", "Resume.doc"}) {
+            QFile f(path(QStringLiteral("resumes/") + QLatin1String(name)));
+            f.open(QIODevice::WriteOnly);
+            f.write("resume");
+        }
+        gstrResumeDir = path(QStringLiteral("resumes")); // no separator at its end
+    }
+
+    // The paragraphs of a letter type, in order.
+    static QStringList paragraphs(long code)
+    {
+        auto rs = gcnnMaster.OpenRecordset(
+            QStringLiteral("SELECT Text FROM CoverLetters WHERE Code = %1 ORDER BY Sequence")
+                .arg(code));
+        QStringList texts;
+        for (; !rs->EOF_(); rs->MoveNext())
+            texts << rs->value(QStringLiteral("Text")).str();
+        return texts;
+    }
+
+    static Application letter(const QString &company, long sendVia, long mergeFile = 1)
+    {
+        Application a;
+        a.date = d(2011, 4, 4);
+        a.company = company;
+        a.fullName = QStringLiteral("Jane Roe");
+        a.address1 = QStringLiteral("100 Main St");
+        a.city = QStringLiteral("Austin");
+        a.state = QStringLiteral("TX");
+        a.zip = QStringLiteral("78701");
+        a.jobTitle = QStringLiteral("Analyst");
+        a.sendVia = sendVia;
+        a.mergeFile = mergeFile;
+        a.jobSource = 2; // "an Internet job board"
+        a.resumeID = 1;
+        a.salutation = QStringLiteral("Ms. Roe");
+        a.email = QStringLiteral("jroe@acme.example");
+        a.fax = QStringLiteral("512-555-0199");
+        return a;
+    }
+
+    static int count(const Report &r, int page, const QString &text)
+    {
+        int n = 0;
+        for (const DisplayItem &it : r.displayList().pages[std::size_t(page - 1)].items)
+            n += it.kind == DisplayItem::Kind::Text ? int(it.text.count(text)) : 0;
+        return n;
+    }
+    static bool hasImage(const Report &r, int page, const QString &control)
+    {
+        for (const DisplayItem &it : r.displayList().pages[std::size_t(page - 1)].items) {
+            if (it.kind == DisplayItem::Kind::Image && it.control == control)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(CoverLetters, TheResumeFileIsFoundInItsFolder)
+{
+    const struct
+    {
+        QString folder;
+        QString name;
+        QString file;
+    } cases[] = {
+        {path("resumes"), "Resume.doc", path("resumes/Resume.doc")},
+        {path("resumes/"), "Resume.doc", path("resumes/Resume.doc")},
+        {path("resumes"), "Resume.pdf", path("resumes/resume.PDF")},
+        {path("resumes"), "Missing.pdf", path("resumes/Missing.pdf")},
+        {path("resumes"), "", path("resumes")},
+        {"", "Zentrak.ini", path("Zentrak.ini")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ResumeFilePath(c.folder, c.name), c.file)
+            << c.folder.toStdString() << " " << c.name.toStdString();
+}
+
+TEST_F(CoverLetters, ALetterReadsAsTheApplicationAndTheSenderSay)
+{
+    Application a = letter("Acme Corp", 1);
+    a.address2 = "Suite 5";
+    addApplication(a);
+    Application b = letter("Bolt Inc", 3);
+    b.city = "";
+    addApplication(b);
+
+    const auto r = runLetters(d(2011, 4, 4), d(2011, 4, 4));
+    ASSERT_EQ(r->pageCount(), 2);
+    const QString opening = QStringLiteral("I apply for the Analyst job that I found through an "
+                                           "Internet job board.  ") +
+                            kOpening1;
+    const QString closing = kClosing;
+    const QMap<QString, QString> first = pageTexts(*r, 1);
+    const QMap<QString, QString> want{
+        {"lblNameHeader", "PAT DOE"},
+        {"lblReturnAddress", "9 Oak Ave - Waco, TX 76701"},
+        {"Field1", "April 4, 2011"},
+        {"txtFullName", "Jane Roe"},
+        {"txtEmailFax", "FAX: 512-555-0199"},
+        {"txtCompany", "Acme Corp"},
+        {"txtAddress1", "100 Main St"},
+        {"txtAddress2", "Suite 5"},
+        {"txtAddress3", "Austin, TX  78701"},
+        {"txtSalutation", "Dear Ms. Roe:"},
+        {"txtOpening", opening},
+        {"txtText", paragraphs(1).join('|')},
+        {"txtClosing", closing},
+        {"lblClosing", "Sincerely,"},
+        {"lblName", "Pat Doe"},
+        {"lblCompany", "Doe Consulting"},
+        {"lblPhone", "Phone:  254-555-0100"},
+        {"lblWeb", "Web: www.doe.example"},
+        {"lblAttachment", "Attachment:  Resume "},
+    };
+    EXPECT_EQ(first, want);
+    // Without a second address line the city line moves up; an empty city keeps its comma.
+    const QMap<QString, QString> second = pageTexts(*r, 2);
+    EXPECT_EQ(second.value("txtAddress2"), QStringLiteral(", TX  78701"));
+    EXPECT_FALSE(second.contains("txtAddress3"));
+    EXPECT_FALSE(second.contains("txtEmailFax"));
+}
+
+TEST_F(CoverLetters, TwoApplicationsToOneCompanyAreTwoLettersEachDeliveredOnce)
+{
+    Application first = letter("Acme Corp", 2, 1);
+    first.jobTitle = "Analyst";
+    Application second = letter("Acme Corp", 2, 2);
+    second.jobTitle = "Architect";
+    second.email = "hr@acme.example";
+    addApplication(first);
+    addApplication(second);
+
+    const auto r = runLetters(d(2011, 4, 4), d(2011, 4, 4));
+    ASSERT_EQ(r->pageCount(), 2);
+    EXPECT_EQ(pageTexts(*r, 1).value("txtText"), paragraphs(1).join('|'));
+    EXPECT_EQ(pageTexts(*r, 2).value("txtText"), paragraphs(2).join('|'));
+    ASSERT_EQ(services.mail.messages.size(), 2);
+    EXPECT_EQ(services.mail.messages[0].message.subject, QStringLiteral("Analyst Position"));
+    EXPECT_EQ(services.mail.messages[0].message.recipAddress, QStringLiteral("jroe@acme.example"));
+    EXPECT_EQ(services.mail.messages[1].message.subject, QStringLiteral("Architect Position"));
+    EXPECT_EQ(services.mail.messages[1].message.recipAddress, QStringLiteral("hr@acme.example"));
+    EXPECT_EQ(services.mail.logOns.size(), 1);
+
+    // Printing and exporting the run afterwards draws it again and delivers nothing more.
+    PdfExport pdf;
+    pdf.setFileName(path("letters.pdf"));
+    pdf.exportReport(*r);
+    printReport(*r, false);
+    EXPECT_EQ(services.mail.messages.size(), 2);
+}
+
+TEST_F(CoverLetters, TheLetterTypeNoneHasOneEmptyParagraphAndTheStandardOnesOnlyInTheirPlaces)
+{
+    addApplication(letter("Acme Corp", 3, -1));
+    const auto r = runLetters(d(2011, 4, 4), d(2011, 4, 4));
+    ASSERT_EQ(r->pageCount(), 1);
+    const QMap<QString, QString> texts = pageTexts(*r, 1);
+    EXPECT_FALSE(texts.contains("txtText"));
+    EXPECT_EQ(count(*r, 1, "<JobTitle>"), 1); // the one paragraph 1 carries, printed as it stands
+    EXPECT_EQ(count(*r, 1, kClosing), 1);
+    EXPECT_EQ(count(*r, 1, kCalifornia), 0);
+}
+
+TEST_F(CoverLetters, TheCaliforniaParagraphComesBeforeTheClosingForJobsInCalifornia)
+{
+    const struct
+    {
+        bool inCA;
+        QString state;
+        bool included;
+    } cases[] = {
+        {true, "WA", true},
+        {false, "CA", true},
+        {false, "ca", false},
+        {false, "WA", false},
+    };
+    for (const auto &c : cases) {
+        Application a = letter("Acme " + c.state + (c.inCA ? " in CA" : ""), 3);
+        a.inCA = c.inCA;
+        a.state = c.state;
+        addApplication(a);
+    }
+    const auto r = runLetters(d(2011, 4, 4), d(2011, 4, 4));
+    ASSERT_EQ(r->pageCount(), 4);
+    for (int page = 1; page <= 4; ++page) {
+        const QMap<QString, QString> texts = pageTexts(*r, page);
+        const QString company = texts.value("txtCompany");
+        bool matched = false;
+        for (const auto &c : cases) {
+            if (company != "Acme " + c.state + (c.inCA ? " in CA" : ""))
+                continue;
+            matched = true;
+            EXPECT_EQ(texts.value("txtClosing"),
+                      c.included ? kCalifornia + "\n\n" + kClosing : kClosing)
+                << company.toStdString();
+        }
+        EXPECT_TRUE(matched) << company.toStdString();
+    }
+}
+
+TEST_F(CoverLetters, TheAttachmentLineAndTheSignatureFollowTheSendMethod)
+{
+    QImage signature(60, 20, QImage::Format_RGB32);
+    signature.fill(Qt::black);
+    ASSERT_TRUE(signature.save(path("Signature.png")));
+    settings["SignaturePicture"] = "signature.PNG";
+    execute(
+        QStringLiteral("INSERT INTO Resumes (ID, ResumeName, IsActive) VALUES (3, 'CV.PDF', -1)"));
+    QFile(path("resumes/resume.PDF")).copy(path("resumes/cv.pdf"));
+    const struct
+    {
+        long sendVia;
+        long resume;
+        QString attachment; // "" prints no line
+        bool signature;
+    } cases[] = {
+        {2, 1, "Attachment:  Resume in Adobe® PDF format", false},
+        {2, 3, "Attachment:  Resume in Adobe® PDF format", false},
+        {2, 2, "Attachment:  Resume in Microsoft® Word format", false},
+        {1, 1, "Attachment:  Resume ", true},
+        {3, 2, "Attachment:  Resume ", false},
+        {4, 1, "", false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        Application a = letter(QStringLiteral("Company %1").arg(++n), c.sendVia);
+        a.resumeID = c.resume;
+        addApplication(a);
+    }
+    const auto r = runLetters(d(2011, 4, 4), d(2011, 4, 4));
+    ASSERT_EQ(r->pageCount(), int(std::size(cases)));
+    for (int page = 1; page <= r->pageCount(); ++page) {
+        const auto &c = cases[page - 1];
+        const QMap<QString, QString> texts = pageTexts(*r, page);
+        EXPECT_EQ(texts.value("txtCompany"), QStringLiteral("Company %1").arg(page));
+        EXPECT_EQ(texts.value("lblAttachment"), c.attachment) << page;
+        EXPECT_EQ(hasImage(*r, page, "imgSignature"), c.signature) << page;
+    }
+    // The e-mail attaches the resume the folder holds, its name matched without regard to case.
+    ASSERT_EQ(services.mail.messages.size(), 3);
+    EXPECT_EQ(services.mail.messages[0].message.attachmentPath, path("resumes/resume.PDF"));
+    EXPECT_EQ(services.mail.messages[1].message.attachmentPath, path("resumes/cv.pdf"));
+    EXPECT_EQ(services.mail.messages[2].message.attachmentPath, path("resumes/Resume.doc"));
+}
+
+TEST_F(CoverLetters, AnEmailLetterGoesToTheMailClientAsText)
+{
+    settings["ResumePdfAddress"] = "https://doe.example/resume.pdf";
+    settings["MailProfile"] = "Work";
+    Application a = letter("Acme Corp", 2);
+    a.email = "JRoe@Acme.example";
+    addApplication(a);
+
+    const auto r = runLetters(d(2011, 4, 4), d(2011, 4, 4));
+    ASSERT_EQ(services.mail.logOns.size(), 1);
+    EXPECT_EQ(services.mail.logOns[0].userName, QStringLiteral("Work"));
+    EXPECT_FALSE(services.mail.logOns[0].downloadMail);
+    ASSERT_EQ(services.mail.messages.size(), 1);
+    const MailMessage &m = services.mail.messages[0].message;
+    EXPECT_EQ(m.recipAddress, QStringLiteral("JRoe@Acme.example"));
+    EXPECT_EQ(m.subject, QStringLiteral("Analyst Position"));
+    EXPECT_EQ(m.attachmentPath, path("resumes/resume.PDF"));
+    EXPECT_TRUE(services.mail.messages[0].showDialog);
+    QStringList body{"Jane Roe",
+                     "Acme Corp",
+                     "100 Main St",
+                     "Austin, TX  78701",
+                     "",
+                     "Dear Ms. Roe:",
+                     "",
+                     "I apply for the Analyst job that I found through an Internet job board.  " +
+                         kOpening1,
+                     ""};
+    for (const QString &p : paragraphs(1))
+        body << p << "";
+    body << kClosing << ""
+         << "Sincerely,"
+         << ""
+         << "Pat Doe"
+         << "Doe Consulting"
+         << "Phone:  254-555-0100"
+         << ""
+         << ""
+         << "Web: www.doe.example"
+         << "Resume (PDF Format):  https://doe.example/resume.pdf"
+         << "Resume (Word Format):  "
+         << ""
+         << "Attachment:  Resume in Adobe® PDF format"
+         << "";
+    EXPECT_EQ(m.noteText, body.join("\r\n"));
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(CoverLetters, AWebLetterIsWrittenAsTextAndShownForCopying)
+{
+    Application a = letter("Acme Corp", 4);
+    a.company = "Café Zürich";
+    addApplication(a);
+    const auto r = runLetters(d(2011, 4, 4), d(2011, 4, 4));
+    ASSERT_EQ(viewer.shown, QStringList{path("tmpWebText.txt")});
+    QStringList text{
+        "Jane Roe",
+        "Café Zürich",
+        "",
+        "Dear Ms. Roe:",
+        "",
+        "I apply for the Analyst job that I found through an Internet job board.  " + kOpening1,
+        ""};
+    for (const QString &p : paragraphs(1))
+        text << p << "";
+    text << "" << kClosing << ""
+         << "Sincerely,"
+         << ""
+         << ""
+         << ""
+         << "Pat Doe"
+         << "Doe Consulting"
+         << "Phone:  254-555-0100"
+         << ""
+         << ""
+         << "Web: www.doe.example"
+         << "Resume (PDF Format):  "
+         << "Resume (Word Format):  "
+         << "";
+    EXPECT_EQ(viewer.contents.value(0), text.join("\r\n"));
+    EXPECT_TRUE(services.mail.messages.isEmpty());
+}
+
+TEST_F(CoverLetters, AWebTextFileThatCannotBeWrittenIsNamedAndTheLettersGoOn)
+{
+    ASSERT_TRUE(QDir(programDir()).mkdir("tmpWebText.txt")); // a folder where the file belongs
+    addApplication(letter("Acme Corp", 4));
+    addApplication(letter("Bolt Inc", 1));
+    std::unique_ptr<rptCoverLetter> r;
+    EXPECT_FALSE(endsProgram([&] { r = runLetters(d(2011, 4, 4), d(2011, 4, 4)); }));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->pageCount(), 2);
+    EXPECT_TRUE(viewer.shown.isEmpty());
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].prompt.contains(path("tmpWebText.txt")))
+        << boxes.shown[0].prompt.toStdString();
+    EXPECT_EQ(boxes.shown[0].icon(), vbExclamation);
+}
+
+TEST_F(CoverLetters, NoApplicationsInTheRangeIsNothingToReport)
+{
+    addApplication(letter("Acme Corp", 2));
+    const auto r = runLetters(d(2011, 5, 1), d(2011, 5, 31));
+    EXPECT_EQ(r->pageCount(), 0);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Nothing to report"));
+    EXPECT_TRUE(services.mail.messages.isEmpty());
+}
+
+TEST_F(CoverLetters, TheBuilderExportsTheLettersAndThenPrintsTheEnvelopes)
+{
+    addApplication(letter("Acme Corp", 3));
+    addApplication(letter("Bolt Inc", 1));
+    const QString pdf = path("letters.pdf");
+    services.dialogs.answer(DialogKind::Open, pdf);
+    gdteReportDates[0] = toVbDate(d(2011, 4, 1));
+    gdteReportDates[1] = toVbDate(d(2011, 4, 30));
+    gintReportOutput = 4;
+    PrintReports(5, QStringLiteral("Cover Letters"));
+
+    const QString text = pdfText(pdf);
+    EXPECT_EQ(text.count(QStringLiteral("Dear Ms. Roe:")), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("PAT DOE")));
+    ASSERT_EQ(documents.size(), 1u); // the envelope of the letter by post
+    if (qEnvironmentVariableIsSet("ZENTRAK_KEEP_PNG"))
+        QFile::copy(renderFirstPage(pdf, 100),
+                    qEnvironmentVariable("ZENTRAK_KEEP_PNG") + "/letter.png");
+}
+
+} // namespace

@@ -1,0 +1,253 @@
+// The open job applications, from the shipped database file and from the MariaDB test server:
+// which applications are listed, their order, the two-line entry, columns cut and grown.
+#include "JobSearchTest.h"
+
+#include "core/Globals.h"
+#include "core/modOpenControlDB.h"
+#include "core/modOpenDatabases.h"
+#include "jobsearch/rptCurrentSearch.h"
+#include "logic/ReportQueries.h"
+#include "platform/report/ReportOutput.h"
+#include "reports/modPrintReports.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcessEnvironment>
+
+using namespace zentrak;
+using namespace zentrak::test;
+
+namespace {
+
+using Entry = QMap<QString, QString>; // the texts of one application's entry, by control
+
+struct Listing
+{
+    QList<Entry> entries;
+    QList<int> tops; // where each entry starts on its page
+    int pages = 0;
+};
+
+class CurrentSearch : public JobSearchTest
+{
+protected:
+    // The same applications on either database; `tag` keeps the names of one run apart.
+    void enterApplications(const QString &tag, const QDate &monday)
+    {
+        auto app = [&](int day, const QString &company, long source, long sendVia) {
+            Application a;
+            a.date = monday.addDays(day);
+            a.company = company + tag;
+            a.jobTitle = "Analyst";
+            a.fullName = "Jane Roe";
+            a.phone = "512-555-0100";
+            a.extension = "12";
+            a.jobSource = source;
+            a.sendVia = sendVia;
+            return a;
+        };
+        addApplication(app(0, "Bolt Inc", 1, 3));
+        addApplication(app(0, "Acme Corp", 2, 2));
+        Application open = app(2, "Dyno LLC", 0, 0); // no source, no send method
+        open.responseDate = monday.addDays(4);
+        addApplication(open);
+        Application closed = app(3, "Closed Co", 1, 1);
+        closed.closed = true;
+        addApplication(closed);
+        Application longOne = app(1,
+                                  "Consolidated Amalgamated International Holdings of North "
+                                  "America and Elsewhere",
+                                  3, 4);
+        longOne.jobTitle = "Senior Principal Staff Enterprise Solutions Architect for Cloud "
+                           "Migration Programmes";
+        longOne.memo = QStringLiteral("Called twice. ").repeated(40);
+        addApplication(longOne);
+        addApplication(app(10, "Later Co", 1, 1)); // outside the range
+    }
+
+    Listing list(const QDate &from, const QDate &to)
+    {
+        rptCurrentSearch r;
+        r.pageSetup().orientation = PageOrientation::Landscape;
+        r.pageSetup().leftMargin = r.pageSetup().rightMargin = 360;
+        r.pageSetup().topMargin = 720;
+        r.pageSetup().bottomMargin = 360;
+        r.dataControl().setSource(OpenReportRows(BuildReportQuery(6, from, to)));
+        r.run();
+        Listing l;
+        l.pages = r.pageCount();
+        for (const DisplayPage &page : r.displayList().pages) {
+            for (const DisplayItem &it : page.items) {
+                if (it.kind != DisplayItem::Kind::Text)
+                    continue;
+                if (it.control == QLatin1String("txtDate")) {
+                    l.entries << Entry{};
+                    l.tops << it.box.top();
+                }
+                if (it.control.startsWith(QLatin1String("txt")) && !l.entries.isEmpty() &&
+                    it.control != QLatin1String("txtPageCount"))
+                    l.entries.last()[it.control] = it.text;
+            }
+        }
+        if (l.pages > 0 && qEnvironmentVariableIsSet("ZENTRAK_KEEP_PNG")) {
+            PdfExport pdf;
+            pdf.setFileName(path("search.pdf"));
+            pdf.exportReport(r);
+            QFile::copy(renderFirstPage(path("search.pdf"), 100),
+                        qEnvironmentVariable("ZENTRAK_KEEP_PNG") + "/search.png");
+        }
+        return l;
+    }
+
+    // What every listing of enterApplications() must show.
+    void checkListing(const Listing &l, const QString &tag, const QDate &monday)
+    {
+        QStringList companies;
+        for (const Entry &e : l.entries)
+            companies << e.value("txtCompany");
+        ASSERT_EQ(l.entries.size(), 4) << companies.join(", ").toStdString();
+        const QString mdy = QStringLiteral("MM/dd/yyyy");
+        // Newest first; one date's applications by company.
+        EXPECT_EQ(l.entries[0].value("txtCompany"), "Dyno LLC" + tag);
+        EXPECT_EQ(l.entries[0].value("txtDate"), monday.addDays(2).toString(mdy));
+        EXPECT_TRUE(l.entries[1].value("txtCompany").startsWith("Consolidated"));
+        EXPECT_EQ(l.entries[2].value("txtCompany"), "Acme Corp" + tag);
+        EXPECT_EQ(l.entries[3].value("txtCompany"), "Bolt Inc" + tag);
+        EXPECT_EQ(l.entries[3].value("txtDate"), monday.toString(mdy));
+        // The two lines of an entry.
+        const Entry &acme = l.entries[2];
+        EXPECT_EQ(acme.value("txtJobTitle"), "Analyst");
+        EXPECT_EQ(acme.value("txtFullName"), "Jane Roe");
+        EXPECT_EQ(acme.value("txtPhoneNumber"), "512-555-0100");
+        EXPECT_EQ(acme.value("txtExtension"), "12");
+        EXPECT_EQ(acme.value("txtSource"), "an Internet job board");
+        EXPECT_EQ(acme.value("txtSentVia"), "E-Mail");
+        EXPECT_FALSE(acme.contains("txtResponseDate"));
+        // No source or send method: those columns stay empty; a response date shows.
+        const Entry &dyno = l.entries[0];
+        EXPECT_FALSE(dyno.contains("txtSource"));
+        EXPECT_FALSE(dyno.contains("txtSentVia"));
+        EXPECT_EQ(dyno.value("txtResponseDate"), monday.addDays(4).toString(mdy));
+        // Company and job title are cut at their width; the memo grows the entry.
+        const Entry &longOne = l.entries[1];
+        const QString company = "Consolidated Amalgamated International Holdings of North "
+                                "America and Elsewhere" +
+                                tag;
+        EXPECT_TRUE(company.startsWith(longOne.value("txtCompany")));
+        EXPECT_LT(longOne.value("txtCompany").size(), company.size());
+        EXPECT_FALSE(longOne.value("txtJobTitle").contains('\n'));
+        const QString title =
+            QStringLiteral("Senior Principal Staff Enterprise Solutions Architect "
+                           "for Cloud Migration Programmes");
+        EXPECT_TRUE(title.startsWith(longOne.value("txtJobTitle")));
+        EXPECT_LT(longOne.value("txtJobTitle").size(), title.size());
+        EXPECT_GT(l.tops[2] - l.tops[1], l.tops[1] - l.tops[0]);
+        EXPECT_EQ(l.tops[1] - l.tops[0], l.tops[3] - l.tops[2]);
+    }
+};
+
+TEST_F(CurrentSearch, OpenApplicationsOfTheRangeNewestFirst)
+{
+    const QDate monday(2011, 4, 4);
+    enterApplications(QString(), monday);
+    checkListing(list(monday, monday.addDays(6)), QString(), monday);
+}
+
+TEST_F(CurrentSearch, OnlyClosedApplicationsIsNothingToReport)
+{
+    Application a;
+    a.date = QDate(2011, 4, 4);
+    a.company = "Closed Co";
+    a.closed = true;
+    addApplication(a);
+    EXPECT_EQ(list(QDate(2011, 4, 1), QDate(2011, 4, 30)).pages, 0);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Nothing to report"));
+}
+
+TEST_F(CurrentSearch, TheBuilderPrintsTheListWithItsTitlePeriodAndFooter)
+{
+    enterApplications(QString(), QDate(2011, 4, 4));
+    const QString pdf = path("search.pdf");
+    services.dialogs.answer(DialogKind::Open, pdf);
+    gdteReportDates[0] = toVbDate(QDate(2011, 4, 1));
+    gdteReportDates[1] = toVbDate(QDate(2011, 4, 30));
+    gintReportOutput = 4;
+    PrintReports(6, QStringLiteral("Open Job Applications"));
+
+    QStringList lines;
+    for (const QString &line : pdfText(pdf).split('\n'))
+        lines << line.simplified();
+    const QString today = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+    for (const QString &want :
+         {QStringLiteral("Open Job Applications"), QStringLiteral("04/01/2011 Through 04/30/2011"),
+          QStringLiteral(
+              "Date Company/Job Title Contact Name/Phone/Ext Source/Sent Via Response Notes"),
+          QStringLiteral("04/04/2011 Acme Corp Jane Roe an Internet job board"),
+          QStringLiteral("Report - Open Job Applications Page 1 of 1 Report Printed on ") + today})
+        EXPECT_TRUE(lines.contains(want)) << want.toStdString() << "\n"
+                                          << lines.join('\n').toStdString();
+    if (qEnvironmentVariableIsSet("ZENTRAK_KEEP_PNG"))
+        QFile::copy(renderFirstPage(pdf, 100),
+                    qEnvironmentVariable("ZENTRAK_KEEP_PNG") + "/search-built.png");
+}
+
+QString env(const char *name)
+{
+    return QProcessEnvironment::systemEnvironment().value(QLatin1String(name));
+}
+
+// The same on the MariaDB test server that tools/test starts.
+class ServerCurrentSearch : public CurrentSearch
+{
+protected:
+    void SetUp() override
+    {
+        CurrentSearch::SetUp();
+        for (const char *name :
+             {"ZENTRAK_TEST_MARIADB_SERVER", "ZENTRAK_TEST_MARIADB_PORT",
+              "ZENTRAK_TEST_MARIADB_USER", "ZENTRAK_TEST_MARIADB_PASSWORD", "ODBCSYSINI"})
+            ASSERT_FALSE(env(name).isEmpty())
+                << name
+                << " is not set: run the tests through tools/test, which starts the "
+                   "MariaDB test server";
+        ASSERT_EQ(OpenControlDatabase(), 0);
+        QString database = QStringLiteral("zentrak");
+        ASSERT_EQ(BuildConnectString(5, database, env("ZENTRAK_TEST_MARIADB_PASSWORD"),
+                                     env("ZENTRAK_TEST_MARIADB_SERVER") + QLatin1Char(':') +
+                                         env("ZENTRAK_TEST_MARIADB_PORT"),
+                                     env("ZENTRAK_TEST_MARIADB_USER")),
+                  0);
+        gcnnMaster.Close();
+        gcnnMaster.Open(gstrConnectString);
+        SetSQLGlobals();
+        // A week and names of this test process's own, so tests can share the server.
+        const long base = long(QCoreApplication::applicationPid() % 300000);
+        tag = QStringLiteral(" #%1").arg(base);
+        monday = QDate(2301, 1, 7).addDays(7 * (base % 3000)); // a Monday
+    }
+    void TearDown() override
+    {
+        if (gcnnMaster.State() == adStateOpen) {
+            try {
+                gcnnMaster.Execute(
+                    QStringLiteral("DELETE FROM Cover1 WHERE [Date] >= ? AND [Date] <= ?"),
+                    {Variant(monday), Variant(monday.addDays(13))});
+            } catch (const std::exception &) {
+            }
+        }
+        gintDBType = 0;
+        CurrentSearch::TearDown();
+    }
+    QString tag;
+    QDate monday;
+};
+
+TEST_F(ServerCurrentSearch, OpenApplicationsOfTheRangeNewestFirst)
+{
+    ASSERT_EQ(monday.dayOfWeek(), 1);
+    enterApplications(tag, monday);
+    checkListing(list(monday, monday.addDays(6)), tag, monday);
+}
+
+} // namespace

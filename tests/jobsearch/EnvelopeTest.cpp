@@ -1,0 +1,351 @@
+// The envelopes printed after the cover letters: which applications get one, the prompt before
+// each, the addresses and bars where the "Standard #10" layout puts them, one envelope through a
+// PDF printer, and the failures that stop the run without ending the program.
+#include "JobSearchTest.h"
+
+#include "core/Globals.h"
+#include "jobsearch/Module3.h"
+#include "platform/report/DirectPrinter.h"
+
+#include <QFile>
+#include <QProcess>
+#include <cmath>
+
+using namespace zentrak;
+using namespace zentrak::test;
+
+namespace {
+
+QDate d(int y, int m, int day)
+{
+    return QDate(y, m, day);
+}
+
+// The shipped "Standard #10" row, in twips (a tenth of an inch is 144 twips).
+constexpr int kTenth = 144;
+constexpr int kReturnCol = 3 * kTenth, kReturnRow = 3 * kTenth;
+constexpr int kAddrCol = 40 * kTenth, kAddrRow = 18 * kTenth;
+constexpr int kBarCol = 50 * kTenth, kBarRow = 35 * kTenth;
+constexpr int kFimCol = 67 * kTenth, kFimRow = 1 * kTenth;
+// Pens of a 300 dpi printer: 5 pixels for the bars, 8 for the FIM.
+constexpr int kBarPen = 5 * 1440 / 300;
+constexpr int kFimPen = 8 * 1440 / 300;
+
+struct TextLine
+{
+    QString text;
+    QPoint at;
+    double size;
+};
+
+QList<TextLine> textsOf(const DisplayList &doc)
+{
+    QList<TextLine> lines;
+    for (const DisplayItem &it : doc.pages.at(0).items) {
+        if (it.kind == DisplayItem::Kind::Text)
+            lines << TextLine{it.text, it.box.topLeft(), doc.fonts[std::size_t(it.font)].size};
+    }
+    return lines;
+}
+
+QStringList textsOfSize(const DisplayList &doc, double size)
+{
+    QStringList texts;
+    for (const TextLine &l : textsOf(doc)) {
+        if (l.size == size)
+            texts << l.text;
+    }
+    return texts;
+}
+
+QList<QLine> linesWithPen(const DisplayList &doc, int pen)
+{
+    QList<QLine> lines;
+    for (const DisplayItem &it : doc.pages.at(0).items) {
+        if (it.kind == DisplayItem::Kind::Line && it.pen == pen)
+            lines << it.line;
+    }
+    return lines;
+}
+
+class Envelopes : public JobSearchTest
+{
+protected:
+    Application post(const QDate &date, const QString &company)
+    {
+        Application a;
+        a.date = date;
+        a.company = company;
+        a.sendVia = 3;
+        return a;
+    }
+    int prompts() const
+    {
+        int n = 0;
+        for (const RecordedBox &b : boxes.shown)
+            n += b.prompt == QLatin1String("Load Envelope into Printer");
+        return n;
+    }
+};
+
+TEST_F(Envelopes, EveryPostApplicationOfTheRangeGetsItsOwnEnvelopeAfterThePrompt)
+{
+    Application five = post(d(2011, 4, 4), "Acme Corp");
+    five.fullName = "Jane Roe";
+    five.address1 = "100 Main St";
+    five.address2 = "Suite 5";
+    five.city = "Austin";
+    five.state = "TX";
+    five.zip = "78701-1234";
+    addApplication(five);
+    Application cancelled = post(d(2011, 4, 4), "Bolt Inc");
+    cancelled.city = "Dallas";
+    addApplication(cancelled);
+    Application two;
+    two.date = d(2011, 4, 5);
+    two.sendVia = 3;
+    two.fullName = "Sam Poe";
+    two.state = "CA";
+    two.zip = "94105";
+    addApplication(two);
+    Application badZip = post(d(2011, 4, 6), "Dyno LLC");
+    badZip.city = "Reno";
+    badZip.zip = "8950";
+    addApplication(badZip);
+    Application fax = post(d(2011, 4, 5), "Fax Co");
+    fax.sendVia = 1;
+    addApplication(fax);
+    addApplication(post(d(2011, 4, 11), "Later Co"));
+    setUser({{"UserName", "Pat Doe"},
+             {"UserAddress", "9 Oak Ave"},
+             {"UserCityStZip", "Waco, TX 76701"}});
+
+    boxes.answer(vbOK);
+    boxes.answer(vbCancel);
+    printEnvelopes(d(2011, 4, 4), d(2011, 4, 10));
+
+    EXPECT_EQ(prompts(), 4);
+    for (const RecordedBox &b : boxes.shown) {
+        if (b.prompt == QLatin1String("Load Envelope into Printer")) {
+            EXPECT_EQ(b.buttonSet(), vbOKCancel);
+            EXPECT_EQ(b.icon(), vbInformation);
+            EXPECT_EQ(b.title, QStringLiteral("Cover Letter Information"));
+        }
+    }
+    ASSERT_EQ(documents.size(), 3u);
+    const QStringList returnAddress{"Pat Doe", "9 Oak Ave", "Waco, TX 76701"};
+    const QList<QStringList> recipients{
+        {"Jane Roe", "Acme Corp", "100 Main St", "Suite 5", "Austin, TX  78701-1234"},
+        {"Sam Poe", "CA  94105"},
+        {"Dyno LLC", "Reno, 8950"},
+    };
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        const DisplayList &doc = documents[i];
+        EXPECT_TRUE(doc.landscape);
+        EXPECT_EQ(doc.pageWidth, int(9.5 * 1440));
+        EXPECT_EQ(doc.pageHeight, int(4.125 * 1440));
+        ASSERT_EQ(doc.pages.size(), 1u);
+        EXPECT_EQ(textsOfSize(doc, 12), returnAddress) << i;
+        EXPECT_EQ(textsOfSize(doc, 14), recipients[int(i)]) << i;
+        // Each block starts at its row and column and runs down one line of its font at a time.
+        for (double size : {12.0, 14.0}) {
+            const QPoint origin =
+                size == 12 ? QPoint(kReturnCol, kReturnRow) : QPoint(kAddrCol, kAddrRow);
+            int step = 0;
+            int n = 0;
+            int lastY = 0;
+            for (const TextLine &l : textsOf(doc)) {
+                if (l.size != size)
+                    continue;
+                EXPECT_EQ(l.at.x(), origin.x());
+                if (n == 0)
+                    EXPECT_EQ(l.at.y(), origin.y());
+                else if (n == 1)
+                    step = l.at.y() - lastY;
+                else
+                    EXPECT_EQ(l.at.y() - lastY, step);
+                lastY = l.at.y();
+                ++n;
+            }
+            EXPECT_GT(n < 2 ? 1 : step, 0);
+        }
+    }
+    // Bars for the ZIP+4 code and the five-digit code, the FIM only for the first; none for the
+    // ZIP code of four digits, which is reported after its prompt.
+    EXPECT_EQ(linesWithPen(documents[0], kBarPen).size(), 52);
+    EXPECT_EQ(linesWithPen(documents[0], kFimPen).size(), 5);
+    EXPECT_EQ(linesWithPen(documents[1], kBarPen).size(), 32);
+    EXPECT_TRUE(linesWithPen(documents[1], kFimPen).isEmpty());
+    EXPECT_TRUE(linesWithPen(documents[2], kBarPen).isEmpty());
+    ASSERT_EQ(boxes.shown.size(), 5);
+    EXPECT_EQ(boxes.shown[3].prompt, QStringLiteral("Load Envelope into Printer"));
+    EXPECT_TRUE(boxes.shown[4].prompt.startsWith(QStringLiteral("Invalid Zip Code Specified!")));
+}
+
+TEST_F(Envelopes, BarsAndMarkStandWhereTheLayoutPutsThem)
+{
+    Application a = post(d(2011, 4, 4), "Acme Corp");
+    a.city = "Austin";
+    a.state = "TX";
+    a.zip = "78701-1234";
+    addApplication(a);
+    printEnvelopes(d(2011, 4, 4), d(2011, 4, 4));
+    ASSERT_EQ(documents.size(), 1u);
+
+    // Each bar is a line across the pitch of 68 twips; full bars 160 twips from the bar row,
+    // half bars the bottom 60 of that.
+    const QList<QLine> bars = linesWithPen(documents[0], kBarPen);
+    ASSERT_EQ(bars.size(), gstrBarCode.size());
+    for (int i = 0; i < bars.size(); ++i) {
+        const QLine &l = bars[i];
+        EXPECT_EQ(l.x1(), kBarCol + 68 * i);
+        EXPECT_EQ(l.x2(), l.x1());
+        EXPECT_EQ(std::max(l.y1(), l.y2()), kBarRow + 160) << i;
+        const bool half = gstrBarCode[i] == gstrHalfBar[0];
+        EXPECT_EQ(std::abs(l.y2() - l.y1()), half ? 60 : 160) << i;
+    }
+    // The FIM: five bars 860 twips long at steps of 80, 280, 280 and 80 twips.
+    const QList<QLine> fim = linesWithPen(documents[0], kFimPen);
+    ASSERT_EQ(fim.size(), 5);
+    const int offsets[5] = {0, 80, 360, 640, 720};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(fim[i].x1(), kFimCol + offsets[i]);
+        EXPECT_EQ(fim[i].x2(), fim[i].x1());
+        EXPECT_EQ(std::min(fim[i].y1(), fim[i].y2()), kFimRow);
+        EXPECT_EQ(std::abs(fim[i].y2() - fim[i].y1()), 860);
+    }
+    for (const DisplayItem &it : documents[0].pages[0].items) {
+        if (it.kind == DisplayItem::Kind::Line) {
+            EXPECT_TRUE(it.flatCap);
+        }
+    }
+}
+
+TEST_F(Envelopes, OneEnvelopePrintsOnItsOwnPaperAndThePrinterKeepsItsPageSetUp)
+{
+    Application a = post(d(2011, 4, 4), "Acme Corp");
+    a.fullName = "Jane Roe";
+    a.address1 = "100 Main St";
+    a.city = "Austin";
+    a.state = "TX";
+    a.zip = "78701-1234";
+    addApplication(a);
+    setUser({{"UserName", "Pat Doe"},
+             {"UserAddress", "9 Oak Ave"},
+             {"UserCityStZip", "Waco, TX 76701"}});
+    const QPageLayout before = printer->printer.pageLayout();
+    const bool fullPageBefore = printer->printer.fullPage();
+
+    printEnvelopes(d(2011, 4, 4), d(2011, 4, 4));
+
+    const QString pdf = path("printer.pdf");
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = pdfText(pdf);
+    for (const char *line :
+         {"Pat Doe", "9 Oak Ave", "Jane Roe", "100 Main St", "Austin, TX 78701-1234"})
+        EXPECT_TRUE(text.simplified().contains(QLatin1String(line))) << line << "\n"
+                                                                     << text.toStdString();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(60000);
+    const QString facts = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(facts.contains(QStringLiteral("684 x 297 pts"))) << facts.toStdString();
+    EXPECT_TRUE(printer->printer.pageLayout().isEquivalentTo(before));
+    EXPECT_EQ(printer->printer.fullPage(), fullPageBefore);
+    if (qEnvironmentVariableIsSet("ZENTRAK_KEEP_PNG"))
+        QFile::copy(renderFirstPage(pdf, 150),
+                    qEnvironmentVariable("ZENTRAK_KEEP_PNG") + "/envelope.png");
+}
+
+TEST_F(Envelopes, ANamedEpsonPrinterMovesTheColumnsAndByItsFeedHeightTheRows)
+{
+    Application a = post(d(2011, 4, 4), "Acme Corp");
+    a.zip = "78701";
+    addApplication(a);
+    printer->name = QStringLiteral("Epson LQ-590");
+    const struct
+    {
+        QString feed;
+        double rowOffset; // tenths of an inch
+    } cases[] = {
+        {"", 0.0},
+        {"5.125", -((5.125 - 4.125) / 0.2 - 0.5)},
+    };
+    // The columns move by minus ((11 - width) / 0.1 - 0.05), rounded: 15 tenths for 9.5 inches.
+    const int colOffset = -int(std::nearbyint((11 - 9.5) / 0.1 - 0.05));
+    for (const auto &c : cases) {
+        documents.clear();
+        settings[QStringLiteral("EnvelopeFeedHeight")] = c.feed;
+        printEnvelopes(d(2011, 4, 4), d(2011, 4, 4));
+        ASSERT_EQ(documents.size(), 1u);
+        const QList<TextLine> texts = textsOf(documents[0]);
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_EQ(texts[0].at,
+                  QPoint((3 + colOffset) * kTenth, int(std::lround((3 + c.rowOffset) * kTenth))));
+        const QList<QLine> bars = linesWithPen(documents[0], kBarPen);
+        ASSERT_FALSE(bars.isEmpty());
+        EXPECT_EQ(bars[0].x1(), (50 + colOffset) * kTenth);
+        EXPECT_EQ(std::min(bars[0].y1(), bars[0].y2()),
+                  int(std::lround((35 + c.rowOffset) * kTenth)));
+    }
+}
+
+TEST_F(Envelopes, EmptyColumnsTakeNoLine)
+{
+    Application a = post(d(2011, 4, 4), "Acme Corp");
+    a.address1 = "100 Main St";
+    addApplication(a);
+    execute(QStringLiteral(
+        "UPDATE Cover1 SET FullName = NULL, Address2 = NULL, City = NULL, State = NULL"));
+    setUser({{"UserName", "Pat Doe"},
+             {"UserAddress", Variant::null()},
+             {"UserCityStZip", "Waco, TX 76701"}});
+
+    EXPECT_FALSE(endsProgram([&] { printEnvelopes(d(2011, 4, 4), d(2011, 4, 4)); }));
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(textsOfSize(documents[0], 12), QStringList({"Pat Doe", "Waco, TX 76701"}));
+    EXPECT_EQ(textsOfSize(documents[0], 14), QStringList({"Acme Corp", "100 Main St"}));
+}
+
+TEST_F(Envelopes, NoLayoutOrNoPrinterStopsTheRunWithAMessageAndTheProgramGoesOn)
+{
+    enum Fault { NoLayout, PrinterCannotWrite, NoPrinter };
+    const struct
+    {
+        Fault fault;
+        int prompts;
+        QString message;
+    } cases[] = {
+        {PrinterCannotWrite, 1, "The envelope could not be printed: "},
+        {NoPrinter, 1, "The envelope could not be printed: "},
+        {NoLayout, 0, "The envelope layout 'Standard #10' is missing from the database."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fault);
+        execute(QStringLiteral("DELETE FROM Cover1"));
+        addApplication(post(d(2011, 4, 4), "Acme Corp"));
+        addApplication(post(d(2011, 4, 5), "Bolt Inc"));
+        grsEnvelope.reset();
+        boxes.shown.clear();
+        switch (c.fault) {
+        case NoLayout:
+            execute(QStringLiteral("DELETE FROM Envelopes"));
+            break;
+        case PrinterCannotWrite:
+            printer->printer.setOutputFileName(path("no/such/folder/printer.pdf"));
+            break;
+        case NoPrinter:
+            printer->printer.setOutputFileName(QString());
+            break;
+        }
+        EXPECT_FALSE(endsProgram([&] { printEnvelopes(d(2011, 4, 4), d(2011, 4, 5)); }));
+        EXPECT_EQ(prompts(), c.prompts);
+        ASSERT_FALSE(boxes.shown.isEmpty());
+        EXPECT_TRUE(boxes.shown.last().prompt.startsWith(c.message))
+            << boxes.shown.last().prompt.toStdString();
+        EXPECT_EQ(boxes.shown.last().icon(), vbExclamation);
+        printer->printer.setOutputFileName(path("printer.pdf"));
+    }
+}
+
+} // namespace
