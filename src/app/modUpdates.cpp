@@ -120,14 +120,6 @@ ReleaseAction compareReleases(const Release &database, const Release &program)
     return ReleaseAction::Same;
 }
 
-QString versionText(int major, int minor, int revision)
-{
-    return QStringLiteral("%1.%2.%3")
-        .arg(major)
-        .arg(minor, 2, 10, QLatin1Char('0'))
-        .arg(revision, 4, 10, QLatin1Char('0'));
-}
-
 void runStatusCheck()
 {
     Busy busy(activity().statusCheck);

@@ -58,44 +58,25 @@ QList<Piece> splitPieces(const QString &s)
             continue;
         }
         p.valueStart = j + 1;
-        int k = p.valueStart;
-        const QChar open = k < n ? s.at(k) : QChar();
-        if (open == QLatin1Char('{') || open == QLatin1Char('"') || open == QLatin1Char('\'')) {
-            const QChar close = open == QLatin1Char('{') ? QLatin1Char('}') : open;
-            ++k;
-            while (k < n) {
-                if (s.at(k) == close) {
-                    if (k + 1 < n && s.at(k + 1) == close) {
-                        k += 2;
-                        continue;
-                    }
-                    ++k;
-                    break;
-                }
-                ++k;
-            }
-        }
+        qsizetype k = p.valueStart;
+        QString quoted; // a bare value leaves k; an unclosed quote runs to the end
+        readQuotedConnectionValue(s, k, quoted);
         while (k < n && s.at(k) != QLatin1Char(';'))
             ++k;
-        p.valueEnd = k;
+        p.valueEnd = int(k);
         p.terminated = k < n;
         pieces.append(p);
-        i = k + 1;
+        i = int(k) + 1;
     }
     return pieces;
 }
 
+// A value quoted whole loses its quotes; anything else is taken as it stands.
 QString unquoteValue(const QString &value)
 {
-    if (value.size() >= 2) {
-        const QChar open = value.front();
-        const QChar close = value.back();
-        if (open == QLatin1Char('{') && close == QLatin1Char('}'))
-            return value.mid(1, value.size() - 2).replace(QLatin1String("}}"), QLatin1String("}"));
-        if ((open == QLatin1Char('"') || open == QLatin1Char('\'')) && close == open)
-            return value.mid(1, value.size() - 2).replace(QString(2, open), QString(open));
-    }
-    return value;
+    qsizetype end = 0;
+    QString inner;
+    return readQuotedConnectionValue(value, end, inner) && end == value.size() ? inner : value;
 }
 
 } // namespace
