@@ -6,10 +6,15 @@
 #include "core/Globals.h"
 #include "core/modSecurity.h"
 #include "platform/data/ConnectionString.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/services/DataProtection.h"
 #include "platform/vb/Conversions.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryFile>
 
 namespace zentrak {
 
@@ -89,9 +94,20 @@ QString protectConnection(const QString &text)
     return protectText(text);
 }
 
+// Set when the stored connection could not be opened at this start-up.
+bool g_storedConnectionLost = false;
+
+// A sealed value that cannot be opened (this user's key lost or another's, a damaged value) counts
+// as no stored connection: the user chooses the database again and gives its password again.
 QString unprotectConnection(const QString &text)
 {
-    return unprotectText(text);
+    try {
+        return unprotectText(text);
+    } catch (const VbError &e) {
+        WriteLog(QStringLiteral("Stored database connection not readable: ") + e.description);
+        g_storedConnectionLost = true;
+        return QString();
+    }
 }
 
 // Puts a value, already of its field's type, into the record.
@@ -292,12 +308,75 @@ bool heldByRunningInstance(const VbError &e)
     return e.number == kEFail || e.number == vberr::CouldNotLock || e.number == vberr::TableLocked;
 }
 
-// The one handler of OpenControlDatabase: tolerated errors skip the step, everything else ends
-// the program (a database held by a running instance first hands over to that instance).
+// Ends a start-up that cannot go on, in words the user can act on: logs the message, shows it and
+// ends the program (exit code 1), never through the unexpected-error box.
+[[noreturn]] void EndStartup(const QString &message)
+{
+    WriteLog(message);
+    setDefaultPointer();
+    MsgBox(message, vbCritical | vbOKOnly, gstrMsgTitle);
+    EndProgram(1);
+}
+
+// The program keeps its settings and its log in its own folder.
+bool canCreateFileIn(const QString &folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("write-check-XXXXXX"));
+    return probe.open();
+}
+
+QString freshCopyAdvice(const QString &name)
+{
+    const QString shipped = QDir::cleanPath(gstrAppPath + QStringLiteral("../shipped"));
+    if (QFileInfo(shipped + QLatin1Char('/') + name).isFile())
+        return QStringLiteral("A fresh copy of %1 is in '%2': copy it into the program folder, "
+                              "then start the program again.")
+            .arg(name, shipped);
+    return QStringLiteral("Copy a fresh %1 from the program's installation into the program "
+                          "folder, then start the program again.")
+        .arg(name);
+}
+
+[[noreturn]] void controlFileFault(const QString &file, const QString &fault)
+{
+    EndStartup(QStringLiteral("The control file '%1' %2.").arg(file, fault) +
+               QStringLiteral("\r\n") + freshCopyAdvice(QFileInfo(file).fileName()));
+}
+
+// Before the control file is opened: a folder or control file that cannot be written would fail
+// at the first save deep inside the start-up, and a missing one would be looked for under
+// another name.
+void checkProgramFolderAndControlFile()
+{
+    if (!canCreateFileIn(gstrAppPath))
+        EndStartup(QStringLiteral("The program folder '%1' must be writable: the program keeps "
+                                  "its settings and its log there.")
+                       .arg(gstrAppPath) +
+                   QStringLiteral("\r\n") +
+                   QStringLiteral("Please allow changes to the folder, or install the program in a "
+                                  "folder of your own, then start the program again."));
+    if (!QFileInfo(gstrDatabaseFile).isFile())
+        controlFileFault(gstrAppPath + gstrExeName + QStringLiteral(".CFG"),
+                         QStringLiteral("is missing"));
+    QFile file(gstrDatabaseFile);
+    if (!file.open(QIODevice::ReadWrite))
+        EndStartup(QStringLiteral("The control file '%1' must be writable.").arg(gstrDatabaseFile) +
+                   QStringLiteral("\r\n") +
+                   QStringLiteral("Please allow changes to it, then start the program again."));
+}
+
+// The one handler of OpenControlDatabase: tolerated errors skip the step, a control file that is
+// not a database ends the start-up with a word on it, everything else ends the program (a database
+// held by a running instance first hands over to that instance).
 void handleOpenControlDatabaseError(const VbError &e)
 {
     if (e.number == vberr::InvalidUseOfNull || e.number == 91 || e.number == 3420)
         return;
+    if (e.number == vberr::UnrecognizedFormat || e.number == vberr::NotValidPassword) {
+        // A damaged encrypted file and a wrong installation password look alike to the engine.
+        WriteLog(QStringLiteral("Control file not readable: ") + e.description);
+        controlFileFault(gstrDatabaseFile, QStringLiteral("is damaged and cannot be read"));
+    }
     if (heldByRunningInstance(e) && startupHooks().activatePrevInstance)
         startupHooks().activatePrevInstance();
     UnexpectedError(QStringLiteral("OpenControlDatabase"), e);
@@ -372,6 +451,8 @@ int OpenControlDatabase()
         if (gstrDatabaseFile.isEmpty())
             gstrDatabaseFile = gstrAppPath + gstrExeName + QStringLiteral(".mdb");
     });
+    checkProgramFolderAndControlFile();
+    g_storedConnectionLost = false;
     openStep([] { gcnnControlDB.Open(controlConnectString(gstrDatabaseFile), 30); });
     openStep([] {
         // At start-up there is no database to close yet.
@@ -432,6 +513,12 @@ int OpenControlDatabase()
         }
     });
     openStep([] { gstrDataSource.clear(); });
+    openStep([] {
+        if (g_storedConnectionLost)
+            MsgBox(QStringLiteral("The stored database connection could not be read and must be "
+                                  "chosen again."),
+                   vbOKOnly | vbExclamation, gstrMsgTitle);
+    });
     openStep([] {
         if (!gtypINIFile.dbConnect.isEmpty()) {
             gstrConnectString = gtypINIFile.dbConnect;
