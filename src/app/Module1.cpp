@@ -19,11 +19,27 @@ namespace zentrak {
 
 namespace {
 
+// The program file this run started from.
+QString &startedProgramFile()
+{
+    static QString file;
+    return file;
+}
+
 SingleInstance &programInstance()
 {
-    // Owned by the application object, so the socket is closed before the application goes.
-    static SingleInstance *instance =
-        new SingleInstance(QCoreApplication::applicationFilePath(), QCoreApplication::instance());
+    // Owned by the application object, so the socket is closed before the application goes; one
+    // per program file (a test starts the program from folders of its own).
+    static SingleInstance *instance = nullptr;
+    static QString instanceFile;
+    QString file = startedProgramFile();
+    if (file.isEmpty())
+        file = QCoreApplication::applicationFilePath();
+    if (!instance || instanceFile != file) {
+        delete instance;
+        instance = new SingleInstance(file, QCoreApplication::instance());
+        instanceFile = file;
+    }
     return *instance;
 }
 
@@ -77,10 +93,15 @@ void SetProgramIdentity(const QString &programFile)
     });
 }
 
-void InitAppGlobals()
+void InitAppGlobals(const QString &programFile)
 {
-    SetProgramIdentity(QCoreApplication::applicationFilePath());
+    startedProgramFile() =
+        programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile;
+    SetProgramIdentity(startedProgramFile());
     initStep([] {
+        // A start-up run again in this process (as tests do) is answering already.
+        if (programInstance().listening())
+            return;
         if (programInstance().anotherIsRunning())
             ActivatePrevInstance();
         else
@@ -123,9 +144,9 @@ void rtnFindHelpFile()
         gstrDefaultStatus = QStringLiteral("Press 'F1' for help on this Form or Highlighted Field");
 }
 
-void Main()
+void Main(const QString &programFile)
 {
-    InitAppGlobals();
+    InitAppGlobals(programFile);
 
     const std::function<void()> steps[] = {
         [] { DebugBreak(); },

@@ -15,11 +15,11 @@ struct StartupSteps
 StartupSteps &startupSteps();
 
 // The program's entry point: identity, single instance, splash, control and master databases,
-// then the main window.
-void Main();
+// then the main window. The program file is the running executable unless one is given.
+void Main(const QString &programFile = {});
 // Sets the program identity, hands over to a running instance, finds the help file. Never fails:
 // a step that fails turns the debug switch on.
-void InitAppGlobals();
+void InitAppGlobals(const QString &programFile = {});
 // Brings the running instance to the front and ends this process; returns only when no running
 // instance answers.
 void ActivatePrevInstance();

@@ -82,6 +82,11 @@ bool SingleInstance::activateRunning(int timeoutMs) const
     return socket.readLine() == kDone;
 }
 
+bool SingleInstance::listening() const
+{
+    return m_server && m_server->isListening();
+}
+
 bool SingleInstance::listen()
 {
     if (m_server && m_server->isListening())

@@ -24,6 +24,8 @@ public:
     // Starts answering later starts, taking over a socket left behind by an instance that ended
     // without closing it. False when the socket cannot be set up.
     bool listen();
+    // This instance answers later starts already.
+    bool listening() const;
 
 signals:
     // A later start asked this instance to come to the front (after it has done so).

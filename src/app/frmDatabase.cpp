@@ -27,15 +27,6 @@ namespace {
 constexpr int kClientWidth = 5385;
 constexpr int kClientHeight = 3840;
 
-// The windows' design font (MS Sans Serif 8 on the original system), sized in pixels so the
-// controls' twips boxes hold their captions whatever the screen reports.
-QFont windowFont()
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    return font;
-}
-
 // clang-format off
 const QList<ControlDef> &layoutTable()
 {

@@ -77,8 +77,6 @@ enum class ReleaseAction {
 };
 ReleaseAction compareReleases(const Release &database, const Release &program);
 
-// "#0.00.0000"
-QString versionText(int major, int minor, int revision);
 // The six-character code of the update request.
 QString versionCode(const QString &versionText);
 

@@ -458,4 +458,10 @@ QString findFileNoCase(const QString &dir, const QString &relativePath)
     return parts.isEmpty() ? QString() : current;
 }
 
+QString findExistingFile(const QString &dir, const QString &relativePath)
+{
+    const QString found = findFileNoCase(dir, relativePath);
+    return QFileInfo(found).isFile() ? found : QString();
+}
+
 } // namespace zentrak

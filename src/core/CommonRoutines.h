@@ -62,5 +62,7 @@ void setDefaultPointer();
 // case (an exact match wins), or an empty text when there is none. Shipped files are looked for
 // this way.
 QString findFileNoCase(const QString &dir, const QString &relativePath);
+// The same for a file only: a folder of that name counts as missing.
+QString findExistingFile(const QString &dir, const QString &relativePath);
 
 } // namespace zentrak

@@ -1,18 +1,20 @@
+// The control database: opening it at start-up, and reading and writing its settings row.
+
 #include "core/modOpenControlDB.h"
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
-#include "core/modOpenDatabases.h"
 #include "core/modSecurity.h"
 #include "platform/data/ConnectionString.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/services/DataProtection.h"
-#include "platform/services/SettingsStore.h"
 #include "platform/vb/Conversions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryFile>
 
 namespace zentrak {
 
@@ -25,31 +27,17 @@ std::unique_ptr<Recordset> grsINI;
 bool gblnINIFileTable = false;
 bool gblnUseDefaultDB = false;
 
-long glngProviderType = -1;
-QString gstrConnectString;
-QString gstrDataSource;
-QString gstrNDir;
 QString gstrDBVersion;
 QString gstrWeb1;
 QString gstrWeb1Name;
 QString gstrWeb2;
 QString gstrWeb2Name;
 QString gstrSupportEMail;
-short gintDBType = 0;
-Variant gvarWildCard;
-
-StartupHooks &startupHooks()
-{
-    static StartupHooks hooks;
-    return hooks;
-}
 
 namespace {
 
 // E_FAIL from the engine, as a signed 32-bit number.
 constexpr long kEFail = -2147467259L;
-// Positions in the 16-bit arithmetic of the SQL rewriting end at this length.
-constexpr int kMaxRewriteLength = 32767;
 
 // ---------------------------------------------------------------------------------------------
 // The settings row: which positions are read, how, and into which field.
@@ -106,9 +94,20 @@ QString protectConnection(const QString &text)
     return protectText(text);
 }
 
+// Set when the stored connection could not be opened at this start-up.
+bool g_storedConnectionLost = false;
+
+// A sealed value that cannot be opened (this user's key lost or another's, a damaged value) counts
+// as no stored connection: the user chooses the database again and gives its password again.
 QString unprotectConnection(const QString &text)
 {
-    return unprotectText(text);
+    try {
+        return unprotectText(text);
+    } catch (const VbError &e) {
+        WriteLog(QStringLiteral("Stored database connection not readable: ") + e.description);
+        g_storedConnectionLost = true;
+        return QString();
+    }
 }
 
 // Puts a value, already of its field's type, into the record.
@@ -309,12 +308,75 @@ bool heldByRunningInstance(const VbError &e)
     return e.number == kEFail || e.number == vberr::CouldNotLock || e.number == vberr::TableLocked;
 }
 
-// The one handler of OpenControlDatabase: tolerated errors skip the step, everything else ends
-// the program (a database held by a running instance first hands over to that instance).
+// Ends a start-up that cannot go on, in words the user can act on: logs the message, shows it and
+// ends the program (exit code 1), never through the unexpected-error box.
+[[noreturn]] void EndStartup(const QString &message)
+{
+    WriteLog(message);
+    setDefaultPointer();
+    MsgBox(message, vbCritical | vbOKOnly, gstrMsgTitle);
+    EndProgram(1);
+}
+
+// The program keeps its settings and its log in its own folder.
+bool canCreateFileIn(const QString &folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("write-check-XXXXXX"));
+    return probe.open();
+}
+
+QString freshCopyAdvice(const QString &name)
+{
+    const QString shipped = QDir::cleanPath(gstrAppPath + QStringLiteral("../shipped"));
+    if (QFileInfo(shipped + QLatin1Char('/') + name).isFile())
+        return QStringLiteral("A fresh copy of %1 is in '%2': copy it into the program folder, "
+                              "then start the program again.")
+            .arg(name, shipped);
+    return QStringLiteral("Copy a fresh %1 from the program's installation into the program "
+                          "folder, then start the program again.")
+        .arg(name);
+}
+
+[[noreturn]] void controlFileFault(const QString &file, const QString &fault)
+{
+    EndStartup(QStringLiteral("The control file '%1' %2.").arg(file, fault) +
+               QStringLiteral("\r\n") + freshCopyAdvice(QFileInfo(file).fileName()));
+}
+
+// Before the control file is opened: a folder or control file that cannot be written would fail
+// at the first save deep inside the start-up, and a missing one would be looked for under
+// another name.
+void checkProgramFolderAndControlFile()
+{
+    if (!canCreateFileIn(gstrAppPath))
+        EndStartup(QStringLiteral("The program folder '%1' must be writable: the program keeps "
+                                  "its settings and its log there.")
+                       .arg(gstrAppPath) +
+                   QStringLiteral("\r\n") +
+                   QStringLiteral("Please allow changes to the folder, or install the program in a "
+                                  "folder of your own, then start the program again."));
+    if (!QFileInfo(gstrDatabaseFile).isFile())
+        controlFileFault(gstrAppPath + gstrExeName + QStringLiteral(".CFG"),
+                         QStringLiteral("is missing"));
+    QFile file(gstrDatabaseFile);
+    if (!file.open(QIODevice::ReadWrite))
+        EndStartup(QStringLiteral("The control file '%1' must be writable.").arg(gstrDatabaseFile) +
+                   QStringLiteral("\r\n") +
+                   QStringLiteral("Please allow changes to it, then start the program again."));
+}
+
+// The one handler of OpenControlDatabase: tolerated errors skip the step, a control file that is
+// not a database ends the start-up with a word on it, everything else ends the program (a database
+// held by a running instance first hands over to that instance).
 void handleOpenControlDatabaseError(const VbError &e)
 {
     if (e.number == vberr::InvalidUseOfNull || e.number == 91 || e.number == 3420)
         return;
+    if (e.number == vberr::UnrecognizedFormat || e.number == vberr::NotValidPassword) {
+        // A damaged encrypted file and a wrong installation password look alike to the engine.
+        WriteLog(QStringLiteral("Control file not readable: ") + e.description);
+        controlFileFault(gstrDatabaseFile, QStringLiteral("is damaged and cannot be read"));
+    }
     if (heldByRunningInstance(e) && startupHooks().activatePrevInstance)
         startupHooks().activatePrevInstance();
     UnexpectedError(QStringLiteral("OpenControlDatabase"), e);
@@ -329,94 +391,6 @@ template <typename F> void openStep(F &&step)
     }
 }
 
-// A shipped file the program looks for, matched without regard to case; empty when missing.
-QString findProgramFile(const QString &folder, const QString &name)
-{
-    const QString exact = folder + name;
-    if (QFileInfo(exact).isFile())
-        return exact;
-    const QStringList entries = QDir(folder).entryList(QDir::Files);
-    for (const QString &entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return folder + entry;
-    }
-    return QString();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Connection strings: pieces "key=value" joined by ";". A value may be quoted in braces ({...},
-// "}}" for "}"), as every value typed by a user is when it holds anything special, or in double or
-// single quotes (doubled inside).
-
-struct Piece
-{
-    int start = 0;      // first character of the key
-    int valueStart = 0; // first character after "="
-    int valueEnd = 0;   // the ";" that ends the value, or the end of the text
-    bool terminated = false;
-};
-
-QList<Piece> splitPieces(const QString &s)
-{
-    QList<Piece> pieces;
-    const int n = int(s.size());
-    int i = 0;
-    while (i < n) {
-        Piece p;
-        p.start = i;
-        while (p.start < n && s.at(p.start) == QLatin1Char(' '))
-            ++p.start;
-        int j = p.start;
-        while (j < n && s.at(j) != QLatin1Char('=') && s.at(j) != QLatin1Char(';'))
-            ++j;
-        if (j >= n || s.at(j) == QLatin1Char(';')) {
-            p.valueStart = p.valueEnd = j;
-            p.terminated = j < n;
-            pieces.append(p);
-            i = j + 1;
-            continue;
-        }
-        p.valueStart = j + 1;
-        int k = p.valueStart;
-        const QChar open = k < n ? s.at(k) : QChar();
-        if (open == QLatin1Char('{') || open == QLatin1Char('"') || open == QLatin1Char('\'')) {
-            const QChar close = open == QLatin1Char('{') ? QLatin1Char('}') : open;
-            ++k;
-            while (k < n) {
-                if (s.at(k) == close) {
-                    if (k + 1 < n && s.at(k + 1) == close) {
-                        k += 2;
-                        continue;
-                    }
-                    ++k;
-                    break;
-                }
-                ++k;
-            }
-        }
-        while (k < n && s.at(k) != QLatin1Char(';'))
-            ++k;
-        p.valueEnd = k;
-        p.terminated = k < n;
-        pieces.append(p);
-        i = k + 1;
-    }
-    return pieces;
-}
-
-QString unquoteValue(const QString &value)
-{
-    if (value.size() >= 2) {
-        const QChar open = value.front();
-        const QChar close = value.back();
-        if (open == QLatin1Char('{') && close == QLatin1Char('}'))
-            return value.mid(1, value.size() - 2).replace(QLatin1String("}}"), QLatin1String("}"));
-        if ((open == QLatin1Char('"') || open == QLatin1Char('\'')) && close == open)
-            return value.mid(1, value.size() - 2).replace(QString(2, open), QString(open));
-    }
-    return value;
-}
-
 QString controlConnectString(const QString &file)
 {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") +
@@ -427,78 +401,11 @@ QString controlConnectString(const QString &file)
            QStringLiteral(";") + QStringLiteral("Mode=ReadWrite;");
 }
 
-// ---------------------------------------------------------------------------------------------
-// SQL rewriting helpers.
-
-QString replaceNoCase(QString text, const QString &find, const QString &with)
-{
-    return text.replace(find, with, Qt::CaseInsensitive);
-}
-
-// Rewrites the concatenations of one SQL text for MySQL/MariaDB, one item at a time.
-QString rewriteConcatenations(QString t)
-{
-    for (;;) {
-        // An operator with no "," before it stands in the first select item (as in
-        // "SELECT MAX(ID) + 1 AS MaxID"); there it is arithmetic and is left as it is.
-        const int firstComma = int(t.indexOf(QLatin1Char(',')));
-        if (firstComma < 0)
-            break;
-        int op = int(t.indexOf(QLatin1Char('+'), firstComma + 1));
-        if (op < 0)
-            op = int(t.indexOf(QLatin1Char('&'), firstComma + 1));
-        if (op < 0)
-            break;
-
-        const int itemStart = int(t.lastIndexOf(QLatin1Char(','), op)) + 1;
-        const int as = int(t.indexOf(QLatin1String(" as "), op + 1, Qt::CaseInsensitive));
-        int itemEnd;
-        QString item;
-        if (as >= 0) {
-            itemEnd = as + 4;
-            QString body = t.mid(itemStart, itemEnd - itemStart);
-            int lead = 0;
-            while (lead < body.size() && body.at(lead) == QLatin1Char(' '))
-                ++lead;
-            item = QStringLiteral(" concat(") + body.mid(lead);
-            item.replace(QLatin1Char('+'), QLatin1Char(','));
-            item.replace(QLatin1Char('&'), QLatin1Char(','));
-            item = replaceNoCase(item, QStringLiteral(" as "), QStringLiteral(") AS "));
-        } else {
-            itemEnd = int(t.size());
-            item = t.mid(itemStart);
-            item.replace(QLatin1Char('+'), QLatin1Char(','));
-            item.replace(QLatin1Char('&'), QLatin1Char(','));
-            // A quoted piece between two commas (a separator such as ' ') drops out of the list.
-            while (item.contains(QLatin1Char('\''))) {
-                const int quote = int(item.indexOf(QLatin1Char('\'')));
-                const int a = int(item.lastIndexOf(QLatin1Char(','), quote));
-                const int b = int(item.indexOf(QLatin1Char(','), quote + 1));
-                if (b < 0)
-                    break;
-                item = item.left(a + 1) + item.mid(b + 1);
-            }
-        }
-        t = t.left(itemStart) + item + t.mid(itemEnd);
-        t = replaceNoCase(t, QStringLiteral(" concat(trim ("), QStringLiteral(" trim(concat("));
-        t = replaceNoCase(t, QStringLiteral(" concat(trim("), QStringLiteral(" trim(concat("));
-    }
-    return t;
-}
-
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-void setDatabaseLabel(int index, const QString &caption)
-{
-    if (startupHooks().showDatabaseLabel)
-        startupHooks().showDatabaseLabel(index, caption);
-}
 
 QString InstallationSetting(const QString &key)
 {
-    QString file = findProgramFile(gstrAppPath, QStringLiteral("Zentrak.ini"));
+    QString file = findExistingFile(gstrAppPath, QStringLiteral("Zentrak.ini"));
     if (file.isEmpty())
         return QString();
     QSettings settings(file, QSettings::IniFormat);
@@ -540,10 +447,12 @@ int OpenControlDatabase()
     openStep([] { LoadINIFileArrays(); });
     openStep([] { gstrMsgTitle = gstrAppTitle + QStringLiteral(" - Initialization"); });
     openStep([] {
-        gstrDatabaseFile = findProgramFile(gstrAppPath, gstrExeName + QStringLiteral(".CFG"));
+        gstrDatabaseFile = findExistingFile(gstrAppPath, gstrExeName + QStringLiteral(".CFG"));
         if (gstrDatabaseFile.isEmpty())
             gstrDatabaseFile = gstrAppPath + gstrExeName + QStringLiteral(".mdb");
     });
+    checkProgramFolderAndControlFile();
+    g_storedConnectionLost = false;
     openStep([] { gcnnControlDB.Open(controlConnectString(gstrDatabaseFile), 30); });
     openStep([] {
         // At start-up there is no database to close yet.
@@ -605,6 +514,12 @@ int OpenControlDatabase()
     });
     openStep([] { gstrDataSource.clear(); });
     openStep([] {
+        if (g_storedConnectionLost)
+            MsgBox(QStringLiteral("The stored database connection could not be read and must be "
+                                  "chosen again."),
+                   vbOKOnly | vbExclamation, gstrMsgTitle);
+    });
+    openStep([] {
         if (!gtypINIFile.dbConnect.isEmpty()) {
             gstrConnectString = gtypINIFile.dbConnect;
             glngProviderType = gtypINIFile.ProviderIndex;
@@ -661,309 +576,6 @@ int rtnSaveINIData(int intGroup, int intItem)
         UnexpectedError(QStringLiteral("modOpenControlDB:rtnSaveINIData"), e);
     }
     return 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-QString ConnectStringFor(long providerID, const QString &database, const QString &password,
-                         const QString &server, const QString &userID, const QString &providerName)
-{
-    switch (providerID) {
-    case 1:
-    case 2: {
-        QString s =
-            providerID == 1
-                ? QStringLiteral("Provider=Microsoft.Jet.OLEDB.3.51;Persist Security Info=False;")
-                : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;");
-        s += QStringLiteral("Data Source=") + quoteConnectionValue(database);
-        if (!password.isEmpty())
-            s += QStringLiteral(";JET OLEDB:Database Password=") + quoteConnectionValue(password);
-        s += QStringLiteral(";Mode=ReadWrite");
-        return s;
-    }
-    case 3:
-        return QStringLiteral("UID=") + quoteConnectionValue(userID) + QStringLiteral(";") +
-               QStringLiteral("PWD=") + quoteConnectionValue(password) + QStringLiteral(";") +
-               QStringLiteral("DRIVER={SQL Server};") + QStringLiteral("SERVER=") +
-               quoteConnectionValue(server) + QStringLiteral(";") + QStringLiteral("DATABASE=") +
-               quoteConnectionValue(database) + QStringLiteral(";");
-    case 4:
-        return QStringLiteral("Provider=MSDAORA.1;") + QStringLiteral("Password=") +
-               quoteConnectionValue(password) + QStringLiteral(";") + QStringLiteral("User ID=") +
-               quoteConnectionValue(userID) + QStringLiteral(";") + QStringLiteral("Data Source=") +
-               quoteConnectionValue(server) + QStringLiteral(";") +
-               QStringLiteral("Persist Security Info=True");
-    case 5:
-        return QStringLiteral("DRIVER=") + providerName + QStringLiteral(";") +
-               QStringLiteral("SERVER=") + quoteConnectionValue(server) + QStringLiteral(";") +
-               QStringLiteral("DATABASE=") + quoteConnectionValue(database) + QStringLiteral(";") +
-               QStringLiteral("UID=") + quoteConnectionValue(userID) + QStringLiteral(";") +
-               QStringLiteral("PWD=") + quoteConnectionValue(password) + QStringLiteral(";") +
-               QStringLiteral("OPTION=") + QStringLiteral("165932");
-    default:
-        return QString();
-    }
-}
-
-long BuildConnectString(long lngProviderID, QString &strDatabase, const QString &strPassword,
-                        const QString &strServer, const QString &strUserID)
-{
-    if (lngProviderID == 4)
-        strDatabase = strServer;
-    const QString providerName = lngProviderID == 5 ? GetProviderName(5).str() : QString();
-    gstrConnectString = ConnectStringFor(lngProviderID, strDatabase, strPassword, strServer,
-                                         strUserID, providerName);
-    gtypINIFile.ProviderIndex = short(lngProviderID);
-    gtypINIFile.dbConnect = gstrConnectString;
-    rtnSaveINIData(1, 0);
-    return OpenMasterDatabase();
-}
-
-QString ParseDBConnect(const QString &strConnect, const QString &strKey)
-{
-    try {
-        if (strKey.isEmpty())
-            return QString();
-        const QList<Piece> pieces = splitPieces(strConnect);
-        for (const Piece &p : pieces) {
-            if (QStringView(strConnect)
-                    .mid(p.start, strKey.size())
-                    .compare(strKey, Qt::CaseInsensitive) != 0)
-                continue;
-            const int from = p.start + int(strKey.size());
-            if (from > p.valueEnd)
-                continue; // the key runs past this piece's value
-            if (!p.terminated)
-                raiseError(vberr::InvalidProcedureCall); // no ";" after the value
-            return unquoteValue(strConnect.mid(from, p.valueEnd - from));
-        }
-        return QString();
-    } catch (const VbError &e) {
-        UnexpectedError(QStringLiteral("ParseDBConnect"), e);
-    }
-}
-
-Variant GetProviderName(long lngProviderID)
-{
-    try {
-        auto rs = gdbControlDB.OpenRecordset(QStringLiteral("SELECT * FROM DataProviders ") +
-                                             QStringLiteral("WHERE ID = ") +
-                                             QString::number(lngProviderID));
-        rs->MoveFirst();
-        return rs->Fields(QStringLiteral("ProviderName")).Value();
-    } catch (const VbError &e) {
-        if (e.number == vberr::NoCurrentRecord)
-            return Variant(QString());
-        UnexpectedError(QStringLiteral("GetProviderName"), e);
-    }
-}
-
-void GetDefaultDatabase()
-{
-    try {
-        auto rs = gdbControlDB.OpenRecordset(QStringLiteral("SELECT ID ") +
-                                             QStringLiteral("FROM DataProviders ") +
-                                             QStringLiteral("WHERE IsSupported=True"));
-        rs->MoveLast();
-        if (rs->EOF_())
-            raiseError(vberr::NoCurrentRecord);
-        if (rs->RecordCount() != 1)
-            return;
-        const long id = long(rs->Fields(QStringLiteral("ID")).Value().toLong());
-        if (id != 1 && id != 2)
-            return;
-        QString database = findProgramFile(gstrAppPath, QStringLiteral("ZentrakDB.mdb"));
-        if (database.isEmpty())
-            return;
-        if (BuildConnectString(id, database, QString(), QString(), QString()) == 0) {
-            glngProviderType = id;
-            rtnSaveINIData(1, 0);
-        }
-    } catch (const VbError &e) {
-        if (e.number == vberr::NoCurrentRecord)
-            return;
-        UnexpectedError(QStringLiteral("GetDefaultDatabase"), e);
-    }
-}
-
-DataSourceKind dataSourceKind(const QString &dataSource)
-{
-    if (dataSource.startsWith(QLatin1String("//")) || dataSource.startsWith(QLatin1String("\\\\")))
-        return DataSourceKind::NetworkShare;
-    if (dataSource.startsWith(QLatin1Char('/')))
-        return DataSourceKind::LocalFile;
-    return DataSourceKind::Server;
-}
-
-QString dataSourceFolder(const QString &dataSource)
-{
-    const int slash = int(std::max(dataSource.lastIndexOf(QLatin1Char('/')),
-                                   dataSource.lastIndexOf(QLatin1Char('\\'))));
-    return dataSource.left(slash + 1);
-}
-
-void SaveINIValues()
-{
-    try {
-        gtypINIFile.dbConnect = gstrConnectString;
-        gtypINIFile.ProviderIndex = short(glngProviderType);
-        rtnSaveINIData(1, 0);
-        SetSQLGlobals();
-
-        QString v = ParseDBConnect(gstrConnectString, QStringLiteral("Server="));
-        if (!v.isEmpty()) {
-            gstrNDir = v;
-            setDatabaseLabel(0, QStringLiteral("Using Network Database"));
-        } else {
-            v = ParseDBConnect(gstrConnectString, QStringLiteral("Data Source="));
-            switch (dataSourceKind(v)) {
-            case DataSourceKind::LocalFile:
-                gstrDataSource = dataSourceFolder(v);
-                setDatabaseLabel(0, QStringLiteral("Using Local Database"));
-                break;
-            case DataSourceKind::NetworkShare:
-                gstrNDir = dataSourceFolder(v);
-                setDatabaseLabel(0, QStringLiteral("Using Network Database"));
-                break;
-            case DataSourceKind::Server:
-                gstrNDir = v;
-                setDatabaseLabel(0, QStringLiteral("Using Network Database"));
-                break;
-            }
-        }
-        setDatabaseLabel(1, v.toUpper());
-        WriteRegistryKeys(gstrExeName, QStringLiteral("Directories"));
-    } catch (const VbError &e) {
-        UnexpectedError(QStringLiteral("SaveINIValues"), e);
-    }
-}
-
-void WriteRegistryKeys(const QString &strAppName, const QString &strSection)
-{
-    const std::pair<QString, QString> values[] = {
-        {QStringLiteral("ADIR"), gstrDataSource},
-        {QStringLiteral("DDIR"), gstrAppPath},
-        {QStringLiteral("NDIR"), gstrNDir},
-    };
-    for (const auto &[key, value] : values) {
-        try {
-            if (value.isEmpty())
-                continue;
-            bool write = false;
-            try {
-                write = GetSetting(strAppName, strSection, key) != value;
-            } catch (const VbError &e) {
-                if (e.number != vberr::InvalidProcedureCall)
-                    throw;
-                write = true; // what cannot be read is stored
-            }
-            if (write)
-                SaveSetting(strAppName, strSection, key, value);
-        } catch (const VbError &e) {
-            if (e.number == vberr::InvalidProcedureCall)
-                continue;
-            UnexpectedError(QStringLiteral("WriteRegistryKeys"), e);
-        }
-    }
-}
-
-int rtnOpenNetworkDatabase()
-{
-    try {
-        WriteLog(QStringLiteral("Opening Network Database..."));
-        for (;;) {
-            if (!gstrDataSource.isEmpty()) {
-                if (OpenMasterDatabase() == 0)
-                    break;
-                if (!gstrConnectString.isEmpty()) {
-                    gstrMsg = QStringLiteral("Network Database is not available") +
-                              QStringLiteral("\r\n") +
-                              QStringLiteral("Please supply the database connection information");
-                    gintResponse = MsgBox(gstrMsg, vbOKOnly | vbCritical, gstrMsgTitle);
-                }
-            }
-            if (startupHooks().showDatabaseSetup)
-                startupHooks().showDatabaseSetup();
-            if (gstrDataSource.isEmpty()) {
-                gstrMsg = QStringLiteral("You have not selected a database location") +
-                          QStringLiteral("\r\n") +
-                          QStringLiteral("Respond 'OK' to try again or 'CANCEL' to exit program");
-                gintResponse = MsgBox(gstrMsg, vbOKCancel | vbQuestion, gstrMsgTitle);
-                if (gintResponse == vbCancel)
-                    TerminatedByUser(2);
-            }
-        }
-        SaveINIValues();
-        if (gstrDataSource.compare(gstrAppPath, Qt::CaseInsensitive) != 0 &&
-            startupHooks().testDatabaseStatus)
-            startupHooks().testDatabaseStatus();
-    } catch (const VbError &e) {
-        UnexpectedError(QStringLiteral("modOpenControlDB:rtnOpenNetworkDatabase"), e);
-    }
-    return 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-void SetSQLGlobals()
-{
-    QString v = ParseDBConnect(gstrConnectString, QStringLiteral("provider="));
-    if (v.isEmpty())
-        v = ParseDBConnect(gstrConnectString, QStringLiteral("driver="));
-
-    if (v.isEmpty()) {
-        gintDBType = 1;
-        gvarWildCard = Variant(QStringLiteral("%"));
-    } else if (v.startsWith(QLatin1String("MSDAORA"))) {
-        gintDBType = 4;
-        gvarWildCard = Variant(QStringLiteral("%"));
-    } else if (v.startsWith(QLatin1String("Microsoft.Jet"))) {
-        gintDBType = 2;
-        gvarWildCard = Variant(QStringLiteral("%"));
-    } else if (v.contains(QLatin1String("MySQL"), Qt::CaseInsensitive)) {
-        // The search dialog needs the server's wildcard; MySQL and MariaDB use "%" as well.
-        gintDBType = 5;
-        gvarWildCard = Variant(QStringLiteral("%"));
-    } else if (v.compare(QLatin1String("SQL Server"), Qt::CaseInsensitive) == 0) {
-        // The SQL Server driver of provider 3: SQL text is sent as written.
-        gintDBType = 1;
-        gvarWildCard = Variant(QStringLiteral("%"));
-    } else {
-        UnexpectedError(QStringLiteral("SetSQLGlobals"),
-                        VbError(vberr::InvalidProcedureCall,
-                                QStringLiteral("Unsupported database provider or driver '") + v +
-                                    QStringLiteral("'")));
-    }
-}
-
-QString CleanSQL(const QString &strSQL)
-{
-    switch (gintDBType) {
-    case 1:
-    case 2:
-        return strSQL;
-    case 4:
-    case 5:
-        if (strSQL.size() > kMaxRewriteLength)
-            UnexpectedError(QStringLiteral("CleanSQL"),
-                            VbError(vberr::Overflow, errorText(vberr::Overflow)));
-        if (gintDBType == 4) {
-            QString t = strSQL;
-            t.remove(QLatin1Char('['));
-            t.remove(QLatin1Char(']'));
-            t.remove(QLatin1Char(';'));
-            return t;
-        } else {
-            QString t = strSQL;
-            t.remove(QLatin1Char('['));
-            t.remove(QLatin1Char(']'));
-            t = replaceNoCase(t, QStringLiteral("true"), QStringLiteral("-1"));
-            t = replaceNoCase(t, QStringLiteral("false"), QStringLiteral("0"));
-            return rewriteConcatenations(t);
-        }
-    default:
-        return QString();
-    }
 }
 
 } // namespace zentrak

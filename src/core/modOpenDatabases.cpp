@@ -2,6 +2,8 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
+#include "platform/data/ConnectionString.h"
+#include "platform/data/DataErrors.h"
 #include "platform/forms/MessageBox.h"
 
 namespace zentrak {
@@ -19,6 +21,35 @@ QString DBUpdatedFromSerial(const QString &serial)
            serial.mid(6, 2);
 }
 
+namespace {
+
+// A damaged database file can open and fail only where a damaged page is read, in the middle of
+// a window's load. Every page is read once here, so the damage meets the start-up's question
+// (another database, or try again) with the file named.
+void checkDatabaseFile(Connection &connection)
+{
+    if (connection.isServer())
+        return;
+    try {
+        auto rs = connection.OpenRecordset(QStringLiteral("PRAGMA quick_check"), {}, adOpenStatic,
+                                           adLockReadOnly);
+        if (!rs->EOF_() && rs->Fields(0).Value().toString() == QLatin1String("ok"))
+            return;
+    } catch (const VbError &e) {
+        if (e.number != vberr::UnrecognizedFormat)
+            throw;
+    }
+    QString file;
+    try {
+        file = connectionValue(parseConnectionString(connection.ConnectionString()),
+                               QStringLiteral("Data Source"));
+    } catch (const VbError &) {
+    }
+    raiseDataError(vberr::UnrecognizedFormat, file);
+}
+
+} // namespace
+
 long OpenMasterDatabase()
 {
     try {
@@ -29,6 +60,7 @@ long OpenMasterDatabase()
         } catch (const VbError &) {
         }
         gcnnMaster.Open(gstrConnectString, 30);
+        checkDatabaseFile(gcnnMaster);
         ReadDatabaseVersion();
         WriteLog(QStringLiteral("Opening Database Recordsets"));
         grsTimeLog = std::make_unique<Recordset>();

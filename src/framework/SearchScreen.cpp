@@ -36,15 +36,6 @@ constexpr int kSearchPicture = 10;
 constexpr int kReturnPicture = 12;
 constexpr int kButtonIconPixels = 20;
 
-// The windows' design font (MS Sans Serif 8 on the original system), sized in pixels so the
-// controls' twips boxes hold their captions whatever the screen reports.
-QFont windowFont()
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    return font;
-}
-
 // Positions inside Frame1 are those of the frame.
 // clang-format off
 const QList<ControlDef> &layoutTable()

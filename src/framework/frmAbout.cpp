@@ -33,15 +33,6 @@ constexpr int kWidth = 6720;
 constexpr int kHeight = 5310;
 constexpr int kIconPixels = 32;
 
-// The windows' design font (MS Sans Serif 8 on the original system), sized in pixels so the
-// controls' twips boxes hold their captions whatever the screen reports.
-QFont windowFont()
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    return font;
-}
-
 // Positions inside Picture2 are those of the picture box.
 // clang-format off
 const QList<ControlDef> &layoutTable()

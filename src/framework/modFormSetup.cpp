@@ -6,6 +6,7 @@
 #include "framework/modShellUtl.h"
 #include "platform/forms/Control.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Layout.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/StatusBar.h"
@@ -403,7 +404,6 @@ void rtnLoadPicture(const QString &filePath, Control &image, int alignment, int 
         top = image.Top();
         left = image.Left();
     });
-    const double boxRatio = double(boxHeight) / double(boxWidth);
     if (filePath.isEmpty()) {
         step([&] { image.setVisible(true); });
         return;
@@ -429,14 +429,10 @@ void rtnLoadPicture(const QString &filePath, Control &image, int alignment, int 
     int width = boxWidth;
     int height = boxHeight;
     step([&] {
-        const double pictureRatio = double(image.Height()) / double(image.Width());
-        if (pictureRatio > boxRatio) {
-            height = boxHeight;
-            width = int(std::lround(boxHeight / pictureRatio));
-        } else if (pictureRatio < boxRatio) {
-            width = boxWidth;
-            height = int(std::lround(boxWidth * pictureRatio));
-        }
+        const QSize fitted =
+            fitInside(QSize(image.Width(), image.Height()), QSize(boxWidth, boxHeight));
+        width = fitted.width();
+        height = fitted.height();
         image.Move(left, top, width, height);
     });
     step([&] {

@@ -44,10 +44,7 @@ frmSelectClientProject::frmSelectClientProject()
         {"cmdPrint", ControlKind::CommandButton, "Veiw or Print Selected Report", 120, 1200, 4455,
          255},
     };
-    // The small window font of the dialogs (MS Sans Serif 8 pt).
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(windowFont());
     buildControls(*this, layout);
     setCaption(QStringLiteral("Select Client and/or Project"));
     // The size is the window's inside, so the button at its foot shows under any title bar.

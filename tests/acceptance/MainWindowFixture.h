@@ -25,11 +25,6 @@ namespace zentrak::test {
 
 enum class Engine { File, Server };
 
-struct ProgramEnded
-{
-    int code;
-};
-
 class MainWindowTest : public ProgramFolderTest, public ::testing::WithParamInterface<Engine>
 {
 protected:

@@ -16,12 +16,6 @@ class Control;
 
 namespace zentrak::test {
 
-// Thrown by the end-of-program handler, so an ending shows as a failure instead of a lost process.
-struct ProgramEnded
-{
-    int code;
-};
-
 class SetupWindowTest : public ProgramFolderTest
 {
 protected:

@@ -2,6 +2,7 @@
 
 #include "Signing.h"
 #include "app/modUpdates.h"
+#include "core/Globals.h"
 #include "platform/vb/VbError.h"
 
 #include <gtest/gtest.h>
@@ -76,8 +77,8 @@ TEST(ReleaseComparison, PartBeyondSixteenBitsIsAnOverflow)
 
 TEST(UpdateRequest, VersionTextCodeAndAddresses)
 {
-    EXPECT_EQ(versionText(3, 7, 42), QStringLiteral("3.07.0042"));
-    EXPECT_EQ(versionText(10, 0, 1234), QStringLiteral("10.00.1234"));
+    EXPECT_EQ(FormatVersion(3, 7, 42), QStringLiteral("3.07.0042"));
+    EXPECT_EQ(FormatVersion(10, 0, 1234), QStringLiteral("10.00.1234"));
     EXPECT_EQ(versionCode(QStringLiteral("3.07.0042")), QStringLiteral("030742"));
     EXPECT_EQ(versionCode(QStringLiteral("10.07.1243")), QStringLiteral("100743"));
     EXPECT_EQ(updateFolderAddress(QStringLiteral("http://x.example"), QStringLiteral("Zentrak")),

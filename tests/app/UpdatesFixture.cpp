@@ -82,12 +82,6 @@ void UpdatesTest::publish(const QString &name, const QByteArray &content, bool s
                    publisher.sign(content).toLatin1());
 }
 
-QString UpdatesTest::logText() const
-{
-    QFile f(LogFilePath());
-    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
-}
-
 QByteArray UpdatesTest::fileContent(const QString &file) const
 {
     QFile f(file);

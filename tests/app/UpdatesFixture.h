@@ -11,12 +11,6 @@
 
 namespace zentrak::test {
 
-// How a test sees the program end.
-struct ProgramEnded
-{
-    int code;
-};
-
 // A program folder with the shipped databases open (the master database at release 3.07.0042,
 // the program's own), an update site on 127.0.0.1 as the maker's second web address, the
 // publisher's key in the installation settings and a recording launcher.
@@ -33,7 +27,6 @@ public:
     // Puts a file into the program's folder on the update site, with its signature unless told.
     void publish(const QString &name, const QByteArray &content, bool signature = true);
     QString siteFolder() const { return site.base() + QStringLiteral("/ZENTRAK/"); }
-    QString logText() const;
     QByteArray fileContent(const QString &path) const;
     void writeFile(const QString &path, const QByteArray &content) const;
 

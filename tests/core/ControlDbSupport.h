@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Doubles.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -8,11 +10,6 @@ struct sqlite3;
 
 namespace zentrak::test {
 
-// Thrown by the end-of-program handler the tests install, so an ending can be observed.
-struct ProgramEnded
-{
-    int code;
-};
 void endProgramByThrowing();
 
 // Runs `f` and reports whether the program ended inside it.

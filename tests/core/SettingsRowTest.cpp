@@ -241,7 +241,8 @@ TEST_F(SettingsRow, TheControlDatabaseIsEncryptedWithTheInstallationPassword)
     RawDatabase keyed(controlFile(), QStringLiteral("QordaFim"));
     EXPECT_TRUE(keyed.ok()) << keyed.error().toStdString();
 
-    // The password is an installation setting: a wrong one ends the program with a logged error.
+    // The password is an installation setting: a wrong one ends the program, as a damaged control
+    // file does, with the engine's word in the log.
     QSettings ini(path(QStringLiteral("Zentrak.ini")), QSettings::IniFormat);
     ini.setValue(QStringLiteral("Installation/ControlDatabasePassword"), QStringLiteral("wrong"));
     ini.sync();
@@ -249,10 +250,12 @@ TEST_F(SettingsRow, TheControlDatabaseIsEncryptedWithTheInstallationPassword)
     QFile log(path(QStringLiteral("Zentrak.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(text.contains(QLatin1String("Unexpected Error in OpenControlDatabase"), Qt::CaseInsensitive))
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("The control file '%1' is damaged").arg(controlFile())))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("Not a valid password"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("wrong")));
     ASSERT_FALSE(boxes.shown.isEmpty());
-    EXPECT_TRUE(boxes.shown[0].prompt.contains(QLatin1String("Not a valid password")));
+    EXPECT_TRUE(boxes.shown[0].prompt.contains(
+        QStringLiteral("The control file '%1' is damaged").arg(controlFile())));
 }

@@ -12,13 +12,6 @@
 
 namespace zentrak::test {
 
-// Thrown by the end-of-program handler so a test can watch the central error handler end the
-// program.
-struct ProgramEnded
-{
-    int code;
-};
-
 // A program folder with the program identity set, the service doubles installed, the end of the
 // program observable, and the shared state the helpers read at its starting values.
 class HelpersTest : public ProgramFolderTest
@@ -46,12 +39,6 @@ protected:
         CloseAllFilesAndDatabases();
         setEndProgramHandler({});
         ProgramFolderTest::TearDown();
-    }
-
-    QString logText() const
-    {
-        QFile f(LogFilePath());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
     // The exit code the program ended with, or -1 (and a failure) when it did not end.

@@ -20,11 +20,6 @@
 
 namespace zentrak::test {
 
-struct ProgramEnded
-{
-    int code;
-};
-
 class RecordWindowTest : public ::testing::Test
 {
 protected:

@@ -1,6 +1,7 @@
 // The open job applications, from the shipped database file and from the MariaDB test server:
 // which applications are listed, their order, the two-line entry, columns cut and grown.
 #include "JobSearchTest.h"
+#include "support/ServerDatabase.h"
 
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
@@ -12,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcessEnvironment>
 
 using namespace zentrak;
 using namespace zentrak::test;
@@ -192,11 +192,6 @@ TEST_F(CurrentSearch, TheBuilderPrintsTheListWithItsTitlePeriodAndFooter)
                     qEnvironmentVariable("ZENTRAK_KEEP_PNG") + "/search-built.png");
 }
 
-QString env(const char *name)
-{
-    return QProcessEnvironment::systemEnvironment().value(QLatin1String(name));
-}
-
 // The same on the MariaDB test server that tools/test starts.
 class ServerCurrentSearch : public CurrentSearch
 {
@@ -204,23 +199,9 @@ protected:
     void SetUp() override
     {
         CurrentSearch::SetUp();
-        for (const char *name :
-             {"ZENTRAK_TEST_MARIADB_SERVER", "ZENTRAK_TEST_MARIADB_PORT",
-              "ZENTRAK_TEST_MARIADB_USER", "ZENTRAK_TEST_MARIADB_PASSWORD", "ODBCSYSINI"})
-            ASSERT_FALSE(env(name).isEmpty())
-                << name
-                << " is not set: run the tests through tools/test, which starts the "
-                   "MariaDB test server";
+        ASSERT_NO_FATAL_FAILURE(requireMariaDbTestServer());
         ASSERT_EQ(OpenControlDatabase(), 0);
-        QString database = QStringLiteral("zentrak");
-        ASSERT_EQ(BuildConnectString(5, database, env("ZENTRAK_TEST_MARIADB_PASSWORD"),
-                                     env("ZENTRAK_TEST_MARIADB_SERVER") + QLatin1Char(':') +
-                                         env("ZENTRAK_TEST_MARIADB_PORT"),
-                                     env("ZENTRAK_TEST_MARIADB_USER")),
-                  0);
-        gcnnMaster.Close();
-        gcnnMaster.Open(gstrConnectString);
-        SetSQLGlobals();
+        ASSERT_NO_FATAL_FAILURE(openMariaDbTestDatabase());
         // A week and names of this test process's own, so tests can share the server.
         const long base = long(QCoreApplication::applicationPid() % 300000);
         tag = QStringLiteral(" #%1").arg(base);

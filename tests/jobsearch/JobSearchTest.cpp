@@ -20,19 +20,6 @@
 
 namespace zentrak::test {
 
-PdfPrinter::PdfPrinter(const QString &file)
-{
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-}
-
-void RecordingTextViewer::showFile(const QString &path)
-{
-    shown << path;
-    QFile f(path);
-    contents << (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());
-}
-
 void JobSearchTest::SetUp()
 {
     ProgramFolderTest::SetUp();
@@ -145,29 +132,6 @@ bool JobSearchTest::endsProgram(const std::function<void()> &f)
         return true;
     }
     return false;
-}
-
-QMap<QString, QString> pageTexts(const Report &report, int page)
-{
-    QMap<QString, QString> texts;
-    const DisplayList &list = report.displayList();
-    if (page < 1 || page > int(list.pages.size()))
-        return texts;
-    for (const DisplayItem &it : list.pages[std::size_t(page - 1)].items) {
-        if (it.kind != DisplayItem::Kind::Text)
-            continue;
-        QString &t = texts[it.control];
-        t = t.isEmpty() ? it.text : t + '|' + it.text;
-    }
-    return texts;
-}
-
-QString pdfText(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QString renderFirstPage(const QString &pdf, int dpi)

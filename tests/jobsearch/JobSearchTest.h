@@ -8,8 +8,10 @@
 #include "platform/report/DisplayList.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/vb/Variant.h"
+#include "support/Pdf.h"
 #include "support/ProgramFolder.h"
 #include "support/ServiceDoubles.h"
+#include "support/report/ReportSupport.h"
 
 #include <QDate>
 #include <QMap>
@@ -58,32 +60,6 @@ struct Application
     QDate responseDate = {};
 };
 
-// A printer that writes a PDF file; its name is what the test says.
-class PdfPrinter : public PrinterAccess
-{
-public:
-    explicit PdfPrinter(const QString &file);
-    QPrinter &currentPrinter() override { return printer; }
-    bool choosePrinter(QPrinter &, int, QWidget *) override { return true; }
-    QString printerName() override { return name; }
-    QPrinter printer{QPrinter::HighResolution};
-    QString name;
-};
-
-class RecordingTextViewer : public TextViewerService
-{
-public:
-    void showFile(const QString &path) override;
-    QStringList shown;
-    QStringList contents; // the file as it was when shown
-};
-
-// Thrown by the end-of-program handler so a test sees the program end.
-struct ProgramEnded
-{
-    int code;
-};
-
 class JobSearchTest : public ProgramFolderTest
 {
 protected:
@@ -109,10 +85,6 @@ protected:
     QMap<QString, QString> settings;
 };
 
-// The texts of a page of a run, by control ("|" between the texts of one control).
-QMap<QString, QString> pageTexts(const Report &report, int page);
-// pdftotext -layout of a PDF file.
-QString pdfText(const QString &file);
 // The PNG of the first page of a PDF at `dpi`, written beside it.
 QString renderFirstPage(const QString &pdf, int dpi);
 

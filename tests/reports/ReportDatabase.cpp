@@ -30,39 +30,36 @@ void ReportDatabaseTest::TearDown()
 
 void ReportDatabaseTest::addClient(long id, const QString &name, const QString &accountManager)
 {
-    gcnnMaster.Execute(QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName, AccountManager) "
-                                      "VALUES (?, -1, ?, ?)"),
-                       {Variant(id), Variant(name),
-                        accountManager.isEmpty() ? Variant::null() : Variant(accountManager)});
+    gcnnMaster.Execute(
+        QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName, AccountManager) "
+                       "VALUES (?, -1, ?, ?)"),
+        {Variant(id), Variant(name),
+         accountManager.isEmpty() ? Variant::null() : Variant(accountManager)});
 }
 
 void ReportDatabaseTest::addProject(long id, long client, const QString &description,
                                     double contractHours, const QString &po)
 {
-    gcnnMaster.Execute(QStringLiteral("INSERT INTO Projects (ID, ClientID, Agency, ProjectDescription, "
-                                      "PONumber, ProjectHours, RateCode) VALUES (?, ?, -1, ?, ?, ?, 0)"),
-                       {Variant(id), Variant(client), Variant(description),
-                        po.isEmpty() ? Variant::null() : Variant(po), Variant(contractHours)});
+    gcnnMaster.Execute(
+        QStringLiteral("INSERT INTO Projects (ID, ClientID, Agency, ProjectDescription, "
+                       "PONumber, ProjectHours, RateCode) VALUES (?, ?, -1, ?, ?, ?, 0)"),
+        {Variant(id), Variant(client), Variant(description),
+         po.isEmpty() ? Variant::null() : Variant(po), Variant(contractHours)});
 }
 
 void ReportDatabaseTest::addEntry(const QDate &date, const QString &start, const QString &end,
                                   long client, long project, const QString &activity)
 {
-    gcnnMaster.Execute(QStringLiteral("INSERT INTO TimeLog ([Date], StartTime, EndTime, ClientID, "
-                                      "ProjectID, Activity, CreditHours) VALUES (?, ?, ?, ?, ?, ?, 0)"),
-                       {Variant(date), Variant(start + ":00"), Variant(end + ":00"), Variant(client),
-                        Variant(project), Variant(activity)});
+    gcnnMaster.Execute(
+        QStringLiteral("INSERT INTO TimeLog ([Date], StartTime, EndTime, ClientID, "
+                       "ProjectID, Activity, CreditHours) VALUES (?, ?, ?, ?, ?, ?, 0)"),
+        {Variant(date), Variant(start + ":00"), Variant(end + ":00"), Variant(client),
+         Variant(project), Variant(activity)});
 }
 
 void ReportDatabaseTest::controlSql(const QString &sql)
 {
     gdbControlDB.Execute(sql);
-}
-
-PdfPrinter::PdfPrinter(const QString &file)
-{
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
 }
 
 } // namespace zentrak::test

@@ -5,6 +5,7 @@
 
 #include "ReportsTest.h"
 #include "platform/report/ReportOutput.h"
+#include "support/report/ReportSupport.h"
 
 #include <QPrinter>
 
@@ -23,21 +24,6 @@ protected:
                   long project, const QString &activity);
     // Runs a statement on the control database (the catalogue).
     void controlSql(const QString &sql);
-};
-
-// A printer that writes a PDF file, with a printer dialog that accepts.
-class PdfPrinter : public PrinterAccess
-{
-public:
-    explicit PdfPrinter(const QString &file);
-    QPrinter &currentPrinter() override { return printer; }
-    bool choosePrinter(QPrinter &, int, QWidget *) override
-    {
-        ++dialogs;
-        return true;
-    }
-    QPrinter printer{QPrinter::HighResolution};
-    int dialogs = 0;
 };
 
 } // namespace zentrak::test

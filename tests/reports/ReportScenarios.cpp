@@ -8,6 +8,7 @@
 #include "reports/modPrintReports.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -56,6 +57,32 @@ int ReportScenarios::FirstYearFrom(int year)
     while (QDate(year, 1, 1).dayOfWeek() < 3 || QDate(year, 1, 1).dayOfWeek() > 5)
         ++year;
     return year;
+}
+
+ReportScenarios::ServerSlot ReportScenarios::ClaimServerSlot()
+{
+    // Slot n has the n-th year from 4000 that FirstYearFrom accepts: years of their own, far from
+    // the weeks the other server tests use, and never one year for two slots.
+    constexpr int kSlots = 600;
+    const int start = int(QCoreApplication::applicationPid() % kSlots);
+    for (int i = 0; i < kSlots; ++i) {
+        const int slot = (start + i) % kSlots;
+        const long first = 5000000 + long(slot) * 10;
+        try {
+            gcnnMaster.Execute(QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName) "
+                                              "VALUES (?, 0, 'Report scenarios slot')"),
+                               {Variant(first + 9)});
+        } catch (const VbError &e) {
+            if (e.number == vberr::DuplicateKey)
+                continue; // another process's slot
+            throw;
+        }
+        int year = FirstYearFrom(4000);
+        for (int n = 0; n < slot; ++n)
+            year = FirstYearFrom(year + 1);
+        return {first, year};
+    }
+    throw VbError(vberr::DuplicateKey, QStringLiteral("every report scenario slot is taken"));
 }
 
 void ReportScenarios::client(long id, const QString &name)

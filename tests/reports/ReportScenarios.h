@@ -23,6 +23,18 @@ public:
 
     static int FirstYearFrom(int year);
 
+    // IDs and a year of this test process's own on the shared MariaDB server. Test processes run
+    // side by side there, and the time log takes one entry per date and start time whoever owns
+    // it, so no two processes may share a year: a slot is claimed by a client row of its own,
+    // `first` + 9, which the key refuses to a second claimant and the test's clean-up of the IDs
+    // from `first` to `first` + 9 removes. Needs the master connection open.
+    struct ServerSlot
+    {
+        long first;
+        int year;
+    };
+    static ServerSlot ClaimServerSlot();
+
     // Hour totals by day, month and year over the week that holds January 1: two clients named
     // alike in different case, an entry without a project, one that runs backwards, one without
     // times.

@@ -12,9 +12,9 @@ namespace zentrak::test {
 
 QStringList timeSheetColumns()
 {
-    return {"ClientName", "ProjectDescription", "Date",         "ClientID", "StartTime",
-            "EndTime",    "Activity",           "CreditHours",  "ProjectHours",
-            "AccountManager", "ProjectID",      "PONumber",     "Comments"};
+    return {"ClientName", "ProjectDescription", "Date",        "ClientID",     "StartTime",
+            "EndTime",    "Activity",           "CreditHours", "ProjectHours", "AccountManager",
+            "ProjectID",  "PONumber",           "Comments"};
 }
 
 namespace {
@@ -37,34 +37,6 @@ std::shared_ptr<MemoryDataSource> timeSheetRows(const QList<Entry> &entries)
             Variant(e.projectID), e.po.isEmpty() ? Variant::null() : Variant(e.po), Variant("")});
     }
     return rows;
-}
-
-QMap<QString, QString> pageTexts(const Report &report, int page)
-{
-    QMap<QString, QString> texts;
-    const DisplayList &list = report.displayList();
-    if (page < 1 || page > int(list.pages.size()))
-        return texts;
-    for (const DisplayItem &it : list.pages[std::size_t(page - 1)].items) {
-        if (it.kind != DisplayItem::Kind::Text)
-            continue;
-        QString &t = texts[it.control];
-        t = t.isEmpty() ? it.text : t + '|' + it.text;
-    }
-    return texts;
-}
-
-QString pdfText(const QString &file, int first, int last)
-{
-    QStringList args{QStringLiteral("-layout")};
-    if (first > 0)
-        args << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l")
-             << QString::number(last);
-    args << file << QStringLiteral("-");
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QStringList pdfLines(const QString &file)
@@ -117,12 +89,6 @@ bool ReportsTest::endsProgram(const std::function<void()> &f)
         return true;
     }
     return false;
-}
-
-QString ReportsTest::logText() const
-{
-    QFile f(LogFilePath());
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 } // namespace zentrak::test

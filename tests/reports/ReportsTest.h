@@ -6,8 +6,10 @@
 #include "logic/ReportServices.h"
 #include "platform/forms/TextViewer.h"
 #include "platform/report/ReportDataSource.h"
+#include "support/Pdf.h"
 #include "support/ProgramFolder.h"
 #include "support/ServiceDoubles.h"
+#include "support/report/ReportSupport.h"
 
 #include <QDate>
 #include <QMap>
@@ -47,28 +49,10 @@ struct Entry
 QStringList timeSheetColumns();
 std::shared_ptr<MemoryDataSource> timeSheetRows(const QList<Entry> &entries);
 
-// The texts a page shows, by control (the texts of one control joined by "|").
-QMap<QString, QString> pageTexts(const Report &report, int page);
-
-// pdftotext -layout of a file, or of its pages first to last.
-QString pdfText(const QString &file, int first = 0, int last = 0);
 // pdftotext -layout of a file, each line with its blanks squeezed.
 QStringList pdfLines(const QString &file);
 // The PNG of a PDF page rendered at `dpi`, written beside it.
 QString renderPage(const QString &pdf, int page, int dpi);
-
-// Thrown by the end-of-program handler so a test can watch the program end.
-struct ProgramEnded
-{
-    int code;
-};
-
-class RecordingTextViewer : public TextViewerService
-{
-public:
-    void showFile(const QString &path) override { shown << path; }
-    QStringList shown;
-};
 
 // The program folder with the service doubles, the end of the program observable, and fixed
 // answers for the time arithmetic: minutes worked come from `minutesWorked` by client and project,
@@ -81,7 +65,6 @@ protected:
 
     // True when running `f` ended the program.
     static bool endsProgram(const std::function<void()> &f);
-    QString logText() const;
 
     ServiceDoubles services;
     RecordingTextViewer viewer;

@@ -2,6 +2,7 @@
 // server, and the reports print the same figures as from the database file.
 #include "ReportScenarios.h"
 #include "ReportsTest.h"
+#include "support/ServerDatabase.h"
 
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
@@ -11,17 +12,11 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QProcessEnvironment>
 
 using namespace zentrak;
 using namespace zentrak::test;
 
 namespace {
-
-QString env(const char *name)
-{
-    return QProcessEnvironment::systemEnvironment().value(QLatin1String(name));
-}
 
 class ServerReports : public ReportsTest
 {
@@ -30,24 +25,10 @@ protected:
     {
         ReportsTest::SetUp();
         resetReportServices();
-        for (const char *name : {"ZENTRAK_TEST_MARIADB_SERVER", "ZENTRAK_TEST_MARIADB_PORT",
-                                 "ZENTRAK_TEST_MARIADB_USER", "ZENTRAK_TEST_MARIADB_PASSWORD",
-                                 "ODBCSYSINI"})
-            ASSERT_FALSE(env(name).isEmpty())
-                << name << " is not set: run the tests through tools/test, which starts the "
-                           "MariaDB test server";
+        ASSERT_NO_FATAL_FAILURE(requireMariaDbTestServer());
         // The server's driver name comes from the control database.
         ASSERT_EQ(OpenControlDatabase(), 0);
-        QString database = QStringLiteral("zentrak");
-        ASSERT_EQ(BuildConnectString(5, database, env("ZENTRAK_TEST_MARIADB_PASSWORD"),
-                                     env("ZENTRAK_TEST_MARIADB_SERVER") + QLatin1Char(':') +
-                                         env("ZENTRAK_TEST_MARIADB_PORT"),
-                                     env("ZENTRAK_TEST_MARIADB_USER")),
-                  0);
-        if (gcnnMaster.State() == adStateOpen)
-            gcnnMaster.Close();
-        gcnnMaster.Open(gstrConnectString);
-        SetSQLGlobals();
+        ASSERT_NO_FATAL_FAILURE(openMariaDbTestDatabase());
         // IDs and a week of this test process's own, so tests can share the server.
         base = 300000 + long(QCoreApplication::applicationPid() % 300000) * 2;
         monday = QDate(2201, 1, 5).addDays(7 * (base % 3000)); // a Monday
@@ -57,9 +38,12 @@ protected:
     {
         if (gcnnMaster.State() == adStateOpen) {
             try {
-                gcnnMaster.Execute(QStringLiteral("DELETE FROM TimeLog WHERE ClientID = ?"), {Variant(base)});
-                gcnnMaster.Execute(QStringLiteral("DELETE FROM Projects WHERE ClientID = ?"), {Variant(base)});
-                gcnnMaster.Execute(QStringLiteral("DELETE FROM Clients WHERE ID = ?"), {Variant(base)});
+                gcnnMaster.Execute(QStringLiteral("DELETE FROM TimeLog WHERE ClientID = ?"),
+                                   {Variant(base)});
+                gcnnMaster.Execute(QStringLiteral("DELETE FROM Projects WHERE ClientID = ?"),
+                                   {Variant(base)});
+                gcnnMaster.Execute(QStringLiteral("DELETE FROM Clients WHERE ID = ?"),
+                                   {Variant(base)});
             } catch (const std::exception &) {
             }
             gcnnMaster.Close();
@@ -79,7 +63,8 @@ protected:
 TEST_F(ServerReports, EveryReportsQueryRunsOnTheServer)
 {
     for (int report = 1; report <= 12; ++report) {
-        const ReportQuery q = BuildReportQuery(report, monday, monday.addDays(6), report == 9 ? 7 : 0);
+        const ReportQuery q =
+            BuildReportQuery(report, monday, monday.addDays(6), report == 9 ? 7 : 0);
         try {
             OpenReportRows(q);
         } catch (const VbError &e) {
@@ -90,19 +75,27 @@ TEST_F(ServerReports, EveryReportsQueryRunsOnTheServer)
 
 TEST_F(ServerReports, TheWeeklyTimeSheetFromTheServer)
 {
-    auto exec = [](const QString &sql, const QList<Variant> &params) { gcnnMaster.Execute(sql, params); };
-    exec(QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName, AccountManager) VALUES (?, -1, ?, 'Dana Smith')"),
+    auto exec = [](const QString &sql, const QList<Variant> &params) {
+        gcnnMaster.Execute(sql, params);
+    };
+    exec(QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName, AccountManager) VALUES (?, "
+                        "-1, ?, 'Dana Smith')"),
          {Variant(base), Variant(QStringLiteral("Acme Corp %1").arg(base))});
-    exec(QStringLiteral("INSERT INTO Projects (ID, ClientID, Agency, ProjectDescription, ProjectHours, RateCode) "
+    exec(QStringLiteral("INSERT INTO Projects (ID, ClientID, Agency, ProjectDescription, "
+                        "ProjectHours, RateCode) "
                         "VALUES (?, ?, -1, 'Website', 100, 0)"),
          {Variant(base), Variant(base)});
-    const QString insert = QStringLiteral(
-        "INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, ProjectID, Activity, CreditHours) "
-        "VALUES (?, ?, ?, ?, ?, ?, 0)");
-    exec(insert, {Variant(monday), Variant("09:00:00"), Variant("12:00:00"), Variant(base), Variant(base), Variant("Design")});
-    exec(insert, {Variant(monday), Variant("13:00:00"), Variant("17:30:00"), Variant(base), Variant(base), Variant("Review")});
-    exec(insert, {Variant(monday.addDays(6)), Variant("10:00:00"), Variant("11:00:00"), Variant(base), Variant(base), Variant("Deploy")});
-    exec(insert, {Variant(monday.addDays(7)), Variant("10:00:00"), Variant("11:00:00"), Variant(base), Variant(base), Variant("Later")});
+    const QString insert = QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, "
+                                          "ClientID, ProjectID, Activity, CreditHours) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, 0)");
+    exec(insert, {Variant(monday), Variant("09:00:00"), Variant("12:00:00"), Variant(base),
+                  Variant(base), Variant("Design")});
+    exec(insert, {Variant(monday), Variant("13:00:00"), Variant("17:30:00"), Variant(base),
+                  Variant(base), Variant("Review")});
+    exec(insert, {Variant(monday.addDays(6)), Variant("10:00:00"), Variant("11:00:00"),
+                  Variant(base), Variant(base), Variant("Deploy")});
+    exec(insert, {Variant(monday.addDays(7)), Variant("10:00:00"), Variant("11:00:00"),
+                  Variant(base), Variant(base), Variant("Later")});
 
     const QString chosen = path("server.pdf");
     services.dialogs.answer(DialogKind::Open, chosen);
@@ -113,7 +106,8 @@ TEST_F(ServerReports, TheWeeklyTimeSheetFromTheServer)
 
     const QStringList lines = pdfLines(chosen);
     const QString mon = monday.toString(QStringLiteral("MM/dd/yy"));
-    EXPECT_TRUE(lines.contains("MON " + mon + " 7.50 Design; Review")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("MON " + mon + " 7.50 Design; Review"))
+        << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("WEEK TOTALS 8.50"));
     EXPECT_TRUE(lines.contains("Total Contract Hours Used: 8.50"));
     EXPECT_TRUE(lines.contains("Total Contract Hours Remaining: 91.50"));
@@ -129,9 +123,9 @@ protected:
         ServerReports::SetUp();
         if (HasFatalFailure())
             return;
-        const long pid = long(QCoreApplication::applicationPid());
-        first = 5000000 + (pid % 300000) * 10;
-        year = ReportScenarios::FirstYearFrom(2300 + int(pid % 600));
+        const ReportScenarios::ServerSlot slot = ReportScenarios::ClaimServerSlot();
+        first = slot.first;
+        year = slot.year;
     }
     void TearDown() override
     {
@@ -148,8 +142,9 @@ protected:
                 }
             }
             try {
-                gcnnMaster.Execute(QStringLiteral("DELETE FROM MileageLog WHERE Destination LIKE ?"),
-                                   {Variant(QStringLiteral("%T%1").arg(first))});
+                gcnnMaster.Execute(
+                    QStringLiteral("DELETE FROM MileageLog WHERE Destination LIKE ?"),
+                    {Variant(QStringLiteral("%T%1").arg(first))});
             } catch (const std::exception &) {
             }
         }
@@ -160,6 +155,17 @@ protected:
     long first = 0;
     int year = 0;
 };
+
+TEST_F(ServerScenarios, ASecondProcessClaimsAnotherSlotAndAnotherYear)
+{
+    // A process whose own slot is taken, as when two test processes start side by side.
+    const ReportScenarios::ServerSlot other = ReportScenarios::ClaimServerSlot();
+    gcnnMaster.Execute(QStringLiteral("DELETE FROM Clients WHERE ID = ?"),
+                       {Variant(other.first + 9)});
+    EXPECT_NE(other.first, first);
+    EXPECT_NE(other.year, year);
+    EXPECT_EQ(ReportScenarios::FirstYearFrom(other.year), other.year);
+}
 
 TEST_F(ServerScenarios, HourTotalsByDayMonthAndYear)
 {

@@ -15,19 +15,6 @@
 
 namespace zentrak::test {
 
-// Thrown by the end-of-program handler so a test can watch the program end.
-struct ProgramEnded
-{
-    int code;
-};
-
-class RecordingTextViewer : public TextViewerService
-{
-public:
-    void showFile(const QString &path) override { shown << path; }
-    QStringList shown;
-};
-
 // A program folder with the program identity set, the text window recorded, the end of the
 // program observable and the log's clock under the test's control.
 class CoreTest : public ProgramFolderTest
@@ -53,12 +40,6 @@ protected:
     {
         m_now = t;
         setLogClock([this] { return m_now; });
-    }
-
-    QString logText() const
-    {
-        QFile f(LogFilePath());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     QStringList logLines() const { return logText().split(QStringLiteral("\r\n")); }
 

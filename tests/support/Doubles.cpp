@@ -1,17 +1,25 @@
 #include "support/Doubles.h"
 
+#include <QFile>
+
 namespace zentrak::test {
 
 int ScriptedMessageBoxes::defaultAnswer(int buttons)
 {
     int def = (buttons >> 8) & 0x3;
     switch (buttons & 0x7) {
-    case vbOKCancel: return def == 1 ? vbCancel : vbOK;
-    case vbAbortRetryIgnore: return def == 0 ? vbAbort : def == 1 ? vbRetry : vbIgnore;
-    case vbYesNoCancel: return def == 0 ? vbYes : def == 1 ? vbNo : vbCancel;
-    case vbYesNo: return def == 1 ? vbNo : vbYes;
-    case vbRetryCancel: return def == 1 ? vbCancel : vbRetry;
-    default: return vbOK;
+    case vbOKCancel:
+        return def == 1 ? vbCancel : vbOK;
+    case vbAbortRetryIgnore:
+        return def == 0 ? vbAbort : def == 1 ? vbRetry : vbIgnore;
+    case vbYesNoCancel:
+        return def == 0 ? vbYes : def == 1 ? vbNo : vbCancel;
+    case vbYesNo:
+        return def == 1 ? vbNo : vbYes;
+    case vbRetryCancel:
+        return def == 1 ? vbCancel : vbRetry;
+    default:
+        return vbOK;
     }
 }
 
@@ -32,6 +40,13 @@ bool ScriptedMessageBoxes::containsText(const QString &fragment) const
         if (b.prompt.contains(fragment))
             return true;
     return false;
+}
+
+void RecordingTextViewer::showFile(const QString &path)
+{
+    shown << path;
+    QFile f(path);
+    contents << (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());
 }
 
 } // namespace zentrak::test

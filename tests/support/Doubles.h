@@ -1,12 +1,29 @@
 #pragma once
 
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/TextViewer.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <deque>
 
 namespace zentrak::test {
+
+// Thrown by the end-of-program handler a test installs, so the test can see the program end.
+struct ProgramEnded
+{
+    int code;
+};
+
+// Records the files shown in the program's text window, with their text as it was when shown.
+class RecordingTextViewer : public TextViewerService
+{
+public:
+    void showFile(const QString &path) override;
+    QStringList shown;
+    QStringList contents;
+};
 
 struct RecordedBox
 {

@@ -1,5 +1,6 @@
 #include "support/ProgramFolder.h"
 
+#include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "platform/vb/Pause.h"
 
@@ -33,10 +34,14 @@ void ProgramFolderTest::SetUp()
 
     qputenv("HOME", m_home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path() + QStringLiteral("/.config"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path() + QStringLiteral("/.config"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_home.path() + QStringLiteral("/etc-xdg"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_home.path() + QStringLiteral("/etc-xdg"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       m_home.path() + QStringLiteral("/.config"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       m_home.path() + QStringLiteral("/.config"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
+                       m_home.path() + QStringLiteral("/etc-xdg"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope,
+                       m_home.path() + QStringLiteral("/etc-xdg"));
 
     setPauseScale(0.0);
     setMessageBoxService(&boxes);
@@ -44,6 +49,12 @@ void ProgramFolderTest::SetUp()
     gstrAppPath = m_programDir;
     gstrExeName = QStringLiteral("Zentrak");
     gstrAppTitle = QStringLiteral("Zentrak");
+}
+
+QString ProgramFolderTest::logText() const
+{
+    QFile f(LogFilePath());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 void ProgramFolderTest::TearDown()

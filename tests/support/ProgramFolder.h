@@ -21,6 +21,8 @@ protected:
     QString programDir() const { return m_programDir; }
     QString homeDir() const { return m_home.path(); }
     QString path(const QString &name) const { return m_programDir + name; }
+    // The program log as it stands.
+    QString logText() const;
 
     ScriptedMessageBoxes boxes;
 

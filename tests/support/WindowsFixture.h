@@ -21,20 +21,6 @@
 
 namespace zentrak::test {
 
-// Thrown by the end-of-program handler, so a test can see the program end.
-struct ProgramEnded
-{
-    int code;
-};
-
-// Records the files shown in the program's text window.
-class RecordingTextViewer : public TextViewerService
-{
-public:
-    void showFile(const QString &path) override { shown << path; }
-    QStringList shown;
-};
-
 // A program folder with the identity and field colours of a started program, the service doubles
 // installed, the database globals at their start values, and a data folder outside the program
 // folder.
@@ -92,12 +78,6 @@ protected:
         gintDBType = 0;
         gvarWildCard = Variant();
         startupHooks() = StartupHooks();
-    }
-
-    QString logText() const
-    {
-        QFile f(LogFilePath());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
     // A folder outside the program folder, ending in "/".

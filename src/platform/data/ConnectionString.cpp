@@ -10,26 +10,13 @@ namespace {
     raiseDataError(dataerr::BadConnectionString);
 }
 
-// Reads a quoted value starting at s[i] (the opening character); `close` doubled stands for itself.
-QString readQuoted(const QString &s, qsizetype &i, QChar close)
+// A quoted value and the blanks after it, which only a ";" or the end may follow.
+QString readQuoted(const QString &s, qsizetype &i)
 {
     QString value;
-    ++i;
+    if (!readQuotedConnectionValue(s, i, value))
+        malformed();
     const qsizetype n = s.size();
-    while (true) {
-        if (i >= n)
-            malformed();
-        if (s[i] == close) {
-            if (i + 1 < n && s[i + 1] == close) {
-                value += close;
-                i += 2;
-                continue;
-            }
-            ++i;
-            break;
-        }
-        value += s[i++];
-    }
     while (i < n && s[i].isSpace())
         ++i;
     if (i < n && s[i] != QLatin1Char(';'))
@@ -37,6 +24,28 @@ QString readQuoted(const QString &s, qsizetype &i, QChar close)
     return value;
 }
 } // namespace
+
+bool readQuotedConnectionValue(const QString &s, qsizetype &i, QString &value)
+{
+    const qsizetype n = s.size();
+    const QChar open = i < n ? s[i] : QChar();
+    if (open != QLatin1Char('{') && open != QLatin1Char('"') && open != QLatin1Char('\''))
+        return false;
+    const QChar close = open == QLatin1Char('{') ? QLatin1Char('}') : open;
+    value.clear();
+    for (++i; i < n; ++i) {
+        if (s[i] != close) {
+            value += s[i];
+        } else if (i + 1 < n && s[i + 1] == close) {
+            value += close;
+            ++i;
+        } else {
+            ++i;
+            return true;
+        }
+    }
+    return false;
+}
 
 QList<ConnectionPair> parseConnectionString(const QString &s)
 {
@@ -60,10 +69,9 @@ QList<ConnectionPair> parseConnectionString(const QString &s)
         while (i < n && s[i] != QLatin1Char(';') && s[i].isSpace())
             ++i;
         QString value;
-        if (i < n && s[i] == QLatin1Char('{')) {
-            value = readQuoted(s, i, QLatin1Char('}'));
-        } else if (i < n && (s[i] == QLatin1Char('"') || s[i] == QLatin1Char('\''))) {
-            value = readQuoted(s, i, s[i]);
+        if (i < n &&
+            (s[i] == QLatin1Char('{') || s[i] == QLatin1Char('"') || s[i] == QLatin1Char('\''))) {
+            value = readQuoted(s, i);
         } else {
             const qsizetype valueStart = i;
             while (i < n && s[i] != QLatin1Char(';'))

@@ -20,6 +20,11 @@ struct ConnectionPair
 // without "=".
 QList<ConnectionPair> parseConnectionString(const QString &connectionString);
 
+// Reads the quoted value that opens at s[i] ("{" closed by "}", or a quote closed by itself, the
+// closing character doubled standing for itself): its text, with i left just past the closing
+// character. False when no quote opens at s[i] (i unchanged) or it never closes (i at the end).
+bool readQuotedConnectionValue(const QString &s, qsizetype &i, QString &value);
+
 // The value of `key` (letter case ignored); the first piece wins when a key is repeated. Empty when
 // the key is missing.
 QString connectionValue(const QList<ConnectionPair> &pairs, const QString &key);

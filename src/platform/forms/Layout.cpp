@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <cmath>
 
 namespace zentrak {
 
@@ -246,6 +247,22 @@ void buildMenus(Form &form, const QList<MenuDef> &table)
         action->setVisible(d.visible);
         form.addControl(ControlKind::Menu, name, index, action);
     }
+}
+
+QSize fitInside(const QSize &picture, const QSize &box)
+{
+    if (picture.isEmpty() || box.isEmpty())
+        return box;
+    const double s =
+        std::min(double(box.width()) / picture.width(), double(box.height()) / picture.height());
+    return {int(std::lround(picture.width() * s)), int(std::lround(picture.height() * s))};
+}
+
+QFont windowFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    return font;
 }
 
 } // namespace zentrak

@@ -2,7 +2,9 @@
 
 #include "platform/forms/Control.h"
 
+#include <QFont>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 namespace zentrak {
@@ -51,6 +53,14 @@ struct MenuDef
 };
 
 void buildMenus(Form &form, const QList<MenuDef> &table);
+
+// The windows' design font (MS Sans Serif 8 on the original system), sized in pixels so the
+// controls' twips boxes hold their captions whatever the screen reports.
+QFont windowFont();
+
+// The largest size of the picture's proportions that fits inside the box (a picture or box without
+// area gives the box).
+QSize fitInside(const QSize &picture, const QSize &box);
 
 // Splits "txtDay(1)" into "txtDay" and 1; a plain name gives index -1.
 void splitControlName(const QString &text, QString &name, int &index);

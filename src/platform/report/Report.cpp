@@ -1,5 +1,6 @@
 #include "platform/report/Report.h"
 
+#include "platform/forms/Layout.h"
 #include "platform/report/ReportFormat.h"
 #include "platform/report/ReportRenderer.h"
 
@@ -18,7 +19,7 @@ QRgb rgbFromBgr(long bgr)
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-ReportControl::ReportControl(ReportSection &section, ControlKind kind, const QString &name)
+ReportControl::ReportControl(ReportSection &section, ReportControlKind kind, const QString &name)
     : m_section(&section), m_kind(kind), m_name(name)
 {}
 
@@ -61,7 +62,7 @@ ReportControl &ReportControl::setHeight(int twips)
 
 ReportControl &ReportControl::setLine(int x1, int y1, int x2, int y2)
 {
-    requireKind(m_kind == ControlKind::Line, "Line");
+    requireKind(m_kind == ReportControlKind::Line, "Line");
     m_line = QLine(x1, y1, x2, y2);
     return *this;
 }
@@ -140,14 +141,14 @@ ReportControl &ReportControl::setCanGrow(bool grow)
 
 ReportControl &ReportControl::setDataField(const QString &column)
 {
-    requireKind(m_kind == ControlKind::Field, "DataField");
+    requireKind(m_kind == ReportControlKind::Field, "DataField");
     m_dataField = column;
     return *this;
 }
 
 ReportControl &ReportControl::setOutputFormat(const QString &pattern)
 {
-    requireKind(m_kind == ControlKind::Field, "OutputFormat");
+    requireKind(m_kind == ReportControlKind::Field, "OutputFormat");
     m_outputFormat = pattern;
     if (m_value.isNumeric() || m_value.isDate())
         m_text = formatReportValue(m_value, m_outputFormat);
@@ -156,7 +157,7 @@ ReportControl &ReportControl::setOutputFormat(const QString &pattern)
 
 ReportControl &ReportControl::setSummary(FieldSummary summary)
 {
-    requireKind(m_kind == ControlKind::Field, "SummaryType");
+    requireKind(m_kind == ReportControlKind::Field, "SummaryType");
     m_summary = summary;
     return *this;
 }
@@ -169,13 +170,13 @@ ReportControl &ReportControl::setVisible(bool visible)
 
 QString ReportControl::text() const
 {
-    requireKind(m_kind == ControlKind::Label || m_kind == ControlKind::Field, "Text");
+    requireKind(m_kind == ReportControlKind::Label || m_kind == ReportControlKind::Field, "Text");
     return m_text;
 }
 
 ReportControl &ReportControl::setText(const QString &text)
 {
-    requireKind(m_kind == ControlKind::Label || m_kind == ControlKind::Field, "Text");
+    requireKind(m_kind == ReportControlKind::Label || m_kind == ReportControlKind::Field, "Text");
     m_text = text;
     m_value = Variant(text);
     return *this;
@@ -183,16 +184,16 @@ ReportControl &ReportControl::setText(const QString &text)
 
 Variant ReportControl::value() const
 {
-    requireKind(m_kind == ControlKind::Label || m_kind == ControlKind::Field, "Value");
-    if (m_kind == ControlKind::Label)
+    requireKind(m_kind == ReportControlKind::Label || m_kind == ReportControlKind::Field, "Value");
+    if (m_kind == ReportControlKind::Label)
         return Variant(m_text);
     return m_value;
 }
 
 ReportControl &ReportControl::setValue(const Variant &value)
 {
-    requireKind(m_kind == ControlKind::Field || m_kind == ControlKind::Label, "Value");
-    if (m_kind == ControlKind::Label)
+    requireKind(m_kind == ReportControlKind::Field || m_kind == ReportControlKind::Label, "Value");
+    if (m_kind == ReportControlKind::Label)
         return setText(value.str());
     m_value = value;
     m_text = formatReportValue(value, m_outputFormat);
@@ -201,7 +202,7 @@ ReportControl &ReportControl::setValue(const Variant &value)
 
 ReportControl &ReportControl::setPicture(const QImage &picture)
 {
-    requireKind(m_kind == ControlKind::Image, "Picture");
+    requireKind(m_kind == ReportControlKind::Image, "Picture");
     m_picture = picture;
     m_imageIndex = -1;
     return *this;
@@ -209,7 +210,7 @@ ReportControl &ReportControl::setPicture(const QImage &picture)
 
 ReportControl &ReportControl::setSizing(ImageSizing sizing)
 {
-    requireKind(m_kind == ControlKind::Image, "SizeMode");
+    requireKind(m_kind == ReportControlKind::Image, "SizeMode");
     m_sizing = sizing;
     return *this;
 }
@@ -245,7 +246,7 @@ ReportSection &ReportSection::setNewPage(NewPage newPage)
     return *this;
 }
 
-ReportControl &ReportSection::add(ControlKind kind, const QString &name)
+ReportControl &ReportSection::add(ReportControlKind kind, const QString &name)
 {
     if (m_report->m_controlsByName.contains(name))
         throw std::invalid_argument("report control declared twice: " + name.toStdString());
@@ -258,13 +259,13 @@ ReportControl &ReportSection::add(ControlKind kind, const QString &name)
 ReportControl &ReportSection::addLabel(const QString &name, const QRect &box,
                                        const QString &caption)
 {
-    return add(ControlKind::Label, name).setBox(box).setText(caption);
+    return add(ReportControlKind::Label, name).setBox(box).setText(caption);
 }
 
 ReportControl &ReportSection::addField(const QString &name, const QRect &box,
                                        const QString &dataField)
 {
-    ReportControl &c = add(ControlKind::Field, name).setBox(box);
+    ReportControl &c = add(ReportControlKind::Field, name).setBox(box);
     if (!dataField.isEmpty())
         c.setDataField(dataField);
     return c;
@@ -273,17 +274,17 @@ ReportControl &ReportSection::addField(const QString &name, const QRect &box,
 ReportControl &ReportSection::addLine(const QString &name, int x1, int y1, int x2, int y2,
                                       double weight)
 {
-    return add(ControlKind::Line, name).setLine(x1, y1, x2, y2).setLineWeight(weight);
+    return add(ReportControlKind::Line, name).setLine(x1, y1, x2, y2).setLineWeight(weight);
 }
 
 ReportControl &ReportSection::addShape(const QString &name, const QRect &box, long fillBgr)
 {
-    return add(ControlKind::Shape, name).setBox(box).setBackColor(fillBgr);
+    return add(ReportControlKind::Shape, name).setBox(box).setBackColor(fillBgr);
 }
 
 ReportControl &ReportSection::addImage(const QString &name, const QRect &box, const QImage &picture)
 {
-    return add(ControlKind::Image, name).setBox(box).setPicture(picture);
+    return add(ReportControlKind::Image, name).setBox(box).setPicture(picture);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -453,7 +454,7 @@ void Report::Engine::collectSections()
         for (const auto &c : s->controls()) {
             c->m_fontIndex = -1;
             c->m_imageIndex = -1;
-            c->m_slot = c->kind() == ControlKind::Field && !c->dataField().isEmpty()
+            c->m_slot = c->kind() == ReportControlKind::Field && !c->dataField().isEmpty()
                             ? slotFor(c->dataField())
                             : -1;
         }
@@ -653,14 +654,14 @@ void Report::Engine::placeBody(ReportSection &s, const Row &row)
 bool Report::Engine::below(const ReportControl &c, int sectionHeight)
 {
     // A rule along the section's bottom edge still belongs to it.
-    if (c.kind() == ControlKind::Line)
+    if (c.kind() == ReportControlKind::Line)
         return std::min(c.line().y1(), c.line().y2()) > sectionHeight;
     return c.top() >= sectionHeight;
 }
 
 QString Report::Engine::controlText(const ReportControl &c) const
 {
-    if (c.kind() == ControlKind::Field && c.summary() == FieldSummary::PageNumber)
+    if (c.kind() == ReportControlKind::Field && c.summary() == FieldSummary::PageNumber)
         return formatReportValue(Variant(int(d.pages.size())), c.outputFormat());
     QString t = c.m_text;
     if (t.contains('\r')) {
@@ -695,7 +696,7 @@ int Report::Engine::measure(ReportSection &s)
     for (std::size_t i = 0; i < controls.size(); ++i) {
         ReportControl &c = *controls[i];
         if (!c.canGrow() || !c.visible() || below(c, height) ||
-            (c.kind() != ControlKind::Field && c.kind() != ControlKind::Label))
+            (c.kind() != ReportControlKind::Field && c.kind() != ReportControlKind::Label))
             continue;
         const QString text = controlText(c);
         if (text.isEmpty() || c.width() <= 0)
@@ -718,7 +719,8 @@ int Report::Engine::measure(ReportSection &s)
         order[i] = i;
     auto topOf = [&](std::size_t i) {
         const ReportControl &c = *controls[i];
-        return c.kind() == ControlKind::Line ? std::min(c.line().y1(), c.line().y2()) : c.top();
+        return c.kind() == ReportControlKind::Line ? std::min(c.line().y1(), c.line().y2())
+                                                   : c.top();
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return topOf(a) < topOf(b); });
@@ -738,8 +740,8 @@ int Report::Engine::measure(ReportSection &s)
                 sh = std::max(sh, shift[g] + grown[g]);
         }
         shift[i] = sh;
-        const int end = c.kind() == ControlKind::Line ? std::max(c.line().y1(), c.line().y2())
-                                                      : c.top() + c.height() + grown[i];
+        const int end = c.kind() == ReportControlKind::Line ? std::max(c.line().y1(), c.line().y2())
+                                                            : c.top() + c.height() + grown[i];
         if (c.visible()) {
             lowest = std::max(lowest, end - grown[i]);
             bottom = std::max(bottom, end + sh);
@@ -757,7 +759,7 @@ void Report::Engine::emitSection(ReportSection &s, int top)
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < controls.size(); ++i) {
             ReportControl &c = *controls[i];
-            if ((c.kind() == ControlKind::Shape) != (pass == 0))
+            if ((c.kind() == ReportControlKind::Shape) != (pass == 0))
                 continue;
             if (!c.visible() || below(c, height))
                 continue;
@@ -811,7 +813,7 @@ void Report::Engine::emitControl(ReportControl &c, int dx, int dy)
     auto &items = d.pages.back().items;
     const QRect box = c.box().translated(dx, dy);
     switch (c.kind()) {
-    case ControlKind::Line: {
+    case ReportControlKind::Line: {
         DisplayItem it;
         it.kind = DisplayItem::Kind::Line;
         it.line = c.line().translated(dx, dy);
@@ -821,7 +823,7 @@ void Report::Engine::emitControl(ReportControl &c, int dx, int dy)
         items.push_back(std::move(it));
         return;
     }
-    case ControlKind::Shape: {
+    case ReportControlKind::Shape: {
         DisplayItem it;
         it.kind = DisplayItem::Kind::Box;
         it.box = box;
@@ -838,20 +840,15 @@ void Report::Engine::emitControl(ReportControl &c, int dx, int dy)
             emitBorders(c, box);
         return;
     }
-    case ControlKind::Image: {
+    case ReportControlKind::Image: {
         if (!c.m_picture.isNull() && box.width() > 0 && box.height() > 0) {
             if (c.m_imageIndex < 0) {
                 d.images.push_back(c.m_picture);
                 c.m_imageIndex = int(d.images.size() - 1);
             }
             QRect target = box;
-            if (c.sizing() == ImageSizing::Zoom) {
-                const double sx = double(box.width()) / c.m_picture.width();
-                const double sy = double(box.height()) / c.m_picture.height();
-                const double s = std::min(sx, sy);
-                target.setWidth(int(std::lround(c.m_picture.width() * s)));
-                target.setHeight(int(std::lround(c.m_picture.height() * s)));
-            }
+            if (c.sizing() == ImageSizing::Zoom)
+                target.setSize(fitInside(c.m_picture.size(), box.size()));
             DisplayItem it;
             it.kind = DisplayItem::Kind::Image;
             it.box = target;
@@ -862,8 +859,8 @@ void Report::Engine::emitControl(ReportControl &c, int dx, int dy)
         emitBorders(c, box);
         return;
     }
-    case ControlKind::Label:
-    case ControlKind::Field:
+    case ReportControlKind::Label:
+    case ReportControlKind::Field:
         break;
     }
 
@@ -876,7 +873,8 @@ void Report::Engine::emitControl(ReportControl &c, int dx, int dy)
         bg.control = c.name();
         items.push_back(std::move(bg));
     }
-    const bool pageCount = c.kind() == ControlKind::Field && c.summary() == FieldSummary::PageCount;
+    const bool pageCount =
+        c.kind() == ReportControlKind::Field && c.summary() == FieldSummary::PageCount;
     QString text = pageCount ? c.outputFormat() : controlText(c);
     if (pageCount || !text.isEmpty()) {
         DisplayItem it;

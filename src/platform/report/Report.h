@@ -23,7 +23,7 @@ constexpr int kTwipsPerInch = 1440;
 // A colour given as &HBBGGRR.
 QRgb rgbFromBgr(long bgr);
 
-enum class ControlKind { Label, Field, Line, Shape, Image };
+enum class ReportControlKind { Label, Field, Line, Shape, Image };
 // A field that shows the page number (when laid out) or the run's page count (when drawn).
 enum class FieldSummary { None, PageNumber, PageCount };
 enum class ImageSizing { Zoom, Stretch }; // Zoom keeps the picture's proportions, top left
@@ -40,10 +40,10 @@ enum BorderSide : int {
 class ReportControl
 {
 public:
-    ReportControl(ReportSection &section, ControlKind kind, const QString &name);
+    ReportControl(ReportSection &section, ReportControlKind kind, const QString &name);
 
     const QString &name() const { return m_name; }
-    ControlKind kind() const { return m_kind; }
+    ReportControlKind kind() const { return m_kind; }
     ReportSection &section() const { return *m_section; }
 
     // Box within the section, in twips (labels, fields, shapes, images).
@@ -117,7 +117,7 @@ private:
     void requireKind(bool ok, const char *property) const;
 
     ReportSection *m_section;
-    ControlKind m_kind;
+    ReportControlKind m_kind;
     QString m_name;
     QRect m_box;
     QLine m_line;
@@ -193,7 +193,7 @@ public:
     const std::vector<std::unique_ptr<ReportControl>> &controls() const { return m_controls; }
 
 private:
-    ReportControl &add(ControlKind kind, const QString &name);
+    ReportControl &add(ReportControlKind kind, const QString &name);
 
     Report *m_report;
     SectionKind m_kind;

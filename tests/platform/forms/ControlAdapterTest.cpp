@@ -316,3 +316,21 @@ TEST_F(AdapterTest, FocusOnAPageNotInFrontIsSkipped)
         }
     }
 }
+
+TEST(PictureFitting, TheLargestSizeOfThePicturesProportionsInsideTheBox)
+{
+    struct Case
+    {
+        QSize picture, box, expected;
+    };
+    const Case cases[] = {
+        {{200, 100}, {100, 100}, {100, 50}}, // wider than the box
+        {{100, 200}, {100, 100}, {50, 100}}, // taller
+        {{50, 25}, {200, 100}, {200, 100}},  // same proportions, grown
+        {{3, 2}, {100, 100}, {100, 67}},     // rounded
+        {{0, 10}, {80, 40}, {80, 40}},       // no picture: the box
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(fitInside(c.picture, c.box), c.expected)
+            << c.picture.width() << "x" << c.picture.height();
+}

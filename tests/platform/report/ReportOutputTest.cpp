@@ -93,7 +93,7 @@ TEST_F(ReportOutput, PageCountOverAThousandHasAThousandsSeparator)
 
 TEST_F(ReportOutput, OutputsDrawFromOneRun)
 {
-    PdfPrinterAccess printer(file("printed.pdf"));
+    PdfPrinter printer(file("printed.pdf"));
     setPrinterAccess(&printer);
     int previews = 0;
     setPreviewHook([&](ReportPreview &) { ++previews; });
@@ -131,7 +131,7 @@ TEST_F(ReportOutput, PrintingOnTheCurrentPrinterWithOrWithoutTheDialog)
     int n = 0;
     for (const auto &c : cases) {
         const QString out = file(QString("print%1.pdf").arg(++n));
-        PdfPrinterAccess printer(out);
+        PdfPrinter printer(out);
         printer.accept = c.accept;
         printer.fromPage = c.from;
         printer.toPage = c.to;
@@ -176,7 +176,7 @@ TEST_F(ReportOutput, ARunThatClosedItselfProducesNoOutput)
                 cancel();
         }
     };
-    PdfPrinterAccess printer(file("printed.pdf"));
+    PdfPrinter printer(file("printed.pdf"));
     setPrinterAccess(&printer);
     int previews = 0;
     setPreviewHook([&](ReportPreview &) { ++previews; });
@@ -242,7 +242,7 @@ TEST_F(ReportOutput, AnUnwritablePdfFileIsError75)
 
 TEST_F(ReportOutput, PreviewIsAMaximisedModalWindowWithPagesAndZoom)
 {
-    PdfPrinterAccess printer(file("from-preview.pdf"));
+    PdfPrinter printer(file("from-preview.pdf"));
     setPrinterAccess(&printer);
     bool looked = false;
     setPreviewHook([&](ReportPreview &w) {

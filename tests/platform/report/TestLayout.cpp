@@ -40,42 +40,12 @@ std::vector<const DisplayItem *> itemsOf(const DisplayPage &page, const QString 
     return out;
 }
 
-QString pdfText(const QString &file, int first, int last)
-{
-    QStringList args{QStringLiteral("-layout")};
-    if (first > 0)
-        args << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l")
-             << QString::number(last);
-    args << file << QStringLiteral("-");
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QString popplerOutput(const QString &tool, const QString &file)
 {
     QProcess p;
     p.start(tool, {file});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-PdfPrinterAccess::PdfPrinterAccess(const QString &file)
-{
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-}
-
-bool PdfPrinterAccess::choosePrinter(QPrinter &p, int pageCount, QWidget *)
-{
-    ++dialogs;
-    dialogPageCount = pageCount;
-    if (accept && fromPage > 0) {
-        p.setPrintRange(QPrinter::PageRange);
-        p.setFromTo(fromPage, toPage);
-    }
-    return accept;
 }
 
 } // namespace zentrak::test

@@ -2,6 +2,8 @@
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportOutput.h"
+#include "support/Pdf.h"
+#include "support/report/ReportSupport.h"
 
 #include <QDate>
 #include <QPrinter>
@@ -182,25 +184,7 @@ std::shared_ptr<MemoryDataSource> smallHourRows();
 // Items of a page that come from one control.
 std::vector<const DisplayItem *> itemsOf(const DisplayPage &page, const QString &control);
 
-// pdftotext -layout of a file (all pages, or first..last).
-QString pdfText(const QString &file, int first = 0, int last = 0);
 // Output of a poppler tool (pdfinfo, pdffonts) on a file.
 QString popplerOutput(const QString &tool, const QString &file);
-
-// A printer that writes a PDF file, with a scripted printer dialog.
-class PdfPrinterAccess : public PrinterAccess
-{
-public:
-    explicit PdfPrinterAccess(const QString &file);
-    QPrinter &currentPrinter() override { return printer; }
-    bool choosePrinter(QPrinter &p, int pageCount, QWidget *parent) override;
-
-    QPrinter printer{QPrinter::HighResolution};
-    bool accept = true;
-    int fromPage = 0; // a page range picked in the dialog, when set
-    int toPage = 0;
-    int dialogs = 0;
-    int dialogPageCount = 0;
-};
 
 } // namespace zentrak::test

@@ -1,0 +1,260 @@
+// The program started as it starts for a user (Main, with the program's wiring) on a program folder
+// that is damaged in one way: each fault gets a word the user can act on, never the
+// unexpected-error box.
+
+#include "support/WindowsFixture.h"
+
+#include "app/Module1.h"
+#include "app/ProgramWiring.h"
+#include "app/frmDatabase.h"
+#include "platform/services/DataProtection.h"
+
+#include <QProcess>
+#include <QTest>
+#include <unistd.h>
+
+namespace zentrak::test {
+
+namespace {
+
+class StartupFaults : public WindowsTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowsTest::SetUp();
+        QFile program(programFile());
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    }
+    void TearDown() override
+    {
+        setFolderReadOnly(false);
+        WindowsTest::TearDown();
+    }
+
+    QString programFile() const { return path(QStringLiteral("Zentrak")); }
+
+    // Starts the program from the test's program folder; the exit code when it ended, else -1.
+    int startProgram()
+    {
+        resetDatabaseGlobals();
+        WireProgram();
+        try {
+            Main(programFile());
+        } catch (const ProgramEnded &e) {
+            return e.code;
+        }
+        return -1;
+    }
+
+    // Ends a run as the program's end does, keeping the program folder and the settings store.
+    static void endRun()
+    {
+        for (Form *f : Form::forms())
+            f->Unload();
+        QCoreApplication::processEvents();
+        CloseAllFilesAndDatabases();
+        for (Connection *c : {&gcnnMaster, &gdbControlDB, &gcnnControlDB}) {
+            try {
+                c->Close();
+            } catch (const std::exception &) {
+            }
+        }
+    }
+
+    void expectNoUnexpectedError() const
+    {
+        for (const RecordedBox &b : boxes.shown)
+            EXPECT_FALSE(b.prompt.contains(QStringLiteral("Unexpected Error")))
+                << b.prompt.toStdString();
+    }
+
+    // A folder that cannot be written, for root too (which file modes do not stop).
+    bool setFolderReadOnly(bool on)
+    {
+        if (!on && !m_readOnly)
+            return true;
+        QFile::setPermissions(programDir(),
+                              on ? QFile::ReadOwner | QFile::ExeOwner
+                                 : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (geteuid() == 0)
+            QProcess::execute(QStringLiteral("chattr"),
+                              {on ? QStringLiteral("+i") : QStringLiteral("-i"), programDir()});
+        m_readOnly = on;
+        QFile probe(path(QStringLiteral("probe")));
+        const bool writable = probe.open(QIODevice::WriteOnly);
+        if (writable)
+            probe.remove();
+        return writable != on;
+    }
+
+    static void damage(const QString &file, qint64 offset, qint64 length)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), offset + length);
+        f.seek(offset);
+        f.write(QByteArray(length, '\x5a'));
+    }
+
+    static Control &c(const char *name)
+    {
+        return frmDatabase::instance().control(QLatin1String(name));
+    }
+
+private:
+    bool m_readOnly = false;
+};
+
+TEST_F(StartupFaults, AReadOnlyProgramFolderIsNamedAndTheProgramEnds)
+{
+    if (!setFolderReadOnly(true))
+        GTEST_SKIP() << "this file system lets the test's user write in any folder";
+
+    EXPECT_EQ(startProgram(), 1);
+
+    expectNoUnexpectedError();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt,
+              QStringLiteral("The program folder '%1' must be writable: the program keeps its "
+                             "settings and its log there.\r\nPlease allow changes to the folder, "
+                             "or install the program in a folder of your own, then start the "
+                             "program again.")
+                  .arg(programDir()));
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Zentrak - Initialization"));
+    EXPECT_TRUE(viewer.shown.isEmpty());
+}
+
+TEST_F(StartupFaults, AMissingOrDamagedControlFileIsNamedWithWhereAFreshCopyIs)
+{
+    struct Case
+    {
+        const char *fault;
+        std::function<void(const QString &)> apply;
+        bool freshCopyBeside;
+    };
+    const Case cases[] = {
+        {"is missing", [](const QString &cfg) { QFile::remove(cfg); }, true},
+        {"is missing", [](const QString &cfg) { QFile::remove(cfg); }, false},
+        {"is damaged and cannot be read",
+         [](const QString &cfg) {
+             QFile f(cfg);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(QByteArray(4000, '\x17'));
+         },
+         false},
+        {"is damaged and cannot be read",
+         [](const QString &cfg) {
+             QFile f(cfg);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write("not a database");
+         },
+         true},
+    };
+    const QString cfg = path(QStringLiteral("Zentrak.CFG"));
+    const QString shipped = QDir::cleanPath(programDir() + QStringLiteral("../shipped"));
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.fault) + (k.freshCopyBeside ? ", a copy beside" : ""));
+        copyShippedFiles(programDir());
+        QDir(shipped).removeRecursively();
+        if (k.freshCopyBeside) {
+            QDir().mkpath(shipped);
+            copyShippedFiles(shipped);
+        }
+        k.apply(cfg);
+        boxes.shown.clear();
+
+        EXPECT_EQ(startProgram(), 1);
+        endRun();
+
+        expectNoUnexpectedError();
+        ASSERT_EQ(boxes.shown.size(), 1);
+        const QString advice =
+            k.freshCopyBeside
+                ? QStringLiteral("A fresh copy of Zentrak.CFG is in '%1': copy it into the program "
+                                 "folder, then start the program again.")
+                      .arg(shipped)
+                : QStringLiteral("Copy a fresh Zentrak.CFG from the program's installation into "
+                                 "the program folder, then start the program again.");
+        EXPECT_EQ(boxes.shown[0].prompt,
+                  QStringLiteral("The control file '%1' %2.\r\n").arg(cfg, k.fault) + advice);
+    }
+}
+
+TEST_F(StartupFaults, AStoredConnectionThatCannotBeUnsealedIsChosenAgain)
+{
+    // The first start stores the default database's connection, sealed with this user's key.
+    ASSERT_EQ(startProgram(), -1);
+    ASSERT_EQ(gcnnMaster.State(), adStateOpen);
+    endRun();
+    const QString key = protectionKeyPath();
+    ASSERT_TRUE(QFile::exists(key));
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"the key lost", [key] { QFile::remove(key); }},
+        {"another user's key",
+         [key] {
+             QFile::remove(key);
+             protectText(QStringLiteral("makes a new key")); // a key of its own
+         }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        // Each case starts from a connection sealed with the key of the start before.
+        k.apply();
+        boxes.shown.clear();
+
+        EXPECT_EQ(startProgram(), -1);
+
+        expectNoUnexpectedError();
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown[0].prompt,
+                  QStringLiteral("The stored database connection could not be read and must be "
+                                 "chosen again."));
+        // Back on the default database, whose connection is stored again under the key in use.
+        ASSERT_EQ(gcnnMaster.State(), adStateOpen);
+        EXPECT_EQ(gstrDataSource, programDir());
+        EXPECT_TRUE(logText().contains(QStringLiteral("Stored database connection not readable")));
+        endRun();
+    }
+    boxes.shown.clear();
+    EXPECT_EQ(startProgram(), -1);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).prompt.toStdString();
+}
+
+TEST_F(StartupFaults, ADamagedMasterDatabaseIsNamedAndAnotherCanBeChosen)
+{
+    const QString master = path(QStringLiteral("ZentrakDB.mdb"));
+    // The first page intact, so the file still opens; pages after it overwritten.
+    damage(master, 4096, 16384);
+    const QString other = dataDir() + QStringLiteral("Other.mdb");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZENTRAK_SHIPPED_DIR "/ZentrakDB.mdb"), other));
+    QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner);
+    doubles.dialogs.answer(DialogKind::Open, other);
+    whenReady([] { return frmDatabase::loaded() && frmDatabase::instance().isModalShown(); },
+              [] {
+                  QTest::mouseClick(c("cmdBrowse").widget(), Qt::LeftButton);
+                  QTest::mouseClick(c("cmdBuildConnection").widget(), Qt::LeftButton);
+              });
+
+    EXPECT_EQ(startProgram(), -1);
+
+    expectNoUnexpectedError();
+    ASSERT_GE(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt,
+              QStringLiteral("Unrecognized database format '%1'.\r\n"
+                             "Respond 'OK' to try again, or 'CANCEL' to exit program")
+                  .arg(master));
+    EXPECT_TRUE(boxes.containsText(QStringLiteral("Please supply the database connection")));
+    ASSERT_EQ(gcnnMaster.State(), adStateOpen);
+    EXPECT_EQ(ParseDBConnect(gstrConnectString, QStringLiteral("Data Source=")), other);
+}
+
+} // namespace
+
+} // namespace zentrak::test

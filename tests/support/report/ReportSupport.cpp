@@ -1,0 +1,39 @@
+#include "support/report/ReportSupport.h"
+
+#include "platform/report/Report.h"
+
+namespace zentrak::test {
+
+QMap<QString, QString> pageTexts(const Report &report, int page)
+{
+    QMap<QString, QString> texts;
+    const DisplayList &list = report.displayList();
+    if (page < 1 || page > int(list.pages.size()))
+        return texts;
+    for (const DisplayItem &it : list.pages[std::size_t(page - 1)].items) {
+        if (it.kind != DisplayItem::Kind::Text)
+            continue;
+        QString &t = texts[it.control];
+        t = t.isEmpty() ? it.text : t + '|' + it.text;
+    }
+    return texts;
+}
+
+PdfPrinter::PdfPrinter(const QString &file)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+}
+
+bool PdfPrinter::choosePrinter(QPrinter &p, int pageCount, QWidget *)
+{
+    ++dialogs;
+    dialogPageCount = pageCount;
+    if (accept && fromPage > 0) {
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(fromPage, toPage);
+    }
+    return accept;
+}
+
+} // namespace zentrak::test
