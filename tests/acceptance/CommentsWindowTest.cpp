@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/Globals.h"
+#include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
 #include "logic/ReportServices.h"
 #include "platform/data/Recordset.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace zentrak::test {
 namespace {
@@ -182,6 +184,22 @@ TEST_P(CommentsWindowTest, OpensBesideTheMainWindowOnTheFirstSundayAfterToday)
         EXPECT_FALSE(comments().toolbar()->hasButton(QLatin1String(key))) << key;
 }
 
+TEST_P(CommentsWindowTest, EveryShippedRuleNamesAFieldOfTheWindow)
+{
+    openComments();
+    auto rs = gdbControlDB.OpenRecordset(QStringLiteral(
+        "SELECT FieldName, TabNumber FROM FormFieldsDisabled WHERE FormName = 'frmComments'"));
+    QStringList named;
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        const QString field = rs->value(QStringLiteral("FieldName")).str();
+        named << field;
+        EXPECT_NE(comments().findControl(field), nullptr) << field.toStdString();
+        EXPECT_EQ(rs->value(QStringLiteral("TabNumber")).toInt(), 0);
+    }
+    named.sort();
+    EXPECT_EQ(named, (QStringList{"cboProject", "txtComments"}));
+}
+
 TEST_P(CommentsWindowTest, CommentsAreAddedForTheWeekAndTheLatestWeekIsShown)
 {
     if (engine == Engine::File) {
@@ -224,6 +242,13 @@ TEST_P(CommentsWindowTest, CommentsAreAddedForTheWeekAndTheLatestWeekIsShown)
     // The weekly time sheet reads the comment for the project's week.
     EXPECT_EQ(reportServices().GetComments(QString::number(openProjectID), md(sunday)),
               QStringLiteral("Design review went well"));
+
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        // On a real display (tools/screenshot) keep the window up long enough to be captured.
+        QEventLoop loop;
+        QTimer::singleShot(4000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 TEST_P(CommentsWindowTest, SaveRefusesAWeekdayAMissingProjectAndASecondCommentForTheWeek)

@@ -70,6 +70,18 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // On a real display (tools/screenshot) the first dialog of a test stays up to be captured.
+    void holdForScreenshot()
+    {
+        if (held || QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return;
+        held = true;
+        QEventLoop loop;
+        QTimer::singleShot(4000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    bool held = false;
+
     // The captions the dialog offered, when it was shown.
     QStringList offered;
     // Clicks "search" and answers the dialog: the text typed and the option pressed (-1: Return).
@@ -85,6 +97,7 @@ protected:
                 timer->stop();
                 SearchScreen &d = SearchScreen::instance();
                 QApplication::setActiveWindow(&d);
+                holdForScreenshot();
                 for (int i = 0; i < 3; ++i)
                     offered << (d.control(QStringLiteral("cmdOption"), i).Visible()
                                     ? d.SearchLabel(i).Caption()
