@@ -205,6 +205,11 @@ void RecordWindow::Form_Load()
         if (m_spec.loadRecordsOnLoad)
             LoadFields();
         setMousePointer(vbDefault);
+        if (m_spec.hidesMainWindow && mainWindowProvider()) {
+            Form &main = mainWindowProvider()();
+            if (&main != this)
+                main.Hide();
+        }
     } catch (const VbError &e) {
         UnexpectedError(Name() + QStringLiteral(".Form_Load"), e);
     }
