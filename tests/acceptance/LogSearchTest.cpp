@@ -157,8 +157,9 @@ TEST_P(LogSearchTest, ADateSearchGoesToTheFirstEntryOnOrAfterTheDate)
         EXPECT_EQ(shown("txtActivity"), QLatin1String(c.activity)) << md(c.date).toStdString();
         // Other tests add rows to the shared server while this one runs: the place is counted on
         // the file only.
-        if (engine == Engine::File)
+        if (engine == Engine::File) {
             EXPECT_EQ(glngRecordNumber[0], before + c.number);
+        }
         EXPECT_TRUE(status().isEmpty()) << "the search empties the status prompt";
         EXPECT_EQ(mousePointer(), vbDefault);
     }
