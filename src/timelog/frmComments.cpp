@@ -10,6 +10,8 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/vb/Runtime.h"
 
+#include <QFont>
+
 namespace zentrak {
 
 namespace {
@@ -79,6 +81,10 @@ frmComments::frmComments() : FormInstance(QStringLiteral("frmComments"), windowS
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
+    // The design font (MS Sans Serif 8), so the labels and the calendar fit their boxes.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(8.25);
+    setFont(font);
 }
 
 QDate frmComments::firstSundayAfter(const QDate &day)

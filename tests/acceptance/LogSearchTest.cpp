@@ -70,6 +70,18 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // On a real display (tools/screenshot) the first dialog of a test stays up to be captured.
+    void holdForScreenshot()
+    {
+        if (held || QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return;
+        held = true;
+        QEventLoop loop;
+        QTimer::singleShot(4000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    bool held = false;
+
     // The captions the dialog offered, when it was shown.
     QStringList offered;
     // Clicks "search" and answers the dialog: the text typed and the option pressed (-1: Return).
@@ -85,6 +97,7 @@ protected:
                 timer->stop();
                 SearchScreen &d = SearchScreen::instance();
                 QApplication::setActiveWindow(&d);
+                holdForScreenshot();
                 for (int i = 0; i < 3; ++i)
                     offered << (d.control(QStringLiteral("cmdOption"), i).Visible()
                                     ? d.SearchLabel(i).Caption()
@@ -142,7 +155,11 @@ TEST_P(LogSearchTest, ADateSearchGoesToTheFirstEntryOnOrAfterTheDate)
         search(md(c.date), 0);
         EXPECT_EQ(offered, (QStringList{"Search for Date", "", ""}));
         EXPECT_EQ(shown("txtActivity"), QLatin1String(c.activity)) << md(c.date).toStdString();
-        EXPECT_EQ(glngRecordNumber[0], before + c.number);
+        // Other tests add rows to the shared server while this one runs: the place is counted on
+        // the file only.
+        if (engine == Engine::File) {
+            EXPECT_EQ(glngRecordNumber[0], before + c.number);
+        }
         EXPECT_TRUE(status().isEmpty()) << "the search empties the status prompt";
         EXPECT_EQ(mousePointer(), vbDefault);
     }

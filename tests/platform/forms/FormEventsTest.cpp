@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace zentrak;
@@ -299,6 +300,37 @@ TEST(FormEvents, TheWindowActiveBeforeIsActiveAgainWhenTheActiveOneGoes)
         }
         delete a.data();
         delete b.data();
+        flushDeletes();
+    }
+}
+
+// A dialog answered in place (the search dialog) runs its own Activate, but showing and closing it,
+// also from inside a handler, is no change of active window for the window under it.
+TEST(FormEvents, ADialogAnsweredInPlaceLeavesTheWindowUnderItActive)
+{
+    for (bool unload : {false, true}) {
+        QStringList log;
+        QPointer<ActivationForm> a = new ActivationForm("frmA", log);
+        QPointer<ActivationForm> dialog = new ActivationForm("frmDialog", log);
+        dialog->setInPlaceDialog(true);
+        a->Show();
+        log.clear();
+        runEventHandler(QStringLiteral("frmA:cmdSearch_Click"), [&] {
+            QTimer::singleShot(0, [&] {
+                if (unload)
+                    dialog->Unload();
+                else
+                    dialog->Hide();
+            });
+            dialog->Show(true);
+        });
+        flushDeletes();
+        QApplication::setActiveWindow(a);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log, QStringList{"frmDialog_Activate"}) << (unload ? "unloaded" : "hidden");
+        EXPECT_EQ(Form::activeForm(), a.data());
+        delete dialog.data();
+        delete a.data();
         flushDeletes();
     }
 }
