@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 
 using namespace zentrak;
 using namespace zentrak::test;
@@ -316,6 +317,26 @@ TEST_F(Chooser, APdfExportIsNotTakenForTheManual)
     rtnOpenDocument(gstrExeName + ".PDF");
     ASSERT_EQ(boxes.shown.size(), 2);
     EXPECT_TRUE(boxes.shown[1].prompt.startsWith("Adobe Acrobat Reader (r) is required"));
+}
+
+// Every caption the presets write fits its label, and the calendars show all seven columns.
+TEST_F(Chooser, TheCalendarsAndTheirCaptionsShowWhole)
+{
+    chooser().Show();
+    pick("Hour Totals by Day");
+    for (const QString text :
+         {"Begin Report on:", "Report on Records Through:", "Report for Week ending:"}) {
+        for (const char *name : {"lblStartDate", "lblEndDate"}) {
+            auto *label = ctl(name).as<QLabel>();
+            ASSERT_NE(label, nullptr);
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(text), label->width())
+                << name << " " << text.toStdString();
+        }
+    }
+    for (const char *name : {"calStartDate", "calEndDate"}) {
+        QWidget *calendar = ctl(name).widget();
+        EXPECT_LE(calendar->minimumSizeHint().width(), calendar->width()) << name;
+    }
 }
 
 TEST_F(Chooser, TheTextCommandPreviewsUnderItsOwnStatusText)
