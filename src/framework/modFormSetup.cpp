@@ -11,12 +11,14 @@
 #include "platform/forms/Screen.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Widgets.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/services/Launcher.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Strings.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -188,6 +190,23 @@ QString documentRelativePath(const QString &fileName)
     return (gblnDebugMode ? QStringLiteral("Documentation/") : QString()) + fileName;
 }
 
+// A document shipped in the program folder, found without regard to case. Reports exported into
+// the program folder carry the manual's name in other letters (and on a case-blind file system
+// replace it): a file that is a report export is passed over for another of the same name.
+QString shippedDocument(const QString &relativePath)
+{
+    const QString found = programFile(relativePath);
+    if (found.isEmpty() || !isReportExport(found))
+        return found;
+    const QFileInfo exported(found);
+    for (const QFileInfo &other : exported.dir().entryInfoList(QDir::Files, QDir::Name)) {
+        if (other.fileName().compare(exported.fileName(), Qt::CaseInsensitive) == 0 &&
+            !isReportExport(other.filePath()))
+            return other.absoluteFilePath();
+    }
+    return {};
+}
+
 // An existing file at the path, matched without regard to case, or "".
 QString existingFile(const QString &path)
 {
@@ -339,7 +358,7 @@ void rtnShellExecute(const QString &target, Form *window)
 
 QString UserManualFile()
 {
-    return programFile(documentRelativePath(gstrExeName + QStringLiteral(".PDF")));
+    return shippedDocument(documentRelativePath(gstrExeName + QStringLiteral(".PDF")));
 }
 
 bool rtnShowDocumentsMenu(Form &window)
@@ -358,7 +377,7 @@ void rtnOpenDocument(const QString &fileName)
 {
     const QString relative = documentRelativePath(fileName);
     const QString path = gstrAppPath + relative;
-    const QString found = programFile(relative);
+    const QString found = shippedDocument(relative);
     if (found.isEmpty() || !QFileInfo(found).isFile()) {
         gstrMsg = QStringLiteral("Unable to find doucment file '") + path + QLatin1Char('\'') +
                   vbCrLf + QStringLiteral("Request canceled");

@@ -49,7 +49,8 @@ bool rtnShowDocumentsMenu(Form &window);
 // Opens a document of the program folder with the program registered for PDF files; says so when
 // the file is missing or no such program is registered.
 void rtnOpenDocument(const QString &fileName);
-// The full path of the user manual (found without regard to case), or "" when it does not exist.
+// The full path of the user manual (found without regard to case; a report exported under its name
+// is not the manual), or "" when it does not exist.
 QString UserManualFile();
 
 // The first of "CompanyLogo" with ".GIF", ".BMP" or ".JPG" in the program folder (found without

@@ -170,18 +170,38 @@ void frmReports::setUpWindow()
         palette.setColor(QPalette::WindowText, colorFromVb(kBlue));
         w->setPalette(palette);
     }
-    // The caption in the size the original's labels had; the day names as single letters, so the
-    // seven columns fit the calendars' width.
+    // The caption in the size the original's labels had; the day names as single letters.
     QFont small = control(QStringLiteral("Label1"), 6).widget()->font();
     small.setPointSizeF(8);
     control(QStringLiteral("Label1"), 6).widget()->setFont(small);
     if (auto *label = control(QStringLiteral("Label1"), 6).as<QLabel>())
         label->setWordWrap(false);
     control(QStringLiteral("Label1"), 6).Move(30, 360, 1185, 255);
-    for (const char *calendar : {"calStartDate", "calEndDate"})
-        control(QLatin1String(calendar))
-            .as<QCalendarWidget>()
-            ->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    // The calendars' captions, the longest of which the presets write ("Report on Records
+    // Through:"), in the same size and whole, over the calendar's width.
+    for (const char *label : {"lblStartDate", "lblEndDate"}) {
+        Control &caption = control(QLatin1String(label));
+        caption.widget()->setFont(small);
+        if (auto *l = caption.as<QLabel>())
+            l->setWordWrap(false);
+        caption.Move(caption.Left(), caption.Top(), 2700, 255);
+    }
+    // The calendars a little smaller still, so the seven columns fit their design width.
+    QFont calendarFont = small;
+    calendarFont.setPointSizeF(7.5);
+    for (const char *calendar : {"calStartDate", "calEndDate"}) {
+        auto *cal = control(QLatin1String(calendar)).as<QCalendarWidget>();
+        cal->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+        cal->setFont(calendarFont);
+    }
+    // The section captions sit in the frame's top line, set in from its left edge, so each names
+    // the box below it; Qt's own style puts them above the box, flush with the window's edge.
+    for (const char *frame : {"Frame1", "Frame2"})
+        control(QLatin1String(frame))
+            .widget()
+            ->setStyleSheet(QStringLiteral(
+                "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
+                "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }"));
     control(QStringLiteral("cboReportNames"))
         .setToolTipText(QStringLiteral("Select a Report Name from List"));
     control(QStringLiteral("calStartDate")).setToolTipText(QStringLiteral("Report Start Date"));
@@ -218,7 +238,8 @@ void frmReports::setUpWindow()
        [this](EventArgs &) { rtnShellExecute(gstrWeb1, this); });
     on(QStringLiteral("mnuWeb2"), Event::Click,
        [this](EventArgs &) { rtnShellExecute(gstrWeb2, this); });
-    on(QStringLiteral("mnuAbout"), Event::Click, [](EventArgs &) { frmAbout::instance().Show(true); });
+    on(QStringLiteral("mnuAbout"), Event::Click,
+       [](EventArgs &) { frmAbout::instance().Show(true); });
     on(QStringLiteral("mnuSupport"), Event::Click, [](EventArgs &) {
         gintResponse = short(SendSupportEMail(QString(), QString(), QString()));
     });
@@ -290,7 +311,8 @@ void frmReports::enableOutputs(bool enabled)
     {
         const char *menu;
         const char *key;
-    } outputs[] = {{"mnuPrint", "print"}, {"mnuView", "view"}, {"mnuPDF", "pdf"}, {"mnuText", "text"}};
+    } outputs[] = {
+        {"mnuPrint", "print"}, {"mnuView", "view"}, {"mnuPDF", "pdf"}, {"mnuText", "text"}};
     for (const auto &o : outputs) {
         control(QLatin1String(o.menu)).setEnabled(enabled);
         toolbar()->setButtonEnabled(QLatin1String(o.key), enabled);

@@ -5,6 +5,7 @@
 #include "framework/modGeneralHelpers.h"
 #include "logic/ReportQueries.h"
 #include "platform/data/Recordset.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
@@ -26,6 +27,8 @@
 namespace zentrak {
 
 namespace {
+
+constexpr long kPrinterError = 482;
 
 struct PageFrame
 {
@@ -81,6 +84,23 @@ void step(const std::function<void()> &f)
                 continue;
             UnexpectedError(QStringLiteral("PrintReports"), e);
         }
+    }
+}
+
+// Prints a run on the current printer, with the printer dialog first when asked. No printer, or
+// one that cannot start, is told in a message box and logged; nothing printed gives false.
+bool PrintReportRun(Report &report, bool withDialog)
+{
+    try {
+        return printReport(report, withDialog, QApplication::activeWindow());
+    } catch (const VbError &e) {
+        if (e.number != kPrinterError)
+            throw;
+        // A missing or failing printer costs the user this print, not the program.
+        WriteLog(QStringLiteral("Report not printed: ") + e.description);
+        gstrMsg = QStringLiteral("The report could not be printed: ") + e.description + '.';
+        gintResponse = MsgBox(gstrMsg, vbOKOnly | vbExclamation, gstrMsgTitle);
+        return false;
     }
 }
 
@@ -241,10 +261,8 @@ void PrintReports(short reportNumber, const QString &reportTitle)
     step([&] {
         switch (gintReportOutput) {
         case 1:
-            printReport(r, true, QApplication::activeWindow());
-            break;
         case 3:
-            printReport(r, false, QApplication::activeWindow());
+            PrintReportRun(r, gintReportOutput == 1);
             break;
         case 4:
             CreatePDFFile(r);

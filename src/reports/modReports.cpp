@@ -3,12 +3,18 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/vb/Strings.h"
 
 #include <QDir>
 
 namespace zentrak {
+
+namespace {
+constexpr long kFileAccessError = 75;
+}
 
 bool CreatePDFFile(Report &report)
 {
@@ -39,7 +45,19 @@ bool CreatePDFFile(Report &report)
         dialog.showOpen();
 
         pdf.setFileName(dialog.fileName);
-        pdf.exportReport(report);
+        try {
+            pdf.exportReport(report);
+        } catch (const VbError &e) {
+            if (e.number != kFileAccessError)
+                throw;
+            // A folder the user may not write to costs this file, not the program.
+            WriteLog(QStringLiteral("PDF File not created: ") + dialog.fileName);
+            gstrMsg = QStringLiteral("The PDF file could not be written:") + vbCrLf +
+                      QDir::toNativeSeparators(dialog.fileName) + vbCrLf +
+                      QStringLiteral("Choose a folder you may write to.");
+            gintResponse = MsgBox(gstrMsg, vbOKOnly | vbExclamation, gstrMsgTitle);
+            return false;
+        }
         WriteLog(QStringLiteral("PDF File Created: ") + dialog.fileName);
         return true;
     } catch (const VbError &e) {

@@ -5,13 +5,17 @@
 
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
+#include "framework/modFormSetup.h"
+#include "platform/forms/Layout.h"
 #include "platform/forms/Toolbar.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/vb/DateTime.h"
 #include "reports/frmReports.h"
 #include "reports/modReports.h"
 
+#include <QAction>
 #include <QFile>
+#include <QLabel>
 
 using namespace zentrak;
 using namespace zentrak::test;
@@ -92,10 +96,14 @@ protected:
 TEST_F(Chooser, ListsTheActiveReportsOfTheCallingWindowWithNonePicked)
 {
     // By name; the client window's project summary is not among them.
-    const QStringList names{"Agency Weekly Time Sheet", "Hour Totals by Day",
-                            "Hour Totals by Month",     "Hour Totals by Year",
-                            "Mileage Log",              "Printable Blank Time Log",
-                            "Weekly Time Sheet",        "Weekly Time Sheet with Comments",
+    const QStringList names{"Agency Weekly Time Sheet",
+                            "Hour Totals by Day",
+                            "Hour Totals by Month",
+                            "Hour Totals by Year",
+                            "Mileage Log",
+                            "Printable Blank Time Log",
+                            "Weekly Time Sheet",
+                            "Weekly Time Sheet with Comments",
                             "Weekly Time Sheets for a Period"};
     EXPECT_EQ(listed(), names);
     EXPECT_EQ(ctl("cboReportNames").ListIndex(), -1);
@@ -205,7 +213,8 @@ TEST_F(Chooser, ViewPrintAndPdfOfTheWeeklySheet)
 
     chooser().mnuPrint_Click();
     const QStringList printed = pdfLines(path("printed.pdf"));
-    EXPECT_TRUE(printed.contains("MON 04/04/11 7.50 Design; Review")) << printed.join('\n').toStdString();
+    EXPECT_TRUE(printed.contains("MON 04/04/11 7.50 Design; Review"))
+        << printed.join('\n').toStdString();
 
     const QString chosen = path("week.pdf");
     services.dialogs.answer(DialogKind::Open, chosen);
@@ -222,6 +231,112 @@ TEST_F(Chooser, ViewPrintAndPdfOfTheWeeklySheet)
     // The chooser stays open with the same pick.
     EXPECT_TRUE(frmReports::loaded());
     EXPECT_EQ(ctl("cboReportNames").Text(), "Weekly Time Sheet");
+}
+
+// A machine without a printer, or a printer that cannot start: a message, and the chooser stays
+// open with its pick and dates for the next output.
+TEST_F(Chooser, PrintWithoutAWorkingPrinterIsToldAndTheChooserStaysOpen)
+{
+    enterWeek();
+    const QString unreachable = path("no-such-folder/printed.pdf");
+    const struct
+    {
+        QString printerFile; // "" is no printer at all
+        QString message;
+    } cases[] = {
+        {QString(), "The report could not be printed: No printer is available."},
+        {unreachable,
+         "The report could not be printed: The printer " + unreachable + " cannot print."},
+    };
+    chooser().Show();
+    pick("Weekly Time Sheet");
+    chooser().SetCalendarDate(ctl("calEndDate"), d(2011, 4, 6));
+    for (const auto &c : cases) {
+        boxes.shown.clear();
+        PdfPrinter printer(c.printerFile);
+        // Without a file: the system's printer on a machine without one, wherever the test runs.
+        if (c.printerFile.isEmpty())
+            printer.printer.setPrinterName(QStringLiteral("No such printer"));
+        setPrinterAccess(&printer);
+        EXPECT_FALSE(endsProgram([&] { chooser().mnuPrint_Click(); }));
+        ASSERT_EQ(boxes.shown.size(), 1) << c.message.toStdString();
+        EXPECT_EQ(boxes.shown[0].prompt, c.message);
+        EXPECT_EQ(boxes.shown[0].icon(), int(vbExclamation));
+        EXPECT_EQ(boxes.shown[0].title, "Zentrak - Report Menu");
+        EXPECT_TRUE(logText().contains("Report not printed: ")) << logText().toStdString();
+        EXPECT_TRUE(frmReports::loaded());
+        EXPECT_TRUE(chooser().Visible());
+        EXPECT_EQ(ctl("cboReportNames").Text(), "Weekly Time Sheet");
+        EXPECT_EQ(chooser().GetCalendarDate(ctl("calEndDate")), d(2011, 4, 6));
+        EXPECT_TRUE(outputsEnabled());
+    }
+    // A printer that works prints the same choice.
+    PdfPrinter printer(path("printed.pdf"));
+    setPrinterAccess(&printer);
+    boxes.shown.clear();
+    chooser().mnuPrint_Click();
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(pdfLines(path("printed.pdf")).contains("MON 04/04/11 7.50 Design; Review"));
+}
+
+// The weekly sheet's copy in the program folder and the proposed file are named as the manual, in
+// other letters: neither is taken for the manual, which still shows its menu when it is there.
+TEST_F(Chooser, APdfExportIsNotTakenForTheManual)
+{
+    Form mainWindow(QStringLiteral("frmManual"));
+    buildMenus(mainWindow, {{"mnuDocuments", "&Documentation", {}, false}});
+    QAction *menu = mainWindow.control(QStringLiteral("mnuDocuments")).as<QAction>();
+    ASSERT_NE(menu, nullptr);
+
+    enterWeek();
+    chooser().Show();
+    pick("Weekly Time Sheet");
+    chooser().SetCalendarDate(ctl("calEndDate"), d(2011, 4, 6));
+    services.dialogs.answer(DialogKind::Open, path("Zentrak.pdf"));
+    chooser().mnuPDF_Click();
+    ASSERT_TRUE(pdfLines(path("Zentrak.pdf")).contains("WEEK TOTALS 8.50"));
+    EXPECT_TRUE(isReportExport(path("Zentrak.pdf")));
+    EXPECT_FALSE(rtnShowDocumentsMenu(mainWindow));
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(UserManualFile(), "");
+    rtnOpenDocument(gstrExeName + ".PDF");
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith("Unable to find doucment file"));
+
+    // The manual beside the export: the menu shows and the command finds the manual.
+    QFile manual(path("Zentrak.PDF"));
+    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+    manual.write("%PDF-1.4\n1 0 obj\n<<\n/Creator (Manual writer)\n>>\nendobj\n%%EOF\n");
+    manual.close();
+    EXPECT_FALSE(isReportExport(path("Zentrak.PDF")));
+    EXPECT_TRUE(rtnShowDocumentsMenu(mainWindow));
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(UserManualFile(), path("Zentrak.PDF"));
+    // Found, and handed to the reader (none is registered here, which is said).
+    services.launcher.defaultViewer.clear();
+    rtnOpenDocument(gstrExeName + ".PDF");
+    ASSERT_EQ(boxes.shown.size(), 2);
+    EXPECT_TRUE(boxes.shown[1].prompt.startsWith("Adobe Acrobat Reader (r) is required"));
+}
+
+// Every caption the presets write fits its label, and the calendars show all seven columns.
+TEST_F(Chooser, TheCalendarsAndTheirCaptionsShowWhole)
+{
+    chooser().Show();
+    pick("Hour Totals by Day");
+    for (const QString text :
+         {"Begin Report on:", "Report on Records Through:", "Report for Week ending:"}) {
+        for (const char *name : {"lblStartDate", "lblEndDate"}) {
+            auto *label = ctl(name).as<QLabel>();
+            ASSERT_NE(label, nullptr);
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(text), label->width())
+                << name << " " << text.toStdString();
+        }
+    }
+    for (const char *name : {"calStartDate", "calEndDate"}) {
+        QWidget *calendar = ctl(name).widget();
+        EXPECT_LE(calendar->minimumSizeHint().width(), calendar->width()) << name;
+    }
 }
 
 TEST_F(Chooser, TheTextCommandPreviewsUnderItsOwnStatusText)

@@ -1,10 +1,11 @@
 // The PDF output: the file dialog's settings, the file written, a cancelled dialog, a file that
-// cannot be written.
+// cannot be written, and the real dialog asked for a new file.
 #include "ReportsTest.h"
 
 #include "core/Globals.h"
 #include "reports/modReports.h"
 #include "reports/rptTimeSheet3.h"
+#include "support/FileDialogDriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,17 +96,77 @@ TEST_F(PdfFile, AnEmptyRunAsksForNoFile)
     EXPECT_EQ(boxes.shown[0].prompt, "Nothing to report");
 }
 
-TEST_F(PdfFile, AFileThatCannotBeWrittenIsAnUnexpectedError)
+TEST_F(PdfFile, AFileThatCannotBeWrittenIsToldAndTheProgramGoesOn)
 {
     QFile blocker(elsewhere.filePath("not-a-folder"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    services.dialogs.answer(DialogKind::Open, elsewhere.filePath("not-a-folder/week.pdf"));
+    const QString chosen = elsewhere.filePath("not-a-folder/week.pdf");
+    services.dialogs.answer(DialogKind::Open, chosen);
     auto r = sheet(oneEntry());
-    EXPECT_TRUE(endsProgram([&] { CreatePDFFile(*r); }));
-    ASSERT_FALSE(boxes.shown.isEmpty());
-    EXPECT_TRUE(boxes.shown[0].prompt.contains("Unexpected Error in CreatePDFFile"))
-        << boxes.shown[0].prompt.toStdString();
+    bool written = true;
+    EXPECT_FALSE(endsProgram([&] { written = CreatePDFFile(*r); }));
+    EXPECT_FALSE(written);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith("The PDF file could not be written:"));
+    EXPECT_TRUE(boxes.shown[0].prompt.contains(chosen)) << boxes.shown[0].prompt.toStdString();
+    EXPECT_EQ(boxes.shown[0].icon(), int(vbExclamation));
+    EXPECT_TRUE(logText().contains("PDF File not created: " + chosen));
+    EXPECT_FALSE(logText().contains("PDF File Created"));
+    EXPECT_EQ(QDir::currentPath(), QDir(elsewhere.path()).canonicalPath());
+}
+
+// The program's own file dialog, typed into as a user would.
+class PdfFileDialog : public PdfFile
+{
+protected:
+    void SetUp() override
+    {
+        PdfFile::SetUp();
+        setDialogService(nullptr);
+    }
+};
+
+TEST_F(PdfFileDialog, ANewNameIsWrittenAfterTheQuestionWhetherToCreateIt)
+{
+    FileDialogDriver user;
+    user.typeAndAccept(elsewhere.filePath("report-week1"));
+    boxes.answer(vbYes);
+    auto r = sheet(oneEntry());
+    EXPECT_TRUE(CreatePDFFile(*r));
+
+    EXPECT_EQ(user.folderShown, QDir(programDir()).absolutePath());
+    EXPECT_EQ(user.nameOffered, "Zentrak.pdf");
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].prompt.contains("Create the file?"));
+    EXPECT_EQ(boxes.shown[0].buttonSet(), int(vbYesNo));
+    const QString written = elsewhere.filePath("report-week1.PDF");
+    EXPECT_TRUE(pdfLines(written).contains("TUE 04/05/11 2.50 Design"));
+    EXPECT_TRUE(logText().contains("PDF File Created: " + written));
+}
+
+TEST_F(PdfFileDialog, CancelOrNoToTheQuestionWritesNothing)
+{
+    const struct
+    {
+        bool typesANewName; // and answers No before cancelling
+        int questions;
+    } cases[] = {{false, 0}, {true, 1}};
+    for (const auto &c : cases) {
+        boxes.shown.clear();
+        FileDialogDriver user;
+        if (c.typesANewName) {
+            user.typeAndAccept(elsewhere.filePath("report-week1.pdf"));
+            boxes.answer(vbNo);
+        }
+        user.cancel();
+        auto r = sheet(oneEntry());
+        EXPECT_FALSE(CreatePDFFile(*r));
+        EXPECT_EQ(boxes.shown.size(), c.questions);
+        EXPECT_EQ(user.stepsTaken, c.typesANewName ? 2 : 1);
+        EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_FALSE(logText().contains("PDF File Created"));
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "platform/forms/Dialogs.h"
 
+#include "platform/forms/MessageBox.h"
 #include "platform/vb/VbError.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -25,22 +27,42 @@ QString qtPattern(const QString &pattern)
     return matchesEverything(pattern) ? QStringLiteral("*") : pattern;
 }
 
+// Qt's file dialog, closing on a file only when its flags allow it. The checks of an existing file
+// are made here rather than by Qt's "existing file" mode, which cannot ask whether to create one.
+class FlagFileDialog : public QFileDialog
+{
+public:
+    FlagFileDialog(QWidget *parent, long flags) : QFileDialog(parent), m_flags(flags) {}
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        // A folder typed or picked is opened by Qt's own handling.
+        if (!files.isEmpty() && !QFileInfo(files.first()).isDir() &&
+            !confirmFileChoice(files.first(), m_flags, windowTitle()))
+            return;
+        QFileDialog::accept();
+    }
+
+private:
+    long m_flags;
+};
+
 class QtDialogService : public DialogService
 {
 public:
     std::optional<QString> openFile(const FileDialogRequest &request) override
     {
-        QFileDialog dialog(QApplication::activeWindow());
+        FlagFileDialog dialog(QApplication::activeWindow(), request.flags);
         prepare(dialog, request);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode((request.flags & cdlOFNFileMustExist) ? QFileDialog::ExistingFile
-                                                                 : QFileDialog::AnyFile);
+        dialog.setFileMode(QFileDialog::AnyFile);
         return run(dialog);
     }
 
     std::optional<QString> saveFile(const FileDialogRequest &request) override
     {
-        QFileDialog dialog(QApplication::activeWindow());
+        FlagFileDialog dialog(QApplication::activeWindow(), request.flags);
         prepare(dialog, request);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -159,6 +181,33 @@ QString CommonDialog::showPrinter()
     }
     printerName = *answer;
     return *answer;
+}
+
+bool confirmFileChoice(const QString &path, long flags, const QString &dialogTitle)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return true;
+    const QString name = QDir::toNativeSeparators(path);
+    const bool mustExist = flags & cdlOFNFileMustExist;
+    const bool mayCreate = flags & cdlOFNCreatePrompt;
+    if ((flags & cdlOFNPathMustExist) || mustExist || mayCreate) {
+        if (!info.absoluteDir().exists()) {
+            MsgBox(name + QStringLiteral("\nPath does not exist.\nCheck the path and try again."),
+                   vbOKOnly | vbExclamation, dialogTitle);
+            return false;
+        }
+    }
+    // The question wins over the must-exist flag: that pair is how an output file is asked for.
+    if (mayCreate)
+        return MsgBox(name + QStringLiteral("\nThis file does not exist.\nCreate the file?"),
+                      vbYesNo | vbQuestion, dialogTitle) == vbYes;
+    if (mustExist) {
+        MsgBox(name + QStringLiteral("\nFile not found.\nCheck the file name and try again."),
+               vbOKOnly | vbExclamation, dialogTitle);
+        return false;
+    }
+    return true;
 }
 
 QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)

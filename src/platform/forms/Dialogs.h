@@ -77,6 +77,13 @@ private:
     QString chosen(std::optional<QString> answer, const QString &procedure);
 };
 
+// Whether a file dialog may close on the file the user accepted, by its flags: a name whose folder
+// is missing is refused when the flags ask for an existing path (a file that must exist, or one
+// that may be created); a missing file is refused when it must exist, or, with the create prompt,
+// taken only after the user answered Yes to the question whether to create it. Refusals and the
+// question are message boxes under the dialog's title; a refused name keeps the dialog open.
+bool confirmFileChoice(const QString &path, long flags, const QString &dialogTitle);
+
 // The runtime's input box: the text typed, or "" when cancelled.
 QString InputBox(const QString &prompt, const QString &title = QString(),
                  const QString &defaultText = QString());

@@ -20,11 +20,6 @@ PrinterDocumentHook &documentHook()
     return hook;
 }
 
-[[noreturn]] void printerError(const QString &text)
-{
-    throw VbError(482, text, QStringLiteral("Printer"));
-}
-
 } // namespace
 
 void setPrinterDocumentHook(PrinterDocumentHook hook)
@@ -112,9 +107,7 @@ void DirectPrinter::endDoc()
     m_doc = DisplayList{};
 
     QPrinter &printer = printerAccess().currentPrinter();
-    const bool filePrinter = printer.outputFormat() == QPrinter::PdfFormat;
-    if ((filePrinter && printer.outputFileName().isEmpty()) || (!filePrinter && !printer.isValid()))
-        printerError(QStringLiteral("No printer is available"));
+    requirePrinter(printer);
 
     // The paper as laid out: the document's own, or the printer's.
     int w = m_paperWidth;
@@ -141,8 +134,7 @@ void DirectPrinter::endDoc()
     printer.setDocName(documentName);
 
     QPainter painter;
-    if (!painter.begin(&printer))
-        printerError(QStringLiteral("The printer cannot print"));
+    beginPrinting(painter, printer);
     paintDisplayPages(painter, printer, doc, 0, int(doc.pages.size()) - 1);
     painter.end();
 }

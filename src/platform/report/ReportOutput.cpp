@@ -3,6 +3,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportRenderer.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -30,6 +31,21 @@ private:
 };
 
 PrinterAccess *g_access = nullptr;
+
+// The creator named in every exported report.
+const QString kExportCreator = QStringLiteral("Zentrak");
+
+// The creator as Qt's PDF writer stores it in the file's information, near its start: a string of
+// UTF-16 (big-endian, with its byte order mark).
+QByteArray storedCreator()
+{
+    QByteArray bytes("/Creator (\xFE\xFF");
+    for (const QChar c : kExportCreator) {
+        bytes.append(char(c.unicode() >> 8));
+        bytes.append(char(c.unicode() & 0xFF));
+    }
+    return bytes + ')';
+}
 
 bool hasPages(Report &report)
 {
@@ -68,6 +84,25 @@ PrinterAccess &printerAccess()
     return *system;
 }
 
+void requirePrinter(const QPrinter &printer)
+{
+    const bool filePrinter = printer.outputFormat() == QPrinter::PdfFormat;
+    if ((filePrinter && printer.outputFileName().isEmpty()) || (!filePrinter && !printer.isValid()))
+        throw VbError(482, QStringLiteral("No printer is available"), QStringLiteral("Printer"));
+}
+
+void beginPrinting(QPainter &painter, QPrinter &printer)
+{
+    if (painter.begin(&printer))
+        return;
+    const QString name = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
+                                                                       : printer.printerName();
+    throw VbError(482,
+                  name.isEmpty() ? QStringLiteral("The printer cannot print")
+                                 : QStringLiteral("The printer %1 cannot print").arg(name),
+                  QStringLiteral("Printer"));
+}
+
 bool printReport(Report &report, bool withDialog, QWidget *parent)
 {
     if (!hasPages(report))
@@ -85,6 +120,7 @@ bool printReport(Report &report, bool withDialog, QWidget *parent)
     printer.setFromTo(0, 0);
     if (withDialog && !printerAccess().choosePrinter(printer, count, parent))
         return false;
+    requirePrinter(printer);
 
     int first = 0;
     int last = count - 1;
@@ -94,11 +130,20 @@ bool printReport(Report &report, bool withDialog, QWidget *parent)
             std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : count - 1, first, count - 1);
     }
     QPainter painter;
-    if (!painter.begin(&printer))
-        throw VbError(482, QStringLiteral("Printer error"), report.name());
+    beginPrinting(painter, printer);
     paintDisplayPages(painter, printer, list, first, last);
     painter.end();
     return true;
+}
+
+bool isReportExport(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // The information comes first, after the title, which is a report's caption.
+    const QByteArray head = file.read(16384);
+    return head.startsWith("%PDF-") && head.contains(storedCreator());
 }
 
 void PdfExport::exportReport(Report &report)
@@ -110,7 +155,7 @@ void PdfExport::exportReport(Report &report)
     writer.setResolution(1440);
     writer.setPageLayout(displayPageLayout(list));
     writer.setTitle(report.caption());
-    writer.setCreator(QStringLiteral("Zentrak"));
+    writer.setCreator(kExportCreator);
     QPainter painter;
     if (!painter.begin(&writer))
         throw VbError(75, QStringLiteral("Path/File access error"), m_fileName);

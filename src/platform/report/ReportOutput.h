@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QString>
 
+class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -44,11 +45,21 @@ private:
 void setPrinterAccess(PrinterAccess *access);
 PrinterAccess &printerAccess();
 
+// The printer error 482 when a printer cannot take a document: "No printer is available" when there
+// is none (without an installed printer the system's falls back to a file printer without a file),
+// and "The printer <name> cannot print" when it refuses to start. Raised before anything printed.
+void requirePrinter(const QPrinter &printer);
+void beginPrinting(QPainter &painter, QPrinter &printer);
+
 // Prints the report on the current printer, runs it first when it has not run. With the dialog the
 // user picks printer, copies and pages; cancelling it prints nothing. False when nothing printed
-// (dialog cancelled, or a run that closed itself without pages). A printer that cannot start the
-// job raises 482.
+// (dialog cancelled, or a run that closed itself without pages). No printer, or one that cannot
+// start the job, raises 482 (requirePrinter, beginPrinting).
 bool printReport(Report &report, bool withDialog, QWidget *parent = nullptr);
+
+// Whether a file is a report's PDF written by PdfExport (its creator is this program's): such a
+// file is never a document the program was shipped with, whatever its name.
+bool isReportExport(const QString &fileName);
 
 // Writes a report's pages to a PDF file; the text stays text.
 class PdfExport

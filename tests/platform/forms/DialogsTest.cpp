@@ -1,5 +1,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/vb/VbError.h"
+#include "support/Doubles.h"
+#include "support/FileDialogDriver.h"
 #include "support/ServiceDoubles.h"
 
 #include <QAbstractItemModel>
@@ -160,6 +162,110 @@ TEST(CommonDialog, TheRealOpenDialogFiltersWithoutRegardToCase)
     listed.sort();
     EXPECT_EQ(listed, QStringList({"OLD.MDB", "ZentrakDB.mdb"}));
     EXPECT_EQ(chosen, dir.filePath("OLD.MDB"));
+}
+
+// The flags of an output file asked for in an open dialog: a new name after the question, an
+// existing file as it is.
+constexpr long kOutputFlags = cdlOFNExplorer | 0x20000 | cdlOFNCreatePrompt | cdlOFNFileMustExist;
+
+class FileChoice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setMessageBoxService(&boxes);
+        QFile existing(dir.filePath("Zentrak.pdf"));
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    }
+    void TearDown() override { setMessageBoxService(nullptr); }
+
+    QTemporaryDir dir;
+    ScriptedMessageBoxes boxes;
+};
+
+TEST_F(FileChoice, TheFlagsDecideWhetherANameIsTakenAskedAboutOrRefused)
+{
+    const struct
+    {
+        const char *name;
+        long flags;
+        int answer; // to the box, 0 when none is expected
+        bool taken;
+        const char *says;
+    } cases[] = {
+        {"Zentrak.pdf", kOutputFlags, 0, true, ""},
+        {"report-week1.pdf", kOutputFlags, vbYes, true,
+         "This file does not exist.\nCreate the file?"},
+        {"report-week1.pdf", kOutputFlags, vbNo, false, "Create the file?"},
+        {"no-folder/report.pdf", kOutputFlags, vbOK, false, "Path does not exist."},
+        {"report-week1.pdf", cdlOFNFileMustExist, vbOK, false, "File not found."},
+        {"Zentrak.pdf", cdlOFNFileMustExist, 0, true, ""},
+        {"report-week1.pdf", cdlOFNPathMustExist, 0, true, ""},
+        {"no-folder/report.pdf", cdlOFNPathMustExist, vbOK, false, "Path does not exist."},
+        {"no-folder/report.pdf", 0, 0, true, ""},
+    };
+    for (const auto &c : cases) {
+        boxes.shown.clear();
+        if (c.answer)
+            boxes.answer(c.answer);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        EXPECT_EQ(confirmFileChoice(path, c.flags, "Select Output File Name"), c.taken)
+            << c.name << " " << c.flags;
+        ASSERT_EQ(boxes.shown.size(), c.answer ? 1 : 0) << c.name << " " << c.flags;
+        if (c.answer) {
+            EXPECT_TRUE(boxes.shown[0].prompt.startsWith(path))
+                << boxes.shown[0].prompt.toStdString();
+            EXPECT_TRUE(boxes.shown[0].prompt.contains(QLatin1String(c.says)))
+                << boxes.shown[0].prompt.toStdString();
+            EXPECT_EQ(boxes.shown[0].title, "Select Output File Name");
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("report-week1.pdf"))); // asking creates nothing
+}
+
+// The real dialog, typed into: a new name is taken after the question (with the default
+// extension), a No keeps the dialog up, an existing file is taken without a word.
+TEST_F(FileChoice, TheRealOpenDialogTakesANewNameAfterTheQuestion)
+{
+    CommonDialog dlg;
+    dlg.dialogTitle = "Select Output File Name";
+    dlg.filter = "Adobe Acrobat Files (*.pdf)|*.PDF|All Files (*.*)|*.*";
+    dlg.initDir = dir.path();
+    dlg.fileName = "Zentrak.pdf";
+    dlg.defaultExt = ".PDF";
+    dlg.flags = kOutputFlags;
+    dlg.cancelError = true;
+
+    {
+        FileDialogDriver user;
+        user.typeAndAccept("report-week1");
+        boxes.answer(vbYes);
+        EXPECT_EQ(dlg.showOpen(), dir.filePath("report-week1.PDF"));
+        EXPECT_EQ(user.folderShown, QDir(dir.path()).absolutePath());
+        EXPECT_EQ(user.nameOffered, "Zentrak.pdf");
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown[0].buttonSet(), int(vbYesNo));
+        EXPECT_TRUE(boxes.shown[0].prompt.contains("report-week1.PDF"));
+    }
+    {
+        boxes.shown.clear();
+        FileDialogDriver user;
+        user.typeAndAccept("other.pdf");
+        boxes.answer(vbNo);
+        user.cancel();
+        EXPECT_THROW(dlg.showOpen(), VbError);
+        EXPECT_EQ(user.stepsTaken, 2); // still up after the No
+        EXPECT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(dlg.fileName, dir.filePath("report-week1.PDF"));
+    }
+    {
+        boxes.shown.clear();
+        FileDialogDriver user;
+        user.typeAndAccept("Zentrak.pdf");
+        EXPECT_EQ(dlg.showOpen(), dir.filePath("Zentrak.pdf"));
+        EXPECT_TRUE(boxes.shown.isEmpty());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Zentrak.pdf"});
 }
 
 } // namespace
