@@ -4,6 +4,7 @@
 #include "app/frmDatabase.h"
 #include "app/frmSetup.h"
 #include "app/modUpdates.h"
+#include "clients/frmClients.h"
 #include "core/CommonRoutines.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
@@ -35,6 +36,7 @@ void WireProgram()
     RecordWindow::setMainWindow([]() -> Form & { return MainMenu::instance(); });
     MainMenu::Timer1Hook = [] { TestDatabaseStatus(); };
     MainMenuLinks &links = mainMenuLinks();
+    links.showClients = [] { frmClients::instance().Show(); };
     links.showReports = [] { ShowReportMenu(QStringLiteral("MainMenu")); };
     links.showSetup = [] { frmSetup::instance().Show(); };
     links.checkForUpdates = [] { mnuUpdateCheck_Click(false); };

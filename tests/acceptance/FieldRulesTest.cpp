@@ -1,8 +1,12 @@
-// The field rules of the main window as shipped in the control database, against the window
-// itself: every rule names a real control on its own tab, every entry field has a rule, and the
-// fields show the colours of required, optional and locked fields.
+// The field rules of the main window and the client window as shipped in the control database,
+// against the window itself: every rule names a real control on its own tab, every entry field has
+// a rule, and the fields show the colours of required, optional and locked fields.
 
 #include "MainWindowFixture.h"
+
+#include "clients/frmClients.h"
+#include "core/modOpenDatabases.h"
+#include "platform/forms/Layout.h"
 
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
@@ -10,6 +14,8 @@
 #include "platform/forms/Widgets.h"
 #include "timelog/MainMenu.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QSet>
 
 namespace zentrak::test {
@@ -139,6 +145,78 @@ TEST_F(MainMenuFieldRules, FieldsShowRequiredOptionalAndLockedColours)
             EXPECT_TRUE(ctl(QLatin1String(f.field)).Locked());
         }
     }
+}
+
+} // namespace
+} // namespace zentrak::test
+
+namespace zentrak::test {
+namespace {
+
+class ClientFieldRules : public MainWindowTest
+{
+};
+
+// Every rule of the client window names a control on its own page, every entry field of the pages
+// has one, and no size is larger than the column the field is stored in.
+TEST_F(ClientFieldRules, EveryRuleNamesAControlOfItsPageAndFitsItsColumn)
+{
+    ASSERT_NO_FATAL_FAILURE(startProgram(Engine::File));
+    showMainWindow();
+    window().ctl(QStringLiteral("mnuClients")).as<QAction>()->trigger();
+    QCoreApplication::processEvents();
+    frmClients &w = frmClients::instance();
+    auto *tabs = w.control(QStringLiteral("SSTab1")).as<TabControlWidget>();
+    auto tabOf = [&](const Control &c) {
+        for (int t = 0; t < tabs->count(); ++t)
+            if (c.widget() && tabs->page(t)->isAncestorOf(c.widget()))
+                return t;
+        return -1;
+    };
+    static const char *const tables[] = {"Clients", "Projects", "Agencies", "POs"};
+
+    auto rs = gdbControlDB.OpenRecordset(
+        QStringLiteral("SELECT FieldName, TabNumber, FieldSize, Description "
+                       "FROM FormFieldsDisabled WHERE FormName = 'frmClients'"));
+    QSet<QString> named;
+    int rules = 0;
+    for (; !rs->EOF_(); rs->MoveNext(), ++rules) {
+        const QString field = rs->value(QStringLiteral("FieldName")).str();
+        const int tab = rs->value(QStringLiteral("TabNumber")).toInt();
+        SCOPED_TRACE(field.toStdString());
+        Control *c = w.findControl(field);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(tabOf(*c), tab);
+        EXPECT_FALSE(named.contains(field)) << "named twice";
+        named.insert(field);
+        const Variant size = rs->value(QStringLiteral("FieldSize"));
+        if (size.isNull())
+            continue;
+        EXPECT_FALSE(rs->value(QStringLiteral("Description")).str().isEmpty());
+        for (const FieldBinding &b : w.spec().fields) {
+            QString name;
+            int index;
+            splitControlName(b.control, name, index);
+            if (name != field || b.column.isEmpty())
+                continue;
+            auto column = gcnnMaster.OpenRecordset(
+                QStringLiteral("SELECT ") + b.column + QStringLiteral(" FROM ") +
+                QLatin1String(tables[tab]) + QStringLiteral(" WHERE 1 = 0"));
+            const int defined = column->Fields(0).DefinedSize();
+            if (defined > 0) {
+                EXPECT_LE(size.toInt(), defined) << b.column.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(rules, 40);
+    for (Control *c : w.Controls()) {
+        if (c->kind() != ControlKind::TextBox && c->kind() != ControlKind::ComboBox)
+            continue;
+        if (tabOf(*c) < 0)
+            continue;
+        EXPECT_TRUE(named.contains(c->Name())) << c->Name().toStdString() << " has no rule";
+    }
+    EXPECT_FALSE(named.contains(QStringLiteral("chkDisplayActiveOnly")));
 }
 
 } // namespace

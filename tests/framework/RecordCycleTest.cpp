@@ -276,3 +276,42 @@ TEST_F(RecordWindowTest, RulesLoadWithoutTheOptionalColumns)
     EXPECT_EQ(w.control("txtName").HelpContextID(), 0);
     EXPECT_EQ(w.HelpContextID(), 0);
 }
+
+namespace zentrak::test {
+namespace {
+
+// The people window with the options of a window that hides the main window while it is open and
+// shows an empty tab without a box.
+RecordWindowSpec quietSpec()
+{
+    RecordWindowSpec s = peopleSpec();
+    s.noRecordsBox = false;
+    s.hidesMainWindow = true;
+    return s;
+}
+
+class frmQuietPeople : public FormInstance<frmQuietPeople, RecordWindow>
+{
+public:
+    frmQuietPeople() : FormInstance(QStringLiteral("frmPeople"), quietSpec()) {}
+};
+
+TEST_F(RecordWindowTest, AWindowCanHideTheMainWindowAndShowAnEmptyTabWithoutABox)
+{
+    pictures->Show();
+    frmQuietPeople &w = frmQuietPeople::instance();
+    w.Show();
+    EXPECT_FALSE(pictures->isVisible());
+    EXPECT_TRUE(prompts().isEmpty());
+    EXPECT_EQ(gintEditMode[0], EditNoRecords);
+    EXPECT_EQ(statusText(w), "Dataset is Empty");
+    w.control(QStringLiteral("SSTab1")).setTab(1);
+    w.control(QStringLiteral("SSTab1")).setTab(0);
+    EXPECT_TRUE(prompts().isEmpty());
+    w.toolbar()->click("return");
+    EXPECT_FALSE(frmQuietPeople::loaded());
+    EXPECT_TRUE(pictures->isVisible());
+}
+
+} // namespace
+} // namespace zentrak::test

@@ -1,0 +1,66 @@
+#pragma once
+
+// What the client window works out apart from the window itself: the figures of a project (the
+// label of its units, the contract's size, the units used and credited, the remainder, the contract
+// total and the amount billed), and the readings of the amounts and dates typed on its pages.
+
+#include "platform/vb/Variant.h"
+
+#include <QString>
+
+namespace zentrak {
+
+// "#0.00;(#0.00)": 12.5 gives 12.50, -3 gives (3.00).
+QString formatUnits(double units);
+// "$#,##0.00;($#,##0.00)": 1234.5 gives $1,234.50, -20 gives ($20.00).
+QString formatMoney(double amount);
+// "Project Hours:" for rate code 0 ... "Project Item:" for 6; "Project :" for any other code,
+// "<none>" (-1) and Null included.
+QString projectUnitsLabel(const Variant &rateCode);
+
+// The purchase order a project names, as looked up for the project's client.
+struct PurchaseOrderTerms
+{
+    bool found = false;
+    Variant type;   // 0 dollars, 1 hours
+    Variant amount; // dollars for type 0, hours for type 1
+};
+
+struct ProjectFigureInput
+{
+    Variant rateCode;
+    Variant clientBillRate;
+    Variant projectHours;
+    bool hasPONumber = false;
+    PurchaseOrderTerms order;
+    double unitsUsed = 0;
+    double hoursCredit = 0;
+};
+
+struct ProjectFigures
+{
+    QString unitsLabel;
+    QString projectUnits; // the contract's size, from the order when it was found
+    QString used;
+    QString remaining; // only for a project whose own size is above 0
+    QString credit;
+    QString contractTotal;
+    QString totalBilled;
+    bool addOrderButtonVisible = false; // a number is named and the client has no such order
+};
+
+// Null values count as nothing: no rate code, a rate of 0, no size of the project's own.
+ProjectFigures projectFigures(const ProjectFigureInput &in);
+
+// The units a purchase order gives a project: a dollar order's amount divided by the client bill
+// rate (nothing when the rate is not above 0), an hours order's amount; "" for any other order.
+QString orderUnits(const Variant &type, const Variant &amount, double clientBillRate);
+
+// --- Readings of the typed text ---
+// A number as the runtime reads one: blanks, "$", thousands separators and parentheses for a
+// negative amount allowed. Empty text reads as 0. False for text that is no number ("5O.00").
+bool readAmount(const QString &text, double &value);
+// A calendar date without a time of day. False for text that is no date.
+bool readDate(const QString &text, VbDate &value);
+
+} // namespace zentrak

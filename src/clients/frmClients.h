@@ -1,0 +1,87 @@
+#pragma once
+
+// The client window: the clients, each client's projects with their figures, the staffing agencies
+// and each client's purchase orders, on four pages of one record window. The client on display on
+// the Clients page scopes the Projects and Purchase Orders pages; the Agencies page stands alone.
+// Nothing here deletes a row, and IDs and purchase-order numbers never change once stored.
+//
+// The main window's Clients command opens it without blocking:   frmClients::instance().Show();
+// (the load hides the main window; Return shows it again and unloads this window).
+
+#include "clients/ProjectFigures.h"
+#include "framework/RecordWindow.h"
+#include "platform/forms/Form.h"
+
+#include <QString>
+
+namespace zentrak {
+
+class frmClients : public FormInstance<frmClients, RecordWindow>
+{
+public:
+    frmClients();
+
+    // The pages, which are also the slots of the shared edit state.
+    enum Page { Clients = 0, Projects = 1, Agencies = 2, PurchaseOrders = 3 };
+
+    // --- Loading ---
+    void LoadFields() override;
+    void LoadComboBoxes();
+    void LoadFieldsProjects();
+    void LoadFieldsAgencies();
+    void LoadFieldsPOs();
+
+    // --- Commands of the window's own ---
+    void cmdNew() override;
+    void mnuSort_Click(int index);
+    void chkDisplayActiveOnly_Click();
+    void mnuPrint_Click();
+    void mnuPrintSetup_Click();
+    void mnuAbout_Click();
+    // Search and Find Next of the current page.
+    void FindRecords();
+    void mnuFindNext_Click();
+
+    // The purchase order of the client with this number; not found for an empty client or number.
+    PurchaseOrderTerms GetPOData(const Variant &clientID, const QString &number) const;
+
+    // The ID of the client on display, or Null when none is.
+    Variant displayedClientID() const;
+
+    // Kept from the project last displayed, for the purchase-order figures.
+    short mintRateCode = -1;
+    long mlngClientID = 0;
+    VbCurrency mcurClientBillRate;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void setUpWindow() override;
+    void fillLists(int tab) override;
+    void newRecordDefaults(int tab) override;
+    void copyRecordToFields(int tab, Recordset &rs) override;
+    bool windowChecks(int tab) override;
+    bool UpdateFields(int tab) override;
+    void afterSave(int tab) override;
+    void toolbarCommand(const QString &key) override;
+    Control *firstField(int tab) override;
+    void tabSwitched(int previousTab) override;
+
+private:
+    void wireFieldEvents();
+    void showProject(Recordset &rs);
+    void showPurchaseOrder(Recordset &rs);
+    // Reads the page's fields into their columns; false after telling the user which field is
+    // wrong.
+    bool readPage(int tab, QList<QPair<QString, Variant>> &values);
+    // The row of the re-read page whose key column holds the key, when there is one.
+    void moveToKey(int tab, const QString &keyColumn, const Variant &key);
+    void warn(const QString &message, const QString &focusControl = QString());
+    void applySortMarks();
+    bool sortByStartDate() const { return m_sortByStartDate; }
+
+    bool m_sortByStartDate = false;
+    bool m_restoring = false;
+};
+
+} // namespace zentrak

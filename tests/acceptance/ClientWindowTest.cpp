@@ -1,0 +1,705 @@
+// The client window driven as a user drives it, opened from the main window's Clients command, on
+// the shipped database file and on the MariaDB test server: its pages, the project figures, the
+// readings of typed amounts, the agency-rate rule, the active-projects filter, adding clients and
+// purchase orders, and activations over another page.
+//
+// On the shared server the window lists every test's clients, so a test goes to its own rows by
+// their IDs. The rows a test adds get IDs above a sentinel row of its own (the largest ID plus
+// one), held under a server lock while the test runs, so no other test's IDs are ever taken.
+
+#include "MainWindowFixture.h"
+
+#include "clients/frmClients.h"
+#include "core/Globals.h"
+#include "core/modOpenDatabases.h"
+#include "framework/modEntryHelpers.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Screen.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/forms/Widgets.h"
+#include "platform/vb/Runtime.h"
+#include "timelog/MainMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTest>
+#include <QTimer>
+
+namespace zentrak::test {
+namespace {
+
+constexpr long kSentinel = 1900000000L;
+
+class ClientWindowTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(startProgram(GetParam()));
+        if (engine == Engine::Server) {
+            ASSERT_EQ(count(QStringLiteral("SELECT GET_LOCK('zentrak-client-window', 100)")), 1);
+            m_locked = true;
+            removeOwnRows();
+            exec(QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName) VALUES (?, 0, "
+                                "'~ sentinel')"),
+                 {Variant(kSentinel)});
+            exec(QStringLiteral("INSERT INTO Agencies (ID, IsActive, AgencyName) VALUES (?, 0, "
+                                "'~ sentinel')"),
+                 {Variant(kSentinel)});
+            exec(QStringLiteral("INSERT INTO Projects (ID, ClientID, ProjectDescription) VALUES "
+                                "(?, ?, '~ sentinel')"),
+                 {Variant(kSentinel), Variant(kSentinel)});
+        } else {
+            // The database file holds this test's rows only.
+            exec(QStringLiteral("DELETE FROM Agencies"));
+        }
+        showMainWindow();
+    }
+
+    void TearDown() override
+    {
+        if (m_locked) {
+            try {
+                removeOwnRows();
+                count(QStringLiteral("SELECT RELEASE_LOCK('zentrak-client-window')"));
+            } catch (const std::exception &) {
+            }
+        }
+        MainWindowTest::TearDown();
+    }
+
+    void removeOwnRows()
+    {
+        const QList<Variant> ids{Variant(kSentinel), Variant(clientID), Variant(otherClientID)};
+        exec(QStringLiteral("DELETE FROM POs WHERE ClientID >= ? OR ClientID = ? OR ClientID = ?"),
+             ids);
+        exec(QStringLiteral("DELETE FROM Projects WHERE ID >= ? OR ClientID >= ?"),
+             {Variant(kSentinel), Variant(kSentinel)});
+        exec(QStringLiteral("DELETE FROM Agencies WHERE ID >= ?"), {Variant(kSentinel)});
+        exec(QStringLiteral("DELETE FROM Clients WHERE ID >= ?"), {Variant(kSentinel)});
+    }
+
+    frmClients &openClients()
+    {
+        window().ctl(QStringLiteral("mnuClients")).as<QAction>()->trigger();
+        QCoreApplication::processEvents();
+        frmClients &w = frmClients::instance();
+        QApplication::setActiveWindow(&w);
+        QCoreApplication::processEvents();
+        return w;
+    }
+    frmClients &cw() const { return frmClients::instance(); }
+    Control &c(const QString &name, int index = -1) const
+    {
+        return index >= 0 ? cw().control(name, index) : cw().control(name);
+    }
+    QString text(const char *name) const { return c(QLatin1String(name)).Text(); }
+    void tool(const char *key)
+    {
+        cw().toolbar()->click(QLatin1String(key));
+        QCoreApplication::processEvents();
+    }
+    bool enabled(const char *key) const
+    {
+        return cw().toolbar()->buttonEnabled(QLatin1String(key));
+    }
+    QString clientStatus() const { return cw().statusBar()->panelText(1); }
+    void page(int tab)
+    {
+        c(QStringLiteral("SSTab1")).setTab(tab);
+        QCoreApplication::processEvents();
+    }
+    // Types into a field of the client window and leaves it with Tab.
+    void enter(const char *field, const QString &value)
+    {
+        Control &f = c(QLatin1String(field));
+        QWidget *w = f.widget();
+        w->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        if (f.kind() == ControlKind::TextBox) {
+            f.setSelStart(0);
+            f.setSelLength(int(f.Text().size()));
+            if (value.isEmpty())
+                QTest::keyClick(w, Qt::Key_Delete);
+            else
+                QTest::keyClicks(w, value);
+        }
+        // A box of several lines takes Tab as text: the focus moves on by itself.
+        if (QWidget *now = QApplication::focusWidget()) {
+            if (now->inherits("QPlainTextEdit"))
+                now->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+            else
+                QTest::keyClick(now, Qt::Key_Tab);
+        }
+        QCoreApplication::processEvents();
+    }
+    // Moves the current page to the row whose field shows the value; false when none does.
+    bool showRow(const char *field, const QString &value)
+    {
+        tool("movefirst");
+        for (long i = 0; i <= glngRecordCount[cw().CurrentTab()]; ++i) {
+            if (text(field) == value)
+                return true;
+            const long before = glngRecordNumber[cw().CurrentTab()];
+            tool("movenext");
+            if (glngRecordNumber[cw().CurrentTab()] == before)
+                break;
+        }
+        return text(field) == value;
+    }
+    bool showClient(long id) { return showRow("txtClientID", QString::number(id)); }
+    QStringList boxTexts() const
+    {
+        QStringList out;
+        for (const RecordedBox &b : boxes.shown)
+            out << b.prompt;
+        return out;
+    }
+
+    void addProject(long id, long client, const QString &name, const QList<Variant> &more = {})
+    {
+        // more: ProjectHours, ClientBillRate, RateCode, PONumber, StartDate, EndDate
+        QList<Variant> v{Variant(id), Variant(client), Variant(name)};
+        v += more;
+        while (v.size() < 9)
+            v << Variant::null();
+        exec(QStringLiteral("INSERT INTO Projects (ID, ClientID, ProjectDescription, "
+                            "ProjectHours, ClientBillRate, RateCode, PONumber, StartDate, EndDate) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             v);
+    }
+    void addOrder(long client, const QString &number, int type, double amount)
+    {
+        exec(QStringLiteral("INSERT INTO POs (ClientID, PONumber, POType, DollarAmount) VALUES "
+                            "(?, ?, ?, ?)"),
+             {Variant(client), Variant(number), Variant(short(type)), Variant(amount)});
+    }
+    // A time entry of the project on day `day` of the test's week, `hours` long from 08:00.
+    void addTime(long project, int day, double hours)
+    {
+        const QTime end = QTime(8, 0).addSecs(int(hours * 3600));
+        exec(QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, ProjectID, "
+                            "CreditHours) VALUES (?, ?, ?, ?, ?, 0)"),
+             {Variant(monday.addDays(day)), Variant("08:00:00"),
+              Variant(end.toString(QStringLiteral("HH:mm:ss"))), Variant(clientID),
+              Variant(project)});
+    }
+
+    bool m_locked = false;
+};
+
+// --- An empty database: the file engine only, since the shared server always holds clients. ---
+
+class ClientWindowFileTest : public ClientWindowTest
+{
+};
+
+TEST_P(ClientWindowFileTest, AnEmptyDatabaseOffersOnlyNewAndRefusesAnOrphanProject)
+{
+    exec(QStringLiteral("DELETE FROM Projects"));
+    exec(QStringLiteral("DELETE FROM Clients"));
+    frmClients &w = openClients();
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(w.Caption(), QStringLiteral("Zentrak - Client/Agent/Project Information"));
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(gintEditMode[0], EditNoRecords);
+    EXPECT_EQ(clientStatus(), QStringLiteral("Dataset is Empty"));
+    EXPECT_TRUE(enabled("new"));
+    for (const char *k : {"modify", "save", "cancel", "print", "movefirst", "search"})
+        EXPECT_FALSE(enabled(k)) << k;
+    EXPECT_EQ(text("txtClientID"), QString());
+
+    for (int tab : {1, 3}) {
+        page(tab);
+        EXPECT_EQ(gintEditMode[std::size_t(tab)], EditNoRecords);
+        EXPECT_EQ(clientStatus(), QStringLiteral("Dataset is Empty"));
+        boxes.shown.clear();
+        tool("new");
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_TRUE(boxes.shown[0].prompt.startsWith("Please add or select a client first"));
+        EXPECT_EQ(gintEditMode[std::size_t(tab)], EditNoRecords);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Projects")), 0);
+
+    // The first client ever gets ID 1 and is shown after its save.
+    page(0);
+    tool("new");
+    EXPECT_TRUE(enabled("save")); // the Active box was ticked
+    enter("txtClientName", QStringLiteral("First Client"));
+    tool("save");
+    EXPECT_EQ(gintEditMode[0], EditViewing);
+    EXPECT_EQ(text("txtClientID"), QStringLiteral("1"));
+    EXPECT_EQ(text("txtClientName"), QStringLiteral("First Client"));
+    EXPECT_EQ(clientStatus(), QStringLiteral("Record 1 of 1"));
+    EXPECT_EQ(c(QStringLiteral("lblClientName")).Caption(),
+              QStringLiteral("First Client Purchase Orders"));
+}
+
+TEST_P(ClientWindowFileTest, AnIDBelowOneIsNeverStored)
+{
+    exec(QStringLiteral("DELETE FROM Projects"));
+    exec(QStringLiteral("DELETE FROM Clients"));
+    exec(QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName) VALUES (-10, -1, 'Odd')"));
+    openClients();
+    tool("new");
+    enter("txtClientName", QStringLiteral("Next"));
+    boxes.shown.clear();
+    tool("save");
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(QStringLiteral("No new ID could be made")));
+    EXPECT_EQ(gintEditMode[0], EditAdding);
+    EXPECT_EQ(text("txtClientName"), QStringLiteral("Next"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Clients")), 1);
+}
+
+// --- Both engines ---
+
+TEST_P(ClientWindowTest, ProjectFiguresFromTheProjectItsOrderAndTheTimeLog)
+{
+    const long p = clientID * 10;
+    const Variant start(QDate(2001, 1, 1));
+    const Variant null = Variant::null();
+    addProject(p + 1, clientID, QStringLiteral("F1 plain"),
+               {Variant(40.0), Variant(100.0), Variant(short(0)), null, start});
+    addProject(p + 2, clientID, QStringLiteral("F2 over"),
+               {Variant(10.0), Variant(100.0), Variant(short(0)), null, start});
+    addProject(p + 3, clientID, QStringLiteral("F3 dollar order"),
+               {Variant(0.0), Variant(125.0), Variant(short(0)), Variant("D-1"), start});
+    addProject(p + 4, clientID, QStringLiteral("F4 hours order"),
+               {Variant(0.0), Variant(50.0), Variant(short(0)), Variant("H-1"), start});
+    addProject(p + 5, clientID, QStringLiteral("F5 bi-weeks"),
+               {Variant(0.0), Variant(0.0), Variant(short(3)), null, start});
+    addProject(p + 6, clientID, QStringLiteral("F6 items"),
+               {Variant(0.0), Variant(0.0), Variant(short(6)), null, start});
+    addProject(p + 7, clientID, QStringLiteral("F7 none"),
+               {Variant(0.0), Variant(0.0), Variant(short(-1)), null, start});
+    addProject(p + 8, clientID, QStringLiteral("F8 other client's order"),
+               {Variant(40.0), Variant(10.0), Variant(short(0)), Variant("100"), start});
+    addOrder(clientID, QStringLiteral("D-1"), 0, 10000);
+    addOrder(clientID, QStringLiteral("H-1"), 1, 120);
+    addOrder(otherClientID, QStringLiteral("100"), 1, 500);
+    addTime(p + 1, 0, 12.5);
+    addTime(p + 2, 1, 12.5);
+
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    EXPECT_TRUE(c(QStringLiteral("mnuSortOptions")).Enabled());
+    const struct
+    {
+        const char *project, *label, *units, *used, *remaining, *total, *billed, *po;
+        bool addButton;
+    } cases[] = {
+        {"F1 plain", "Project Hours:", "40.00", "12.50", "27.50", "$4,000.00", "$1,250.00", "",
+         false},
+        {"F2 over", "Project Hours:", "10.00", "12.50", "(2.50)", "$1,000.00", "$1,250.00", "",
+         false},
+        {"F3 dollar order", "Project Hours:", "80.00", "0.00", "", "$0.00", "$0.00", "D-1", false},
+        {"F4 hours order", "Project Hours:", "120.00", "0.00", "", "$0.00", "$0.00", "H-1", false},
+        {"F5 bi-weeks", "Project Bi-Weeks:", "", "0.00", "", "$0.00", "$0.00", "", false},
+        {"F6 items", "Project Item:", "", "0.00", "", "$0.00", "$0.00", "", false},
+        {"F7 none", "Project :", "", "0.00", "", "$0.00", "$0.00", "", false},
+        {"F8 other client's order", "Project Hours:", "40.00", "0.00", "40.00", "$400.00", "$0.00",
+         "100", true},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.project);
+        ASSERT_TRUE(showRow("txtProjectDesc", QLatin1String(k.project)));
+        EXPECT_EQ(c(QStringLiteral("lblProjectUnits")).Caption(), QLatin1String(k.label));
+        EXPECT_EQ(text("txtProjectHours"), QLatin1String(k.units));
+        EXPECT_EQ(text("txtUsed"), QLatin1String(k.used));
+        EXPECT_EQ(text("txtRemainingHours"), QLatin1String(k.remaining));
+        EXPECT_EQ(text("txtContractTotalDollar"), QLatin1String(k.total));
+        EXPECT_EQ(text("txtTotalBilled"), QLatin1String(k.billed));
+        EXPECT_EQ(text("txtPO"), QLatin1String(k.po));
+        EXPECT_EQ(text("txtCreditHours"), QStringLiteral("0.00"));
+        EXPECT_EQ(c(QStringLiteral("cmdAddPO"), 1).Visible(), k.addButton);
+        EXPECT_EQ(text("txtStartDate"), QStringLiteral("01/01/2001"));
+        EXPECT_EQ(text("txtEndDate"), QString());
+        EXPECT_EQ(gintEditMode[1], EditViewing);
+        EXPECT_FALSE(enabled("save"));
+    }
+    // A client display hides the button again.
+    page(0);
+    EXPECT_FALSE(c(QStringLiteral("cmdAddPO"), 1).Visible());
+    EXPECT_FALSE(c(QStringLiteral("mnuSortOptions")).Enabled());
+
+    // The purchase orders of the client, by number, under its heading.
+    page(3);
+    EXPECT_EQ(c(QStringLiteral("lblClientName")).Caption(),
+              text("txtClientName") + QStringLiteral(" Purchase Orders"));
+    EXPECT_EQ(glngRecordCount[3], 2);
+    EXPECT_EQ(text("txtPONumber"), QStringLiteral("D-1"));
+    EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$10,000.00"));
+    EXPECT_TRUE(c(QStringLiteral("optType"), 0).Value().toBool());
+    tool("movenext");
+    EXPECT_EQ(text("txtPONumber"), QStringLiteral("H-1"));
+    EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$120.00"));
+    EXPECT_TRUE(c(QStringLiteral("optType"), 1).Value().toBool());
+    EXPECT_EQ(c(QStringLiteral("lblType")).Caption(), QStringLiteral("Dollar Amount:"));
+}
+
+TEST_P(ClientWindowTest, TypedAmountsAreStoredInFullOrRefused)
+{
+    const long p = clientID * 10;
+    addProject(p, clientID, QStringLiteral("Readings"),
+               {Variant(1.0), Variant(10.0), Variant(short(0)), Variant::null(),
+                Variant(QDate(2001, 1, 1))});
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    ASSERT_EQ(text("txtProjectDesc"), QStringLiteral("Readings"));
+    const struct
+    {
+        const char *field, *typed, *column;
+        bool stored;
+        double value;
+    } cases[] = {
+        {"txtProjectHours", "1,000", "ProjectHours", true, 1000},
+        {"txtProjectHours", "5O.00", "ProjectHours", false, 0},
+        {"txtRemainingHours", "(3.50)", "RemainingHours", true, -3.5},
+        {"txtClientRate", "$1,234.50", "ClientBillRate", true, 1234.5},
+        {"txtClientRate", "12 per hour", "ClientBillRate", false, 0},
+        {"txtProjectHours", "", "ProjectHours", true, 0},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.field) + " " + k.typed);
+        tool("modify");
+        ASSERT_EQ(gintEditMode[1], EditModifying);
+        enter(k.field, QLatin1String(k.typed));
+        boxes.shown.clear();
+        tool("save");
+        if (k.stored) {
+            EXPECT_TRUE(boxes.shown.isEmpty()) << boxTexts().join("|").toStdString();
+            EXPECT_EQ(gintEditMode[1], EditViewing);
+            auto stored = rows(QStringLiteral("SELECT ") + QLatin1String(k.column) +
+                                   QStringLiteral(" FROM Projects WHERE ID = ?"),
+                               {Variant(p)});
+            ASSERT_EQ(stored.size(), 1);
+            EXPECT_DOUBLE_EQ(stored[0][0].toDouble(), k.value);
+        } else {
+            ASSERT_EQ(boxes.shown.size(), 1);
+            EXPECT_TRUE(boxes.shown[0].prompt.contains(QLatin1String(k.typed)));
+            EXPECT_EQ(gintEditMode[1], EditModifying);
+            EXPECT_TRUE(c(QLatin1String(k.field)).hasFocus());
+            EXPECT_EQ(text(k.field), QLatin1String(k.typed));
+            boxes.answer(vbYes);
+            tool("cancel");
+            EXPECT_EQ(gintEditMode[1], EditViewing);
+        }
+    }
+}
+
+TEST_P(ClientWindowTest, TheAgencyRateMustExceedTheClientRate)
+{
+    const long p = clientID * 10;
+    addProject(p, clientID, QStringLiteral("Rates"),
+               {Variant(1.0), Variant(10.0), Variant(short(0)), Variant::null(),
+                Variant(QDate(2001, 1, 1))});
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    const struct
+    {
+        const char *agency, *client;
+        bool saves;
+    } cases[] = {{"55", "50", true}, {"50", "50", false}, {"45", "50", false},
+                 {"", "50", true},   {"0", "950", true},  {"1,200.00", "950", true}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.agency) + " vs " + k.client);
+        tool("modify");
+        enter("txtClientRate", QLatin1String(k.client));
+        enter("txtAgencyRate", QLatin1String(k.agency));
+        boxes.shown.clear();
+        tool("save");
+        if (k.saves) {
+            EXPECT_TRUE(boxes.shown.isEmpty()) << boxTexts().join("|").toStdString();
+            EXPECT_EQ(gintEditMode[1], EditViewing);
+        } else {
+            ASSERT_EQ(boxTexts(),
+                      QStringList{QStringLiteral(
+                          "The Agency Bill Rate (if used) must be greater than the Client Bill "
+                          "Rate used by Tovel Zeridererad")});
+            EXPECT_EQ(boxes.shown[0].buttons, vbExclamation + vbOKOnly);
+            EXPECT_EQ(gintEditMode[1], EditModifying);
+            boxes.answer(vbYes);
+            tool("cancel");
+        }
+    }
+    auto stored =
+        rows(QStringLiteral("SELECT AgencyBillRate, ClientBillRate FROM Projects WHERE ID = ?"),
+             {Variant(p)});
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_DOUBLE_EQ(stored[0][0].toDouble(), 1200);
+    EXPECT_DOUBLE_EQ(stored[0][1].toDouble(), 950);
+}
+
+TEST_P(ClientWindowTest, ActiveProjectsOnlyByTheirDatesAndTheirOrder)
+{
+    setClockForTests(QDateTime(QDate(2004, 3, 15), QTime(10, 0)));
+    const long p = clientID * 10;
+    const Variant null = Variant::null();
+    auto dated = [&](long id, const char *name, QDate from, QDate to) {
+        addProject(id, clientID, QLatin1String(name),
+                   {Variant(0.0), Variant(0.0), Variant(short(0)), null, Variant(from),
+                    to.isValid() ? Variant(to) : null});
+    };
+    dated(p + 1, "A open-ended", QDate(2010, 1, 1), QDate());
+    dated(p + 2, "B ends today", QDate(2004, 1, 1), QDate(2004, 3, 15));
+    dated(p + 3, "C ended yesterday", QDate(2003, 1, 1), QDate(2004, 3, 14));
+    dated(p + 4, "D starts later", QDate(2004, 4, 1), QDate(2004, 12, 31));
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    EXPECT_TRUE(IsChecked(c(QStringLiteral("chkDisplayActiveOnly"))));
+    EXPECT_EQ(glngRecordCount[1], 2);
+    EXPECT_EQ(text("txtProjectDesc"), QStringLiteral("A open-ended"));
+    EXPECT_EQ(clientStatus(), QStringLiteral("Record 1 of 2"));
+
+    // By start date: the project that began in 2004 comes first.
+    c(QStringLiteral("mnuSort"), 1).as<QAction>()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text("txtProjectDesc"), QStringLiteral("B ends today"));
+    EXPECT_TRUE(c(QStringLiteral("mnuSort"), 1).Checked());
+    EXPECT_FALSE(c(QStringLiteral("mnuSort"), 0).Checked());
+
+    // All of the client's projects: the four and the two the fixture seeds.
+    c(QStringLiteral("chkDisplayActiveOnly")).setValue(Variant(short(0)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(glngRecordCount[1], 6);
+
+    // A change of filter or order in the middle of an edit asks first; No keeps the edit, the
+    // tick and the check mark.
+    tool("modify");
+    enter("txtProjectDesc", QStringLiteral("Typed"));
+    ASSERT_TRUE(gblnChangesPending);
+    boxes.answer(vbNo);
+    c(QStringLiteral("chkDisplayActiveOnly")).setValue(Variant(short(1)));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(IsChecked(c(QStringLiteral("chkDisplayActiveOnly"))));
+    boxes.answer(vbNo);
+    c(QStringLiteral("mnuSort"), 0).as<QAction>()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(c(QStringLiteral("mnuSort"), 1).Checked());
+    EXPECT_FALSE(c(QStringLiteral("mnuSort"), 0).Checked());
+    EXPECT_EQ(gintEditMode[1], EditModifying);
+    EXPECT_EQ(text("txtProjectDesc"), QStringLiteral("Typed"));
+    EXPECT_EQ(boxes.shown.size(), 2);
+}
+
+TEST_P(ClientWindowTest, ASecondClientIsCountedAndReachable)
+{
+    frmClients &w = openClients();
+    const long before = glngRecordCount[0];
+    ASSERT_GE(before, 2);
+    ASSERT_TRUE(showClient(clientID));
+    const long shownAt = glngRecordNumber[0];
+    tool("new");
+    EXPECT_TRUE(IsChecked(c(QStringLiteral("chkActive"))));
+    EXPECT_TRUE(c(QStringLiteral("txtClientName")).hasFocus());
+    enter("txtClientName", QStringLiteral("Beta Added"));
+    enter("txtState", QStringLiteral("nv"));
+    EXPECT_EQ(text("txtState"), QStringLiteral("NV"));
+    tool("save");
+    // The client shown before New is shown again; the list counts the new one.
+    EXPECT_EQ(text("txtClientID"), QString::number(clientID));
+    EXPECT_EQ(glngRecordCount[0], before + 1);
+    EXPECT_EQ(clientStatus(), QStringLiteral("Record %1 of %2").arg(shownAt).arg(before + 1));
+    tool("movelast");
+    EXPECT_EQ(text("txtClientName"), QStringLiteral("Beta Added"));
+    EXPECT_EQ(text("txtState"), QStringLiteral("NV"));
+    const long id = text("txtClientID").toLong();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Clients WHERE ID = ? AND ClientName = "
+                                   "'Beta Added' AND IsActive <> 0"),
+                    {Variant(id)}),
+              1);
+    if (engine == Engine::Server)
+        EXPECT_EQ(id, kSentinel + 1);
+    else
+        EXPECT_EQ(id, otherClientID + 1);
+    // The client list of the Projects page has it in name order.
+    Control &list = c(QStringLiteral("cboClient"));
+    bool listed = false;
+    for (int i = 0; i < list.ListCount(); ++i)
+        listed = listed || list.ItemData(i) == id;
+    EXPECT_TRUE(listed);
+    Q_UNUSED(w);
+}
+
+TEST_P(ClientWindowTest, ADuplicatePurchaseOrderIsRefusedAndTheNumberNeverChanges)
+{
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(3);
+    EXPECT_EQ(gintEditMode[3], EditNoRecords);
+    auto addPO = [&](const char *number) {
+        tool("new");
+        EXPECT_EQ(gintEditMode[3], EditAdding);
+        enter("txtPONumber", QLatin1String(number));
+        c(QStringLiteral("optType"), 1).setValue(Variant(true));
+        enter("txtPODate", QStringLiteral("3/1/2024"));
+        EXPECT_EQ(text("txtPODate"), QStringLiteral("03/01/2024"));
+        enter("txtDollarAmount", QStringLiteral("($50.00)"));
+        enter("txtDescription", QStringLiteral("Support hours"));
+        boxes.shown.clear();
+        tool("save");
+    };
+    // Neither type chosen: refused before anything is written.
+    tool("new");
+    enter("txtPONumber", QStringLiteral("P-0"));
+    enter("txtPODate", QStringLiteral("3/1/2024"));
+    boxes.shown.clear();
+    tool("save");
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Please select a PO Type")});
+    EXPECT_EQ(gintEditMode[3], EditAdding);
+    boxes.answer(vbYes);
+    tool("cancel");
+    EXPECT_EQ(gintEditMode[3], EditNoRecords);
+
+    addPO("P-1");
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(gintEditMode[3], EditViewing);
+    EXPECT_EQ(text("txtPONumber"), QStringLiteral("P-1"));
+    EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$50.00"));
+    addPO("P-1");
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(
+        QStringLiteral("This record already exists in the database.")));
+    EXPECT_EQ(gintEditMode[3], EditAdding);
+    EXPECT_EQ(text("txtDescription"), QStringLiteral("Support hours"));
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM POs WHERE ClientID = ?"), {Variant(clientID)}),
+        1);
+    boxes.answer(vbYes);
+    tool("cancel");
+    EXPECT_EQ(gintEditMode[3], EditViewing);
+
+    // Modify: the number is locked; the order keeps its number and client.
+    tool("modify");
+    EXPECT_TRUE(c(QStringLiteral("txtPONumber")).Locked());
+    EXPECT_TRUE(c(QStringLiteral("txtPODate")).hasFocus());
+    enter("txtDescription", QStringLiteral("Changed"));
+    tool("save");
+    EXPECT_EQ(rows(QStringLiteral("SELECT PONumber, POType, DollarAmount, Description FROM POs "
+                                  "WHERE ClientID = ?"),
+                   {Variant(clientID)})
+                  .value(0)
+                  .mid(0, 2),
+              (QStringList{QStringLiteral("P-1"), QStringLiteral("1")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM POs WHERE ClientID = ? AND Description "
+                                   "= 'Changed' AND DollarAmount = 50"),
+                    {Variant(clientID)}),
+              1);
+}
+
+TEST_P(ClientWindowTest, ActivationOverAnotherPageKeepsThatPage)
+{
+    openClients();
+    // Another window of the program comes and goes over the client window.
+    auto comeBack = [this] {
+        Form other(QStringLiteral("frmOther"));
+        other.Show();
+        QApplication::setActiveWindow(&other);
+        QCoreApplication::processEvents();
+        gstrMsgTitle = QStringLiteral("Other");
+        other.Hide();
+        QApplication::setActiveWindow(&cw());
+        QCoreApplication::processEvents();
+    };
+    // Over the Clients page the focus goes to the client's ID.
+    c(QStringLiteral("txtClientName")).SetFocus();
+    comeBack();
+    EXPECT_TRUE(c(QStringLiteral("txtClientID")).hasFocus());
+    // Over the Agencies page it stays on that page.
+    page(2);
+    ASSERT_EQ(cw().CurrentTab(), 2);
+    comeBack();
+    EXPECT_FALSE(c(QStringLiteral("txtClientID")).hasFocus());
+    EXPECT_EQ(gstrMsgTitle, QStringLiteral("Client/Agent/Project Information"));
+    EXPECT_EQ(cw().CurrentTab(), 2);
+    EXPECT_EQ(c(QStringLiteral("SSTab1")).Tab(), 2);
+    // Print over the same page opens the report chooser of this window; it is looked at and
+    // closed from inside its own loop.
+    QString listed;
+    QTimer watch;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        Form *chooser = Form::findLoaded(QStringLiteral("frmReports"));
+        if ((chooser && chooser->isVisible()) || waited.elapsed() > 10000) {
+            watch.stop();
+            if (chooser) {
+                listed = gstrReportForm;
+                chooser->Unload();
+            }
+        }
+    });
+    watch.start(10);
+    cw().mnuPrint_Click();
+    while (watch.isActive())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(listed, QStringLiteral("frmClients"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cw().CurrentTab(), 2);
+    EXPECT_TRUE(frmClients::loaded());
+    // Return shows the main window again.
+    tool("return");
+    EXPECT_FALSE(frmClients::loaded());
+    EXPECT_TRUE(window().isVisible());
+}
+
+// The window's size and its pages: every control of a page lies inside the page. On a real
+// display (tools/screenshot) the page named by ZENTRAK_CLIENTS_PAGE stays up to be captured.
+TEST_P(ClientWindowFileTest, ThePagesFitTheWindow)
+{
+    addProject(clientID * 10, clientID, QStringLiteral("Website relaunch"),
+               {Variant(40.0), Variant(100.0), Variant(short(0)), Variant("100"),
+                Variant(QDate(2024, 1, 2))});
+    addOrder(clientID, QStringLiteral("100"), 1, 120);
+    addTime(clientID * 10, 0, 12.5);
+    exec(QStringLiteral("UPDATE Clients SET AccountManager = 'Pat Doe', City = 'Reno', State = "
+                        "'NV', ZIP = '89501', Phone = '775-555-0100' WHERE ID = ?"),
+         {Variant(clientID)});
+    frmClients &w = openClients();
+    EXPECT_EQ(w.Width(), 9630);
+    EXPECT_EQ(w.Height(), 7260);
+    auto *tabs = c(QStringLiteral("SSTab1")).as<TabControlWidget>();
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_LE(tabs->geometry().bottom(), w.clientArea()->height());
+    for (Control *ctl : w.Controls()) {
+        QWidget *widget = ctl->widget();
+        if (!widget || ctl->kind() == ControlKind::Menu)
+            continue;
+        for (int t = 0; t < tabs->count(); ++t) {
+            QWidget *pageWidget = tabs->page(t);
+            if (widget->parentWidget() != pageWidget)
+                continue;
+            SCOPED_TRACE(ctl->displayName().toStdString());
+            EXPECT_TRUE(QRect(QPoint(0, 0), pageWidget->size()).contains(widget->geometry()))
+                << "page " << t;
+        }
+    }
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        page(qEnvironmentVariableIntValue("ZENTRAK_CLIENTS_PAGE"));
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+const auto engineName = [](const ::testing::TestParamInfo<Engine> &info) {
+    return info.param == Engine::File ? std::string("DatabaseFile") : std::string("MariaDB");
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, ClientWindowTest, ::testing::Values(Engine::File, Engine::Server),
+                         engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, ClientWindowFileTest, ::testing::Values(Engine::File),
+                         engineName);
+
+} // namespace
+} // namespace zentrak::test
