@@ -18,6 +18,7 @@ namespace zentrak {
 
 QString gstrSearchText;
 int gintSearchOption = 0;
+QString gstrFindCriteria;
 
 namespace {
 

@@ -23,6 +23,10 @@ namespace zentrak {
 extern QString gstrSearchText;
 // The option pressed (0, 1 or 2); a cancelled search leaves the earlier value.
 extern int gintSearchOption;
+// The criterion of the last search in any window ("Date >= #01/15/2024#"), in the recordset's
+// criterion syntax; every window's Find Next reads whichever search wrote it last. Empty until the
+// first search of the run.
+extern QString gstrFindCriteria;
 
 // The search argument for the typed text: every apostrophe doubled (so a name such as O'Brien is
 // found, and the text can never end the quoted value early), then every "*" replaced by the text of
