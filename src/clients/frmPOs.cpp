@@ -36,8 +36,8 @@ const AmountKind kKinds[] = {
     {"PO Hours:", "Please enter the Purchase Order Contract Hours"},
 };
 
-// Layout, twips: the number and the client on the top row, the type and the amount beside it on
-// the second, the description across the third.
+// Layout, twips: the number and the client on the top row; below, the type on the left, the amount
+// and the description beside it.
 QList<ControlDef> controlTable()
 {
     QList<ControlDef> t;
@@ -51,23 +51,23 @@ QList<ControlDef> controlTable()
               735, 1140, 255, QString(), 1});
     t.append(
         {QStringLiteral("txtClientID"), ControlKind::TextBox, QString(), 5820, 705, 1215, 315});
-    t.append({QStringLiteral("fraType"), ControlKind::Frame, QString(), 120, 1080, 4620, 420});
-    t.append({QStringLiteral("Label2"), ControlKind::Label, QStringLiteral("PO Type"), 90, 105, 840,
+    // The type on the left of the lower rows; the amount and the description beside it.
+    t.append({QStringLiteral("fraType"), ControlKind::Frame, QString(), 120, 1080, 2640, 840});
+    t.append({QStringLiteral("Label2"), ControlKind::Label, QStringLiteral("PO Type"), 90, 45, 1000,
               255, QStringLiteral("fraType")});
     t.append({QStringLiteral("optType(0)"), ControlKind::OptionButton,
-              QStringLiteral("PO Specifies Dollars"), 930, 90, 1860, 285,
+              QStringLiteral("PO Specifies Dollars"), 90, 285, 2460, 255,
               QStringLiteral("fraType")});
     t.append({QStringLiteral("optType(1)"), ControlKind::OptionButton,
-              QStringLiteral("PO Specifies Hours"), 2820, 90, 1740, 285,
-              QStringLiteral("fraType")});
-    t.append({QStringLiteral("lblType"), ControlKind::Label, QStringLiteral("Dollar Amount:"), 4620,
-              1185, 1140, 255, QString(), 1});
-    t.append({QStringLiteral("txtDollarAmount"), ControlKind::TextBox, QString(), 5820, 1155, 1215,
+              QStringLiteral("PO Specifies Hours"), 90, 555, 2460, 255, QStringLiteral("fraType")});
+    t.append({QStringLiteral("lblType"), ControlKind::Label, QStringLiteral("Dollar Amount:"), 2820,
+              1185, 1380, 255, QString(), 1});
+    t.append({QStringLiteral("txtDollarAmount"), ControlKind::TextBox, QString(), 4260, 1155, 1500,
               315});
-    t.append({QStringLiteral("Label1(0)"), ControlKind::Label, QStringLiteral("Description:"), 120,
-              1635, 1140, 255, QString(), 1});
+    t.append({QStringLiteral("Label1(0)"), ControlKind::Label, QStringLiteral("Description:"), 2820,
+              1635, 1380, 255, QString(), 1});
     t.append(
-        {QStringLiteral("txtDescription"), ControlKind::TextBox, QString(), 1320, 1605, 5715, 315});
+        {QStringLiteral("txtDescription"), ControlKind::TextBox, QString(), 4260, 1605, 2775, 315});
     t.append({QStringLiteral("StatusBar1"), ControlKind::StatusBar, QString(), 0, 0, 0, 375});
     return t;
 }
