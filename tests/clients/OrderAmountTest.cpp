@@ -24,8 +24,9 @@ TEST(OrderAmount, TypedTextIsStoredWithoutSignsOrRefused)
     for (const auto &k : cases) {
         double value = -1;
         EXPECT_EQ(readOrderAmount(QString::fromLatin1(k.typed), value), k.stored) << k.typed;
-        if (k.stored)
+        if (k.stored) {
             EXPECT_DOUBLE_EQ(value, k.value) << k.typed;
+        }
     }
 }
 
