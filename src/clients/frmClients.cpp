@@ -523,6 +523,7 @@ void frmClients::wireFieldEvents()
     }
     on(QStringLiteral("txtState"), Event::LostFocus,
        [](EventArgs &a) { a.control->setText(a.control->Text().toUpper()); });
+    wirePOLink();
 
     on(QStringLiteral("chkDisplayActiveOnly"), Event::Click,
        [this](EventArgs &) { chkDisplayActiveOnly_Click(); });
@@ -890,16 +891,6 @@ void frmClients::toolbarCommand(const QString &key)
         mnuFindNext_Click();
     else if (key == QLatin1String("help"))
         rtnHelpContents(QString());
-}
-
-void frmClients::FindRecords()
-{
-    // The client search hooks in here.
-}
-
-void frmClients::mnuFindNext_Click()
-{
-    // The client search hooks in here.
 }
 
 void frmClients::mnuPrint_Click()

@@ -48,6 +48,22 @@ public:
     // The ID of the client on display, or Null when none is.
     Variant displayedClientID() const;
 
+    // --- The purchase-order link of the Projects page ---
+    // The client a project's order belongs to: the one chosen in the project's client list, else
+    // the client on display.
+    Variant projectClientID() const;
+    // The project's units from the order: a dollar order's amount over the client bill rate (the
+    // rate typed while the project is edited, else the rate of the project displayed), an hours
+    // order's amount.
+    void SetProjectHours(const PurchaseOrderTerms &order);
+    // The order of the client and number; when there is none, asks whether to add it.
+    void RecordPO(const Variant &clientID, const QString &number);
+    // The purchase-order dialog, preset with the client and number, then the units of the order.
+    void AddPO(const Variant &clientID, const QString &number);
+    void cmdAddPO_Click(int index);
+    void txtPO_LostFocus();
+    void txtClientRate_LostFocus();
+
     // Kept from the project last displayed, for the purchase-order figures.
     short mintRateCode = -1;
     long mlngClientID = 0;
@@ -69,6 +85,8 @@ protected:
 
 private:
     void wireFieldEvents();
+    void wirePOLink();
+    bool editingProject() const;
     void showProject(Recordset &rs);
     void showPurchaseOrder(Recordset &rs);
     // Reads the page's fields into their columns; false after telling the user which field is

@@ -552,6 +552,11 @@ void RecordWindow::copyRecordToFields(int tab, Recordset &rs)
         case Bind::Check:
             c.setValue(Variant(short(!isNullOrEmpty(v) && v.toBool() ? 1 : 0)));
             continue;
+        case Bind::OptionIndex:
+            if (!isNullOrEmpty(v))
+                if (Control *member = findControl(c.Name(), v.toInt()))
+                    member->setValue(Variant(true));
+            continue;
         default:
             break;
         }
@@ -663,6 +668,16 @@ bool RecordWindow::UpdateFields(int tab)
             if (value.isEmpty())
                 value = Variant::null();
             break;
+        case Bind::OptionIndex: {
+            int selected = -1;
+            for (Control *member : controlsNamed(c.Name()))
+                if (member->Value().toBool())
+                    selected = member->Index();
+            if (selected < 0)
+                continue;
+            value = Variant(short(selected));
+            break;
+        }
         default: {
             const QString text = c.Text();
             ok = b.read ? b.read(text, value) : readText(b, text, value);
@@ -756,6 +771,9 @@ void RecordWindow::runModalDialog(const std::function<void()> &showDialog)
         SavedEditState saved;
         showDialog();
     }
+    // The dialog's rules replaced this window's in memory.
+    if (fieldRulesWindow() != this)
+        loadOwnFieldRules();
     const int tab = CurrentTab();
     recountPosition(tab);
     passOver([&] { SetToolbarMode(*this, editModeSlot(tab), tab); });

@@ -54,6 +54,8 @@ enum class Bind {
     Number,       // shown as stored or through the format; read as a number (empty: Null)
     Check,        // a Yes/No column in a check box (ticked = Yes)
     ItemData,     // a list selected by the item data equal to the column (IDs); none selected: Null
+    OptionIndex,  // an array of option buttons (bound by member 0): the column holds the index of
+                  // the member selected; none selected leaves the column as it is
     DisplayOnly,  // shown, never stored
 };
 

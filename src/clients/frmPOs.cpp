@@ -1,0 +1,332 @@
+#include "clients/frmPOs.h"
+
+#include "clients/ProjectFigures.h"
+#include "core/CommonRoutines.h"
+#include "core/Globals.h"
+#include "core/modOpenDatabases.h"
+#include "framework/SetToolBar.h"
+#include "framework/frmAbout.h"
+#include "framework/modEntryHelpers.h"
+#include "framework/modFormControls.h"
+#include "framework/modFormSetup.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
+#include "platform/forms/Layout.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/VbError.h"
+
+#include <QFont>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace zentrak {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Purchase Order Information");
+
+struct AmountKind
+{
+    const char *label;
+    const char *prompt;
+};
+const AmountKind kKinds[] = {
+    {"Dollar Amount:", "Please enter the Purchase Order Dollar Amount"},
+    {"PO Hours:", "Please enter the Purchase Order Contract Hours"},
+};
+
+// Layout, twips: the number and the client on the top row; below, the type on the left, the amount
+// and the description beside it.
+QList<ControlDef> controlTable()
+{
+    QList<ControlDef> t;
+    t.append({QStringLiteral("Toolbar1"), ControlKind::Toolbar, QString(), 0, 0, 0, 630});
+    t.append({QStringLiteral("ImageList1"), ControlKind::ImageList, QString()});
+    t.append({QStringLiteral("Label1(3)"), ControlKind::Label, QStringLiteral("PO Number:"), 120,
+              735, 1140, 255, QString(), 1});
+    t.append(
+        {QStringLiteral("txtPONumber"), ControlKind::TextBox, QString(), 1320, 705, 2100, 315});
+    t.append({QStringLiteral("Label1(1)"), ControlKind::Label, QStringLiteral("Client ID:"), 4620,
+              735, 1140, 255, QString(), 1});
+    t.append(
+        {QStringLiteral("txtClientID"), ControlKind::TextBox, QString(), 5820, 705, 1215, 315});
+    // The type on the left of the lower rows; the amount and the description beside it.
+    t.append({QStringLiteral("fraType"), ControlKind::Frame, QString(), 120, 1080, 2640, 840});
+    t.append({QStringLiteral("Label2"), ControlKind::Label, QStringLiteral("PO Type"), 90, 45, 1000,
+              255, QStringLiteral("fraType")});
+    t.append({QStringLiteral("optType(0)"), ControlKind::OptionButton,
+              QStringLiteral("PO Specifies Dollars"), 90, 285, 2460, 255,
+              QStringLiteral("fraType")});
+    t.append({QStringLiteral("optType(1)"), ControlKind::OptionButton,
+              QStringLiteral("PO Specifies Hours"), 90, 555, 2460, 255, QStringLiteral("fraType")});
+    t.append({QStringLiteral("lblType"), ControlKind::Label, QStringLiteral("Dollar Amount:"), 2820,
+              1185, 1380, 255, QString(), 1});
+    t.append({QStringLiteral("txtDollarAmount"), ControlKind::TextBox, QString(), 4260, 1155, 1500,
+              315});
+    t.append({QStringLiteral("Label1(0)"), ControlKind::Label, QStringLiteral("Description:"), 2820,
+              1635, 1380, 255, QString(), 1});
+    t.append(
+        {QStringLiteral("txtDescription"), ControlKind::TextBox, QString(), 4260, 1605, 2775, 315});
+    t.append({QStringLiteral("StatusBar1"), ControlKind::StatusBar, QString(), 0, 0, 0, 375});
+    return t;
+}
+
+QList<MenuDef> menuTable()
+{
+    const QString file = QStringLiteral("mnuFile");
+    const QString help = QStringLiteral("mnuHelp");
+    return {
+        {file, QStringLiteral("&File")},
+        {QStringLiteral("mnuNew"), QStringLiteral("&New Record"), file},
+        {QStringLiteral("mnuModify"), QStringLiteral("&Modify Record"), file},
+        {QStringLiteral("mnuSave"), QStringLiteral("&Save Record"), file},
+        {QStringLiteral("mnuCancel"), QStringLiteral("&Cancel Changes"), file},
+        {QStringLiteral("mnuD1"), QStringLiteral("-"), file},
+        {QStringLiteral("mnuReturn"), QStringLiteral("&Return"), file},
+        {help, QStringLiteral("&Help")},
+        {QStringLiteral("mnuContents"), QStringLiteral("Help &Topics"), help},
+        {QStringLiteral("mnuWeb1"), QStringLiteral("Web1"), help, false},
+        {QStringLiteral("mnuWeb2"), QStringLiteral("Web2"), help, false},
+        {QStringLiteral("mnuD31"), QStringLiteral("-"), help},
+        {QStringLiteral("mnuAbout"), QStringLiteral("&About Program"), help},
+    };
+}
+
+QList<FieldBinding> fieldTable()
+{
+    FieldBinding amount{"txtDollarAmount", 0, "DollarAmount", Bind::Number, kKinds[0].prompt};
+    amount.read = [](const QString &text, Variant &value) {
+        double n = 0;
+        if (!readOrderAmount(text, n))
+            return false;
+        value = Variant(CCur(Variant(n)));
+        return true;
+    };
+    amount.refusal = QStringLiteral("The Purchase Order amount must be a number, such as 1500 or "
+                                    "$1,500.00");
+    return {
+        {"txtPONumber",
+         0,
+         "PONumber",
+         Bind::Text,
+         "Purchase Order Number",
+         {},
+         {},
+         {},
+         field::Passive},
+        {"txtClientID", 0, "ClientID", Bind::Number, "Client ID", {}, {}, {}, field::Passive},
+        // Choosing a type marks a change only through the amount it rewrites.
+        {"optType(0)",
+         0,
+         "POType",
+         Bind::OptionIndex,
+         "Please select a Dollars or Hours",
+         {},
+         {},
+         {},
+         field::NoMark},
+        amount,
+        {"txtDescription", 0, "Description", Bind::Text,
+         "Please enter the Purchase Order Description"},
+    };
+}
+
+RecordWindowSpec windowSpec()
+{
+    RecordWindowSpec s;
+    s.title = kTitle;
+    s.buttonSet = kButtonsPOs;
+    s.designWidth = 7290;
+    s.designHeight = 3030;
+    s.controls = controlTable();
+    s.menus = menuTable();
+    s.fields = fieldTable();
+    s.tabs = {TabSpec{QStringLiteral("SELECT * FROM POs WHERE ClientID = ? AND PONumber = ?")}};
+    // The records are read once the caller has preset the client and the number.
+    s.loadRecordsOnLoad = false;
+    s.closeAction = CloseAction::JustClose;
+    s.returnShowsMainWindow = false;
+    s.noRecordsBox = false;
+    s.positionOnDisplay = true;
+    s.activationClearsDefaultStatus = true;
+    return s;
+}
+
+} // namespace
+
+bool readOrderAmount(const QString &text, double &value)
+{
+    value = 0;
+    QString kept;
+    for (const QChar ch : text.trimmed())
+        if (ch.isDigit() || ch == QLatin1Char('.'))
+            kept += ch;
+    if (text.trimmed().isEmpty())
+        return true;
+    bool ok = false;
+    const double n = kept.toDouble(&ok);
+    if (!ok || kept.count(QLatin1Char('.')) > 1)
+        return false;
+    value = n;
+    return true;
+}
+
+QString formatOrderAmount(double amount, int type)
+{
+    if (type != 1)
+        return formatMoney(amount);
+    QString text = Format(Variant(amount), QStringLiteral("#,##0.####"));
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+frmPOs::frmPOs() : FormInstance(QStringLiteral("frmPOs"), windowSpec())
+{
+    // A fixed border without minimise or maximise buttons.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+void frmPOs::Form_Load()
+{
+    m_started = false;
+    RecordWindow::Form_Load();
+    try {
+        on(QStringLiteral("optType"), Event::Click,
+           [this](EventArgs &a) { SetAmountLabel(a.index); });
+        on(QStringLiteral("txtDollarAmount"), Event::LostFocus,
+           [this](EventArgs &) { FormatAmount(); });
+        // The prompt follows the type selected when the box receives the focus.
+        on(QStringLiteral("txtDollarAmount"), Event::GotFocus, [this](EventArgs &) {
+            rtnStatusMessage(this, QLatin1String(kKinds[selectedType()].prompt));
+        });
+        on(QStringLiteral("mnuWeb1"), Event::Click,
+           [this](EventArgs &) { rtnShellExecute(gstrWeb1, this); });
+        on(QStringLiteral("mnuWeb2"), Event::Click,
+           [this](EventArgs &) { rtnShellExecute(gstrWeb2, this); });
+        // The dialog is modal: the About window comes up modal over it.
+        on(QStringLiteral("mnuAbout"), Event::Click,
+           [](EventArgs &) { frmAbout::instance().Show(true); });
+        setFixedSize(size());
+    } catch (const VbError &e) {
+        UnexpectedError(QStringLiteral("frmPOs:Form_Load"), e);
+    }
+}
+
+void frmPOs::setUpWindow()
+{
+    RecordWindow::setUpWindow();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    QFont bold = font;
+    bold.setBold(true);
+    Control &heading = control(QStringLiteral("Label2"));
+    heading.widget()->setFont(bold);
+    heading.widget()->setStyleSheet(QStringLiteral("color: #0000FF"));
+    for (const char *name : {"txtClientID", "txtDollarAmount"})
+        if (auto *edit = qobject_cast<QLineEdit *>(control(QLatin1String(name)).widget()))
+            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void frmPOs::Form_Activate()
+{
+    RecordWindow::Form_Activate();
+    // Only the first activation reads the order and starts adding; a later one (after a message
+    // box, or after a save) leaves the dialog as it stands, so a second Save cannot add the order
+    // twice.
+    if (m_started)
+        return;
+    m_started = true;
+    m_clientID = control(QStringLiteral("txtClientID")).Text().trimmed();
+    m_number = control(QStringLiteral("txtPONumber")).Text();
+    LoadFields();
+    if (editModeSlot(0) == EditNoRecords)
+        cmdNew();
+}
+
+std::unique_ptr<Recordset> frmPOs::openTabRecordset(int tab)
+{
+    Q_UNUSED(tab);
+    bool numeric = false;
+    const long client = m_clientID.toLong(&numeric);
+    auto rs = std::make_unique<Recordset>();
+    // A client ID that is no number matches no order.
+    rs->Open(spec().tabs[0].source, gcnnMaster, adOpenKeyset, adLockOptimistic,
+             {numeric ? Variant(client) : Variant::null(), Variant(m_number)});
+    return rs;
+}
+
+void frmPOs::copyRecordToFields(int tab, Recordset &rs)
+{
+    RecordWindow::copyRecordToFields(tab, rs);
+    FormatAmount();
+}
+
+void frmPOs::putPreset()
+{
+    control(QStringLiteral("txtClientID")).setText(m_clientID);
+    control(QStringLiteral("txtPONumber")).setText(m_number);
+}
+
+void frmPOs::recordDisplayed(int tab, bool shown)
+{
+    Q_UNUSED(tab);
+    // No order yet: the boxes still name the order the dialog is for.
+    if (!shown)
+        putPreset();
+}
+
+void frmPOs::newRecordDefaults(int tab)
+{
+    Q_UNUSED(tab);
+    putPreset();
+    control(QStringLiteral("optType"), 0).setValue(Variant(true));
+    SetAmountLabel(0);
+}
+
+void frmPOs::afterSave(int tab)
+{
+    // Read again: the list is the order just saved, shown locked with its stored values.
+    LoadFields();
+    rtnShowRecordPosition(*this, tab);
+}
+
+Control *frmPOs::firstField(int tab)
+{
+    Q_UNUSED(tab);
+    return &control(QStringLiteral("txtDollarAmount"));
+}
+
+void frmPOs::toolbarCommand(const QString &key)
+{
+    if (key == QLatin1String("help"))
+        rtnHelpContents(QString());
+}
+
+int frmPOs::selectedType() const
+{
+    return control(QStringLiteral("optType"), 1).Value().toBool() ? 1 : 0;
+}
+
+void frmPOs::SetAmountLabel(int type)
+{
+    control(QStringLiteral("lblType")).setCaption(QLatin1String(kKinds[type == 1 ? 1 : 0].label));
+    FormatAmount();
+}
+
+void frmPOs::FormatAmount()
+{
+    Control &box = control(QStringLiteral("txtDollarAmount"));
+    const QString text = box.Text();
+    double amount = 0;
+    if (text.trimmed().isEmpty() || !readAmount(text, amount))
+        return;
+    const QString formatted = formatOrderAmount(amount, selectedType());
+    if (formatted != text)
+        box.setText(formatted);
+}
+
+} // namespace zentrak
