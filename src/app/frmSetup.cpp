@@ -132,38 +132,9 @@ QList<MenuDef> menuTable()
     };
 }
 
-RecordWindowSpec windowSpec()
+QString phoneNumber(const Variant &value)
 {
-    RecordWindowSpec s;
-    s.title = kTitle;
-    s.buttonSet = kButtonsSetup;
-    s.designWidth = 9630;
-    s.designHeight = 7260;
-    s.controls = controlTable();
-    s.menus = menuTable();
-    for (const UserField &f : kFields) {
-        const QString column = QLatin1String(f.column);
-        s.fields.append({QLatin1String(f.control), 0, column,
-                         nullWhenEmpty(column) ? Bind::NullableText : Bind::Text,
-                         QLatin1String(f.prompt)});
-    }
-    s.closeAction = CloseAction::RunReturn;
-    return s;
-}
-
-bool isDuplicate(const VbError &e)
-{
-    return e.number == vberr::DuplicateKey ||
-           e.description.contains(QLatin1String("Violation of Primary Key"), Qt::CaseInsensitive);
-}
-
-// Runs one step of Cancel or Return: a failure is passed over and the next step runs.
-template <class F> void passOver(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &) {
-    }
+    return FormatPhoneNumber(value, false);
 }
 
 } // namespace
@@ -171,6 +142,38 @@ template <class F> void passOver(F &&f)
 const QString frmSetup::kUserInfoSQL =
     QStringLiteral("SELECT UserName, UserAddress, UserCityStZip, Company, ") +
     QStringLiteral("Phone, Mobile, Email, Web, FAX ") + QStringLiteral("FROM UserInfo ");
+
+namespace {
+
+RecordWindowSpec windowSpec()
+{
+    RecordWindowSpec s;
+    s.title = kTitle;
+    s.buttonSet = kButtonsSetup;
+    s.sizeCode = 1;
+    s.designWidth = 9630;
+    s.designHeight = 7260;
+    s.controls = controlTable();
+    s.menus = menuTable();
+    for (const UserField &f : kFields) {
+        const QString column = QLatin1String(f.column);
+        FieldBinding b{QLatin1String(f.control), 0, column,
+                       nullWhenEmpty(column) ? Bind::NullableText : Bind::Text,
+                       QLatin1String(f.prompt)};
+        if (shownAsPhoneNumber(column))
+            b.show = phoneNumber;
+        s.fields.append(b);
+    }
+    s.tabs = {TabSpec{frmSetup::kUserInfoSQL}};
+    // New starts from the details on display.
+    s.newClearsFields = false;
+    // An empty table shows empty fields with New offered, without a notice.
+    s.noRecordsBox = false;
+    s.closeAction = CloseAction::RunReturn;
+    return s;
+}
+
+} // namespace
 
 frmSetup::frmSetup()
     : FormInstance<frmSetup, RecordWindow>(QStringLiteral("frmSetup"), windowSpec())
@@ -199,208 +202,28 @@ void frmSetup::Form_Load()
     }
 }
 
-void frmSetup::setUpWindow()
-{
-    rtnFormSetup(*this, 1);
-}
-
-void frmSetup::LoadFields()
-{
-    try {
-        auto rs = std::make_unique<Recordset>();
-        rs->Open(kUserInfoSQL, gcnnMaster, adOpenKeyset, adLockOptimistic);
-        setRecordset(0, std::move(rs));
-        DataControl(daLoad, recordset(0), 0);
-        DisplayFields(0);
-    } catch (const VbError &e) {
-        UnexpectedError(QStringLiteral("LoadFields"), e);
-    }
-}
-
-void frmSetup::DisplayFields(int tab)
-{
-    try {
-        ClearFormFields(*this, tab);
-        gvarBookmark.at(std::size_t(tab)) = Variant();
-        int &mode = editModeSlot(tab);
-        if (mode != EditNoRecords) {
-            try {
-                Recordset *rs = recordset(tab);
-                if (!rs)
-                    raiseError(vberr::NoCurrentRecord);
-                gvarBookmark.at(std::size_t(tab)) = rs->Bookmark();
-                // Viewing before the fields are filled, so filling them marks nothing changed.
-                mode = EditViewing;
-                for (const UserField &f : kFields) {
-                    const QString column = QLatin1String(f.column);
-                    try {
-                        const Variant value = rs->Fields(column).Value();
-                        control(QLatin1String(f.control))
-                            .setText(shownAsPhoneNumber(column) ? FormatPhoneNumber(value, false)
-                                                                : value.str());
-                    } catch (const VbError &e) {
-                        // A column missing from the row leaves its field empty.
-                        if (e.number != vberr::InvalidUseOfNull &&
-                            e.number != vberr::ItemNotInCollection)
-                            throw;
-                    }
-                }
-            } catch (const VbError &e) {
-                if (e.number != vberr::NoCurrentRecord)
-                    throw;
-                if (mode == EditNoRecords)
-                    rtnNoRecordsMessage();
-                mode = EditNoRecords;
-            }
-        }
-        EnableDisableFormFields(*this, false, tab, false);
-    } catch (const VbError &e) {
-        UnexpectedError(QStringLiteral("frmSetup:DisplayFields"), e);
-    }
-}
-
 // --- Commands ---
 
-void frmSetup::mnuNew_Click()
+void frmSetup::afterSave(int tab)
 {
-    try {
-        if (!rtnAbandonChanges(*this, 0, QString()))
-            return;
-        editModeSlot(0) = EditAdding;
-        EnableDisableFormFields(*this, true, 0, false);
-        // The fields keep what is on display.
-        control(QStringLiteral("txtUserName")).SetFocus();
-    } catch (const VbError &e) {
-        UnexpectedError(QStringLiteral("frmSetup: mnuNew"), e);
-    }
-}
-
-void frmSetup::mnuModify_Click()
-{
-    try {
-        if (!rtnAbandonChanges(*this, 0, QString()))
-            return;
-        editModeSlot(0) = EditModifying;
-        EnableDisableFormFields(*this, true, 0, false);
-        control(QStringLiteral("txtUserName")).SetFocus();
-    } catch (const VbError &e) {
-        UnexpectedError(QStringLiteral("frmSetup: mnuModify"), e);
-    }
-}
-
-void frmSetup::mnuSave_Click()
-{
-    cmdSave();
-}
-
-bool frmSetup::cmdSave()
-{
-    if (!ValidFields(*this, 0))
-        return false;
-    return UpdateFields(0);
-}
-
-bool frmSetup::UpdateFields(int tab)
-{
-    Recordset *rs = recordset(tab);
-    const bool adding = editModeSlot(tab) == EditAdding;
-
-    // The write. Whatever the database refuses leaves the window in its mode with the typed values.
-    try {
-        if (!rs)
-            raiseError(91);
-        if (adding)
-            rs->AddNew();
-        for (const UserField &f : kFields) {
-            const QString column = QLatin1String(f.column);
-            try {
-                const QString text = control(QLatin1String(f.control)).Text();
-                rs->Fields(column).setValue(
-                    nullWhenEmpty(column) && text.isEmpty() ? Variant::null() : Variant(text));
-            } catch (const VbError &e) {
-                if (e.number != 381)
-                    throw;
-            }
+    if (editModeSlot(tab) == EditAdding) {
+        try {
+            if (Recordset *rs = recordset(tab))
+                rs->MoveFirst();
+        } catch (const VbError &e) {
+            UnexpectedError(QStringLiteral("frmSetup:UpdateFields"), e);
         }
-        rs->Update();
-    } catch (const VbError &e) {
-        passOver([&] {
-            if (rs && rs->EditMode())
-                rs->CancelUpdate();
-        });
-        if (isDuplicate(e)) {
-            gstrMsg = QStringLiteral("This record already exists in the database.") +
-                      QStringLiteral("\r\n") +
-                      QStringLiteral("Either use another Name for your entry -or-") +
-                      QStringLiteral("\r\n") +
-                      QStringLiteral("Cancel this ADD And modify The original record");
-            gintResponse = MsgBox(gstrMsg, vbOKOnly + vbExclamation, gstrMsgTitle);
-        } else {
-            // Ending the program here would lose what the user typed: say what the database
-            // answered and keep the entry on screen.
-            gstrMsg =
-                QStringLiteral("The database did not accept these details:") +
-                QStringLiteral("\r\n") + e.description + QStringLiteral("\r\n\r\n") +
-                QStringLiteral(
-                    "Your entries are still on the screen. Save again, or Cancel the changes.");
-            gintResponse = MsgBox(gstrMsg, vbOKOnly + vbCritical, gstrMsgTitle);
-        }
-        return false;
     }
-
-    // The row is stored: show it again.
-    try {
-        const Variant bookmark = gvarBookmark.at(std::size_t(tab));
-        if (!adding && !bookmark.isEmpty()) {
-            rs->setBookmark(bookmark);
-        } else {
-            ++glngRecordCount.at(std::size_t(tab));
-            rs->MoveFirst();
-        }
-        DisplayFields(tab);
-    } catch (const VbError &e) {
-        UnexpectedError(QStringLiteral("frmSetup:UpdateFields"), e);
-    }
-    return true;
+    RecordWindow::afterSave(tab);
 }
 
-void frmSetup::mnuCancel_Click()
+void frmSetup::returning()
 {
-    bool goOn = true;
-    passOver([&] { goOn = rtnAbandonChanges(*this, 0, QString()); });
-    if (!goOn)
-        return;
-    Recordset *rs = recordset(0);
-    passOver([&] {
-        const Variant bookmark = gvarBookmark.at(0);
-        if (editModeSlot(0) == EditAdding && !bookmark.isEmpty() && rs)
-            rs->setBookmark(bookmark);
-    });
-    passOver([&] {
-        if (!rs || rs->RecordCount() < 1)
-            editModeSlot(0) = EditNoRecords;
-    });
-    passOver([&] { DisplayFields(0); });
-}
-
-bool frmSetup::mnuReturn_Click()
-{
-    bool goOn = true;
-    passOver([&] { goOn = rtnAbandonChanges(*this, 0, QString()); });
-    if (!goOn)
-        return false;
-    passOver([&] { SetToolbarState(*this, false, 0); });
-    passOver([&] {
-        if (IsFormLoaded(QStringLiteral("frmReports"))) {
-            if (Form *reports = Form::findLoaded(QStringLiteral("frmReports")))
-                reports->Unload();
-            DoEvents();
-        }
-    });
-    passOver([&] { MainMenu::instance().Show(); });
-    passOver([&] { setMousePointer(vbDefault); });
-    passOver([&] { Unload(); });
-    return true;
+    if (IsFormLoaded(QStringLiteral("frmReports"))) {
+        if (Form *reports = Form::findLoaded(QStringLiteral("frmReports")))
+            reports->Unload();
+        DoEvents();
+    }
 }
 
 void frmSetup::mnuAbout_Click()
@@ -434,11 +257,6 @@ void frmSetup::toolbarCommand(const QString &key)
     // Keys outside the cycle: only "help" does something here.
     if (key == QLatin1String("help"))
         mnuContents_Click();
-}
-
-void frmSetup::fieldKeyPress(Control &field, int &keyAscii)
-{
-    rtnTextKeyPress(keyAscii, &field);
 }
 
 } // namespace zentrak

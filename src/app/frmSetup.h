@@ -24,44 +24,26 @@ public:
     // The query the window edits; its first row is the one shown.
     static const QString kUserInfoSQL;
 
-    // --- Menu commands ---
-    void mnuNew_Click();
-    void mnuModify_Click();
-    void mnuSave_Click();
-    void mnuCancel_Click();
-    // False when the user kept unsaved changes and the window stays.
-    bool mnuReturn_Click();
+    // --- The window's own menu commands (the record commands are the framework's) ---
     void mnuAbout_Click();
     void mnuContents_Click();
     void mnuWeb1_Click();
     void mnuWeb2_Click();
     void mnuSupport_Click();
 
-    // --- Records ---
-    void LoadFields() override;
-    void DisplayFields(int tab) override;
-
     // Shows the About box modally. Set where the About box is wired in; empty, About does nothing.
     static inline std::function<void()> showAboutBox;
 
-    // The framework's commands run the window's own.
-    void cmdNew() override { mnuNew_Click(); }
-    void cmdModify() override { mnuModify_Click(); }
-    bool cmdSave() override;
-    void cmdCancel() override { mnuCancel_Click(); }
-    // The window offers no delete.
+    // The window offers no delete: the row is the sender's details.
     void cmdDelete() override {}
-    bool cmdReturn() override { return mnuReturn_Click(); }
 
 protected:
     void Form_Load() override;
-    void setUpWindow() override;
-    // Writes the fields into the current row (modifying) or a new row (adding) and shows the row
-    // again. False when the database refused the row: the window stays in its mode with the typed
-    // values, and the user has been told.
-    bool UpdateFields(int tab) override;
+    // A stored row shows the first row again: the one the time sheets and letters print.
+    void afterSave(int tab) override;
+    // An open report chooser goes with the window.
+    void returning() override;
     void toolbarCommand(const QString &key) override;
-    void fieldKeyPress(Control &field, int &keyAscii) override;
 };
 
 } // namespace zentrak

@@ -35,8 +35,8 @@ extern long glngColorNormal;
 extern long glngColorOptional;
 extern long glngColorLocked;
 
-// Edit state shared by the record windows, by tab number.
-constexpr int kMaxTabs = 4;
+// Edit state shared by the record windows, by tab number (tabs 0 to 20).
+constexpr int kMaxTabs = 21;
 enum EditMode { EditViewing = 0, EditModifying = 1, EditAdding = 2, EditNoRecords = 4 };
 extern std::array<int, kMaxTabs> gintEditMode;
 extern std::array<Variant, kMaxTabs> gvarBookmark;

@@ -2,19 +2,32 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
+#include "core/modOpenDatabases.h"
 #include "framework/SetToolBar.h"
 #include "framework/modDataControls.h"
+#include "framework/modEntryHelpers.h"
 #include "framework/modFormControls.h"
+#include "framework/modFormSetup.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace zentrak {
+
+const QString kDuplicateRecordMessage =
+    QStringLiteral("This record already exists in the database.") + QStringLiteral("\r\n") +
+    QStringLiteral("Either use another Name for your entry -or-") + QStringLiteral("\r\n") +
+    QStringLiteral("Cancel this ADD And modify The original record");
 
 namespace {
 std::function<Form &()> &mainWindowProvider()
@@ -28,14 +41,46 @@ std::function<Connection &()> &masterDatabaseProvider()
     return f;
 }
 
+bool isOpen(Recordset *rs)
+{
+    return rs && rs->State() == adStateOpen;
+}
+
 bool hasRows(Recordset *rs)
 {
-    return rs && rs->RecordCount() > 0;
+    return isOpen(rs) && rs->RecordCount() > 0;
 }
 
 bool onRecord(Recordset *rs)
 {
-    return rs && !rs->BOF() && !rs->EOF_();
+    return isOpen(rs) && !rs->BOF() && !rs->EOF_();
+}
+
+bool isEditing(int mode)
+{
+    return mode == EditModifying || mode == EditAdding;
+}
+
+// A refusal the database gives for a row whose key is taken, on either engine.
+bool isDuplicate(const VbError &e)
+{
+    return e.number == vberr::DuplicateKey ||
+           e.description.contains(QLatin1String("duplicate"), Qt::CaseInsensitive) ||
+           e.description.contains(QLatin1String("Violation of Primary Key"), Qt::CaseInsensitive);
+}
+
+bool isNullOrEmpty(const Variant &v)
+{
+    return v.isNull() || v.isEmpty();
+}
+
+// Runs one step whose failure is passed over, so the next step runs.
+template <class F> void passOver(F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &) {
+    }
 }
 } // namespace
 
@@ -51,19 +96,63 @@ void RecordWindow::setMasterDatabase(std::function<Connection &()> database)
 
 RecordWindow::RecordWindow(const QString &name, RecordWindowSpec spec)
     : Form(name), m_spec(std::move(spec))
-{}
+{
+    if (m_spec.currentTab)
+        m_currentTab = m_spec.currentTab;
+    m_recordsets.resize(std::size_t(std::max(m_spec.tabCount, 1)));
+
+    QList<ControlDef> table = m_spec.controls;
+    auto has = [&](const QString &name) {
+        for (const auto &d : table)
+            if (d.name == name)
+                return true;
+        return false;
+    };
+    if (!has(QStringLiteral("ImageList1")))
+        table.prepend(ControlDef{QStringLiteral("ImageList1"), ControlKind::ImageList, QString()});
+    if (!has(QStringLiteral("Toolbar1")))
+        table.prepend(
+            ControlDef{QStringLiteral("Toolbar1"), ControlKind::Toolbar, QString(), 0, 0, 0, 630});
+    if (!has(QStringLiteral("StatusBar1")))
+        table.append(ControlDef{QStringLiteral("StatusBar1"), ControlKind::StatusBar, QString(), 0,
+                                0, 0, 375});
+    buildControls(*this, table);
+    if (!m_spec.menus.isEmpty())
+        buildMenus(*this, m_spec.menus);
+    if (m_spec.designWidth > 0)
+        setWidth(m_spec.designWidth);
+    if (m_spec.designHeight > 0)
+        setHeight(m_spec.designHeight);
+}
 
 RecordWindow::~RecordWindow() = default;
 
+std::unique_ptr<Recordset> &RecordWindow::recordsetSlot(int tab)
+{
+    if (tab >= 0 && tab < m_spec.tabs.size()) {
+        const TabSpec &t = m_spec.tabs[tab];
+        if (t.sharesRecordsetOf >= 0 && t.sharesRecordsetOf != tab)
+            return recordsetSlot(t.sharesRecordsetOf);
+        if (t.recordset)
+            return *t.recordset;
+    }
+    if (tab < 0)
+        raiseError(vberr::SubscriptOutOfRange);
+    if (std::size_t(tab) >= m_recordsets.size())
+        m_recordsets.resize(std::size_t(tab) + 1);
+    return m_recordsets[std::size_t(tab)];
+}
+
 Recordset *RecordWindow::recordset(int tab) const
 {
-    return tab >= 0 && tab < int(m_recordsets.size()) ? m_recordsets[std::size_t(tab)].get()
-                                                      : nullptr;
+    if (tab < 0)
+        return nullptr;
+    return const_cast<RecordWindow *>(this)->recordsetSlot(tab).get();
 }
 
 void RecordWindow::setRecordset(int tab, std::unique_ptr<Recordset> rs)
 {
-    m_recordsets.at(std::size_t(tab)) = std::move(rs);
+    recordsetSlot(tab) = std::move(rs);
 }
 
 Control &RecordWindow::fieldControl(const FieldBinding &b) const
@@ -74,43 +163,43 @@ Control &RecordWindow::fieldControl(const FieldBinding &b) const
     return index >= 0 ? control(name, index) : control(name);
 }
 
-// --- 1. Load ---
+void RecordWindow::refuse(const QString &message, Control *focus)
+{
+    gstrMsg = message;
+    gintResponse = MsgBox(gstrMsg, vbOKOnly + vbExclamation, gstrMsgTitle);
+    if (focus)
+        passOver([&] { focus->SetFocus(); });
+}
+
+// --- Load and activation ---
+
+void RecordWindow::loadOwnFieldRules()
+{
+    try {
+        if (fieldRulesDatabase().State() == adStateOpen) {
+            LoadFieldsDisabled(*this);
+            return;
+        }
+    } catch (const VbError &) {
+    }
+    // No control database (a part of the program tried on its own): the window has no rules.
+    clearFieldRules(*this);
+}
 
 void RecordWindow::Form_Load()
 {
     try {
         setMousePointer(vbHourglass);
         gstrMsgTitle = m_spec.title;
-
-        QList<ControlDef> table = m_spec.controls;
-        auto has = [&](const QString &name) {
-            for (const auto &d : table)
-                if (d.name == name)
-                    return true;
-            return false;
-        };
-        if (!has(QStringLiteral("ImageList1")))
-            table.prepend(
-                ControlDef{QStringLiteral("ImageList1"), ControlKind::ImageList, QString()});
-        if (!has(QStringLiteral("Toolbar1")))
-            table.prepend(ControlDef{QStringLiteral("Toolbar1"), ControlKind::Toolbar, QString(), 0,
-                                     0, 0, 630});
-        if (!has(QStringLiteral("StatusBar1")))
-            table.append(ControlDef{QStringLiteral("StatusBar1"), ControlKind::StatusBar, QString(),
-                                    0, 0, 0, 375});
-        buildControls(*this, table);
-        if (!m_spec.menus.isEmpty())
-            buildMenus(*this, m_spec.menus);
-        if (m_spec.designWidth > 0)
-            setWidth(m_spec.designWidth);
-        if (m_spec.designHeight > 0)
-            setHeight(m_spec.designHeight);
         wireCycle();
-
-        LoadFieldsDisabled(*this);
+        loadOwnFieldRules();
+        // The rules let pending events run; another window's activation among them sets its own
+        // title, which the caption must not take.
+        gstrMsgTitle = m_spec.title;
         setUpWindow();
         Form &pictures = mainWindowProvider() ? mainWindowProvider()() : static_cast<Form &>(*this);
         SetToolbars(pictures, *this, m_spec.buttonSet, Variant(short(32)));
+        applyTabButtons();
         for (int tab = 0; tab < m_spec.tabCount; ++tab)
             fillLists(tab);
         if (m_spec.loadRecordsOnLoad)
@@ -124,25 +213,59 @@ void RecordWindow::Form_Load()
 void RecordWindow::Form_Activate()
 {
     gstrMsgTitle = m_spec.title;
-    rtnShowRecordPosition(*this, m_currentTab);
+    if (m_spec.activationClearsDefaultStatus)
+        gstrDefaultStatus.clear();
+    // The reload lets pending events run; an activation among them (windows changing places while
+    // the records load) must not replace what this one is loading.
+    if (m_reloading)
+        return;
+    m_reloading = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_reloading};
+
+    // The rules in memory are those of the window that loaded them last.
+    if (fieldRulesWindow() != this)
+        loadOwnFieldRules();
+    const int tab = CurrentTab();
+    // A tab being added to or modified keeps what is on screen.
+    if (isEditing(editModeSlot(tab)))
+        return;
+    if (m_spec.activationShowsFirstTab && !m_spec.tabControl.isEmpty())
+        control(m_spec.tabControl).setTab(0);
+    if (m_spec.activationReloads == Reload::Nothing) {
+        rtnShowRecordPosition(*this, CurrentTab());
+        return;
+    }
+    SetToolbarState(*this, false, CurrentTab());
+    setMousePointer(vbHourglass);
+    rtnStatusMessage(this, QStringLiteral("Loading ") + gstrMsgTitle + QStringLiteral(" Screen"));
+    rtnStatusMessage(this, gstrDefaultStatus);
+    reloadStarting();
+    LoadFields();
+    rtnShowRecordPosition(*this, CurrentTab());
+    setMousePointer(vbDefault);
 }
 
 void RecordWindow::setUpWindow()
 {
-    setCaption(gstrAppTitle + QStringLiteral(" - ") + gstrMsgTitle);
-    if (StatusBar *bar = statusBar()) {
-        bar->setPanelCount(5);
-        bar->setPanelText(1, gstrDefaultStatus);
-    }
+    rtnFormSetup(*this, m_spec.sizeCode);
 }
 
-// --- 2, 12 and 13: the events of the fields, the toolbar, the tabs and the menus ---
+// --- The events of the fields, the toolbar, the tabs and the menus ---
+
+bool RecordWindow::canMark() const
+{
+    const int mode = gintEditMode.at(std::size_t(CurrentTab()));
+    return isVisible() && isEditing(mode);
+}
 
 void RecordWindow::markChanged()
 {
-    int mode = editModeSlot(m_currentTab);
-    if (isVisible() && mode != EditViewing && mode != EditNoRecords)
-        SetToolbarState(*this, true, m_currentTab);
+    if (canMark())
+        SetToolbarState(*this, true, CurrentTab());
 }
 
 void RecordWindow::wireCycle()
@@ -154,11 +277,14 @@ void RecordWindow::wireCycle()
             continue;
         wired.insert(c.Name());
         const QString prompt = b.prompt;
+        const bool marks = !(b.options & field::NoMark);
+        const bool selectAll = !(b.options & field::NoSelectAll);
         switch (c.kind()) {
         case ControlKind::TextBox:
-            on(c.Name(), Event::Change, [this](EventArgs &) { markChanged(); });
-            on(c.Name(), Event::GotFocus, [this, prompt](EventArgs &a) {
-                if (isVisible()) {
+            if (marks)
+                on(c.Name(), Event::Change, [this](EventArgs &) { markChanged(); });
+            on(c.Name(), Event::GotFocus, [this, prompt, selectAll](EventArgs &a) {
+                if (selectAll && isVisible()) {
                     a.control->setSelStart(0);
                     a.control->setSelLength(int(a.control->Text().size()));
                 }
@@ -169,7 +295,8 @@ void RecordWindow::wireCycle()
         case ControlKind::ListBox:
         case ControlKind::CheckBox:
         case ControlKind::OptionButton:
-            on(c.Name(), Event::Click, [this](EventArgs &) { markChanged(); });
+            if (marks)
+                on(c.Name(), Event::Click, [this](EventArgs &) { markChanged(); });
             on(c.Name(), Event::GotFocus,
                [this, prompt](EventArgs &) { rtnStatusMessage(this, prompt); });
             break;
@@ -178,8 +305,14 @@ void RecordWindow::wireCycle()
                [this, prompt](EventArgs &) { rtnStatusMessage(this, prompt); });
             break;
         }
-        on(c.Name(), Event::KeyPress,
-           [this](EventArgs &a) { fieldKeyPress(*a.control, a.keyAscii); });
+        if (!(b.options & field::NoKeys)) {
+            if (c.kind() == ControlKind::TextBox)
+                on(c.Name(), Event::KeyPress,
+                   [](EventArgs &a) { rtnTextKeyPress(a.keyAscii, *a.control); });
+            else if (c.kind() == ControlKind::ComboBox)
+                on(c.Name(), Event::KeyPress,
+                   [](EventArgs &a) { rtnComboKeyPress(*a.control, a.keyAscii); });
+        }
     }
 
     on(QStringLiteral("Toolbar1"), Event::ButtonClick, [this](EventArgs &a) {
@@ -236,6 +369,24 @@ void RecordWindow::wireCycle()
            [this](EventArgs &a) { RecordData(a.index); });
 }
 
+void RecordWindow::applyTabButtons()
+{
+    if (m_spec.tabs.isEmpty() || !toolbar())
+        return;
+    QStringList keys;
+    for (const TabSpec &t : m_spec.tabs)
+        for (const QString &k : t.hiddenButtons)
+            if (!keys.contains(k))
+                keys << k;
+    if (keys.isEmpty())
+        return;
+    const int tab = CurrentTab();
+    const QStringList hidden =
+        tab < m_spec.tabs.size() ? m_spec.tabs[tab].hiddenButtons : QStringList();
+    for (const QString &k : keys)
+        ShowToolbarButton(*this, k, !hidden.contains(k));
+}
+
 void RecordWindow::tabSwitched(int previousTab)
 {
     Control &tabs = control(m_spec.tabControl);
@@ -243,10 +394,14 @@ void RecordWindow::tabSwitched(int previousTab)
     bool cancelEnabled = false;
     if (Control *c = findControl(QStringLiteral("mnuCancel")))
         cancelEnabled = c->Enabled();
-    if (!rtnAllowTabSwitch(tabs, previousTab, m_spec.tabCount, gblnChangesPending || cancelEnabled,
-                           [this](int t) { return editModeSlot(t); }))
+    if (!rtnAllowTabSwitch(tabs, previousTab, m_spec.tabCount,
+                           changesPendingFor(*this) || cancelEnabled,
+                           [](int t) { return editModeSlot(t); }))
         return;
-    m_currentTab = selected;
+    setCurrentTab(selected);
+    applyTabButtons();
+    if (selected < m_spec.tabs.size() && m_spec.tabs[selected].sharesRecordsetOf >= 0)
+        recountPosition(selected);
     DisplayFields(selected);
     SetToolbarState(*this, false, selected);
     rtnShowRecordPosition(*this, selected);
@@ -256,29 +411,53 @@ void RecordWindow::tabSwitched(int previousTab)
 
 std::unique_ptr<Recordset> RecordWindow::openTabRecordset(int tab)
 {
-    if (tab >= m_spec.tabSources.size() || m_spec.tabSources[tab].isEmpty())
+    if (tab >= m_spec.tabs.size() || m_spec.tabs[tab].source.isEmpty())
         return nullptr;
-    if (!masterDatabaseProvider())
-        throw VbError(91, QStringLiteral("Object variable or With block variable not set"),
-                      QStringLiteral("gcnnMaster"));
+    Connection &db = masterDatabaseProvider() ? masterDatabaseProvider()() : gcnnMaster;
     auto rs = std::make_unique<Recordset>();
-    rs->Open(m_spec.tabSources[tab], masterDatabaseProvider()(), adOpenKeyset, adLockOptimistic);
+    rs->Open(m_spec.tabs[tab].source, db, adOpenKeyset, adLockOptimistic);
     return rs;
 }
 
 void RecordWindow::LoadFields()
 {
+    const int remembered = CurrentTab();
     try {
-        for (int tab = 0; tab < m_spec.tabCount && tab < int(m_recordsets.size()); ++tab) {
-            auto rs = openTabRecordset(tab);
-            if (!rs)
+        for (int tab = 0; tab < m_spec.tabCount; ++tab) {
+            if (tab < m_spec.tabs.size() && m_spec.tabs[tab].sharesRecordsetOf >= 0)
+                continue;
+            // While a tab's records are read, it is the current tab of the field handlers.
+            setCurrentTab(tab);
+            std::unique_ptr<Recordset> rs;
+            bool closed = false;
+            try {
+                rs = openTabRecordset(tab);
+            } catch (const VbError &e) {
+                // The database is not open: the tab shows as empty.
+                if (e.number != vberr::ObjectClosed)
+                    throw;
+                closed = true;
+            }
+            if (!rs && !closed)
                 continue;
             setRecordset(tab, std::move(rs));
-            DataControl(daLoad, recordset(tab), tab);
+            Recordset *loaded = recordset(tab);
+            if (!isOpen(loaded)) {
+                editModeSlot(tab) = EditNoRecords;
+                glngRecordCount.at(std::size_t(tab)) = 0;
+                glngRecordNumber.at(std::size_t(tab)) = 0;
+                continue;
+            }
+            if (!DataControl(daLoad, loaded, tab).isEmpty() && m_spec.openOnLastRow)
+                DataControl(daLast, loaded, tab);
         }
-        // Other tabs are shown when they are selected.
-        DisplayFields(m_currentTab);
+        setCurrentTab(remembered);
+        for (int tab = 0; tab < m_spec.tabCount && tab < m_spec.tabs.size(); ++tab)
+            if (m_spec.tabs[tab].sharesRecordsetOf >= 0)
+                recountPosition(tab);
+        DisplayFields(remembered);
     } catch (const VbError &e) {
+        setCurrentTab(remembered);
         UnexpectedError(Name() + QStringLiteral(":LoadFields"), e);
     }
 }
@@ -286,11 +465,14 @@ void RecordWindow::LoadFields()
 void RecordWindow::DisplayFields(int tab)
 {
     try {
+        setMousePointer(vbHourglass);
         ClearFormFields(*this, tab);
         gvarBookmark.at(std::size_t(tab)) = Variant();
         int &mode = editModeSlot(tab);
+        bool shown = false;
         if (mode == EditNoRecords) {
-            rtnNoRecordsMessage();
+            if (m_spec.noRecordsBox)
+                rtnNoRecordsMessage();
         } else {
             Recordset *rs = recordset(tab);
             if (!onRecord(rs)) {
@@ -300,9 +482,14 @@ void RecordWindow::DisplayFields(int tab)
                 // Viewing before the copy: the fields' change handlers mark nothing.
                 mode = EditViewing;
                 copyRecordToFields(tab, *rs);
+                shown = true;
             }
         }
         EnableDisableFormFields(*this, false, tab, false);
+        if (m_spec.positionOnDisplay)
+            rtnShowRecordPosition(*this, tab);
+        recordDisplayed(tab, shown);
+        setMousePointer(vbDefault);
     } catch (const VbError &e) {
         UnexpectedError(Name() + QStringLiteral(":DisplayFields"), e);
     }
@@ -311,115 +498,206 @@ void RecordWindow::DisplayFields(int tab)
 void RecordWindow::copyRecordToFields(int tab, Recordset &rs)
 {
     for (const FieldBinding &b : m_spec.fields) {
-        if (b.tab != tab)
+        if (b.tab != tab || b.column.isEmpty())
             continue;
         Control &c = fieldControl(b);
-        const Variant v = rs.value(b.column);
+        Variant v;
+        try {
+            v = rs.value(b.column);
+        } catch (const VbError &e) {
+            // A column missing from the row leaves its field empty.
+            if (e.number != vberr::ItemNotInCollection)
+                throw;
+            continue;
+        }
         switch (b.bind) {
-        case Bind::Text:
-        case Bind::NullableText:
-        case Bind::Number:
-        case Bind::DisplayOnly:
-            c.setText(v.str());
-            break;
-        case Bind::Date:
-            c.setText(v.isNull() || v.isEmpty()
-                          ? QString()
-                          : v.toQDate().toString(QStringLiteral("MM/dd/yyyy")));
-            break;
-        case Bind::Time:
-            c.setText(v.isNull() || v.isEmpty() ? QString()
-                                                : v.toQTime().toString(QStringLiteral("HH:mm")));
-            break;
+        case Bind::ItemData:
+            gintResponse = SetComboElement(c, v, tab);
+            continue;
         case Bind::Check:
-            c.setValue(Variant(short(!v.isNull() && !v.isEmpty() && v.toBool() ? 1 : 0)));
-            break;
-        case Bind::ItemData: {
-            int found = -1;
-            if (!v.isNull() && !v.isEmpty())
-                for (int i = 0; i < c.ListCount(); ++i)
-                    if (c.ItemData(i) == long(v.toLong())) {
-                        found = i;
-                        break;
-                    }
-            c.setListIndex(found);
+            c.setValue(Variant(short(!isNullOrEmpty(v) && v.toBool() ? 1 : 0)));
+            continue;
+        default:
             break;
         }
-        }
+        // A Null leaves the field as it was cleared.
+        if (isNullOrEmpty(v))
+            continue;
+        QString text;
+        if (b.show)
+            text = b.show(v);
+        else if (!b.format.isEmpty())
+            text = Format(v, b.format);
+        else if (b.bind == Bind::Date)
+            text = Format(v, QStringLiteral("MM/DD/YYYY"));
+        else if (b.bind == Bind::Time)
+            text = Format(v, QStringLiteral("HH:MM"));
+        else
+            text = v.str();
+        c.setText(text);
     }
 }
 
 // --- Writing ---
 
+namespace {
+// The kind's own reading of a field's text.
+bool readText(const FieldBinding &b, const QString &text, Variant &value)
+{
+    const bool blank = text.trimmed().isEmpty();
+    switch (b.bind) {
+    case Bind::Text:
+        value = Variant(text);
+        return true;
+    case Bind::NullableText:
+        value = text.isEmpty() ? Variant::null() : Variant(text);
+        return true;
+    case Bind::Date:
+    case Bind::Time: {
+        if (blank) {
+            value = Variant::null();
+            return true;
+        }
+        VbDate d;
+        if (!parseVbDate(text, d))
+            return false;
+        value =
+            b.bind == Bind::Date ? Variant(DateValue(Variant(d))) : Variant(TimeValue(Variant(d)));
+        return true;
+    }
+    case Bind::Number: {
+        if (blank) {
+            value = Variant::null();
+            return true;
+        }
+        double n = 0;
+        if (!parseVbNumber(text, n))
+            return false;
+        value = Variant(n);
+        return true;
+    }
+    default:
+        value = Variant(text);
+        return true;
+    }
+}
+} // namespace
+
 bool RecordWindow::UpdateFields(int tab)
 {
+    const bool adding = editModeSlot(tab) == EditAdding;
+
+    // Every value is converted before anything is written; one that does not convert is refused
+    // with the field's own message.
+    QList<QPair<QString, Variant>> values;
+    for (const FieldBinding &b : m_spec.fields) {
+        if (b.tab != tab || b.column.isEmpty() || b.bind == Bind::DisplayOnly)
+            continue;
+        Control &c = fieldControl(b);
+        Variant value;
+        bool ok = true;
+        switch (b.bind) {
+        case Bind::Check:
+            value = c.kind() == ControlKind::OptionButton ? Variant(c.Value().toBool())
+                                                          : Variant(c.Value().toInt() == 1);
+            break;
+        case Bind::ItemData:
+            value = GetComboValue(c);
+            if (value.isEmpty())
+                value = Variant::null();
+            break;
+        default: {
+            const QString text = c.Text();
+            ok = b.read ? b.read(text, value) : readText(b, text, value);
+            break;
+        }
+        }
+        if (!ok) {
+            refuse(b.refusal.isEmpty() ? b.prompt : b.refusal, &c);
+            return false;
+        }
+        values.append({b.column, value});
+    }
+    rowWriting(tab, adding);
+
     Recordset *rs = recordset(tab);
     try {
-        if (!rs)
-            throw VbError(91, QStringLiteral("Object variable or With block variable not set"));
-        if (editModeSlot(tab) == EditAdding)
+        if (!isOpen(rs))
+            raiseError(vberr::ObjectClosed);
+        if (adding)
             rs->AddNew();
-        for (const FieldBinding &b : m_spec.fields) {
-            if (b.tab != tab || b.bind == Bind::DisplayOnly)
-                continue;
-            Control &c = fieldControl(b);
-            Variant value;
-            const QString text =
-                c.kind() == ControlKind::TextBox || c.kind() == ControlKind::ComboBox ? c.Text()
-                                                                                      : QString();
-            switch (b.bind) {
-            case Bind::Text:
-                value = Variant(text);
-                break;
-            case Bind::NullableText:
-                value = text.isEmpty() ? Variant::null() : Variant(text);
-                break;
-            case Bind::Date:
-            case Bind::Time:
-                value =
-                    text.trimmed().isEmpty() ? Variant::null() : Variant(Variant(text).toDate());
-                break;
-            case Bind::Number:
-                value =
-                    text.trimmed().isEmpty() ? Variant::null() : Variant(Variant(text).toDouble());
-                break;
-            case Bind::Check:
-                value = Variant(c.Value().toInt() == 1);
-                break;
-            case Bind::ItemData:
-                value = c.ListIndex() < 0 ? Variant::null() : Variant(c.ItemData(c.ListIndex()));
-                break;
-            case Bind::DisplayOnly:
-                break;
-            }
-            rs->Fields(b.column).setValue(value);
-        }
+        for (const auto &[column, value] : values)
+            rs->Fields(column).setValue(value);
         rs->Update();
         return true;
     } catch (const VbError &e) {
-        try {
-            if (rs)
+        // Nothing of the refused row stays pending: the recordset would write it on its next move.
+        passOver([&] {
+            if (isOpen(rs) && rs->EditMode())
                 rs->CancelUpdate();
-        } catch (const VbError &) {
+        });
+        if (isDuplicate(e)) {
+            refuse(m_spec.duplicateMessage, firstField(tab));
+        } else {
+            WriteLog(Name() + QStringLiteral(":UpdateFields: ") + e.description);
+            gstrMsg =
+                QStringLiteral("The database did not accept this record:") +
+                QStringLiteral("\r\n") + e.description + QStringLiteral("\r\n\r\n") +
+                QStringLiteral(
+                    "Your entries are still on the screen. Save again, or Cancel the changes.");
+            gintResponse = MsgBox(gstrMsg, vbOKOnly + vbCritical, gstrMsgTitle);
+            if (Control *first = firstField(tab))
+                passOver([&] { first->SetFocus(); });
         }
-        UnexpectedError(Name() + QStringLiteral(":UpdateFields"), e);
+        return false;
+    }
+}
+
+void RecordWindow::recountPosition(int tab)
+{
+    Recordset *rs = recordset(tab);
+    if (!isOpen(rs))
+        return;
+    try {
+        const long count = std::max(rs->RecordCount(), 0L);
+        long &number = glngRecordNumber.at(std::size_t(tab));
+        glngRecordCount.at(std::size_t(tab)) = count;
+        const long position = rs->AbsolutePosition();
+        if (count == 0)
+            number = 0;
+        else if (position > 0)
+            number = position;
+        else
+            number = std::clamp(number, 1L, count);
+    } catch (const VbError &) {
     }
 }
 
 void RecordWindow::afterSave(int tab)
 {
-    // The stored row is current; count again so the position shown is not stale.
-    if (Recordset *rs = recordset(tab)) {
-        try {
-            glngRecordCount.at(std::size_t(tab)) = rs->RecordCount();
-            long pos = rs->AbsolutePosition();
-            if (pos > 0)
-                glngRecordNumber.at(std::size_t(tab)) = pos;
-        } catch (const VbError &) {
-        }
-    }
+    // The stored row is current: count again, so the position is not stale and a new row is
+    // reachable by the moves.
+    recountPosition(tab);
     DisplayFields(tab);
     rtnShowRecordPosition(*this, tab);
+}
+
+void RecordWindow::recordFound(int tab)
+{
+    recountPosition(tab);
+    DisplayFields(tab);
+    rtnShowRecordPosition(*this, tab);
+}
+
+void RecordWindow::runModalDialog(const std::function<void()> &showDialog)
+{
+    {
+        SavedEditState saved;
+        showDialog();
+    }
+    const int tab = CurrentTab();
+    recountPosition(tab);
+    passOver([&] { SetToolbarMode(*this, editModeSlot(tab), tab); });
 }
 
 // --- The commands ---
@@ -431,7 +709,7 @@ Control *RecordWindow::firstField(int tab)
             continue;
         Control &c = fieldControl(b);
         try {
-            bool editable = rtnCtlUsesEnabled(c) ? c.Enabled() : !c.Locked();
+            const bool editable = rtnCtlUsesEnabled(c) ? c.Enabled() : !c.Locked();
             if (editable && c.Visible())
                 return &c;
         } catch (const VbError &) {
@@ -440,17 +718,20 @@ Control *RecordWindow::firstField(int tab)
     return nullptr;
 }
 
-void RecordWindow::startEdit(int mode, bool clear)
+void RecordWindow::startEdit(int mode, bool adding)
 {
-    const int tab = m_currentTab;
+    const int tab = CurrentTab();
     if (!rtnAbandonChanges(*this, tab, QString()))
         return;
-    if (!clear && editModeSlot(tab) == EditNoRecords)
+    if (!adding && editModeSlot(tab) == EditNoRecords && !m_spec.modifyWhenEmpty)
         return;
-    if (clear) {
-        ClearFormFields(*this, tab);
+    const bool defaultsWhileAdding = m_spec.newDefaults == NewDefaults::WhileAdding;
+    if (adding) {
+        if (m_spec.newClearsFields)
+            ClearFormFields(*this, tab);
         fillLists(tab);
-        newRecordDefaults(tab);
+        if (!defaultsWhileAdding)
+            newRecordDefaults(tab);
     }
     try {
         Recordset *rs = recordset(tab);
@@ -460,12 +741,10 @@ void RecordWindow::startEdit(int mode, bool clear)
     }
     editModeSlot(tab) = mode;
     EnableDisableFormFields(*this, true, tab, false);
-    if (Control *first = firstField(tab)) {
-        try {
-            first->SetFocus();
-        } catch (const VbError &) {
-        }
-    }
+    if (adding && defaultsWhileAdding)
+        newRecordDefaults(tab);
+    if (Control *first = firstField(tab))
+        passOver([&] { first->SetFocus(); });
 }
 
 void RecordWindow::cmdNew()
@@ -480,13 +759,14 @@ void RecordWindow::cmdModify()
 
 bool RecordWindow::cmdSave()
 {
-    const int tab = m_currentTab;
-    const int mode = editModeSlot(tab);
-    if (mode != EditModifying && mode != EditAdding)
+    const int tab = CurrentTab();
+    if (!isEditing(editModeSlot(tab)))
+        return false;
+    if (m_spec.ownChecksFirst && !windowChecks(tab))
         return false;
     if (!ValidFields(*this, tab))
         return false;
-    if (!windowChecks(tab))
+    if (!m_spec.ownChecksFirst && !windowChecks(tab))
         return false;
     if (!UpdateFields(tab))
         return false;
@@ -496,17 +776,13 @@ bool RecordWindow::cmdSave()
 
 void RecordWindow::cmdCancel()
 {
-    const int tab = m_currentTab;
+    const int tab = CurrentTab();
     if (!rtnAbandonChanges(*this, tab, QString()))
         return;
     Recordset *rs = recordset(tab);
     int &mode = editModeSlot(tab);
-    if (mode == EditAdding && !gvarBookmark.at(std::size_t(tab)).isEmpty() && rs) {
-        try {
-            rs->setBookmark(gvarBookmark.at(std::size_t(tab)));
-        } catch (const VbError &) {
-        }
-    }
+    if (mode == EditAdding && !gvarBookmark.at(std::size_t(tab)).isEmpty() && isOpen(rs))
+        passOver([&] { rs->setBookmark(gvarBookmark.at(std::size_t(tab))); });
     if (!hasRows(rs))
         mode = EditNoRecords;
     DisplayFields(tab);
@@ -515,51 +791,62 @@ void RecordWindow::cmdCancel()
 
 void RecordWindow::cmdDelete()
 {
-    const int tab = m_currentTab;
+    const int tab = CurrentTab();
     if (editModeSlot(tab) == EditNoRecords)
         return;
     rtnDeleteRecord(recordset(tab), tab, QString());
+    recountPosition(tab);
     DisplayFields(tab);
     rtnShowRecordPosition(*this, tab);
 }
 
 void RecordWindow::RecordData(int action)
 {
-    setMousePointer(vbDefault);
-    const int tab = m_currentTab;
-    if (!rtnAbandonChanges(*this, tab, QString()))
-        return;
-    const QString text = DataControl(action, recordset(tab), tab);
-    if (!text.isEmpty())
-        DisplayFields(tab);
-    rtnStatusMessage(this, text);
+    try {
+        setMousePointer(vbDefault);
+        const int tab = CurrentTab();
+        if (!rtnAbandonChanges(*this, tab, QString()))
+            return;
+        const QString text = DataControl(action, recordset(tab), tab);
+        if (!text.isEmpty())
+            DisplayFields(tab);
+        rtnStatusMessage(this, text);
+    } catch (const VbError &e) {
+        UnexpectedError(Name() + QStringLiteral(": RecordData"), e);
+    }
+}
+
+void RecordWindow::leaveEditModes()
+{
+    for (int tab = 0; tab < m_spec.tabCount; ++tab) {
+        int &mode = editModeSlot(tab);
+        if (isEditing(mode))
+            mode = hasRows(recordset(tab)) ? EditViewing : EditNoRecords;
+    }
 }
 
 bool RecordWindow::cmdReturn()
 {
-    if (!rtnAbandonChanges(*this, m_currentTab, QString()))
+    if (!rtnAbandonChanges(*this, CurrentTab(), QString()))
         return false;
-    try {
-        SetToolbarState(*this, false, 0);
-    } catch (const std::exception &) {
-    }
-    try {
-        if (mainWindowProvider()) {
+    // The user agreed to drop the edit: no slot of this window stays adding or modifying, so the
+    // window shown next does not take it for an edit of its own.
+    passOver([&] { leaveEditModes(); });
+    passOver([&] { SetToolbarState(*this, false, 0); });
+    passOver([&] { returning(); });
+    if (m_spec.returnShowsMainWindow && mainWindowProvider()) {
+        passOver([&] {
             Form &main = mainWindowProvider()();
             if (&main != this)
                 main.Show();
-        }
-    } catch (const std::exception &) {
+        });
     }
     setMousePointer(vbDefault);
-    try {
-        Unload();
-    } catch (const std::exception &) {
-    }
+    passOver([&] { Unload(); });
     return true;
 }
 
-// --- 11. The close box ---
+// --- The close box and the unload ---
 
 void RecordWindow::Form_QueryUnload(bool &cancel, UnloadMode mode)
 {
@@ -576,6 +863,15 @@ void RecordWindow::Form_QueryUnload(bool &cancel, UnloadMode mode)
     case CloseAction::JustClose:
         break;
     }
+}
+
+void RecordWindow::Form_Unload(bool &cancel)
+{
+    if (cancel)
+        return;
+    passOver([&] { leaveEditModes(); });
+    // Changes of a window that is gone are pending no more; another window's stay.
+    passOver([&] { forgetChangesPending(*this); });
 }
 
 } // namespace zentrak

@@ -1,52 +1,32 @@
 #pragma once
 
-// The base every record window follows (the main window, clients, comments, job applications,
-// purchase orders, sender details). A record window is declared as tables: its layout, its menus,
-// its button set, the field bindings of each tab (which control shows which column), plus its own
-// commands; the edit cycle itself lives here.
+// The one edit cycle of every record window: viewing, modifying, adding, no records, per tab.
 //
-// The contract, step by step (the window's own routines are LoadFields, DisplayFields, UpdateFields
-// and RecordData; each step below names the member that carries it):
-//  1. Load (Form_Load): hourglass; gstrMsgTitle := the window's title; the layout and menus built;
-//     the field rules read (LoadFieldsDisabled); the window set up (setUpWindow); the toolbar built
-//     (SetToolbars with the main window's pictures, the button set, size 32); the lists filled
-//     (fillLists); the records loaded here or on activation (loadRecordsOnLoad), the first record
-//     shown with its fields locked; pointer back to normal.
-//  2. Field change: each bound text field's Change and each bound list, combo, check box or option
-//     button's Click mark the record changed (SetToolbarState with True) only while the window is
-//     visible and the current tab is neither viewing (0) nor empty (4). Fields filled by the
-//     program with the mode held at 0 mark nothing.
-//  3. New (cmdNew): rtnAbandonChanges, stop on False; the tab's fields cleared and its lists
-//  filled,
-//     the window's defaults set (newRecordDefaults), the current bookmark saved in the tab's slot,
-//     mode 2, fields unlocked (EnableDisableFormFields with True), focus on the first field.
-//  4. Modify (cmdModify): as New without clearing, mode 1.
-//  5. Save (cmdSave): ValidFields, then the window's own checks (windowChecks); stop at the first
-//     failure. UpdateFields adds (mode 2) or updates (mode 1) the row; then the record is shown
-//     again (afterSave), which returns the tab to mode 0. A refused write leaves the record in its
-//     edit mode with the typed values on screen.
-//  6. Cancel (cmdCancel): rtnAbandonChanges, stop on False; while adding, the saved bookmark
-//  becomes
-//     current again; no rows puts the tab in mode 4; DisplayFields and rtnShowRecordPosition.
-//  7. Delete (cmdDelete): rtnDeleteRecord on the tab's recordset, DisplayFields, the position
-//  shown.
-//  8. Moves (RecordData 1-4 for movefirst, moveprior, movenext, movelast): pointer normal;
-//     rtnAbandonChanges, stop on False; DataControl; DisplayFields when its text is not empty; the
-//     text to the status bar.
-//  9. Display (DisplayFields): clears the tab's fields and bookmark slot; unless the tab is in mode
-//  4
-//     the current record is copied into the fields (copyRecordToFields), its bookmark saved, mode
-//     0; with no current record the tab goes to mode 4, and when it already was in mode 4 the
-//     no-records message shows. Last, EnableDisableFormFields with False locks the fields.
-// 10. Return (cmdReturn): rtnAbandonChanges, stop on False; SetToolbarState False for tab 0; the
-//     main window shown; pointer normal; the window unloaded. Failures of these steps pass.
-// 11. Close box (Form_QueryUnload): unless code unloads the window, closing it runs its Return
-//     (or Exit on the main window) and is cancelled when that command stops; some windows simply
-//     close (closeAction).
-// 12. Field focus and keys: a bound text field selects its whole text on focus; every bound field
-//     shows its prompt in the status bar; key presses go to fieldKeyPress.
-// 13. Toolbar click: ignored while the window is hidden; the key selects the command
-// (toolbarCommand).
+// A record window states what is its own, as data in a RecordWindowSpec: its layout and menus, its
+// button set, the recordset of each tab, the fields of each tab with the column each one shows and
+// how it is shown and read back, and the options below. The cycle itself lives here: the toolbar
+// and menu dispatch, the change mark, the tab guard, New, Modify, Save, Cancel, Delete, the moves,
+// Return and the close box, activation, and the shared edit state of the tabs (gintEditMode and
+// its companions, the program-wide pending flag).
+//
+// A window adds behaviour of its own by overriding the hooks in the protected part (its lists, the
+// defaults of a new record, its own Save checks, what a display adds, what its activation reloads
+// besides the records, its commands beyond the cycle). It never writes a cycle of its own. The
+// routines of the cycle keep the names the program has always used: LoadFields, DisplayFields,
+// UpdateFields, RecordData.
+//
+// What the defaults guarantee:
+//  - A write the database refuses never ends the program: a duplicate (3022, or "duplicate" or
+//    "Violation of Primary Key" in the database's text) shows the window's duplicate box, any
+//    other refusal a box with the database's text; the pending row is cancelled, and the edit
+//    mode, the typed values and the pending flag stay. A recordset that is not open refuses too.
+//    Values that do not convert to their column are refused before anything is written, with the
+//    field's own message and the focus on it.
+//  - After Save, Delete, a find that lands (recordFound) and a modal dialog (runModalDialog) the
+//    tab's record count and number are read from its own recordset.
+//  - Every activation makes the field rules in memory this window's own again.
+//  - The pending flag belongs to the window that set it: no other window clears it, and Return and
+//    the close box leave no tab of the window adding or modifying once the user agreed to abandon.
 
 #include "platform/forms/Form.h"
 #include "platform/forms/Layout.h"
@@ -54,57 +34,118 @@
 
 #include <QList>
 #include <QString>
-#include <array>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zentrak {
 
 class Connection;
 class Recordset;
 
-// How a bound control shows a column and how the column is stored back.
+// How a bound control shows its column and how the column is stored back. A Null column always
+// shows as an empty field.
 enum class Bind {
-    Text,         // text as stored; an empty field stores ""
-    NullableText, // an empty field stores Null
-    Date,         // "MM/DD/YYYY"
-    Time,         // "HH:MM"
-    Number,       // shown as the runtime shows numbers; an empty field stores Null
+    Text,         // text as typed; an empty field stores empty text
+    NullableText, // text as typed; an empty field stores Null
+    Date,         // shown "MM/DD/YYYY" unless a format is given; read as a date (empty: Null)
+    Time,         // shown "HH:MM"; read as a time of day (empty: Null)
+    Number,       // shown as stored or through the format; read as a number (empty: Null)
     Check,        // a Yes/No column in a check box (ticked = Yes)
-    ItemData,     // a combo box or list box selected by the item data equal to the column (IDs)
+    ItemData,     // a list selected by the item data equal to the column (IDs); none selected: Null
     DisplayOnly,  // shown, never stored
 };
+
+// Reads a field's text for its column; false refuses it (the binding's refusal is then shown).
+using FieldReader = std::function<bool(const QString &text, Variant &value)>;
+// Shows a column's value (never Null) in its field.
+using FieldShower = std::function<QString(const Variant &value)>;
+
+// What a bound control does besides showing its column.
+namespace field {
+constexpr int NoMark = 1;      // its Change or Click does not mark the record changed
+constexpr int NoSelectAll = 2; // a text field keeps the caret where it is on focus
+constexpr int NoKeys = 4;      // Enter does not move on, a list does not search as the user types
+// An ID or a number the record is about (a purchase order's client and number): shown with its
+// prompt, nothing more.
+constexpr int Passive = NoMark | NoSelectAll | NoKeys;
+} // namespace field
 
 struct FieldBinding
 {
     QString control; // control name ("txtDay(1)" for an array member)
     int tab;
-    QString column; // column of the tab's recordset
+    QString column; // column of the tab's recordset; "" for a field that is not stored
     Bind bind = Bind::Text;
-    QString prompt = {}; // status prompt on focus ("Please enter the ...", "Please select a ...")
+    QString prompt = {};   // status prompt on focus ("Please enter the ...", "Please select a ...")
+    QString format = {};   // Format pattern the column is shown with; "" for the kind's own
+    FieldReader read = {}; // the window's own reading of the text; empty for the kind's own
+    QString refusal = {};  // message when the text is refused; the prompt when empty
+    int options = 0;       // field::NoMark, field::NoSelectAll, field::NoKeys
+    FieldShower show = {}; // the window's own showing of the value; empty for the format's
+};
+
+// A tab of a record window.
+struct TabSpec
+{
+    // SQL of the tab's recordset (opened keyset, optimistic on the master database); "" for a tab
+    // without records of its own.
+    QString source = {};
+    // Where the recordset lives when the program shares it (the main window's logs); null: the
+    // window keeps it.
+    std::unique_ptr<Recordset> *recordset = nullptr;
+    // A tab that shows the current row of another tab's recordset (two tabs over one row set).
+    int sharesRecordsetOf = -1;
+    // Toolbar buttons hidden while this tab is current, by key; the menu commands of their groups
+    // stay disabled meanwhile.
+    QStringList hiddenButtons = {};
 };
 
 // What the main window does when its close box is used, and what the others do.
 enum class CloseAction { RunReturn, RunExit, JustClose };
+// When the values of a new record are set: while the tab still views (they mark nothing), or once
+// it is adding (they count as a change, so Save is offered at once).
+enum class NewDefaults { BeforeAdding, WhileAdding };
+// What an activation reloads besides the field rules.
+enum class Reload { Nothing, Records };
+
+extern const QString kDuplicateRecordMessage;
 
 struct RecordWindowSpec
 {
     QString title;       // gstrMsgTitle while the window is active
     long buttonSet = 0;  // toolbar button set
+    int sizeCode = 0;    // window size of the set-up (0 keeps the design size)
     int designWidth = 0; // twips, frame included
     int designHeight = 0;
-    QList<ControlDef>
-        controls; // Toolbar1, ImageList1 and StatusBar1 are added when the table has none
+    // Toolbar1, ImageList1 and StatusBar1 are added when the table has none.
+    QList<ControlDef> controls;
     QList<MenuDef> menus;
-    QString
-        tabControl; // the tab control whose tab is the current tab; "" for a window without tabs
+    // The tab control whose tab is the current tab; "" for a window without tabs.
+    QString tabControl;
     int tabCount = 1;
+    // The program-wide variable that holds the current tab (gintCurrentTab); null: the window's
+    // own.
+    int *currentTab = nullptr;
     QList<FieldBinding> fields;
-    // SQL of each tab's recordset (opened keyset, optimistic), when the window uses the default
-    // LoadFields; empty for a tab without one.
-    QStringList tabSources;
+    QList<TabSpec> tabs;
     bool loadRecordsOnLoad = true;
     CloseAction closeAction = CloseAction::RunReturn;
+
+    // --- Options of the cycle ---
+    bool openOnLastRow = false;     // a load stands on the last row instead of the first
+    bool noRecordsBox = true;       // displaying a tab that already has no records says so
+    bool positionOnDisplay = false; // every display shows "Record n of m" in the status bar
+    bool newClearsFields = true;    // New empties the tab's fields (else it keeps what is shown)
+    NewDefaults newDefaults = NewDefaults::BeforeAdding;
+    bool modifyWhenEmpty = false; // Modify may start on a tab that has no records
+    bool ownChecksFirst = false;  // the window's own Save checks come before the field rules
+    QString duplicateMessage = kDuplicateRecordMessage;
+    bool returnShowsMainWindow = true;
+    Reload activationReloads = Reload::Nothing;
+    bool activationClearsDefaultStatus = false;
+    bool activationShowsFirstTab = false;
 };
 
 class RecordWindow : public Form
@@ -115,7 +156,7 @@ public:
 
     const RecordWindowSpec &spec() const { return m_spec; }
     // The tab number passed to every framework call; 0 for windows without tabs.
-    int CurrentTab() const { return m_currentTab; }
+    int CurrentTab() const { return *m_currentTab; }
     Recordset *recordset(int tab) const;
 
     // --- The commands of the cycle (menus and toolbar buttons run these) ---
@@ -131,27 +172,50 @@ public:
     virtual void LoadFields();
     virtual void DisplayFields(int tab);
 
+    // A search that found a row: the tab's position is counted again and the row shown.
+    void recordFound(int tab);
+    // Reads the tab's record count and number from its own recordset.
+    void recountPosition(int tab);
+    // Shows a modal record dialog that works on the program's shared edit state: the pending flag,
+    // the edit modes, counts, numbers and bookmarks are kept around it, and afterwards the current
+    // tab's position is counted again.
+    void runModalDialog(const std::function<void()> &showDialog);
+
     // The main window: the source of every toolbar's pictures, and the window Return shows again.
     static void setMainWindow(std::function<Form &()> mainWindow);
-    // The master database that the default recordsets are opened on.
+    // The master database that the default recordsets are opened on; unset, gcnnMaster.
     static void setMasterDatabase(std::function<Connection &()> database);
 
 protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_QueryUnload(bool &cancel, UnloadMode mode) override;
+    void Form_Unload(bool &cancel) override;
 
     // --- What a window adds to the cycle ---
-    // The common set-up of a loading window: caption, size, five-panel status bar.
+    // The common set-up of a loading window (rtnFormSetup with the size code).
     virtual void setUpWindow();
+    // Fills the tab's lists; on load and before New.
     virtual void fillLists(int tab) { Q_UNUSED(tab); }
-    // Values a new record starts with; set while the tab's mode is still viewing or empty.
+    // Values a new record starts with (see NewDefaults).
     virtual void newRecordDefaults(int tab) { Q_UNUSED(tab); }
     virtual std::unique_ptr<Recordset> openTabRecordset(int tab);
     virtual void copyRecordToFields(int tab, Recordset &rs);
+    // After a display: `shown` when a row was copied into the fields.
+    virtual void recordDisplayed(int tab, bool shown)
+    {
+        Q_UNUSED(tab);
+        Q_UNUSED(shown);
+    }
     // Writes the tab's record; False leaves the record in its edit mode.
     virtual bool UpdateFields(int tab);
-    // The window's own checks on Save, after the field rules.
+    // Every value converted, just before the row is written (adding or modifying).
+    virtual void rowWriting(int tab, bool adding)
+    {
+        Q_UNUSED(tab);
+        Q_UNUSED(adding);
+    }
+    // The window's own checks on Save (after the field rules, or before with ownChecksFirst).
     virtual bool windowChecks(int tab)
     {
         Q_UNUSED(tab);
@@ -159,35 +223,44 @@ protected:
     }
     // Shows the record after a successful write.
     virtual void afterSave(int tab);
-    // Toolbar keys and menu commands beyond the cycle: "print", "search", "findnext", "help",
-    // "exit".
+    // What an activation that reloads the records refreshes first (lists, proposed values).
+    virtual void reloadStarting() {}
+    // What Return does of the window's own once the user agreed to leave, before the main window
+    // is shown.
+    virtual void returning() {}
+    // Toolbar keys and menu commands beyond the cycle: "print", "search", "findnext", "help".
     virtual void toolbarCommand(const QString &key) { Q_UNUSED(key); }
     // The main window's Exit; False when it stopped.
     virtual bool exitCommand() { return true; }
-    // Key presses of bound fields (Enter as Tab and the type-ahead lists hook in here).
-    virtual void fieldKeyPress(Control &field, int &keyAscii)
-    {
-        Q_UNUSED(field);
-        Q_UNUSED(keyAscii);
-    }
-    // The first field of a tab that New and Modify put the focus on.
+    // The first field of a tab that New, Modify and a refused write put the focus on.
     virtual Control *firstField(int tab);
     // Tab switch with the tab selected before; an entry being edited is never left.
     virtual void tabSwitched(int previousTab);
 
-    void setCurrentTab(int tab) { m_currentTab = tab; }
+    void setCurrentTab(int tab) { *m_currentTab = tab; }
     Control &fieldControl(const FieldBinding &b) const;
     void setRecordset(int tab, std::unique_ptr<Recordset> rs);
-    // The field-change rule of step 2.
+    // The field-change rule: marks the record changed while the window is shown and the current tab
+    // is modifying or adding.
     void markChanged();
+    bool canMark() const;
+    // A message box with the exclamation icon; the focus then goes to the field, when given.
+    void refuse(const QString &message, Control *focus);
 
 private:
     void wireCycle();
-    void startEdit(int mode, bool clear);
+    void startEdit(int mode, bool adding);
+    // No tab of the window stays adding or modifying.
+    void leaveEditModes();
+    void applyTabButtons();
+    void loadOwnFieldRules();
+    std::unique_ptr<Recordset> &recordsetSlot(int tab);
 
     RecordWindowSpec m_spec;
-    int m_currentTab = 0;
-    std::array<std::unique_ptr<Recordset>, 4> m_recordsets;
+    int m_ownTab = 0;
+    int *m_currentTab = &m_ownTab;
+    bool m_reloading = false;
+    std::vector<std::unique_ptr<Recordset>> m_recordsets;
 };
 
 } // namespace zentrak

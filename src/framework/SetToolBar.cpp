@@ -9,6 +9,7 @@
 #include "platform/vb/VbError.h"
 
 #include <QAction>
+#include <QPointer>
 
 namespace zentrak {
 
@@ -126,9 +127,37 @@ void SetToolbars(Form &pictureSource, Form &window, long buttonSet, const Varian
     }
 }
 
+namespace {
+// The window whose change set the flag; null when the flag is clear or no window set it.
+QPointer<Form> &pendingOwner()
+{
+    static QPointer<Form> owner;
+    return owner;
+}
+} // namespace
+
+bool changesPendingFor(const Form &window)
+{
+    return gblnChangesPending && (!pendingOwner() || pendingOwner() == &window);
+}
+
+void forgetChangesPending(const Form &window)
+{
+    if (gblnChangesPending && pendingOwner() == &window) {
+        gblnChangesPending = false;
+        pendingOwner() = nullptr;
+    }
+}
+
 void SetToolbarState(Form &window, bool changesPending, int tab)
 {
-    gblnChangesPending = changesPending;
+    if (changesPending) {
+        gblnChangesPending = true;
+        pendingOwner() = &window;
+    } else if (changesPendingFor(window) || !gblnChangesPending) {
+        gblnChangesPending = false;
+        pendingOwner() = nullptr;
+    }
     DoEvents();
     // The flag is read again by SetToolbarMode: a call made while events ran cannot be undone here.
     int mode = editModeSlot(tab);
@@ -146,7 +175,7 @@ void SetToolbarMode(Form &window, int mode, int tab)
         case EditModifying:
         case EditAdding:
             EnableDisableToolbars(window, true, kMaskEditingOn, tab);
-            EnableDisableToolbars(window, gblnChangesPending, tbr::Save, tab);
+            EnableDisableToolbars(window, changesPendingFor(window), tbr::Save, tab);
             EnableDisableToolbars(window, false, kMaskEditingOff, tab);
             break;
         case EditNoRecords:
@@ -180,10 +209,17 @@ void EnableDisableToolbars(Form &window, bool value, long mask, int tab)
         bool v = g.value == SwitchValue::AsAsked       ? value
                  : g.value == SwitchValue::RecordLevel ? recordLevel
                                                        : navigation;
+        // A group whose button the window hides offers no command through its menus either.
+        bool hidden = false;
+        if (bar)
+            for (const QString &key : g.keys)
+                if (bar->hasButton(key) && bar->button(key).action &&
+                    !bar->button(key).action->isVisible())
+                    hidden = true;
         for (const QString &item : g.switched) {
             try {
                 if (item.startsWith(QLatin1String("mnu")))
-                    menuControl(window, item).setEnabled(v);
+                    menuControl(window, item).setEnabled(v && !hidden);
                 else if (bar)
                     bar->setButtonEnabled(item, v);
             } catch (const VbError &) {
@@ -191,6 +227,51 @@ void EnableDisableToolbars(Form &window, bool value, long mask, int tab)
             }
         }
     }
+}
+
+void ShowToolbarButton(Form &window, const QString &key, bool visible)
+{
+    Toolbar *bar = window.toolbar();
+    if (!bar || !bar->hasButton(key) || !bar->button(key).action)
+        return;
+    bar->button(key).action->setVisible(visible);
+    for (const auto &g : toolbarButtonGroups()) {
+        if (!g.keys.contains(key) || visible)
+            continue;
+        for (const QString &item : g.switched)
+            if (item.startsWith(QLatin1String("mnu")))
+                try {
+                    menuControl(window, item).setEnabled(false);
+                } catch (const VbError &) {
+                }
+    }
+}
+
+struct SavedEditState::Data
+{
+    decltype(gintEditMode) modes = gintEditMode;
+    decltype(gvarBookmark) bookmarks = gvarBookmark;
+    decltype(glngRecordCount) counts = glngRecordCount;
+    decltype(glngRecordNumber) numbers = glngRecordNumber;
+    bool pending = gblnChangesPending;
+    QPointer<Form> owner = pendingOwner();
+};
+
+SavedEditState::SavedEditState() : d(new Data)
+{
+    gblnChangesPending = false;
+    pendingOwner() = nullptr;
+}
+
+SavedEditState::~SavedEditState()
+{
+    gintEditMode = d->modes;
+    gvarBookmark = d->bookmarks;
+    glngRecordCount = d->counts;
+    glngRecordNumber = d->numbers;
+    gblnChangesPending = d->pending;
+    pendingOwner() = d->owner;
+    delete d;
 }
 
 QList<ControlDef> toolbarPictureControls(const QString &container)

@@ -81,8 +81,13 @@ const QList<ToolbarButtonGroup> &toolbarButtonGroups();
 // Builds Toolbar1 and ImageList1 of the window from the button set, with the pictures of the
 // picture source's imgPicture array; makes the menus of the chosen groups visible.
 void SetToolbars(Form &pictureSource, Form &window, long buttonSet, const Variant &imageSize);
-// Stores the unsaved-changes flag, lets pending events run, then applies the tab's mode.
+// Stores the unsaved-changes flag, lets pending events run, then applies the tab's mode. The flag
+// belongs to the window that set it: a window clears only its own (or one that no window set).
 void SetToolbarState(Form &window, bool changesPending, int tab);
+// Whether gblnChangesPending stands for changes of this window (or of no window in particular).
+bool changesPendingFor(const Form &window);
+// The window goes: its changes are pending no more.
+void forgetChangesPending(const Form &window);
 // Applies the masks of an edit mode; a mode outside 0, 1, 2 and 4 changes nothing.
 void SetToolbarMode(Form &window, int mode, int tab);
 // Switches Enabled of every button and menu that the mask's bits name.
@@ -90,6 +95,26 @@ void EnableDisableToolbars(Form &window, bool value, long mask, int tab);
 
 // The tab's slot of the shared edit mode; 9 (subscript out of range) outside the slots.
 int &editModeSlot(int tab);
+
+// Hides or shows a toolbar button by key (a window that lacks it is left alone). While a button is
+// hidden, the menu commands of its group stay disabled whatever the edit mode offers.
+void ShowToolbarButton(Form &window, const QString &key, bool visible);
+
+// What a modal record dialog shares with the window under it: the edit mode, bookmark, record
+// count and number of every slot, and the pending flag with its owner. Taken when made, with the
+// flag cleared for the dialog; everything is put back when it goes.
+class SavedEditState
+{
+public:
+    SavedEditState();
+    ~SavedEditState();
+    SavedEditState(const SavedEditState &) = delete;
+    SavedEditState &operator=(const SavedEditState &) = delete;
+
+private:
+    struct Data;
+    Data *d;
+};
 
 // The hidden picture boxes imgPicture(0) to imgPicture(23) that a picture source carries, for its
 // layout table (inside `container`), and the program's pictures loaded into them.

@@ -13,6 +13,7 @@
 #include "platform/vb/VbError.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace zentrak {
 
@@ -23,6 +24,7 @@ int gintFieldCount = 0;
 
 namespace {
 Connection *g_rulesDb = nullptr;
+QPointer<Form> g_rulesWindow;
 
 // Runs one property step; a property the control's kind lacks (438) is passed over.
 template <class F> void step(F &&f)
@@ -102,7 +104,7 @@ void rtnShowRecordPosition(Form &window, int tab)
 bool rtnAbandonChanges(Form &window, int tab, const QString &prompt)
 {
     bool result = true;
-    if (gblnChangesPending) {
+    if (changesPendingFor(window)) {
         gstrMsg =
             !prompt.isEmpty()
                 ? prompt
@@ -286,8 +288,21 @@ template <class F> void forNamedControls(Form &window, const QString &name, F &&
 }
 } // namespace
 
+const Form *fieldRulesWindow()
+{
+    return g_rulesWindow.data();
+}
+
+void clearFieldRules(Form &window)
+{
+    gintFieldCount = 0;
+    g_rulesWindow = &window;
+}
+
 void LoadFieldsDisabled(Form &window)
 {
+    // Whatever the load finds, the table no longer holds another window's rules.
+    g_rulesWindow = &window;
     try {
         Connection &db = fieldRulesDatabase();
         const bool hasHelp = hasRulesColumn(db, QStringLiteral("HelpContextID"));

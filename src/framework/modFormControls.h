@@ -47,7 +47,12 @@ bool rtnDeleteRecord(Recordset *rs, int tab, const QString &prompt);
 void rtnNoRecordsMessage();
 
 // --- Field rules ---
+// Reads the window's rules into the field table; they are then the rules of fieldRulesWindow().
 void LoadFieldsDisabled(Form &window);
+// The window whose rules the field table holds (null before any load, or once it is gone).
+const Form *fieldRulesWindow();
+// Empties the field table for a window that has no rules to read.
+void clearFieldRules(Form &window);
 void EnableDisableFormFields(Form &window, bool enable, int tab, bool tabStop);
 void ClearFormFields(Form &window, int tab);
 void SetToolTipText(Form &window, const QString &controlName, const QString &toolTip);

@@ -175,53 +175,6 @@ QList<ControlDef> layoutTable()
     return t;
 }
 
-struct GridDef
-{
-    const char *name;
-    int tab;
-    int top;
-    int height;
-    const char *caption;
-    QList<DataGridWidget::Column> columns;
-};
-
-const QList<GridDef> &gridTable()
-{
-    static const QList<GridDef> grids = {
-        {"grdTimeLog",
-         0,
-         2280,
-         1815,
-         "WEEKLY TIME LOG ACTIVITY (Mon. - Sun.)",
-         {{QStringLiteral("Date"), 1095},
-          {QStringLiteral("Start Time"), 945, Qt::AlignRight | Qt::AlignVCenter},
-          {QStringLiteral("End Time"), 945, Qt::AlignRight | Qt::AlignVCenter},
-          {QStringLiteral("Client Name"), 1935},
-          {QStringLiteral("Project Description"), 1935},
-          {QStringLiteral("Activity"), 1830}}},
-        {"grdMileage",
-         1,
-         1800,
-         2295,
-         "WEEKLY TRAVEL  ACTIVITY (Mon. - Sun.)",
-         {{QStringLiteral("Date"), 1095},
-          {QStringLiteral("Start Mileage"), 1155, Qt::AlignRight | Qt::AlignVCenter},
-          {QStringLiteral("End Mileage"), 1155, Qt::AlignRight | Qt::AlignVCenter},
-          {QStringLiteral("Destination"), 2655},
-          {QStringLiteral("Business Purpose"), 2895}}},
-        {"grdMeals",
-         2,
-         1800,
-         2295,
-         "WEEKLY BUSINESS MEALS (Mon. - Sun.)",
-         {{QStringLiteral("Date"), 1095},
-          {QStringLiteral("Meal Cost"), 1155, Qt::AlignRight | Qt::AlignVCenter},
-          {QStringLiteral("Meal Location"), 3255},
-          {QStringLiteral("Meal Purpose"), 3495}}},
-    };
-    return grids;
-}
-
 QList<MenuDef> menuTable()
 {
     return {
@@ -269,7 +222,40 @@ QList<MenuDef> menuTable()
 
 } // namespace
 
-MainMenu::MainMenu() : FormInstance<MainMenu>(QStringLiteral("MainMenu"))
+RecordWindowSpec MainMenu::windowSpec()
+{
+    RecordWindowSpec s;
+    s.title = QStringLiteral("Main Menu");
+    s.buttonSet = kButtonsMainMenu;
+    s.sizeCode = 1;
+    s.designWidth = 9630;
+    s.designHeight = 7260;
+    s.controls = layoutTable();
+    s.menus = menuTable();
+    s.tabControl = QStringLiteral("SSTab1");
+    s.tabCount = 3;
+    s.currentTab = &gintCurrentTab;
+    s.fields = logFields();
+    s.tabs = logTabs();
+    // The logs are read when the window is activated, each opening on its latest entry.
+    s.loadRecordsOnLoad = false;
+    s.openOnLastRow = true;
+    s.activationReloads = Reload::Records;
+    s.activationClearsDefaultStatus = true;
+    s.activationShowsFirstTab = true;
+    s.closeAction = CloseAction::RunExit;
+    // An empty log says "Dataset is Empty" in the status bar, not in a box.
+    s.noRecordsBox = false;
+    s.positionOnDisplay = true;
+    // The proposed date is a change of the new entry: Save is offered at once.
+    s.newDefaults = NewDefaults::WhileAdding;
+    s.ownChecksFirst = true;
+    s.duplicateMessage = QStringLiteral("A record for this date and time has already been entered");
+    return s;
+}
+
+MainMenu::MainMenu()
+    : FormInstance<MainMenu, RecordWindow>(QStringLiteral("MainMenu"), windowSpec())
 {
     buildWindow();
     wireEvents();
@@ -283,14 +269,6 @@ Control &MainMenu::ctl(const QString &name, int index) const
     return index >= 0 ? control(name, index) : control(name);
 }
 
-WeeklyGrid *MainMenu::weeklyGrid(int tab) const
-{
-    for (const GridDef &g : gridTable())
-        if (g.tab == tab)
-            return control(QLatin1String(g.name)).as<WeeklyGrid>();
-    return nullptr;
-}
-
 void MainMenu::buildWindow()
 {
     setBackColor(kWhite);
@@ -299,22 +277,8 @@ void MainMenu::buildWindow()
     bold.setBold(true);
     setFont(bold);
 
-    buildControls(*this, layoutTable());
-    buildMenus(*this, menuTable());
     LoadToolbarPictures(*this);
-
-    // The weekly grids stand below the entry frames on the tabs.
-    auto *tabs = control(QStringLiteral("SSTab1")).as<TabControlWidget>();
-    for (const GridDef &g : gridTable()) {
-        auto *grid = new WeeklyGrid(tabs->page(g.tab));
-        grid->setObjectName(QLatin1String(g.name));
-        grid->setCaption(QLatin1String(g.caption));
-        grid->setColumns(g.columns);
-        grid->setGeometry(twipsToPixels(120), twipsToPixels(g.top), twipsToPixels(9255),
-                          twipsToPixels(g.height));
-        grid->setVisible(false);
-        addControl(ControlKind::DataGrid, QLatin1String(g.name), -1, grid);
-    }
+    buildWeeklyGrids();
 
     QFont plain = bold;
     plain.setBold(false);
@@ -366,10 +330,6 @@ void MainMenu::buildWindow()
     mnuWeb2 = action("mnuWeb2");
     mnuD31 = action("mnuD31");
     mnuAbout = action("mnuAbout");
-
-    // Size and place as the window set-up will; the design size until then.
-    setWidth(9630);
-    setHeight(7260);
 }
 
 void MainMenu::wireEvents()
@@ -377,19 +337,12 @@ void MainMenu::wireEvents()
     auto menu = [this](const char *name, std::function<void()> command) {
         on(QLatin1String(name), Event::Click, [command](EventArgs &) { command(); });
     };
-    menu("mnuNew", [this] { mnuNew_Click(); });
-    menu("mnuModify", [this] { mnuModify_Click(); });
-    menu("mnuDelete", [this] { mnuDelete_Click(); });
-    menu("mnuSave", [this] { mnuSave_Click(); });
-    menu("mnuCancel", [this] { mnuCancel_Click(); });
-    menu("mnuPrint", [this] { mnuPrint_Click(); });
-    menu("mnuExit", [this] { mnuExit_Click(); });
+    // The record commands, Print, Exit and Help Topics go through the framework's dispatch.
     menu("mnuComments", [this] { mnuComments_Click(); });
     menu("mnuClients", [this] { mnuClients_Click(); });
     menu("mnuCover", [this] { mnuCover_Click(); });
     menu("mnuSetup", [this] { mnuSetup_Click(); });
     menu("mnuDocuments", [this] { mnuDocuments_Click(); });
-    menu("mnuContents", [this] { mnuContents_Click(); });
     menu("mnuUpdateCheck", [this] { mnuUpdateCheck_Click(); });
     menu("mnuAutoUpdate", [this] { mnuAutoUpdate_Click(); });
     menu("mnuWeb1", [this] { mnuWeb_Click(1); });
@@ -398,38 +351,17 @@ void MainMenu::wireEvents()
     menu("mnuAbout", [this] { mnuAbout_Click(); });
     on(QStringLiteral("mnuDatabaseOption"), Event::Click,
        [this](EventArgs &a) { mnuDatabaseOption_Click(a.index); });
-    on(QStringLiteral("Toolbar1"), Event::ButtonClick,
-       [this](EventArgs &a) { Toolbar1_ButtonClick(a.key); });
-    on(QStringLiteral("SSTab1"), Event::Click,
-       [this](EventArgs &a) { SSTab1_Click(a.previousTab); });
     on(QStringLiteral("Timer1"), Event::Timer, [this](EventArgs &) { Timer1_Timer(); });
 }
 
-// --- Load, activation, closing ---
-
-void MainMenu::loadFieldRules()
-{
-    try {
-        if (fieldRulesDatabase().State() == adStateOpen) {
-            LoadFieldsDisabled(*this);
-            return;
-        }
-    } catch (const VbError &) {
-    }
-    // No control database (only when a part of the program is tried on its own): the window has
-    // no field rules.
-    gintFieldCount = 0;
-}
+// --- Load and closing ---
 
 void MainMenu::Form_Load()
 {
+    InitCommonRoutines();
+    // The framework's load: title, field rules, set-up, toolbar.
+    RecordWindow::Form_Load();
     try {
-        setMousePointer(vbHourglass);
-        InitCommonRoutines();
-        gstrMsgTitle = QStringLiteral("Main Menu");
-        loadFieldRules();
-        rtnFormSetup(*this, 1);
-        SetToolbars(*this, *this, kButtonsMainMenu, Variant(short(32)));
         rtnShowDocumentsMenu(*this);
         if (mainMenuLinks().checkAutoUpdates)
             mainMenuLinks().checkAutoUpdates(mnuAutoUpdate);
@@ -437,51 +369,6 @@ void MainMenu::Form_Load()
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("MainMenu.Form_Load"), e);
     }
-}
-
-void MainMenu::ShowLoadingMessage()
-{
-    setMousePointer(vbHourglass);
-    rtnStatusMessage(this, QStringLiteral("Loading ") + gstrMsgTitle + QStringLiteral(" Screen"));
-    rtnStatusMessage(this, gstrDefaultStatus);
-}
-
-void MainMenu::Form_Activate()
-{
-    gstrMsgTitle = QStringLiteral("Main Menu");
-    gstrDefaultStatus.clear();
-    const int mode = gintEditMode.at(std::size_t(gintCurrentTab));
-    if (mode != EditViewing && mode != EditNoRecords)
-        return;
-    // The reload lets pending events run; an activation among them (windows changing places while
-    // the logs load) must not replace the recordsets that this one is showing.
-    if (m_reloading)
-        return;
-    m_reloading = true;
-    struct Done
-    {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{m_reloading};
-    ctl(QStringLiteral("SSTab1")).setTab(0);
-    SetToolbarState(*this, false, gintCurrentTab);
-    ShowLoadingMessage();
-    loadFieldRules();
-    LoadComboLists();
-    const QString today = Format(Variant(Date()), QStringLiteral("MM/DD/YYYY"));
-    for (int i = 1; i <= 3; ++i)
-        mstrLastDate[std::size_t(i)] = today;
-    LoadFields();
-    rtnShowRecordPosition(*this, gintCurrentTab);
-    setMousePointer(vbDefault);
-}
-
-void MainMenu::Form_QueryUnload(bool &cancel, UnloadMode mode)
-{
-    if (mode == vbFormCode)
-        return;
-    // Exit ends the program; it comes back only when the user keeps working.
-    cancel = !mnuExit_Click();
 }
 
 bool MainMenu::mnuExit_Click()
@@ -493,50 +380,14 @@ bool MainMenu::mnuExit_Click()
     EndProgram(0);
 }
 
-// --- Toolbar, tabs, timer ---
+// --- Toolbar keys beyond the cycle, timer ---
 
-void MainMenu::Toolbar1_ButtonClick(const QString &key)
+void MainMenu::toolbarCommand(const QString &key)
 {
-    if (!isVisible())
-        return;
-    if (key == QLatin1String("new"))
-        mnuNew_Click();
-    else if (key == QLatin1String("modify"))
-        mnuModify_Click();
-    else if (key == QLatin1String("save"))
-        mnuSave_Click();
-    else if (key == QLatin1String("cancel"))
-        mnuCancel_Click();
-    else if (key == QLatin1String("delete"))
-        mnuDelete_Click();
-    else if (key == QLatin1String("print"))
+    if (key == QLatin1String("print"))
         mnuPrint_Click();
-    else if (key == QLatin1String("movefirst"))
-        RecordData(1);
-    else if (key == QLatin1String("moveprior"))
-        RecordData(2);
-    else if (key == QLatin1String("movenext"))
-        RecordData(3);
-    else if (key == QLatin1String("movelast"))
-        RecordData(4);
     else if (key == QLatin1String("help"))
         mnuContents_Click();
-    else if (key == QLatin1String("exit"))
-        mnuExit_Click();
-}
-
-void MainMenu::SSTab1_Click(int previousTab)
-{
-    Control &tabs = ctl(QStringLiteral("SSTab1"));
-    const int selected = tabs.Tab();
-    if (!rtnAllowTabSwitch(tabs, previousTab, 3,
-                           gblnChangesPending || ctl(QStringLiteral("mnuCancel")).Enabled(),
-                           [](int t) { return gintEditMode.at(std::size_t(t)); }))
-        return;
-    gintCurrentTab = selected;
-    DisplayFields(selected);
-    SetToolbarState(*this, false, selected);
-    rtnShowRecordPosition(*this, selected);
 }
 
 void MainMenu::Timer1_Timer()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/RecordWindow.h"
 #include "platform/forms/Form.h"
 #include "platform/vb/Variant.h"
 
@@ -38,10 +39,11 @@ struct MainMenuLinks
 };
 MainMenuLinks &mainMenuLinks();
 
-// The main window: the time, mileage and meal logs on three tabs with their weekly grids, the
-// record commands, and the hub that opens every other window. It also hosts the database location
-// labels and the timer of the periodic database check.
-class MainMenu : public FormInstance<MainMenu>
+// The main window: the time, mileage and meal logs on three tabs with their weekly grids, and the
+// hub that opens every other window. It also hosts the database location labels and the timer of
+// the periodic database check. The logs run on the record-window framework; each is described once,
+// as data, in MainMenuLogs.cpp, and what its fields do by themselves is in MainMenuFields.cpp.
+class MainMenu : public FormInstance<MainMenu, RecordWindow>
 {
     Q_OBJECT
 public:
@@ -73,12 +75,7 @@ public:
     // The date New proposes per log, "MM/DD/YYYY": 1 time log, 2 mileage log, 3 meal log.
     std::array<QString, 4> mstrLastDate;
 
-    // --- Menu commands ---
-    void mnuNew_Click();
-    void mnuModify_Click();
-    void mnuSave_Click();
-    void mnuCancel_Click();
-    void mnuDelete_Click();
+    // --- The window's own commands (the record commands are the framework's) ---
     void mnuPrint_Click();
     // False when the user kept unsaved changes; otherwise the program ends.
     bool mnuExit_Click();
@@ -94,18 +91,11 @@ public:
     void mnuSupport_Click();
     void mnuAbout_Click();
     void mnuDatabaseOption_Click(int index);
-    void Toolbar1_ButtonClick(const QString &key);
-    void SSTab1_Click(int previousTab);
     void Timer1_Timer();
 
     // --- The logs ---
-    void LoadFields();
-    void DisplayFields(int tab);
     void SetWeekDates(const Variant &date);
-    void RecordData(int move);
     void LoadComboLists();
-    // Writes the entry of the current tab; false when it was refused and stays in its edit mode.
-    bool UpdateFields();
 
     // The open recordset of a log (grsTimeLog, grsMileageLog, grsLunchLog).
     static Recordset *logRecordset(int tab);
@@ -114,28 +104,35 @@ public:
     // A control by name ("txtDay", 1 for an array member).
     Control &ctl(const QString &name, int index = -1) const;
 
+    // The logs' own checks on Save: the end time after the start time, the end reading above the
+    // begin reading. False when refused (the user has been told, the focus is on the field).
+    bool checkTimes();
+    bool checkReadings();
+
 protected:
     void Form_Load() override;
-    void Form_Activate() override;
-    void Form_QueryUnload(bool &cancel, UnloadMode mode) override;
+
+    // What the logs add to the framework's cycle.
+    void newRecordDefaults(int tab) override;
+    bool windowChecks(int tab) override;
+    void rowWriting(int tab, bool adding) override;
+    void afterSave(int tab) override;
+    void recordDisplayed(int tab, bool shown) override;
+    void reloadStarting() override;
+    void toolbarCommand(const QString &key) override;
+    bool exitCommand() override { return mnuExit_Click(); }
 
 private:
+    static RecordWindowSpec windowSpec();
     void buildWindow();
+    // The logs: their fields, their tabs (recordsets) and their weekly grids.
+    static QList<FieldBinding> logFields();
+    static QList<TabSpec> logTabs();
+    void buildWeeklyGrids();
     void wireEvents();
     void wireFieldEvents();
-    void ShowLoadingMessage();
-    void loadFieldRules();
     void refreshGrid(int tab);
-    // The tab's own check of Save.
-    bool saveCheck(int tab);
-    // The change mark of the entry fields.
-    void markChanged();
-    bool canMark() const;
-    void refuse(const QString &message, const QString &focusField);
-    void focusField(const QString &name);
     void fillProjectList();
-
-    bool m_reloading = false;
 };
 
 } // namespace zentrak

@@ -1,6 +1,6 @@
-// What the entry fields of the main window do by themselves: prompts, keys, the change mark, the
-// day name, the miles driven, completion from stored values, the rules applied when a field is
-// left, and the project list of the chosen client.
+// What the entry fields of the main window do by themselves: the day name, the miles driven,
+// completion from stored values, the rules applied when a field is left, and the project list of
+// the chosen client. Prompts, keys and the change mark are the framework's, from the fields' data.
 
 #include "timelog/MainMenu.h"
 
@@ -16,37 +16,6 @@ namespace zentrak {
 
 namespace {
 
-enum class Keys { Text, List, None };
-
-struct FieldDef
-{
-    const char *name;
-    int tab;
-    const char *prompt;
-    bool selectAll;
-    Keys keys;
-};
-
-const FieldDef kFields[] = {
-    {"txtDateTime", 0, "Please enter the Date of Work", true, Keys::Text},
-    {"txtStartTime", 0, "Please enter the Start Time (HH:MM)", true, Keys::Text},
-    {"txtEndTime", 0, "Please enter the End Time (HH:MM)", true, Keys::Text},
-    {"cboClient", 0, "Please select a Client Name", false, Keys::List},
-    {"cboProject", 0, "Please select a Project Name", false, Keys::List},
-    {"txtActivity", 0, "Please enter the Activity", true, Keys::Text},
-    {"txtDateMileage", 1, "Please enter the Date of Travel", true, Keys::Text},
-    {"txtBeginMileage", 1, "Please enter the Beginning Mileage", true, Keys::Text},
-    {"txtEndMileage", 1, "Please enter the End Mileage", true, Keys::Text},
-    {"txtDestination", 1, "Please enter the Travel Destination", true, Keys::Text},
-    {"txtBusinessPurpose", 1, "Please enter the Business Purpose", true, Keys::Text},
-    {"txtDateMeal", 2, "Please enter the Date of Meal", true, Keys::Text},
-    {"cboMeal", 2, "?", false, Keys::List},
-    {"txtMealCost", 2, "Please enter the Cost of Meal", true, Keys::Text},
-    {"txtMealLocation", 2, "Please enter the Restaruant Name", true, Keys::Text},
-    {"txtMealPurpose", 2, "Business Purpose for Meal", false, Keys::Text},
-    {"txtDay", -1, "Day of Week", false, Keys::None},
-};
-
 // The fields that complete themselves, with their hidden lists.
 const char *const kTypeAhead[][2] = {
     {"txtDestination", "lstDestination"},
@@ -56,18 +25,6 @@ const char *const kTypeAhead[][2] = {
 };
 
 } // namespace
-
-bool MainMenu::canMark() const
-{
-    const int mode = gintEditMode.at(std::size_t(gintCurrentTab));
-    return isVisible() && mode != EditViewing && mode != EditNoRecords;
-}
-
-void MainMenu::markChanged()
-{
-    if (canMark())
-        SetToolbarState(*this, true, gintCurrentTab);
-}
 
 void MainMenu::fillProjectList()
 {
@@ -98,27 +55,8 @@ void MainMenu::fillProjectList()
 
 void MainMenu::wireFieldEvents()
 {
-    for (const FieldDef &f : kFields) {
-        const QString name = QLatin1String(f.name);
-        const QString prompt = QLatin1String(f.prompt);
-        const bool selectAll = f.selectAll;
-        on(name, Event::GotFocus, [this, prompt, selectAll](EventArgs &) {
-            if (selectAll)
-                rtnSelectAllText();
-            rtnStatusMessage(this, prompt);
-        });
-        if (f.keys == Keys::Text)
-            on(name, Event::KeyPress,
-               [](EventArgs &a) { rtnTextKeyPress(a.keyAscii, *a.control); });
-        else if (f.keys == Keys::List)
-            on(name, Event::KeyPress,
-               [](EventArgs &a) { rtnComboKeyPress(*a.control, a.keyAscii); });
-    }
-
-    // The change mark alone.
-    for (const char *name : {"txtStartTime", "txtEndTime", "txtActivity", "txtMealCost"})
-        on(QLatin1String(name), Event::Change, [this](EventArgs &) { markChanged(); });
-    on(QStringLiteral("cboProject"), Event::Click, [this](EventArgs &) { markChanged(); });
+    // The framework shows each field's prompt, selects its text, handles Enter and marks the
+    // record changed after the handlers below.
 
     // The day name follows a date that reads as one, then the mark.
     const char *const dates[] = {"txtDateTime", "txtDateMileage", "txtDateMeal"};
@@ -127,7 +65,6 @@ void MainMenu::wireFieldEvents()
             QString day;
             if (WeekdayNameOf(a.control->Text(), day))
                 ctl(QStringLiteral("txtDay"), tab).setText(day);
-            markChanged();
         });
         on(QLatin1String(dates[tab]), Event::LostFocus, [](EventArgs &a) {
             const QString ruled = DateFieldRule(a.control->Text());
@@ -143,7 +80,6 @@ void MainMenu::wireFieldEvents()
             if (MilesDriven(ctl(QStringLiteral("txtBeginMileage")).Text(),
                             ctl(QStringLiteral("txtEndMileage")).Text(), miles))
                 ctl(QStringLiteral("txtMiles")).setText(miles);
-            markChanged();
         });
     }
     on(QStringLiteral("txtBeginMileage"), Event::LostFocus, [](EventArgs &a) {
@@ -177,15 +113,11 @@ void MainMenu::wireFieldEvents()
             if (!canMark())
                 return;
             rtnTypeOMatic(*a.control, ctl(listName));
-            markChanged();
         });
     }
 
     // The chosen client decides the project list.
-    on(QStringLiteral("cboClient"), Event::Click, [this](EventArgs &) {
-        fillProjectList();
-        markChanged();
-    });
+    on(QStringLiteral("cboClient"), Event::Click, [this](EventArgs &) { fillProjectList(); });
 }
 
 } // namespace zentrak

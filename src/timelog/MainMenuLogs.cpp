@@ -1,5 +1,7 @@
-// The main window's three logs: loading and showing them with their weekly grids, the moves, and
-// the record commands New, Modify, Save, Cancel and Delete.
+// The main window's three logs, each described once: its table and order, its recordset, its date
+// field, its columns with their fields and conversions, its weekly grid, the value a new entry
+// carries over and its own check on Save. The record cycle itself is the framework's; what is here
+// is what the logs add to it.
 
 #include "timelog/MainMenu.h"
 
@@ -7,13 +9,12 @@
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
 #include "framework/SetToolBar.h"
-#include "framework/modDataControls.h"
 #include "framework/modEntryHelpers.h"
-#include "framework/modFormControls.h"
 #include "logic/modLogEntry.h"
 #include "platform/data/Recordset.h"
-#include "platform/forms/MessageBox.h"
 #include "platform/forms/Screen.h"
+#include "platform/forms/Widgets.h"
+#include "platform/vb/Pause.h"
 #include "platform/vb/Runtime.h"
 #include "timelog/WeeklyGrid.h"
 
@@ -26,30 +27,188 @@ namespace {
 
 constexpr long kDataAccessError = 6160;
 
-// The date field of each tab.
-const char *const kDateField[] = {"txtDateTime", "txtDateMileage", "txtDateMeal"};
-
-const char *const kLogSource[] = {
-    "SELECT * From TimeLog ORDER BY Date",
-    "SELECT * From MileageLog ORDER BY Date",
-    "SELECT * From LunchLog ORDER BY Date",
+// A column of a weekly grid's row: the query's column and the pattern it is shown with (none: as
+// stored).
+struct GridCell
+{
+    const char *column;
+    const char *pattern;
 };
 
-std::unique_ptr<Recordset> &logSlot(int tab)
+struct LogDef
 {
-    switch (tab) {
-    case 0:
-        return grsTimeLog;
-    case 1:
-        return grsMileageLog;
-    default:
-        return grsLunchLog;
-    }
+    const char *table;
+    const char *order;
+    std::unique_ptr<Recordset> *recordset;
+    const char *dateField;
+    // The weekly grid below the entry frame: where it stands, its caption and columns, and the
+    // query of a week (the range goes between the select and the order).
+    const char *grid;
+    int gridTop;
+    int gridHeight;
+    const char *gridCaption;
+    QList<DataGridWidget::Column> gridColumns;
+    const char *weekSelect;
+    const char *weekOrder;
+    QList<GridCell> gridRow;
+    // A column of the entry on display that a new entry starts with, the field it goes into and
+    // its pattern (the next trip starts where the last one ended).
+    const char *carriedColumn;
+    const char *carriedField;
+    const char *carriedPattern;
+    // The log's own check on Save, before the field rules.
+    bool (MainMenu::*check)();
+};
+
+const QList<LogDef> &logs()
+{
+    static const QList<LogDef> table = {
+        {"TimeLog",
+         "Date",
+         &grsTimeLog,
+         "txtDateTime",
+         "grdTimeLog",
+         2280,
+         1815,
+         "WEEKLY TIME LOG ACTIVITY (Mon. - Sun.)",
+         {{QStringLiteral("Date"), 1095},
+          {QStringLiteral("Start Time"), 945, Qt::AlignRight | Qt::AlignVCenter},
+          {QStringLiteral("End Time"), 945, Qt::AlignRight | Qt::AlignVCenter},
+          {QStringLiteral("Client Name"), 1935},
+          {QStringLiteral("Project Description"), 1935},
+          {QStringLiteral("Activity"), 1830}},
+         // Entries whose client or project no longer exists are listed with empty names.
+         "SELECT Date, StartTime, EndTime, ClientName, Projects.ProjectDescription, Activity "
+         "FROM TimeLog LEFT JOIN Projects ON Projects.ID = TimeLog.ProjectID "
+         "LEFT JOIN Clients ON Clients.ID = TimeLog.ClientID ",
+         "ORDER BY Date, StartTime",
+         {{"Date", "MM/dd/yyyy"},
+          {"StartTime", "h:nn AM/PM"},
+          {"EndTime", "h:nn AM/PM"},
+          {"ClientName", nullptr},
+          {"ProjectDescription", nullptr},
+          {"Activity", nullptr}},
+         nullptr,
+         nullptr,
+         nullptr,
+         &MainMenu::checkTimes},
+        {"MileageLog",
+         "Date",
+         &grsMileageLog,
+         "txtDateMileage",
+         "grdMileage",
+         1800,
+         2295,
+         "WEEKLY TRAVEL  ACTIVITY (Mon. - Sun.)",
+         {{QStringLiteral("Date"), 1095},
+          {QStringLiteral("Start Mileage"), 1155, Qt::AlignRight | Qt::AlignVCenter},
+          {QStringLiteral("End Mileage"), 1155, Qt::AlignRight | Qt::AlignVCenter},
+          {QStringLiteral("Destination"), 2655},
+          {QStringLiteral("Business Purpose"), 2895}},
+         "SELECT Date, StartMileage, EndMileage, Destination, BusinessPurpose FROM MileageLog ",
+         "ORDER BY Date, StartMileage ",
+         {{"Date", "MM/dd/yyyy"},
+          {"StartMileage", "0.0"},
+          {"EndMileage", "0.0"},
+          {"Destination", nullptr},
+          {"BusinessPurpose", nullptr}},
+         "EndMileage",
+         "txtBeginMileage",
+         "#0.0",
+         &MainMenu::checkReadings},
+        {"LunchLog",
+         "Date",
+         &grsLunchLog,
+         "txtDateMeal",
+         "grdMeals",
+         1800,
+         2295,
+         "WEEKLY BUSINESS MEALS (Mon. - Sun.)",
+         {{QStringLiteral("Date"), 1095},
+          {QStringLiteral("Meal Cost"), 1155, Qt::AlignRight | Qt::AlignVCenter},
+          {QStringLiteral("Meal Location"), 3255},
+          {QStringLiteral("Meal Purpose"), 3495}},
+         "SELECT Date, [Lunch$], LunchPlace, MealPurpose FROM LunchLog ",
+         "ORDER BY Date",
+         {{"Date", "Short Date"},
+          {"Lunch$", "$#,##0.00;($#,##0.00)"},
+          {"LunchPlace", nullptr},
+          {"MealPurpose", nullptr}},
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr},
+    };
+    return table;
 }
 
-bool hasRow(Recordset *rs)
+// --- How the logs' values are read back from their fields ---
+
+bool readDate(const QString &text, Variant &value)
 {
-    return rs && rs->State() == adStateOpen && !rs->BOF() && !rs->EOF_();
+    VbDate date;
+    if (!ParseDateField(text, date))
+        return false;
+    value = Variant(date);
+    return true;
+}
+
+bool readTime(const QString &text, Variant &value)
+{
+    VbDate time;
+    if (!ParseTimeField(text, time))
+        return false;
+    value = Variant(time);
+    return true;
+}
+
+bool readReading(const QString &text, Variant &value)
+{
+    double reading = 0;
+    if (!ParseReadingField(text, reading))
+        return false;
+    value = Variant(reading);
+    return true;
+}
+
+// A cost as shown ("$1,234.50", "($12.50)") or as typed; none at all is no cost.
+bool readCost(const QString &text, Variant &value)
+{
+    if (text.trimmed().isEmpty()) {
+        value = Variant::null();
+        return true;
+    }
+    VbCurrency cost;
+    if (!ParseMealCost(text, cost))
+        return false;
+    value = Variant(cost);
+    return true;
+}
+
+FieldBinding dateField(const char *control, int tab, const char *prompt)
+{
+    return {QLatin1String(control),
+            tab,
+            QStringLiteral("Date"),
+            Bind::Date,
+            QLatin1String(prompt),
+            QStringLiteral("MM/DD/YYYY"),
+            readDate,
+            QStringLiteral("Please enter a valid Date (MM/DD/YYYY)")};
+}
+
+// The day of the week beside each date field: shown, never entered.
+FieldBinding dayField(int tab)
+{
+    return {QStringLiteral("txtDay(%1)").arg(tab),
+            tab,
+            QStringLiteral("Date"),
+            Bind::DisplayOnly,
+            QStringLiteral("Day of Week"),
+            QStringLiteral("DDDD"),
+            {},
+            {},
+            field::Passive};
 }
 
 QString dateLiteral(VbDate d)
@@ -57,189 +216,133 @@ QString dateLiteral(VbDate d)
     return QLatin1Char('#') + Format(Variant(d), QStringLiteral("MM/DD/YYYY")) + QLatin1Char('#');
 }
 
-QString weekSql(int tab)
-{
-    const QString range = QStringLiteral("WHERE Date >= ") + dateLiteral(gdteReportDates[0]) +
-                          QStringLiteral(" AND Date <= ") + dateLiteral(gdteReportDates[1]) +
-                          QLatin1Char(' ');
-    switch (tab) {
-    case 0:
-        // Entries whose client or project no longer exists are listed with empty names.
-        return QStringLiteral("SELECT Date, StartTime, EndTime, ClientName, "
-                              "Projects.ProjectDescription, Activity "
-                              "FROM TimeLog LEFT JOIN Projects ON Projects.ID = TimeLog.ProjectID "
-                              "LEFT JOIN Clients ON Clients.ID = TimeLog.ClientID ") +
-               range + QStringLiteral("ORDER BY Date, StartTime");
-    case 1:
-        return QStringLiteral("SELECT Date, StartMileage, EndMileage, Destination, "
-                              "BusinessPurpose FROM MileageLog ") +
-               range + QStringLiteral("ORDER BY Date, StartMileage ");
-    default:
-        return QStringLiteral("SELECT Date, [Lunch$], LunchPlace, MealPurpose FROM LunchLog ") +
-               range + QStringLiteral("ORDER BY Date");
-    }
-}
-
 QString shown(const Variant &v, const char *pattern)
 {
-    return v.isNull() || v.isEmpty() ? QString() : Format(v, QLatin1String(pattern));
-}
-
-QStringList gridRow(int tab, Recordset &rs)
-{
-    auto v = [&rs](const char *column) { return rs.value(QLatin1String(column)); };
-    switch (tab) {
-    case 0:
-        return {shown(v("Date"), "MM/dd/yyyy"),    shown(v("StartTime"), "h:nn AM/PM"),
-                shown(v("EndTime"), "h:nn AM/PM"), v("ClientName").str(),
-                v("ProjectDescription").str(),     v("Activity").str()};
-    case 1:
-        return {shown(v("Date"), "MM/dd/yyyy"), shown(v("StartMileage"), "0.0"),
-                shown(v("EndMileage"), "0.0"), v("Destination").str(), v("BusinessPurpose").str()};
-    default:
-        return {shown(v("Date"), "Short Date"), shown(v("Lunch$"), "$#,##0.00;($#,##0.00)"),
-                v("LunchPlace").str(), v("MealPurpose").str()};
-    }
-}
-
-bool isDuplicate(const VbError &e)
-{
-    return e.number == vberr::DuplicateKey ||
-           e.description.contains(QLatin1String("duplicate"), Qt::CaseInsensitive);
+    if (v.isNull() || v.isEmpty())
+        return QString();
+    return pattern ? Format(v, QLatin1String(pattern)) : v.str();
 }
 
 } // namespace
 
-Recordset *MainMenu::logRecordset(int tab)
+// The fields of the three logs, in the order they are shown and stored.
+QList<FieldBinding> MainMenu::logFields()
 {
-    return tab >= 0 && tab <= 2 ? logSlot(tab).get() : nullptr;
+    const QString text = QString();
+    return {
+        dateField("txtDateTime", 0, "Please enter the Date of Work"),
+        {QStringLiteral("txtStartTime"), 0, QStringLiteral("StartTime"), Bind::Time,
+         QStringLiteral("Please enter the Start Time (HH:MM)"), QStringLiteral("HH:MM"), readTime,
+         QStringLiteral("Please enter a valid Start Time (HH:MM)")},
+        {QStringLiteral("txtEndTime"), 0, QStringLiteral("EndTime"), Bind::Time,
+         QStringLiteral("Please enter the End Time (HH:MM)"), QStringLiteral("HH:MM"), readTime,
+         QStringLiteral("Please enter a valid End Time (HH:MM)")},
+        {QStringLiteral("cboClient"), 0, QStringLiteral("ClientID"), Bind::ItemData,
+         QStringLiteral("Please select a Client Name")},
+        {QStringLiteral("cboProject"), 0, QStringLiteral("ProjectID"), Bind::ItemData,
+         QStringLiteral("Please select a Project Name")},
+        {QStringLiteral("txtActivity"), 0, QStringLiteral("Activity"), Bind::Text,
+         QStringLiteral("Please enter the Activity")},
+        dayField(0),
+
+        dateField("txtDateMileage", 1, "Please enter the Date of Travel"),
+        {QStringLiteral("txtBeginMileage"), 1, QStringLiteral("StartMileage"), Bind::Number,
+         QStringLiteral("Please enter the Beginning Mileage"), QStringLiteral("#0.0"), readReading,
+         QStringLiteral("Please enter the Beginning Mileage as a number")},
+        {QStringLiteral("txtEndMileage"), 1, QStringLiteral("EndMileage"), Bind::Number,
+         QStringLiteral("Please enter the End Mileage"), QStringLiteral("#0.0"), readReading,
+         QStringLiteral("Please enter the End Mileage as a number")},
+        {QStringLiteral("txtDestination"), 1, QStringLiteral("Destination"), Bind::Text,
+         QStringLiteral("Please enter the Travel Destination")},
+        {QStringLiteral("txtBusinessPurpose"), 1, QStringLiteral("BusinessPurpose"), Bind::Text,
+         QStringLiteral("Please enter the Business Purpose")},
+        dayField(1),
+
+        dateField("txtDateMeal", 2, "Please enter the Date of Meal"),
+        // Nothing fills the meal list and nothing stores it.
+        {QStringLiteral("cboMeal"),
+         2,
+         text,
+         Bind::DisplayOnly,
+         QStringLiteral("?"),
+         text,
+         {},
+         text,
+         field::NoMark},
+        {QStringLiteral("txtMealCost"), 2, QStringLiteral("Lunch$"), Bind::Number,
+         QStringLiteral("Please enter the Cost of Meal"), QStringLiteral("$#,##0.00;($#,##0.00)"),
+         readCost, QStringLiteral("Please enter the Cost of Meal as an amount, such as 12.50")},
+        {QStringLiteral("txtMealPurpose"),
+         2,
+         QStringLiteral("MealPurpose"),
+         Bind::Text,
+         QStringLiteral("Business Purpose for Meal"),
+         text,
+         {},
+         text,
+         field::NoSelectAll},
+        {QStringLiteral("txtMealLocation"), 2, QStringLiteral("LunchPlace"), Bind::Text,
+         QStringLiteral("Please enter the Restaruant Name")},
+        dayField(2),
+    };
 }
 
-// --- Loading and showing ---
-
-void MainMenu::LoadFields()
+QList<TabSpec> MainMenu::logTabs()
 {
-    const int remembered = gintCurrentTab;
-    try {
-        QString position;
-        for (int tab = 0; tab <= 2; ++tab) {
-            gintCurrentTab = tab;
-            auto rs = std::make_unique<Recordset>();
-            bool open = true;
-            try {
-                rs->Open(QLatin1String(kLogSource[tab]), gcnnMaster, adOpenKeyset,
-                         adLockOptimistic);
-            } catch (const VbError &e) {
-                if (e.number != vberr::ObjectClosed)
-                    throw;
-                open = false;
-            }
-            logSlot(tab) = std::move(rs);
-            Recordset *log = logSlot(tab).get();
-            // A log that cannot be read (the database is not open) shows as an empty one.
-            if (!open || log->EOF_()) {
-                gintEditMode[std::size_t(tab)] = EditNoRecords;
-                glngRecordCount[std::size_t(tab)] = 0;
-                glngRecordNumber[std::size_t(tab)] = 0;
-                continue;
-            }
-            log->MoveFirst();
-            DataControl(daLoad, log, tab);
-            position = DataControl(daLast, log, tab);
-            rtnStatusMessage(this, position);
-            DisplayFields(tab);
-        }
-        gintCurrentTab = remembered;
-        rtnStatusMessage(this, position);
-        DisplayFields(gintCurrentTab);
-    } catch (const VbError &e) {
-        gintCurrentTab = remembered;
-        UnexpectedError(QStringLiteral("MainMenu:LoadFields"), e);
+    QList<TabSpec> tabs;
+    for (const LogDef &log : logs())
+        tabs.append({QStringLiteral("SELECT * From ") + QLatin1String(log.table) +
+                         QStringLiteral(" ORDER BY ") + QLatin1String(log.order),
+                     log.recordset});
+    return tabs;
+}
+
+Recordset *MainMenu::logRecordset(int tab)
+{
+    return tab >= 0 && tab < logs().size() ? logs()[tab].recordset->get() : nullptr;
+}
+
+void MainMenu::buildWeeklyGrids()
+{
+    // The weekly grids stand below the entry frames on the tabs.
+    auto *tabs = control(QStringLiteral("SSTab1")).as<TabControlWidget>();
+    for (int tab = 0; tab < logs().size(); ++tab) {
+        const LogDef &log = logs()[tab];
+        auto *grid = new WeeklyGrid(tabs->page(tab));
+        grid->setObjectName(QLatin1String(log.grid));
+        grid->setCaption(QLatin1String(log.gridCaption));
+        grid->setColumns(log.gridColumns);
+        grid->setGeometry(twipsToPixels(120), twipsToPixels(log.gridTop), twipsToPixels(9255),
+                          twipsToPixels(log.gridHeight));
+        grid->setVisible(false);
+        addControl(ControlKind::DataGrid, QLatin1String(log.grid), -1, grid);
     }
 }
 
-void MainMenu::DisplayFields(int tab)
+WeeklyGrid *MainMenu::weeklyGrid(int tab) const
 {
-    try {
-        setMousePointer(vbHourglass);
-        ClearFormFields(*this, tab);
-        int &mode = gintEditMode.at(std::size_t(tab));
-        if (tab >= 0 && tab <= 2 && mode != EditNoRecords) {
-            Recordset *rs = logRecordset(tab);
-            bool copied = false;
-            // The fields are filled with the tab viewing, so that nothing marks the record changed
-            // and the completing fields show what is stored.
-            const int held = mode;
-            mode = EditViewing;
-            try {
-                if (!hasRow(rs))
-                    throw VbError(vberr::NoCurrentRecord, errorText(vberr::NoCurrentRecord));
-                auto put = [&](const char *field, const char *column, const char *pattern,
-                               int index = -1) {
-                    const Variant v = rs->value(QLatin1String(column));
-                    if (v.isNull() || v.isEmpty())
-                        return; // a Null leaves the field empty
-                    ctl(QLatin1String(field), index)
-                        .setText(pattern ? Format(v, QLatin1String(pattern)) : v.str());
-                };
-                switch (tab) {
-                case 0:
-                    put("txtDateTime", "Date", "MM/DD/YYYY");
-                    put("txtStartTime", "StartTime", "HH:MM");
-                    put("txtEndTime", "EndTime", "HH:MM");
-                    gintResponse = SetComboElement(ctl(QStringLiteral("cboClient")),
-                                                   rs->value(QStringLiteral("ClientID")), 0);
-                    gintResponse = SetComboElement(ctl(QStringLiteral("cboProject")),
-                                                   rs->value(QStringLiteral("ProjectID")), 0);
-                    put("txtActivity", "Activity", nullptr);
-                    put("txtDay", "Date", "DDDD", 0);
-                    break;
-                case 1:
-                    put("txtDateMileage", "Date", "MM/DD/YYYY");
-                    put("txtBeginMileage", "StartMileage", "#0.0");
-                    put("txtEndMileage", "EndMileage", "#0.0");
-                    put("txtDestination", "Destination", nullptr);
-                    put("txtBusinessPurpose", "BusinessPurpose", nullptr);
-                    put("txtDay", "Date", "DDDD", 1);
-                    break;
-                default:
-                    put("txtDateMeal", "Date", "MM/DD/YYYY");
-                    put("txtMealCost", "Lunch$", "$#,##0.00;($#,##0.00)");
-                    put("txtMealPurpose", "MealPurpose", nullptr);
-                    put("txtMealLocation", "LunchPlace", nullptr);
-                    put("txtDay", "Date", "DDDD", 2);
-                    break;
-                }
-                copied = true;
-            } catch (const VbError &e) {
-                mode = held;
-                if (e.number != vberr::NoCurrentRecord || mode != EditAdding)
-                    throw;
-                mode = EditNoRecords;
-            }
-            if (copied) {
-                // A row without a date has no week: its grid stays as it was.
-                const QString date = ctl(QLatin1String(kDateField[tab])).Text();
-                if (!date.isEmpty()) {
-                    SetWeekDates(Variant(date));
-                    refreshGrid(tab);
-                }
-                mode = EditViewing;
-            }
+    if (tab < 0 || tab >= logs().size())
+        return nullptr;
+    return control(QLatin1String(logs()[tab].grid)).as<WeeklyGrid>();
+}
+
+// --- What a display adds: the week of the entry and its grid ---
+
+void MainMenu::recordDisplayed(int tab, bool shown)
+{
+    if (shown && tab >= 0 && tab < logs().size()) {
+        // A row without a date has no week: its grid stays as it was.
+        const QString date = ctl(QLatin1String(logs()[tab].dateField)).Text();
+        if (!date.isEmpty()) {
+            SetWeekDates(Variant(date));
+            refreshGrid(tab);
         }
-        SetToolbarState(*this, false, tab);
-        EnableDisableFormFields(*this, false, tab, false);
-        rtnShowRecordPosition(*this, tab);
-        update();
-        setMousePointer(vbDefault);
-        // One Tab keystroke to the active window.
-        if (QWidget *w = QApplication::focusWidget();
-            w && w->window() == this && isActiveWindow()) {
-            QKeyEvent tabKey(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QCoreApplication::sendEvent(w, &tabKey);
-        }
-    } catch (const VbError &e) {
-        UnexpectedError(QStringLiteral("MainMenu:DisplayFields"), e);
+    }
+    update();
+    // One Tab keystroke to the active window.
+    if (QWidget *w = QApplication::focusWidget(); w && w->window() == this && isActiveWindow()) {
+        QKeyEvent tabKey(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &tabKey);
     }
 }
 
@@ -253,9 +356,14 @@ void MainMenu::SetWeekDates(const Variant &date)
 
 void MainMenu::refreshGrid(int tab)
 {
+    const LogDef &log = logs()[tab];
     WeeklyGrid *grid = weeklyGrid(tab);
+    const QString sql = QLatin1String(log.weekSelect) + QStringLiteral("WHERE Date >= ") +
+                        dateLiteral(gdteReportDates[0]) + QStringLiteral(" AND Date <= ") +
+                        dateLiteral(gdteReportDates[1]) + QLatin1Char(' ') +
+                        QLatin1String(log.weekOrder);
     Recordset rs;
-    rs.Open(weekSql(tab), gcnnMaster, adOpenStatic, adLockReadOnly);
+    rs.Open(sql, gcnnMaster, adOpenStatic, adLockReadOnly);
     if (rs.EOF_() || !isVisible()) {
         rs.Close();
         grid->setRows({});
@@ -263,28 +371,25 @@ void MainMenu::refreshGrid(int tab)
         return;
     }
     QList<QStringList> rows;
-    while (!rs.EOF_()) {
-        rows.append(gridRow(tab, rs));
-        rs.MoveNext();
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        QStringList row;
+        for (const GridCell &cell : log.gridRow)
+            row << shown(rs.value(QLatin1String(cell.column)), cell.pattern);
+        rows.append(row);
     }
     rs.Close();
     grid->setRows(rows);
     grid->setVisible(true);
 }
 
-void MainMenu::RecordData(int move)
+// --- What an activation refreshes before the logs are read again ---
+
+void MainMenu::reloadStarting()
 {
-    try {
-        setMousePointer(vbDefault);
-        if (!rtnAbandonChanges(*this, gintCurrentTab, QString()))
-            return;
-        const QString text = DataControl(move, logRecordset(gintCurrentTab), gintCurrentTab);
-        if (!text.isEmpty())
-            DisplayFields(gintCurrentTab);
-        rtnStatusMessage(this, text);
-    } catch (const VbError &e) {
-        UnexpectedError(QStringLiteral("MainMenu: RecordData"), e);
-    }
+    LoadComboLists();
+    const QString today = Format(Variant(Date()), QStringLiteral("MM/DD/YYYY"));
+    for (int i = 1; i <= 3; ++i)
+        mstrLastDate[std::size_t(i)] = today;
 }
 
 void MainMenu::LoadComboLists()
@@ -303,289 +408,97 @@ void MainMenu::LoadComboLists()
                      ctl(QStringLiteral("lstMealPurpose")));
 }
 
-// --- The record commands ---
+// --- What a new entry starts with ---
 
-void MainMenu::mnuNew_Click()
+void MainMenu::newRecordDefaults(int tab)
 {
-    const int tab = gintCurrentTab;
-    try {
-        if (!rtnAbandonChanges(*this, tab, QString()))
-            return;
-        ClearFormFields(*this, tab);
-        gintEditMode.at(std::size_t(tab)) = EditAdding;
-        EnableDisableFormFields(*this, true, tab, false);
-        Recordset *rs = logRecordset(tab);
-        // Each of these steps is skipped when the log has no current row.
-        auto step = [](auto f) {
-            try {
-                f();
-            } catch (const VbError &e) {
-                if (e.number != kDataAccessError && e.number != vberr::NoCurrentRecord)
-                    throw;
-            }
-        };
-        step([&] {
-            if (hasRow(rs))
-                gvarBookmark.at(std::size_t(tab)) = rs->Bookmark();
-        });
-        if (tab == 1) {
-            step([&] {
-                if (!hasRow(rs))
-                    return;
-                const Variant end = rs->value(QStringLiteral("EndMileage"));
-                if (!end.isNull() && !end.isEmpty())
-                    ctl(QStringLiteral("txtBeginMileage"))
-                        .setText(Format(end, QStringLiteral("#0.0")));
-            });
-        }
-        ctl(QLatin1String(kDateField[tab])).setText(mstrLastDate.at(std::size_t(tab + 1)));
-        focusField(QLatin1String(kDateField[tab]));
-    } catch (const VbError &e) {
-        UnexpectedError(QStringLiteral("MainMenu:mnuNew_Click"), e);
-    }
-}
-
-void MainMenu::mnuModify_Click()
-{
-    const int tab = gintCurrentTab;
-    try {
-        if (!rtnAbandonChanges(*this, tab, QString()))
-            return;
-        gintEditMode.at(std::size_t(tab)) = EditModifying;
-        EnableDisableFormFields(*this, true, tab, false);
+    if (tab < 0 || tab >= logs().size())
+        return;
+    const LogDef &log = logs()[tab];
+    // Each step is skipped when the log has no current row.
+    auto step = [](auto f) {
         try {
-            Recordset *rs = logRecordset(tab);
-            if (hasRow(rs))
-                gvarBookmark.at(std::size_t(tab)) = rs->Bookmark();
+            f();
         } catch (const VbError &e) {
             if (e.number != kDataAccessError && e.number != vberr::NoCurrentRecord)
                 throw;
         }
-        focusField(QLatin1String(kDateField[tab]));
-    } catch (const VbError &e) {
-        UnexpectedError(QStringLiteral("MainMenu:mnuModify_Click"), e);
-    }
-}
-
-void MainMenu::focusField(const QString &name)
-{
-    try {
-        ctl(name).SetFocus();
-    } catch (const VbError &e) {
-        if (e.number != vberr::InvalidProcedureCall)
-            throw;
-    }
-}
-
-void MainMenu::refuse(const QString &message, const QString &field)
-{
-    gstrMsg = message;
-    gintResponse = MsgBox(gstrMsg, vbOKOnly + vbExclamation, gstrMsgTitle);
-    if (!field.isEmpty())
-        focusField(field);
-}
-
-bool MainMenu::saveCheck(int tab)
-{
-    if (tab == 0) {
-        // The times are compared as times: the field rules have not run when Save is clicked
-        // without leaving the field, so the texts may not be in their "HH:MM" form yet.
-        Control &start = ctl(QStringLiteral("txtStartTime"));
-        Control &end = ctl(QStringLiteral("txtEndTime"));
-        const QString order = QStringLiteral("End Time must be greater than Start Time");
-        if (start.Text().isEmpty() || end.Text().isEmpty()) {
-            refuse(order, QStringLiteral("txtStartTime"));
-            return false;
-        }
-        VbDate startTime, endTime;
-        if (!ParseTimeField(start.Text(), startTime)) {
-            refuse(QStringLiteral("Please enter a valid Start Time (HH:MM)"),
-                   QStringLiteral("txtStartTime"));
-            return false;
-        }
-        if (!ParseTimeField(end.Text(), endTime)) {
-            refuse(QStringLiteral("Please enter a valid End Time (HH:MM)"),
-                   QStringLiteral("txtEndTime"));
-            return false;
-        }
-        start.setText(Format(Variant(startTime), QStringLiteral("HH:MM")));
-        end.setText(Format(Variant(endTime), QStringLiteral("HH:MM")));
-        if (!(startTime < endTime)) {
-            refuse(order, QStringLiteral("txtStartTime"));
-            return false;
-        }
-    } else if (tab == 1) {
-        if (Val(ctl(QStringLiteral("txtBeginMileage")).Text()) >=
-            Val(ctl(QStringLiteral("txtEndMileage")).Text())) {
-            refuse(QStringLiteral("End Mileage must be greater than Start Mileage"),
-                   QStringLiteral("txtBeginMileage"));
-            return false;
-        }
-    }
-    return true;
-}
-
-void MainMenu::mnuSave_Click()
-{
-    const int tab = gintCurrentTab;
-    const int mode = gintEditMode.at(std::size_t(tab));
-    if (mode != EditModifying && mode != EditAdding)
-        return;
-    if (!saveCheck(tab))
-        return;
-    if (!ValidFields(*this, tab))
-        return;
-    UpdateFields();
-}
-
-bool MainMenu::UpdateFields()
-{
-    const int tab = gintCurrentTab;
-    const bool adding = gintEditMode.at(std::size_t(tab)) == EditAdding;
-    auto textOf = [this](const char *name) { return ctl(QLatin1String(name)).Text(); };
-    auto textOrNull = [&](const char *name) {
-        const QString t = textOf(name);
-        return t.isEmpty() ? Variant::null() : Variant(t);
     };
+    if (log.carriedColumn) {
+        step([&] {
+            Recordset *rs = logRecordset(tab);
+            if (!rs || rs->State() != adStateOpen || rs->BOF() || rs->EOF_())
+                return;
+            const Variant value = rs->value(QLatin1String(log.carriedColumn));
+            if (!value.isNull() && !value.isEmpty())
+                ctl(QLatin1String(log.carriedField))
+                    .setText(Format(value, QLatin1String(log.carriedPattern)));
+        });
+    }
+    ctl(QLatin1String(log.dateField)).setText(mstrLastDate.at(std::size_t(tab + 1)));
+}
 
-    // Every value is converted before anything is written; one that does not convert is refused.
-    QList<QPair<QString, Variant>> columns;
-    VbDate date;
-    if (!ParseDateField(textOf(kDateField[tab]), date)) {
-        refuse(QStringLiteral("Please enter a valid Date (MM/DD/YYYY)"),
-               QLatin1String(kDateField[tab]));
+// --- Saving ---
+
+bool MainMenu::windowChecks(int tab)
+{
+    if (tab < 0 || tab >= logs().size() || !logs()[tab].check)
+        return true;
+    return (this->*logs()[tab].check)();
+}
+
+bool MainMenu::checkTimes()
+{
+    // The times are compared as times: the field rules have not run when Save is clicked without
+    // leaving the field, so the texts may not be in their "HH:MM" form yet.
+    Control &start = ctl(QStringLiteral("txtStartTime"));
+    Control &end = ctl(QStringLiteral("txtEndTime"));
+    const QString order = QStringLiteral("End Time must be greater than Start Time");
+    if (start.Text().isEmpty() || end.Text().isEmpty()) {
+        refuse(order, &start);
         return false;
     }
-    columns.append({QStringLiteral("Date"), Variant(date)});
-    switch (tab) {
-    case 0: {
-        VbDate start, end;
-        if (!ParseTimeField(textOf("txtStartTime"), start)) {
-            refuse(QStringLiteral("Please enter a valid Start Time (HH:MM)"),
-                   QStringLiteral("txtStartTime"));
-            return false;
-        }
-        if (!ParseTimeField(textOf("txtEndTime"), end)) {
-            refuse(QStringLiteral("Please enter a valid End Time (HH:MM)"),
-                   QStringLiteral("txtEndTime"));
-            return false;
-        }
-        auto id = [this](const char *combo) {
-            const Variant v = GetComboValue(ctl(QLatin1String(combo)));
-            return v.isEmpty() ? Variant::null() : v;
-        };
-        columns.append({QStringLiteral("StartTime"), Variant(start)});
-        columns.append({QStringLiteral("EndTime"), Variant(end)});
-        columns.append({QStringLiteral("ClientID"), id("cboClient")});
-        columns.append({QStringLiteral("ProjectID"), id("cboProject")});
-        columns.append({QStringLiteral("Activity"), textOrNull("txtActivity")});
-        break;
-    }
-    case 1: {
-        double begin = 0, end = 0;
-        if (!ParseReadingField(textOf("txtBeginMileage"), begin)) {
-            refuse(QStringLiteral("Please enter the Beginning Mileage as a number"),
-                   QStringLiteral("txtBeginMileage"));
-            return false;
-        }
-        if (!ParseReadingField(textOf("txtEndMileage"), end)) {
-            refuse(QStringLiteral("Please enter the End Mileage as a number"),
-                   QStringLiteral("txtEndMileage"));
-            return false;
-        }
-        columns.append({QStringLiteral("StartMileage"), Variant(begin)});
-        columns.append({QStringLiteral("EndMileage"), Variant(end)});
-        columns.append({QStringLiteral("Destination"), textOrNull("txtDestination")});
-        columns.append({QStringLiteral("BusinessPurpose"), textOrNull("txtBusinessPurpose")});
-        break;
-    }
-    default: {
-        Variant cost = Variant::null();
-        if (!textOf("txtMealCost").trimmed().isEmpty()) {
-            VbCurrency amount;
-            if (!ParseMealCost(textOf("txtMealCost"), amount)) {
-                refuse(QStringLiteral("Please enter the Cost of Meal as an amount, such as 12.50"),
-                       QStringLiteral("txtMealCost"));
-                return false;
-            }
-            cost = Variant(amount);
-        }
-        columns.append({QStringLiteral("Lunch$"), cost});
-        columns.append({QStringLiteral("MealPurpose"), textOrNull("txtMealPurpose")});
-        columns.append({QStringLiteral("LunchPlace"), textOrNull("txtMealLocation")});
-        break;
-    }
-    }
-
-    Recordset *rs = logRecordset(tab);
-    try {
-        if (!rs || rs->State() != adStateOpen)
-            raiseError(vberr::ObjectClosed);
-        if (adding) {
-            rs->AddNew();
-            mstrLastDate.at(std::size_t(tab + 1)) =
-                Format(Variant(date), QStringLiteral("MM/DD/YYYY"));
-        }
-        for (const auto &[column, value] : columns)
-            rs->Fields(column).setValue(value);
-        rs->Update();
-    } catch (const VbError &e) {
-        // The entry stays as typed, in its edit mode, and nothing of it is kept in the log.
-        try {
-            if (rs && rs->State() == adStateOpen && rs->EditMode())
-                rs->CancelUpdate();
-        } catch (const VbError &) {
-        }
-        if (isDuplicate(e)) {
-            refuse(QStringLiteral("A record for this date and time has already been entered"),
-                   QLatin1String(kDateField[tab]));
-        } else {
-            WriteLog(QStringLiteral("MainMenu:UpdateFields: ") + e.description);
-            refuse(QStringLiteral("The entry could not be saved:") + vbCrLf + e.description,
-                   QLatin1String(kDateField[tab]));
-        }
+    VbDate startTime, endTime;
+    if (!ParseTimeField(start.Text(), startTime)) {
+        refuse(QStringLiteral("Please enter a valid Start Time (HH:MM)"), &start);
         return false;
     }
-    try {
-        if (adding)
-            ++glngRecordCount.at(std::size_t(tab));
-        // The written row is current: its place is the record number.
-        const long position = rs->AbsolutePosition();
-        if (position > 0)
-            glngRecordNumber.at(std::size_t(tab)) = position;
-        Sleep(500);
-        DisplayFields(tab);
-    } catch (const VbError &e) {
-        UnexpectedError(QStringLiteral("MainMenu:UpdateFields"), e);
+    if (!ParseTimeField(end.Text(), endTime)) {
+        refuse(QStringLiteral("Please enter a valid End Time (HH:MM)"), &end);
+        return false;
+    }
+    start.setText(Format(Variant(startTime), QStringLiteral("HH:MM")));
+    end.setText(Format(Variant(endTime), QStringLiteral("HH:MM")));
+    if (!(startTime < endTime)) {
+        refuse(order, &start);
+        return false;
     }
     return true;
 }
 
-void MainMenu::mnuCancel_Click()
+bool MainMenu::checkReadings()
 {
-    const int tab = gintCurrentTab;
-    try {
-        if (!rtnAbandonChanges(*this, tab, QString()))
-            return;
-        Recordset *rs = logRecordset(tab);
-        if (!rs || rs->State() != adStateOpen || rs->RecordCount() < 1)
-            gintEditMode.at(std::size_t(tab)) = EditNoRecords;
-        DisplayFields(tab);
-    } catch (const VbError &e) {
-        UnexpectedError(QStringLiteral("MainMenu:mnuCancel_Click"), e);
+    Control &begin = ctl(QStringLiteral("txtBeginMileage"));
+    if (Val(begin.Text()) >= Val(ctl(QStringLiteral("txtEndMileage")).Text())) {
+        refuse(QStringLiteral("End Mileage must be greater than Start Mileage"), &begin);
+        return false;
     }
+    return true;
 }
 
-void MainMenu::mnuDelete_Click()
+void MainMenu::rowWriting(int tab, bool adding)
 {
-    const int tab = gintCurrentTab;
-    try {
-        rtnDeleteRecord(logRecordset(tab), tab, QString());
-        DisplayFields(tab);
-        rtnShowRecordPosition(*this, tab);
-    } catch (const VbError &e) {
-        UnexpectedError(QStringLiteral("MainMenu:mnuDelete_Click"), e);
-    }
+    // The next New proposes the date of the entry added last, also when the database refuses it.
+    VbDate date;
+    if (adding && tab >= 0 && tab < logs().size() &&
+        ParseDateField(ctl(QLatin1String(logs()[tab].dateField)).Text(), date))
+        mstrLastDate.at(std::size_t(tab + 1)) = Format(Variant(date), QStringLiteral("MM/DD/YYYY"));
+}
+
+void MainMenu::afterSave(int tab)
+{
+    Sleep(500);
+    RecordWindow::afterSave(tab);
 }
 
 } // namespace zentrak

@@ -317,7 +317,7 @@ TEST_F(EntryHelpersTest, IdListsAreSetAndReadById)
 TEST_F(EntryHelpersTest, SetComboElementOnATabOutsideTheEditStateIsAnUnexpectedError)
 {
     Control &client = frmEntry::instance().c("cboClient");
-    EXPECT_EQ(endCodeOf([&] { SetComboElement(client, Variant(1), 9); }), 1);
+    EXPECT_EQ(endCodeOf([&] { SetComboElement(client, Variant(1), kMaxTabs); }), 1);
     ASSERT_FALSE(boxes.shown.isEmpty());
     EXPECT_TRUE(boxes.shown[0].prompt.startsWith(
         QStringLiteral("Unexpected Error in SetComboElement\r\n")));

@@ -67,7 +67,8 @@ inline RecordWindowSpec peopleSpec()
         {"txtCity", 1, "City", Bind::Text, "Please enter the City"},
     };
     // clang-format on
-    s.tabSources = {QStringLiteral("SELECT * FROM People"), QStringLiteral("SELECT * FROM Places")};
+    s.tabs = {TabSpec{QStringLiteral("SELECT * FROM People")},
+              TabSpec{QStringLiteral("SELECT * FROM Places")}};
     return s;
 }
 

@@ -638,9 +638,19 @@ void Control::setValue(const Variant &v)
         cb->setCheckState(n == 1 ? Qt::Checked : n == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
         return;
     }
-    case ControlKind::OptionButton:
-        as<QRadioButton>()->setChecked(v.toBool());
+    case ControlKind::OptionButton: {
+        auto *rb = as<QRadioButton>();
+        if (!v.toBool() && rb->isChecked() && rb->autoExclusive()) {
+            // An exclusive button cannot be unchecked in its group; a cleared record clears the
+            // whole group, so exclusivity is off for that moment.
+            rb->setAutoExclusive(false);
+            rb->setChecked(false);
+            rb->setAutoExclusive(true);
+        } else {
+            rb->setChecked(v.toBool());
+        }
         return;
+    }
     case ControlKind::CommandButton:
         if (v.toBool())
             as<QAbstractButton>()->click();
@@ -871,12 +881,41 @@ void Control::Move(int left, int top, int width, int height)
 
 // --- Focus ---
 
+namespace {
+// True when the widget and its window are shown, and only a page of a tab control that is not in
+// front hides it.
+bool onHiddenTabPage(const QWidget *w)
+{
+    const QWidget *top = w->window();
+    if (!top || !top->isVisible() || w->isHidden())
+        return false;
+    bool page = false;
+    for (const QWidget *a = w->parentWidget(); a && a != top; a = a->parentWidget()) {
+        if (!a->isHidden())
+            continue;
+        bool isPage = false;
+        for (const QWidget *p = a->parentWidget(); p && p != top && !isPage; p = p->parentWidget())
+            if (auto *tabs = qobject_cast<const TabControlWidget *>(p))
+                for (int t = 0; t < tabs->count() && !isPage; ++t)
+                    isPage = tabs->page(t) == a;
+        if (!isPage)
+            return false;
+        page = true;
+    }
+    return page;
+}
+} // namespace
+
 void Control::SetFocus()
 {
     QWidget *w = widget();
     if (!w || in(m_kind, {ControlKind::Label, ControlKind::Frame, ControlKind::Image,
                           ControlKind::Timer, ControlKind::Menu, ControlKind::ImageList}))
         unsupported();
+    // A field on a tab page that is not in front cannot take the focus; the move is skipped, as
+    // for a field that is not shown, and the page stays where the user left it.
+    if (w->isEnabled() && onHiddenTabPage(w))
+        return;
     if (!w->isVisible() || !w->isEnabled())
         throw VbError(vberr::InvalidProcedureCall, errorText(vberr::InvalidProcedureCall),
                       displayName());

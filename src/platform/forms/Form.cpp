@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zentrak {
@@ -115,13 +116,45 @@ public:
     }
     static void activated(Form *f)
     {
-        if (!f || f == g_active || f->m_unloading)
+        // A window hidden meanwhile is not activated by an activation that arrives late.
+        if (!f || f == g_active || f->m_unloading || !f->isVisible())
             return;
         QPointer<Form> previous = g_active;
         g_active = f;
+        history().removeAll(QPointer<Form>(f));
+        history().removeAll(QPointer<Form>());
+        history().prepend(f);
         if (previous)
             previous->raiseDeactivate();
         f->raiseActivate();
+    }
+    // The active window has gone. The window system activates the window below it at once, and
+    // the program must not be left without an active window meanwhile: an activation that arrived
+    // later (when the user clicks back into the window, or never, without a window manager) would
+    // run in the middle of whatever command comes next, such as another window's load. So the
+    // window that was active before becomes active again as soon as the running handler is done,
+    // unless another window has been activated by then or is being unloaded with the rest.
+    static void activatePrevious(Form *gone)
+    {
+        QPointer<Form> hidden(gone);
+        QTimer::singleShot(0, qApp, [hidden] {
+            if (g_active)
+                return;
+            for (const QPointer<Form> &f : history()) {
+                if (!f || f == hidden || f->m_unloading || !f->isVisible())
+                    continue;
+                f->activateWindow();
+                activated(f.data());
+                return;
+            }
+        });
+    }
+
+private:
+    static QList<QPointer<Form>> &history()
+    {
+        static QList<QPointer<Form>> list;
+        return list;
     }
 };
 
@@ -211,8 +244,10 @@ void Form::Hide()
     hide();
     if (m_modalLoop)
         m_modalLoop->quit();
-    if (g_active == this)
+    if (g_active == this) {
         g_active = nullptr;
+        FormActivationTracker::activatePrevious(this);
+    }
 }
 
 bool Form::runUnload(UnloadMode mode)

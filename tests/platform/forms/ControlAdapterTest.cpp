@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zentrak;
@@ -237,4 +238,81 @@ TEST_F(AdapterTest, ToolbarPicturesAreOurOwn32By32)
         EXPECT_EQ(p.size(), QSize(32, 32)) << i;
     }
     EXPECT_TRUE(toolbarPicture(24).isNull());
+}
+
+// Setting an option button to False clears it, also when it is the checked button of its group, so
+// a cleared record shows no choice; choosing a button afterwards still clears the other.
+TEST(OptionButtons, CanBeClearedAndStayExclusive)
+{
+    Form form(QStringLiteral("frmOptions"));
+    // clang-format off
+    buildControls(form, {{"fraType", ControlKind::Frame, "Type", 120, 120, 3000, 900},
+                         {"optType(0)", ControlKind::OptionButton, "Dollars", 120, 240, 1200, 255, "fraType"},
+                         {"optType(1)", ControlKind::OptionButton, "Hours", 1440, 240, 1200, 255, "fraType"}});
+    // clang-format on
+    form.Show();
+    Control &dollars = form.control("optType", 0);
+    Control &hours = form.control("optType", 1);
+    struct Step
+    {
+        Control *button;
+        bool value;
+        bool dollarsAfter, hoursAfter;
+    };
+    const Step steps[] = {
+        {&dollars, true, true, false}, {&hours, true, false, true},
+        {&hours, false, false, false}, {&dollars, false, false, false},
+        {&dollars, true, true, false}, {&dollars, false, false, false},
+        {&hours, true, false, true},   {&dollars, true, true, false},
+    };
+    int n = 0;
+    for (const Step &s : steps) {
+        s.button->setValue(Variant(s.value));
+        EXPECT_EQ(dollars.Value().toBool(), s.dollarsAfter) << "step " << n;
+        EXPECT_EQ(hours.Value().toBool(), s.hoursAfter) << "step " << n;
+        ++n;
+    }
+    // The user's own click keeps the group exclusive after a clearing.
+    hours.setValue(Variant(false));
+    dollars.setValue(Variant(false));
+    QTest::mouseClick(hours.widget(), Qt::LeftButton);
+    QTest::mouseClick(dollars.widget(), Qt::LeftButton);
+    EXPECT_TRUE(dollars.Value().toBool());
+    EXPECT_FALSE(hours.Value().toBool());
+}
+
+// A field on a tab page that is not in front cannot take the focus: the move is skipped without an
+// error and the page stays. A field hidden by its own flag or disabled still raises 5.
+TEST_F(AdapterTest, FocusOnAPageNotInFrontIsSkipped)
+{
+    form->Show();
+    Control &onTwo = form->control("txtOnTwo");
+    form->control("txtName").SetFocus();
+    struct Case
+    {
+        const char *what;
+        bool ownFlag, enabled;
+        int tab;
+        long error;
+        bool focused;
+    };
+    const Case cases[] = {
+        {"page not in front", true, true, 0, 0, false},
+        {"hidden by its own flag", false, true, 0, 5, false},
+        {"disabled", true, false, 0, 5, false},
+        {"page in front", true, true, 1, 0, true},
+    };
+    for (const Case &c : cases) {
+        onTwo.setVisible(c.ownFlag);
+        onTwo.setEnabled(c.enabled);
+        form->control("SSTab1").setTab(c.tab);
+        if (c.tab == 0)
+            form->control("txtName").SetFocus();
+        EXPECT_EQ(errorOf([&] { onTwo.SetFocus(); }), c.error) << c.what;
+        EXPECT_EQ(onTwo.hasFocus(), c.focused) << c.what;
+        EXPECT_EQ(form->control("SSTab1").Tab(), c.tab) << c.what;
+        if (!c.focused) {
+            EXPECT_TRUE(form->control("txtName").hasFocus()) << c.what;
+        }
+    }
 }

@@ -258,3 +258,47 @@ TEST(FormEvents, ActivateOnlyBetweenTheProgramsOwnWindows)
     QApplication::setActiveWindow(&a);
     EXPECT_EQ(log, QStringList({"frmB_Deactivate", "frmA_Activate"}));
 }
+
+// When the active window goes, the window that was active before it is active again once the
+// running handler is done, as the window system does at once: an activation that the window system
+// delivers later (when the user clicks back into it) runs nothing in the middle of the next
+// command. A window hidden meanwhile or unloaded with the rest is passed over.
+TEST(FormEvents, TheWindowActiveBeforeIsActiveAgainWhenTheActiveOneGoes)
+{
+    enum Then { Nothing, HideA, UnloadA };
+    struct Case
+    {
+        const char *what;
+        Then then;
+        bool aActive;
+    };
+    const Case cases[] = {
+        {"the active window unloaded", Nothing, true},
+        {"the window before hidden too", HideA, false},
+        {"the window before unloaded with it", UnloadA, false},
+    };
+    for (const Case &c : cases) {
+        QStringList log;
+        QPointer<ActivationForm> a = new ActivationForm("frmA", log);
+        QPointer<ActivationForm> b = new ActivationForm("frmB", log);
+        a->Show();
+        b->Show();
+        log.clear();
+        b->Unload();
+        if (c.then == HideA)
+            a->Hide();
+        else if (c.then == UnloadA)
+            a->Unload();
+        flushDeletes();
+        EXPECT_EQ(log, c.aActive ? QStringList{"frmA_Activate"} : QStringList{}) << c.what;
+        EXPECT_EQ(Form::activeForm(), c.aActive ? a.data() : nullptr) << c.what;
+        if (a && a->isVisible()) {
+            QApplication::setActiveWindow(a);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(log, QStringList{"frmA_Activate"}) << c.what << ": activated once";
+        }
+        delete a.data();
+        delete b.data();
+        flushDeletes();
+    }
+}
