@@ -1,27 +1,55 @@
-// The weekly time sheet from a ten-year dataset to PDF: one week, and a year of weekly sheets.
-// Each row shows the time of a whole run (the query, the layout, the PDF) per page beside the time
-// of the bare queries the run makes (the week's rows and the hours used to date of each project).
+// The weekly time sheet to PDF on one, five and ten years of data: one week, and a year of weekly
+// sheets (one run and one file per week, as the chooser makes them), each against its floor in the
+// same process, in turns.
+//
+// The floor of a run is bare code doing the same job: the week's rows through the SQLCipher C API
+// with the same SQL, the hours used to date of each project read once per run and summed week by
+// week, and a bare QPdfWriter drawing, on as many pages, the same texts in the same places as the
+// program's pages hold: in one font (the least a file can embed, and the floor the other report
+// benchmarks use), and in the fonts of the program's pages (the same fonts embedded as in the
+// program's file). The texts are taken from a run made before the timing, so the floor does no
+// layout at all.
+//
+// Two more tables compare the sheet's queries alone against the same SQL statements through the C
+// API (the hours used re-read from each project's history for every page, as the program does
+// now): first the rows read into recordsets with every field visited (the data layer alone), then
+// the queries as the program makes them (the data layer and the code around it: the report rows,
+// the time arithmetic).
+//
+//   bench_reports [--years 1,5,10] [--runs N] [--queries-only]
 
 #include "BenchData.h"
+#include "Paired.h"
 
 #include "core/Globals.h"
-#include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
+#include "logic/ReportQueries.h"
 #include "logic/ReportServices.h"
+#include "platform/data/Recordset.h"
+#include "platform/data/SqlText.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/vb/Pause.h"
 #include "reports/modPrintReports.h"
 #include "reports/rptTimeSheet3.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDir>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSet>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <stdexcept>
 
 using namespace zentrak;
+using namespace zentrak::bench;
 
 namespace {
 
@@ -32,38 +60,32 @@ public:
     int show(const QString &, int, const QString &) override { return vbOK; }
 };
 
-bench::Dataset g_data;
+volatile double g_sink = 0;
 
-struct RunTimes
-{
-    double totalMs = 0;
-    double queryMs = 0;
-    int pages = 0;
-};
+// ---- the program ----
 
-// One weekly time sheet as the builder makes it, to a PDF file.
-void printWeek(const QDate &sunday, const QString &pdfFile, RunTimes &times)
+// One weekly time sheet as the builder makes it, to a PDF file; returns its pages.
+int printWeek(const QDate &sunday, const QString &pdfFile, DisplayList *keep = nullptr)
 {
     const QDate monday = sunday.addDays(-6);
     gdteReportDates[0] = toVbDate(monday);
     gdteReportDates[1] = toVbDate(sunday);
-    QElapsedTimer clock;
-    clock.start();
     rptTimeSheet3 sheet;
-    sheet.control(QStringLiteral("lblReportHeader")).setCaption(QStringLiteral("Weekly Time Sheet"));
+    sheet.control(QStringLiteral("lblReportHeader"))
+        .setCaption(QStringLiteral("Weekly Time Sheet"));
     sheet.dataControl().setSource(OpenReportRows(BuildReportQuery(3, monday, sunday)));
     PdfExport pdf;
     pdf.setFileName(pdfFile);
     pdf.exportReport(sheet);
-    times.totalMs += double(clock.nsecsElapsed()) / 1e6;
-    times.pages += sheet.pageCount();
+    if (keep)
+        *keep = sheet.displayList();
+    return sheet.pageCount();
 }
 
-// The same week's bare queries: its rows, and the minutes worked to date of each of its projects.
-void queryWeek(const QDate &sunday, RunTimes &times)
+// The sheet's queries through the data layer: the week's rows, and the minutes worked to date of
+// each of its projects.
+void queryWeek(const QDate &sunday)
 {
-    QElapsedTimer clock;
-    clock.start();
     auto rows = OpenReportRows(BuildReportQuery(3, sunday.addDays(-6), sunday));
     QSet<QPair<long, long>> projects;
     for (rows->moveFirst(); !rows->eof(); rows->moveNext())
@@ -72,58 +94,353 @@ void queryWeek(const QDate &sunday, RunTimes &times)
     double minutes = 0;
     for (const auto &p : projects)
         minutes += reportServices().GetMinutesWorked(p.first, p.second, Variant(sunday));
-    benchmark::DoNotOptimize(minutes);
-    times.queryMs += double(clock.nsecsElapsed()) / 1e6;
+    g_sink = g_sink + minutes;
 }
 
-void report(benchmark::State &state, const RunTimes &t, int iterations)
+// The same statements through the data layer alone: the rows read into recordsets and every field
+// of them visited.
+const QString kMinutesSql = QStringLiteral("SELECT Date, StartTime, EndTime From TimeLog WHERE "
+                                           "ClientID = ? AND ProjectID = ? AND Date <= ? "
+                                           "ORDER BY Date, StartTime");
+
+int minuteOfDay(const Variant &time)
 {
-    const double n = std::max(1, iterations);
-    state.counters["pages"] = double(t.pages) / n;
-    state.counters["ms_per_page"] = t.pages ? t.totalMs / t.pages : 0;
-    state.counters["query_ms_per_page"] = t.pages ? t.queryMs / t.pages : 0;
-    state.counters["run_ms"] = t.totalMs / n;
-    state.counters["query_ms"] = t.queryMs / n;
-    state.counters["query_share_%"] = t.totalMs > 0 ? 100.0 * t.queryMs / t.totalMs : 0;
+    return time.isNull() ? 0 : int(std::lround(time.toDate().serial * 86400.0)) / 60;
 }
 
-void BM_WeeklyTimeSheet(benchmark::State &state)
+void queryWeekThroughDataLayer(const QDate &sunday)
 {
-    const QDate sunday(2020, 6, 14);
-    const QString file = g_data.programDir + QStringLiteral("week.pdf");
-    RunTimes times;
-    int iterations = 0;
-    for (auto _ : state) {
-        RunTimes one;
-        printWeek(sunday, file, one);
-        queryWeek(sunday, one);
-        state.SetIterationTime(one.totalMs / 1000.0);
-        times.totalMs += one.totalMs;
-        times.queryMs += one.queryMs;
-        times.pages += one.pages;
-        ++iterations;
-    }
-    report(state, times, iterations);
-}
-
-void BM_YearOfWeeklyTimeSheets(benchmark::State &state)
-{
-    const QString file = g_data.programDir + QStringLiteral("year.pdf");
-    RunTimes times;
-    int iterations = 0;
-    for (auto _ : state) {
-        RunTimes one;
-        for (QDate sunday(2020, 1, 5); sunday.year() == 2020; sunday = sunday.addDays(7)) {
-            printWeek(sunday, file, one);
-            queryWeek(sunday, one);
+    const ReportQuery q = BuildReportQuery(3, sunday.addDays(-6), sunday);
+    Recordset rows;
+    rows.Open(q.sql, gcnnMaster, adOpenStatic, adLockReadOnly, q.params);
+    const int client = rows.fieldIndex(QStringLiteral("ClientID"));
+    const int project = rows.fieldIndex(QStringLiteral("ProjectID"));
+    const int n = rows.FieldCount();
+    QSet<QPair<int, int>> projects;
+    double sum = 0;
+    for (; !rows.EOF_(); rows.MoveNext()) {
+        for (int i = 0; i < n; ++i) {
+            const Variant v = rows.Fields(i).Value();
+            sum += v.isString() ? double(v.toString().size()) : 0.0;
         }
-        state.SetIterationTime(one.totalMs / 1000.0);
-        times.totalMs += one.totalMs;
-        times.queryMs += one.queryMs;
-        times.pages += one.pages;
-        ++iterations;
+        projects.insert({int(rows.Fields(client).Value().toLong()),
+                         int(rows.Fields(project).Value().toLong())});
     }
-    report(state, times, iterations);
+    for (const auto &p : projects) {
+        Recordset history;
+        history.Open(kMinutesSql, gcnnMaster, adOpenStatic, adLockReadOnly,
+                     {Variant(p.first), Variant(p.second), Variant(sunday)});
+        for (; !history.EOF_(); history.MoveNext())
+            sum += minuteOfDay(history.Fields(2).Value()) - minuteOfDay(history.Fields(1).Value());
+    }
+    g_sink = g_sink + sum;
+}
+
+// ---- the floor ----
+
+struct Text
+{
+    QRectF box;
+    int flags = 0;
+    int font = 0;
+    QString text;
+};
+
+// What the bare drawing puts on each page of a week's file.
+struct WeekPages
+{
+    QPageLayout layout;
+    std::vector<QFont> fonts;
+    std::vector<std::vector<Text>> pages;
+};
+
+WeekPages textsOf(const DisplayList &list)
+{
+    WeekPages w;
+    const int width = list.landscape ? list.pageHeight : list.pageWidth;
+    const int height = list.landscape ? list.pageWidth : list.pageHeight;
+    w.layout =
+        QPageLayout(QPageSize(QSize(width / 20, height / 20), QString(), QPageSize::FuzzyMatch),
+                    list.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                    QPageLayout::Point);
+    for (const ReportFont &f : list.fonts) {
+        QFont font(f.name == QLatin1String("Courier New") ? QStringLiteral("Liberation Mono")
+                   : f.name == QLatin1String("Arial")     ? QStringLiteral("Liberation Sans")
+                                                          : QStringLiteral("Liberation Serif"));
+        font.setPixelSize(std::max(1, qRound(f.size * 20.0)));
+        font.setWeight(QFont::Weight(std::clamp(f.weight, 100, 900)));
+        w.fonts.push_back(font);
+    }
+    for (const DisplayPage &page : list.pages) {
+        std::vector<Text> texts;
+        for (const DisplayItem &it : page.items) {
+            if (it.kind != DisplayItem::Kind::Text && it.kind != DisplayItem::Kind::PageCount)
+                continue;
+            int flags = Qt::AlignTop | Qt::TextDontClip;
+            flags |= it.align == TextAlign::Right    ? Qt::AlignRight
+                     : it.align == TextAlign::Center ? Qt::AlignHCenter
+                                                     : Qt::AlignLeft;
+            if (it.wrap)
+                flags |= Qt::TextWordWrap;
+            texts.push_back(
+                {QRectF(it.box), flags, std::max(0, it.font),
+                 it.kind == DisplayItem::Kind::PageCount ? QStringLiteral("1") : it.text});
+        }
+        w.pages.push_back(std::move(texts));
+    }
+    return w;
+}
+
+// The texts in the fonts of the program's pages, or all in one font (the cheapest file to write:
+// one font to embed).
+void drawBare(const WeekPages &w, const QString &file, bool oneFont)
+{
+    QPdfWriter writer(file);
+    writer.setResolution(1440);
+    writer.setPageLayout(w.layout);
+    QPainter p(&writer);
+    QFont single(QStringLiteral("Liberation Sans"));
+    single.setPixelSize(200);
+    if (oneFont)
+        p.setFont(single);
+    for (std::size_t i = 0; i < w.pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        for (const Text &t : w.pages[i]) {
+            if (!oneFont)
+                p.setFont(w.fonts[std::size_t(t.font)]);
+            p.drawText(t.box, t.flags, t.text);
+        }
+    }
+}
+
+int minuteOfDay(const unsigned char *hhmmss)
+{
+    if (!hhmmss)
+        return 0;
+    return ((hhmmss[0] - '0') * 10 + (hhmmss[1] - '0')) * 60 + (hhmmss[3] - '0') * 10 +
+           (hhmmss[4] - '0');
+}
+
+class BareSheets
+{
+public:
+    explicit BareSheets(const QString &file)
+    {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open the dataset");
+        m_weekSql = translateSql(BuildReportQuery(3, QDate(2024, 1, 1), QDate(2024, 1, 7)).sql,
+                                 SqlDialect{})
+                        .toUtf8();
+        m_weekStmt = prepare(m_weekSql);
+        m_historyStmt = prepare("SELECT Date, StartTime, EndTime FROM TimeLog WHERE ClientID = ? "
+                                "AND ProjectID = ? AND Date <= ? ORDER BY Date, StartTime");
+    }
+    ~BareSheets()
+    {
+        sqlite3_finalize(m_weekStmt);
+        sqlite3_finalize(m_historyStmt);
+        sqlite3_close(m_db);
+    }
+
+    struct Row
+    {
+        QString client, project, activity, accountManager, po;
+        QByteArray date;
+        int clientId = 0, projectId = 0, minutes = 0;
+        double credit = 0, projectHours = 0;
+    };
+
+    // The week's rows (the same SQL as the sheet).
+    std::vector<Row> week(const QDate &sunday)
+    {
+        const QByteArray from = sunday.addDays(-6).toString(Qt::ISODate).toUtf8();
+        const QByteArray to = sunday.toString(Qt::ISODate).toUtf8();
+        sqlite3_bind_text(m_weekStmt, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_weekStmt, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+        std::vector<Row> rows;
+        while (sqlite3_step(m_weekStmt) == SQLITE_ROW) {
+            Row r;
+            r.client = text(m_weekStmt, 0);
+            r.project = text(m_weekStmt, 1);
+            r.date = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(m_weekStmt, 2)));
+            r.clientId = sqlite3_column_int(m_weekStmt, 3);
+            r.minutes = minuteOfDay(sqlite3_column_text(m_weekStmt, 5)) -
+                        minuteOfDay(sqlite3_column_text(m_weekStmt, 4));
+            r.activity = text(m_weekStmt, 6);
+            r.credit = sqlite3_column_double(m_weekStmt, 7);
+            r.projectHours = sqlite3_column_double(m_weekStmt, 8);
+            r.accountManager = text(m_weekStmt, 9);
+            r.projectId = sqlite3_column_int(m_weekStmt, 10);
+            r.po = text(m_weekStmt, 11);
+            rows.push_back(std::move(r));
+        }
+        sqlite3_reset(m_weekStmt);
+        return rows;
+    }
+
+    // A project's entries up to a day: (date, minutes) in date order.
+    std::vector<std::pair<QByteArray, int>> history(int client, int project, const QDate &upTo)
+    {
+        const QByteArray to = upTo.toString(Qt::ISODate).toUtf8();
+        sqlite3_bind_int(m_historyStmt, 1, client);
+        sqlite3_bind_int(m_historyStmt, 2, project);
+        sqlite3_bind_text(m_historyStmt, 3, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+        std::vector<std::pair<QByteArray, int>> entries;
+        while (sqlite3_step(m_historyStmt) == SQLITE_ROW)
+            entries.emplace_back(
+                QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(m_historyStmt, 0))),
+                minuteOfDay(sqlite3_column_text(m_historyStmt, 2)) -
+                    minuteOfDay(sqlite3_column_text(m_historyStmt, 1)));
+        sqlite3_reset(m_historyStmt);
+        return entries;
+    }
+
+    // The minutes to date summed over a project's whole history, as the program's queries do now.
+    double minutesWorked(int client, int project, const QDate &upTo)
+    {
+        double sum = 0;
+        for (const auto &e : history(client, project, upTo))
+            sum += e.second;
+        return sum;
+    }
+
+private:
+    sqlite3_stmt *prepare(const char *sql)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        return stmt;
+    }
+    static QString text(sqlite3_stmt *stmt, int i)
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                 sqlite3_column_bytes(stmt, i));
+    }
+
+    sqlite3 *m_db = nullptr;
+    QByteArray m_weekSql;
+    sqlite3_stmt *m_weekStmt = nullptr;
+    sqlite3_stmt *m_historyStmt = nullptr;
+};
+
+// A run of weekly sheets the bare way: the weeks' rows, each project's history read once and
+// summed week by week, the pages drawn.
+void bareRun(BareSheets &bare, const std::vector<QDate> &sundays,
+             const std::vector<WeekPages> &pages, const QString &file, bool oneFont)
+{
+    std::vector<std::vector<BareSheets::Row>> weeks;
+    std::map<std::pair<int, int>, std::vector<std::pair<QByteArray, int>>> histories;
+    for (const QDate &sunday : sundays) {
+        weeks.push_back(bare.week(sunday));
+        for (const auto &r : weeks.back())
+            histories[{r.clientId, r.projectId}];
+    }
+    for (auto &[key, entries] : histories)
+        entries = bare.history(key.first, key.second, sundays.back());
+    std::map<std::pair<int, int>, std::pair<std::size_t, double>> used; // read so far, minutes
+    for (std::size_t w = 0; w < sundays.size(); ++w) {
+        const QByteArray upTo = sundays[w].toString(Qt::ISODate).toUtf8();
+        double sum = 0;
+        for (const auto &r : weeks[w]) {
+            const auto key = std::make_pair(r.clientId, r.projectId);
+            const auto &entries = histories[key];
+            auto &[next, minutes] = used[key];
+            while (next < entries.size() && entries[next].first <= upTo)
+                minutes += entries[next++].second;
+            sum += minutes + r.minutes;
+        }
+        g_sink = g_sink + sum;
+        drawBare(pages[w], file, oneFont);
+    }
+}
+
+// ---- the runs ----
+
+struct Run
+{
+    const char *name;
+    std::vector<QDate> sundays;
+};
+
+void sheetCases(const Dataset &d, const std::vector<Run> &cases, int runs)
+{
+    gstrAppPath = d.programDir;
+    gstrConnectString = d.connectString;
+    gcnnMaster.Open(gstrConnectString);
+    BareSheets bare(d.masterFile);
+    const QString programFile = d.programDir + QStringLiteral("sheet.pdf");
+    const QString floorFile = d.programDir + QStringLiteral("bare.pdf");
+
+    for (const Run &run : cases) {
+        std::vector<WeekPages> pages;
+        int pageCount = 0;
+        std::size_t texts = 0;
+        for (const QDate &sunday : run.sundays) {
+            DisplayList list;
+            pageCount += printWeek(sunday, programFile, &list);
+            pages.push_back(textsOf(list));
+            for (const auto &p : pages.back().pages)
+                texts += p.size();
+        }
+        const auto program = [&] {
+            for (const QDate &sunday : run.sundays)
+                printWeek(sunday, programFile);
+        };
+        const std::string name = std::to_string(d.years) + " years, " + run.name;
+        for (const bool oneFont : {true, false}) {
+            const Paired p = pairRuns(
+                runs, program, [&] { bareRun(bare, run.sundays, pages, floorFile, oneFont); });
+            printRow(name + (oneFont ? ", one font" : ", page fonts"), p);
+            std::printf("%-40s %d pages, %.1f texts a page: %.2f ms a page (floor %.2f)\n", "",
+                        pageCount, pageCount ? double(texts) / pageCount : 0.0,
+                        pageCount ? p.programWallMs / pageCount : 0.0,
+                        pageCount ? p.floorWallMs / pageCount : 0.0);
+        }
+    }
+    gcnnMaster.Close();
+}
+
+// The bare side of the query comparisons: the week's rows, then each project's minutes to date
+// from its whole history, as the program's queries read them now.
+void bareQueries(BareSheets &bare, const std::vector<QDate> &sundays)
+{
+    for (const QDate &sunday : sundays) {
+        const auto rows = bare.week(sunday);
+        QSet<QPair<int, int>> projects;
+        double sum = 0;
+        for (const auto &r : rows) {
+            projects.insert({r.clientId, r.projectId});
+            sum += r.client.size() + r.project.size() + r.activity.size();
+        }
+        for (const auto &pr : projects)
+            sum += bare.minutesWorked(pr.first, pr.second, sunday);
+        g_sink = g_sink + sum;
+    }
+}
+
+void queryCases(const Dataset &d, const std::vector<Run> &cases, int runs, bool alone)
+{
+    gstrConnectString = d.connectString;
+    gcnnMaster.Open(gstrConnectString);
+    BareSheets bare(d.masterFile);
+    for (const Run &run : cases) {
+        const Paired p = pairRuns(
+            runs,
+            [&] {
+                for (const QDate &sunday : run.sundays) {
+                    if (alone)
+                        queryWeekThroughDataLayer(sunday);
+                    else
+                        queryWeek(sunday);
+                }
+            },
+            [&] { bareQueries(bare, run.sundays); });
+        printRow(std::to_string(d.years) + " years, " + run.name, p);
+    }
+    gcnnMaster.Close();
 }
 
 } // namespace
@@ -133,37 +450,54 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    std::vector<int> years{1, 5, 10};
+    int runs = 9;
+    bool sheets = true;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--years") && i + 1 < args.size())
+            years = parseYears(args[++i]);
+        else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+            runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--queries-only"))
+            sheets = false;
+    }
 
-    QTemporaryDir dir;
-    QElapsedTimer clock;
-    clock.start();
-    g_data = bench::makeTenYearDataset(dir.path());
-    std::printf("Dataset: %d clients, %d projects, %d time entries from %s to %s (%.1f s to make)\n",
-                g_data.clients, g_data.projects, g_data.entries,
-                qPrintable(g_data.first.toString(Qt::ISODate)),
-                qPrintable(g_data.last.toString(Qt::ISODate)), double(clock.elapsed()) / 1000.0);
-
-    gstrAppPath = g_data.programDir;
     gstrExeName = QStringLiteral("Zentrak");
     gstrAppTitle = QStringLiteral("Zentrak");
     gintReportOutput = 2;
     setPauseScale(0.0);
     SilentBoxes boxes;
     setMessageBoxService(&boxes);
-    gstrConnectString = g_data.connectString;
-    gcnnMaster.Open(gstrConnectString);
 
-    benchmark::RegisterBenchmark("WeeklyTimeSheet/one_week", BM_WeeklyTimeSheet)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("WeeklyTimeSheet/year_of_weeks", BM_YearOfWeeklyTimeSheets)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // Weeks of the last year, which every dataset holds.
+    std::vector<Run> cases{{"one week", {QDate(2024, 6, 16)}}, {"a year of weeks", {}}};
+    for (QDate sunday(2024, 1, 7); sunday.year() == 2024; sunday = sunday.addDays(7))
+        cases[1].sundays.push_back(sunday);
 
-    gcnnMaster.Close();
+    QTemporaryDir dir;
+    std::vector<Dataset> sets;
+    for (int y : years) {
+        const QString folder = dir.filePath(QStringLiteral("y%1").arg(y));
+        QDir().mkpath(folder);
+        sets.push_back(makeDataset(folder, y));
+        std::printf("%2d years: %d time entries from %s to %s\n", y, sets.back().entries,
+                    qPrintable(sets.back().first.toString(Qt::ISODate)),
+                    qPrintable(sets.back().last.toString(Qt::ISODate)));
+    }
+
+    if (sheets) {
+        printHeader("Weekly time sheet to PDF against bare queries and bare drawing");
+        for (const Dataset &d : sets)
+            sheetCases(d, cases, runs);
+    }
+    printHeader("The weekly sheet's queries through the data layer alone, against the C API");
+    for (const Dataset &d : sets)
+        queryCases(d, cases, runs, true);
+    printHeader("The weekly sheet's queries as the program makes them, against the C API");
+    for (const Dataset &d : sets)
+        queryCases(d, cases, runs, false);
+
     setMessageBoxService(nullptr);
     return 0;
 }

@@ -250,6 +250,13 @@ public:
         out.columns.clear();
         out.cells.clear();
         SQLHSTMT h = prepare(sql);
+        // The statement is kept for the next run of the same text: its cursor is closed however
+        // this run ends, also when a value cannot be read.
+        struct CloseCursor
+        {
+            SQLHSTMT h;
+            ~CloseCursor() { SQLFreeStmt(h, SQL_CLOSE); }
+        } closeCursor{h};
         std::deque<ParamBuffer> buffers;
         bindAll(h, params, {}, buffers);
         SQLRETURN rc = SQLExecute(h);
@@ -268,9 +275,9 @@ public:
             if (!ok(rc))
                 fail(h);
             for (SQLSMALLINT i = 0; i < n; ++i)
-                out.cells.push_back(readCell(h, i + 1, out.columns[i].kind, types[i]));
+                out.cells.emplace_made(
+                    [&] { return readCell(h, i + 1, out.columns[i].kind, types[i]); });
         }
-        SQLFreeStmt(h, SQL_CLOSE);
     }
 
     void beginTrans() override
@@ -772,10 +779,10 @@ private:
             SQL_DATE_STRUCT d{};
             if (!ok(SQLGetData(h, i, SQL_C_TYPE_DATE, &d, sizeof(d), &ind)))
                 fail(h);
-            const QDate date(d.year, d.month, d.day);
-            if (ind == SQL_NULL_DATA || !date.isValid())
+            VbDate v;
+            if (ind == SQL_NULL_DATA || !serialOfDay(d.year, d.month, d.day, 0, 0, 0, v))
                 return Variant::null();
-            return Variant(toVbDate(date));
+            return Variant(v);
         }
         case ColumnKind::Time: {
             SQL_TIME_STRUCT t{};
@@ -783,16 +790,19 @@ private:
                 fail(h);
             if (ind == SQL_NULL_DATA)
                 return Variant::null();
-            return Variant(toVbDate(QDate(1899, 12, 30), QTime(t.hour % 24, t.minute, t.second)));
+            VbDate v;
+            serialOfDay(1899, 12, 30, t.hour % 24, t.minute, t.second, v);
+            return Variant(v);
         }
         case ColumnKind::DateTime: {
             SQL_TIMESTAMP_STRUCT s{};
             if (!ok(SQLGetData(h, i, SQL_C_TYPE_TIMESTAMP, &s, sizeof(s), &ind)))
                 fail(h);
-            const QDate date(s.year, s.month, s.day);
-            if (ind == SQL_NULL_DATA || !date.isValid())
+            VbDate v;
+            if (ind == SQL_NULL_DATA ||
+                !serialOfDay(s.year, s.month, s.day, s.hour, s.minute, s.second, v))
                 return Variant::null();
-            return Variant(toVbDate(date, QTime(s.hour, s.minute, s.second)));
+            return Variant(v);
         }
         case ColumnKind::Text:
         case ColumnKind::Memo:

@@ -3,12 +3,15 @@
 // The engine behind a Connection: a database file (SQLCipher) or a server (ODBC). Internal to the
 // data layer; the program talks to Connection and Recordset.
 
+#include "platform/data/CellStore.h"
 #include "platform/data/ColumnType.h"
 #include "platform/data/ConnectionString.h"
 #include "platform/data/SqlText.h"
 #include "platform/vb/Variant.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -20,14 +23,16 @@ namespace zentrak {
 struct QueryResult
 {
     std::vector<ColumnInfo> columns;
-    std::vector<Variant> cells;
+    CellStore cells;
     std::size_t rowCount() const { return columns.empty() ? 0 : cells.size() / columns.size(); }
 };
 
 // How the rows of a table are found again.
 struct RowIdentity
 {
-    bool rowid = false;  // SQLite's rowid
+    bool rowid = false; // SQLite's rowid
+    QString
+        rowidColumn; // the table's column that is the rowid itself (INTEGER PRIMARY KEY), if any
     QStringList columns; // else the key columns; none: the table's rows cannot be told apart
     bool empty() const { return !rowid && columns.isEmpty(); }
     int count() const { return rowid ? 1 : int(columns.size()); }
@@ -40,7 +45,19 @@ public:
 
     virtual bool isServer() const = 0;
     virtual SqlDialect dialect() const = 0;
-    QString translate(const QString &sql) const { return translateSql(sql, dialect()); }
+    // The engine's SQL for the program's text, remembered: the same text comes back for every
+    // page of a report and every row of a loop.
+    QString translate(const QString &sql) const
+    {
+        const auto it = m_translated.constFind(sql);
+        if (it != m_translated.cend())
+            return *it;
+        if (m_translated.size() >= 512)
+            m_translated.clear();
+        const QString engineSql = translateSql(sql, dialect());
+        m_translated.insert(sql, engineSql);
+        return engineSql;
+    }
     // A name quoted for the engine's own SQL.
     virtual QString quoteName(const QString &name) const = 0;
 
@@ -67,6 +84,20 @@ public:
     // count only rows whose values changed, so no change must be checked against the row's
     // presence.
     virtual bool countsMatchedRows() const = 0;
+
+    // Program SQL whose select list was found not to read its table's rowid column, so its rows are
+    // read with a hidden copy of the rowid from the start.
+    bool identityOutsideSelect(const QString &sql) const { return m_identityOutside.contains(sql); }
+    void rememberIdentityOutsideSelect(const QString &sql) const
+    {
+        if (m_identityOutside.size() >= 512)
+            m_identityOutside.clear();
+        m_identityOutside.insert(sql);
+    }
+
+private:
+    mutable QHash<QString, QString> m_translated;
+    mutable QSet<QString> m_identityOutside;
 };
 
 // Opens the engine for a parsed connection string; the same string gives the same engine while

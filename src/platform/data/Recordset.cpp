@@ -28,11 +28,14 @@ struct Recordset::Impl
     std::vector<ColumnInfo> columns; // the visible columns
     int visible = 0;
     int width = 0; // visible columns plus the hidden identity columns after them
+    // A visible column that holds each row's rowid itself (an INTEGER PRIMARY KEY read by the
+    // select list), so that no hidden column repeats it; -1 when the identity is hidden.
+    int identityColumn = -1;
     QString table;
     RowIdentity identity;
     bool hasIdentity = false;
 
-    std::vector<Variant> cells;
+    CellStore cells;
     std::vector<char> deleted;
     long rows = 0;
     long live = 0;
@@ -92,9 +95,19 @@ struct Recordset::Impl
 
     int indexOf(const QString &rawName) const
     {
-        const QString name = unbracket(rawName);
+        // Callers name columns once per row and field: a name without blanks or brackets around
+        // it is looked up as it is, and text is compared only where the lengths agree.
+        const bool plain = !rawName.isEmpty() && !rawName.front().isSpace() &&
+                           !rawName.back().isSpace() && rawName.front() != QLatin1Char('[') &&
+                           rawName.front() != QLatin1Char('`');
+        return plain ? indexOfName(rawName) : indexOfName(unbracket(rawName));
+    }
+    int indexOfName(const QString &name) const
+    {
         for (int i = 0; i < visible; ++i) {
-            if (columns[std::size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+            const QString &column = columns[std::size_t(i)].name;
+            if (column.size() == name.size() &&
+                (column == name || column.compare(name, Qt::CaseInsensitive) == 0))
                 return i;
         }
         // "Table.Column" names the column.
@@ -112,9 +125,11 @@ struct Recordset::Impl
     void load()
     {
         Provider &p = provider();
-        const SimpleSelect ss = analyzeSelect(sql);
+        // A read-only recordset never writes a row back, so it need not know how to find one.
+        const SimpleSelect ss = updatable ? analyzeSelect(sql) : SimpleSelect();
         identity = RowIdentity();
         table.clear();
+        identityColumn = -1;
         QString text = sql;
         if (ss.simple) {
             table = unbracket(ss.table);
@@ -136,16 +151,40 @@ struct Recordset::Impl
             }
         }
         QueryResult r;
-        try {
-            p.query(p.translate(text), params, r);
-        } catch (const VbError &e) {
-            rethrowFor(dao, e);
+        auto run = [&](const QString &source) {
+            try {
+                p.query(p.translate(source), params, r);
+            } catch (const VbError &e) {
+                rethrowFor(dao, e);
+            }
+        };
+        // Where the rowid is a column of the table and the select list reads it ("SELECT *" of a
+        // log), the rows are read without a hidden copy of it. The rows are read again with the
+        // hidden column only when the select list turns out not to hold it, and that is remembered.
+        const bool ownColumnFirst = text != sql && identity.rowid &&
+                                    !identity.rowidColumn.isEmpty() &&
+                                    !p.identityOutsideSelect(sql);
+        run(ownColumnFirst ? sql : text);
+        if (ownColumnFirst) {
+            for (std::size_t i = 0; i < r.columns.size(); ++i) {
+                const ColumnInfo &c = r.columns[i];
+                if (c.baseTable.compare(table, Qt::CaseInsensitive) == 0 &&
+                    c.baseColumn.compare(identity.rowidColumn, Qt::CaseInsensitive) == 0) {
+                    identityColumn = int(i);
+                    break;
+                }
+            }
+            if (identityColumn < 0) {
+                p.rememberIdentityOutsideSelect(sql);
+                run(text);
+            }
         }
-        const int hidden = identity.empty() ? 0 : identity.count();
+        const int hidden = identity.empty() || identityColumn >= 0 ? 0 : identity.count();
         width = int(r.columns.size());
         visible = width - hidden;
-        columns.assign(r.columns.begin(), r.columns.begin() + visible);
-        hasIdentity = hidden > 0;
+        columns.assign(std::make_move_iterator(r.columns.begin()),
+                       std::make_move_iterator(r.columns.begin() + visible));
+        hasIdentity = hidden > 0 || identityColumn >= 0;
         // A driver that does not name the base column of a result: a column named like one of the
         // table's is that column.
         if (hasIdentity && std::any_of(columns.begin(), columns.end(), [](const ColumnInfo &c) {
@@ -236,6 +275,8 @@ struct Recordset::Impl
 
     QList<Variant> identityOf(long row) const
     {
+        if (identityColumn >= 0)
+            return {cell(row, identityColumn)};
         QList<Variant> values;
         for (int k = visible; k < width; ++k)
             values << cell(row, k);
@@ -344,7 +385,7 @@ struct Recordset::Impl
             const QList<Variant> id = p.insertedIdentity(table, identity, given);
             if (id.size() == identity.count()) {
                 for (int k = 0; k < id.size(); ++k)
-                    row[std::size_t(visible + k)] = id[k];
+                    row[std::size_t(identityColumn >= 0 ? identityColumn : visible + k)] = id[k];
                 QStringList select;
                 std::vector<int> targets;
                 for (int i = 0; i < visible; ++i) {
@@ -368,12 +409,14 @@ struct Recordset::Impl
             } else {
                 for (int k = visible; k < width; ++k)
                     row[std::size_t(k)] = Variant::null();
+                if (identityColumn >= 0)
+                    row[std::size_t(identityColumn)] = Variant::null();
             }
         } catch (const VbError &e) {
             rethrowFor(dao, e);
         }
-        cells.insert(cells.end(), std::make_move_iterator(row.begin()),
-                     std::make_move_iterator(row.end()));
+        for (auto &v : row)
+            cells.emplace_back(std::move(v));
         deleted.push_back(0);
         cur = rows;
         ++rows;

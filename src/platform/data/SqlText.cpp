@@ -68,6 +68,39 @@ template <typename Ch> int digitsAt(const Ch *p, qsizetype n, qsizetype pos, int
     return v;
 }
 
+// Days from 12/30/1899 to a valid day of the proleptic Gregorian calendar (QDate's), computed
+// directly: every date and time cell read from a file passes here.
+qint64 daysFromVbEpoch(int y, int m, int d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468 + 25569; // 1/1/1970 is day 25569
+}
+
+bool validDay(int y, int m, int d)
+{
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y == 0 || m < 1 || m > 12 || d < 1)
+        return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+bool validTime(int h, int mi, int s)
+{
+    return h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 && s < 60;
+}
+
+// The same arithmetic as toVbDate(QDate, QTime), so a value reads back bit for bit.
+VbDate serialOf(qint64 day, int h, int mi, int s)
+{
+    const int ms = ((h * 60 + mi) * 60 + s) * 1000;
+    return VbDate::fromLinearDays(double(day) + ms / 86400000.0);
+}
+
 template <typename Ch> bool parseIso(const Ch *p, qsizetype n, VbDate &out)
 {
     bool ok = true;
@@ -76,13 +109,11 @@ template <typename Ch> bool parseIso(const Ch *p, qsizetype n, VbDate &out)
         const int y = digitsAt(p, n, 0, 4, ok);
         const int mo = digitsAt(p, n, 5, 2, ok);
         const int d = digitsAt(p, n, 8, 2, ok);
-        if (!ok)
+        if (!ok || !validDay(y, mo, d))
             return false;
-        const QDate date(y, mo, d);
-        if (!date.isValid())
-            return false;
+        const qint64 day = daysFromVbEpoch(y, mo, d);
         if (n == 10) {
-            out = toVbDate(date);
+            out = serialOf(day, 0, 0, 0);
             return true;
         }
         if ((at(10) != ' ' && at(10) != 'T') || n < 16 || at(13) != ':')
@@ -102,12 +133,9 @@ template <typename Ch> bool parseIso(const Ch *p, qsizetype n, VbDate &out)
             while (rest < n && at(rest) >= '0' && at(rest) <= '9')
                 ++rest;
         }
-        if (rest != n)
+        if (rest != n || !validTime(h, mi, se))
             return false;
-        const QTime time(h, mi, se);
-        if (!time.isValid())
-            return false;
-        out = toVbDate(date, time);
+        out = serialOf(day, h, mi, se);
         return true;
     }
     if ((n == 5 || n == 8) && at(2) == ':') {
@@ -119,12 +147,9 @@ template <typename Ch> bool parseIso(const Ch *p, qsizetype n, VbDate &out)
                 return false;
             se = digitsAt(p, n, 6, 2, ok);
         }
-        if (!ok)
+        if (!ok || !validTime(h, mi, se))
             return false;
-        const QTime time(h, mi, se);
-        if (!time.isValid())
-            return false;
-        out = toVbDate(QDate(1899, 12, 30), time);
+        out = serialOf(0, h, mi, se);
         return true;
     }
     return false;
@@ -371,32 +396,109 @@ QString unbracket(const QString &name)
     return s;
 }
 
+namespace {
+
+char *putDigits(char *out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+char *putDate(char *out, const VbDateParts &p)
+{
+    out = putDigits(out, p.year, 4);
+    *out++ = '-';
+    out = putDigits(out, p.month, 2);
+    *out++ = '-';
+    return putDigits(out, p.day, 2);
+}
+
+char *putTime(char *out, const VbDateParts &p)
+{
+    out = putDigits(out, p.hour, 2);
+    *out++ = ':';
+    out = putDigits(out, p.minute, 2);
+    *out++ = ':';
+    return putDigits(out, p.second, 2);
+}
+
+QString isoString(VbDate d, IsoForm form)
+{
+    char buf[kIsoTextRoom];
+    return QString::fromLatin1(buf, isoText(d, form, buf));
+}
+
+} // namespace
+
+int isoText(VbDate d, IsoForm form, char *out)
+{
+    // One split gives the day and the time of day, the time rounded to the second as it is shown
+    // (a time that rounds up to midnight belongs to the next day).
+    const VbDateParts p = splitVbDate(d);
+    if (form == IsoForm::ForValue) {
+        if (std::trunc(d.serial) == 0.0)
+            form = IsoForm::Time;
+        else if (p.secondsOfDay() == 0)
+            form = IsoForm::Date;
+        else
+            form = IsoForm::DateTime;
+    }
+    char *end = out;
+    switch (form) {
+    case IsoForm::Date:
+        end = putDate(out, p);
+        break;
+    case IsoForm::Time:
+        end = putTime(out, p);
+        break;
+    default:
+        end = putDate(out, p);
+        *end++ = ' ';
+        end = putTime(end, p);
+        break;
+    }
+    return int(end - out);
+}
+
 QString isoDateText(VbDate d)
 {
-    const QDate date = vbDateToQDate(d);
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
+    return isoString(d, IsoForm::Date);
 }
 
 QString isoTimeText(VbDate d)
 {
-    return vbDateToQTime(d).toString(QStringLiteral("HH:mm:ss"));
+    return isoString(d, IsoForm::Time);
 }
 
 QString isoDateTimeText(VbDate d)
 {
-    return isoDateText(d) + QLatin1Char(' ') + isoTimeText(d);
+    return isoString(d, IsoForm::DateTime);
 }
 
 QString isoTextForValue(VbDate d)
 {
-    if (std::trunc(d.serial) == 0.0)
-        return isoTimeText(d);
-    if (vbDateToQTime(d) == QTime(0, 0))
-        return isoDateText(d);
-    return isoDateTimeText(d);
+    return isoString(d, IsoForm::ForValue);
+}
+
+bool serialOfDay(int year, int month, int day, int hour, int minute, int second, VbDate &out)
+{
+    const bool timeExists = validTime(hour, minute, second);
+    if (year < 1) {
+        // Before the common era the calendar's own reckoning decides (never in stored rows).
+        const QDate date(year, month, day);
+        if (!date.isValid())
+            return false;
+        out = toVbDate(date, timeExists ? QTime(hour, minute, second) : QTime());
+        return true;
+    }
+    if (!validDay(year, month, day))
+        return false;
+    out = timeExists ? serialOf(daysFromVbEpoch(year, month, day), hour, minute, second)
+                     : serialOf(daysFromVbEpoch(year, month, day), 0, 0, 0);
+    return true;
 }
 
 bool parseIsoDateTime(QStringView text, VbDate &out)

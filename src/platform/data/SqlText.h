@@ -38,6 +38,14 @@ QString isoDateTimeText(VbDate d); // YYYY-MM-DD HH:MM:SS
 // The form a Date value takes when nothing says which part the column keeps: a serial without a
 // day is a time, one without a time a date, else both.
 QString isoTextForValue(VbDate d);
+// The same forms written as Latin-1 into `out` (room for kIsoTextRoom characters, no terminating
+// NUL); returns the length. Raises 6 for a date outside 1/1/100 .. 12/31/9999.
+enum class IsoForm { Date, Time, DateTime, ForValue };
+constexpr int kIsoTextRoom = 19;
+int isoText(VbDate d, IsoForm form, char *out);
+// The serial of a calendar day with a time of day added, as toVbDate(QDate, QTime) gives it
+// (a time that does not exist adds nothing); false when there is no such day.
+bool serialOfDay(int year, int month, int day, int hour, int minute, int second, VbDate &out);
 // Reads "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]" (also with "T") or "HH:MM[:SS]".
 bool parseIsoDateTime(QStringView text, VbDate &out);
 bool parseIsoDateTime(const char *text, qsizetype length, VbDate &out);

@@ -12,12 +12,31 @@
 #include <QHash>
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace zentrak {
 
 namespace {
 
 const char kHeader[] = "SQLite format 3";
+
+// The program reads and writes its databases from one thread only, so a connection goes without
+// the engine's own mutex, which it would otherwise take about twice for every cell read.
+constexpr int kSingleThread = SQLITE_OPEN_NOMUTEX;
+
+// Once, before the engine starts: no count of the memory in use, which takes a global mutex on
+// every allocation. (Refused, and harmless, when the engine has already started.)
+void configureEngine()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
 
 QString fromUtf8(const unsigned char *text, int bytes)
 {
@@ -100,7 +119,7 @@ public:
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             for (int i = 0; i < n; ++i)
-                out.cells.push_back(readCell(stmt, i, kinds[i]));
+                out.cells.emplace_made([&] { return readCell(stmt, i, kinds[i]); });
         }
         if (rc != SQLITE_DONE)
             raiseEngineError();
@@ -150,8 +169,8 @@ public:
                            "'sqlite\\_%' ESCAPE '\\' ORDER BY name"),
             {}, r);
         QStringList names;
-        for (const auto &v : r.cells)
-            names << v.str();
+        for (std::size_t i = 0; i < r.cells.size(); ++i)
+            names << r.cells[i].str();
         return names;
     }
 
@@ -178,6 +197,19 @@ public:
 
     RowIdentity rowIdentity(const QString &table) override
     {
+        // Every editable recordset asks again: the answer is kept while the schema stays as it was
+        // (its version counts every change, made here or by another connection).
+        const int version = schemaVersion();
+        if (version != m_identitiesVersion) {
+            m_identities.clear();
+            m_identitiesVersion = version;
+        }
+        const QString key = table.toLower();
+        if (version >= 0) {
+            const auto it = m_identities.constFind(key);
+            if (it != m_identities.cend())
+                return *it;
+        }
         QueryResult r;
         query(
             QStringLiteral(
@@ -185,6 +217,22 @@ public:
             {Variant(table)}, r);
         RowIdentity id;
         id.rowid = r.rowCount() > 0;
+        if (id.rowid) {
+            // The engine names the column that is the rowid itself as the origin of "rowid".
+            const QByteArray probe =
+                QStringLiteral("SELECT rowid FROM %1").arg(quoteName(table)).toUtf8();
+            sqlite3_stmt *stmt = nullptr;
+            if (sqlite3_prepare_v2(m_db, probe.constData(), int(probe.size()), &stmt, nullptr) ==
+                    SQLITE_OK &&
+                stmt) {
+                const char *origin = sqlite3_column_origin_name(stmt, 0);
+                if (origin && qstricmp(origin, "rowid") != 0)
+                    id.rowidColumn = QString::fromUtf8(origin);
+            }
+            sqlite3_finalize(stmt);
+        }
+        if (version >= 0)
+            m_identities.insert(key, id);
         return id;
     }
 
@@ -246,6 +294,16 @@ private:
 
     void run(const QString &sql) { execute(sql, {}, {}); }
 
+    // The schema's version, or -1 when it cannot be read.
+    int schemaVersion()
+    {
+        sqlite3_stmt *stmt = prepare(QStringLiteral("PRAGMA schema_version"));
+        if (!stmt)
+            return -1;
+        Reset reset{stmt};
+        return sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    }
+
     sqlite3_stmt *prepare(const QString &sql)
     {
         auto it = m_cache.find(sql);
@@ -299,6 +357,12 @@ private:
         sqlite3_bind_text(stmt, idx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
 
+    static void bindIso(sqlite3_stmt *stmt, int idx, VbDate d, IsoForm form)
+    {
+        char text[kIsoTextRoom];
+        sqlite3_bind_text(stmt, idx, text, isoText(d, form, text), SQLITE_TRANSIENT);
+    }
+
     void bind(sqlite3_stmt *stmt, int idx, const Variant &v, ColumnKind kind)
     {
         if (v.isNull() || v.isEmpty()) {
@@ -307,11 +371,11 @@ private:
         }
         switch (kind) {
         case ColumnKind::Date:
-            return bindText(stmt, idx, isoDateText(v.toDate()));
+            return bindIso(stmt, idx, v.toDate(), IsoForm::Date);
         case ColumnKind::Time:
-            return bindText(stmt, idx, isoTimeText(v.toDate()));
+            return bindIso(stmt, idx, v.toDate(), IsoForm::Time);
         case ColumnKind::DateTime:
-            return bindText(stmt, idx, isoDateTimeText(v.toDate()));
+            return bindIso(stmt, idx, v.toDate(), IsoForm::DateTime);
         case ColumnKind::YesNo:
             sqlite3_bind_int64(stmt, idx, v.toBool() ? -1 : 0);
             return;
@@ -347,7 +411,7 @@ private:
             sqlite3_bind_double(stmt, idx, v.toDouble());
             return;
         case Variant::Type::Date:
-            return bindText(stmt, idx, isoTextForValue(v.toDate()));
+            return bindIso(stmt, idx, v.toDate(), IsoForm::ForValue);
         default:
             return bindText(stmt, idx, v.toString());
         }
@@ -366,22 +430,60 @@ private:
         return autoinc || (pk && type && qstricmp(type, "INTEGER") == 0);
     }
 
+    // What a name or declared type the engine reports reads as. Results name the same few columns
+    // again and again, so each text is converted once and then shared.
+    struct Text
+    {
+        QString text;
+        ColumnKind kind = ColumnKind::Unknown; // as a declared type
+        int size = 0;
+    };
+    struct TextHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept
+        {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using TextMap = std::unordered_map<std::string, Text, TextHash, std::equal_to<>>;
+
+    const Text &known(const char *utf8)
+    {
+        static const Text none;
+        if (!utf8)
+            return none;
+        const std::string_view key(utf8);
+        auto it = m_texts.find(key);
+        if (it == m_texts.end()) {
+            if (m_texts.size() >= 4096)
+                m_texts.clear();
+            Text t;
+            t.text = QString::fromUtf8(utf8, qsizetype(key.size()));
+            t.kind = kindFromDeclaredType(t.text, &t.size);
+            it = m_texts.emplace(std::string(key), std::move(t)).first;
+        }
+        return it->second;
+    }
+
     void describe(sqlite3_stmt *stmt, int i, ColumnInfo &c)
     {
-        c.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
-        const char *decl = sqlite3_column_decltype(stmt, i);
-        c.declType = decl ? QString::fromUtf8(decl) : QString();
-        c.kind = kindFromDeclaredType(c.declType, &c.size);
+        c.name = known(sqlite3_column_name(stmt, i)).text;
+        const Text &decl = known(sqlite3_column_decltype(stmt, i));
+        c.declType = decl.text;
+        c.kind = decl.kind;
+        c.size = decl.size;
         const char *table = sqlite3_column_table_name(stmt, i);
         const char *origin = sqlite3_column_origin_name(stmt, i);
         if (table && origin) {
-            c.baseTable = QString::fromUtf8(table);
-            c.baseColumn = QString::fromUtf8(origin);
-            auto key = c.baseTable.toLower() + QLatin1Char('\n') + c.baseColumn.toLower();
-            auto it = m_autoColumns.find(key);
+            c.baseTable = known(table).text;
+            c.baseColumn = known(origin).text;
+            // The engine names a table and column as the schema declares them.
+            m_key.assign(table).append(1, '\n').append(origin);
+            auto it = m_autoColumns.find(std::string_view(m_key));
             if (it == m_autoColumns.end())
-                it = m_autoColumns.insert(key, isAutoColumn(c.baseTable, c.baseColumn));
-            c.autoIncrement = *it;
+                it = m_autoColumns.emplace(m_key, isAutoColumn(c.baseTable, c.baseColumn)).first;
+            c.autoIncrement = it->second;
         }
     }
 
@@ -464,7 +566,11 @@ private:
     sqlite3 *m_db;
     QString m_path;
     QHash<QString, Cached> m_cache;
-    QHash<QString, bool> m_autoColumns;
+    TextMap m_texts;
+    std::unordered_map<std::string, bool, TextHash, std::equal_to<>> m_autoColumns;
+    std::string m_key;
+    QHash<QString, RowIdentity> m_identities;
+    int m_identitiesVersion = -1;
     quint64 m_tick = 0;
     int m_transLevel = 0;
 };
@@ -495,8 +601,9 @@ std::shared_ptr<Provider> openFileProvider(const QString &rawPath, const QString
     if (size == 0)
         raiseDataError(vberr::UnrecognizedFormat, path);
 
+    configureEngine();
     sqlite3 *db = nullptr;
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | kSingleThread;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         raiseDataError(vberr::CouldNotLock, path);
@@ -537,8 +644,10 @@ void createDatabaseFile(const QString &rawPath, const QString &password)
         raiseDataError(dataerr::DatabaseExists);
     if (!fi.absoluteDir().exists())
         raiseDataError(dataerr::NotAValidPath, path);
+    configureEngine();
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kSingleThread,
                         nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         raiseDataError(vberr::CouldNotLock, path);

@@ -110,20 +110,23 @@ QTime vbDateToQTime(VbDate d)
 
 // ---- Variant ----
 
-Variant::Variant(const QDate &d) : m_type(Type::Date), m_value(toVbDate(d).serial)
+static_assert(sizeof(Variant) == 32, "a cell is the type and one QString's room");
+
+Variant::Variant(const QDate &d) : m_type(Type::Date), m_words{}
 {
+    m_double = toVbDate(d).serial;
     if (!d.isValid()) {
         m_type = Type::Null;
-        m_value = std::monostate{};
+        m_int = 0;
     }
 }
 
-Variant::Variant(const QDateTime &dt)
-    : m_type(Type::Date), m_value(toVbDate(dt.date(), dt.time()).serial)
+Variant::Variant(const QDateTime &dt) : m_type(Type::Date), m_words{}
 {
+    m_double = toVbDate(dt.date(), dt.time()).serial;
     if (!dt.isValid()) {
         m_type = Type::Null;
-        m_value = std::monostate{};
+        m_int = 0;
     }
 }
 
@@ -150,20 +153,20 @@ QString Variant::toString() const
     case Type::Null:
         raiseError(vberr::InvalidUseOfNull);
     case Type::Boolean:
-        return std::get<bool>(m_value) ? QStringLiteral("True") : QStringLiteral("False");
+        return (m_int != 0) ? QStringLiteral("True") : QStringLiteral("False");
     case Type::Integer:
     case Type::Long:
-        return QString::number(std::get<std::int64_t>(m_value));
+        return QString::number(m_int);
     case Type::Single:
-        return vbNumberText(std::get<double>(m_value), 7);
+        return vbNumberText(m_double, 7);
     case Type::Double:
-        return vbNumberText(std::get<double>(m_value), 15);
+        return vbNumberText(m_double, 15);
     case Type::Currency:
-        return vbCurrencyText(VbCurrency{std::get<std::int64_t>(m_value)});
+        return vbCurrencyText(VbCurrency{m_int});
     case Type::Date:
-        return vbDateText(VbDate{std::get<double>(m_value)});
+        return vbDateText(VbDate{m_double});
     case Type::String:
-        return std::get<QString>(m_value);
+        return m_string;
     }
     return {};
 }
@@ -176,19 +179,19 @@ double Variant::toDouble() const
     case Type::Null:
         raiseError(vberr::InvalidUseOfNull);
     case Type::Boolean:
-        return std::get<bool>(m_value) ? -1.0 : 0.0;
+        return (m_int != 0) ? -1.0 : 0.0;
     case Type::Integer:
     case Type::Long:
-        return double(std::get<std::int64_t>(m_value));
+        return double(m_int);
     case Type::Currency:
-        return double(std::get<std::int64_t>(m_value)) / 10000.0;
+        return double(m_int) / 10000.0;
     case Type::Single:
     case Type::Double:
     case Type::Date:
-        return std::get<double>(m_value);
+        return m_double;
     case Type::String: {
         double v = 0;
-        if (!parseVbNumber(std::get<QString>(m_value), v))
+        if (!parseVbNumber(m_string, v))
             raiseError(vberr::TypeMismatch);
         return v;
     }
@@ -200,7 +203,7 @@ std::int64_t Variant::toLong() const
 {
     std::int64_t v;
     if (m_type == Type::Integer || m_type == Type::Long) {
-        v = std::get<std::int64_t>(m_value);
+        v = m_int;
     } else {
         double d = std::nearbyint(toDouble());
         if (!(d >= -2147483648.0 && d <= 2147483647.0))
@@ -216,7 +219,7 @@ int Variant::toInt() const
 {
     std::int64_t v;
     if (m_type == Type::Integer || m_type == Type::Long) {
-        v = std::get<std::int64_t>(m_value);
+        v = m_int;
     } else {
         double d = std::nearbyint(toDouble());
         if (!(d >= -32768.0 && d <= 32767.0))
@@ -232,13 +235,13 @@ bool Variant::toBool() const
 {
     switch (m_type) {
     case Type::Boolean:
-        return std::get<bool>(m_value);
+        return (m_int != 0);
     case Type::Integer:
     case Type::Long:
     case Type::Currency:
-        return std::get<std::int64_t>(m_value) != 0;
+        return m_int != 0;
     case Type::String: {
-        const QString s = std::get<QString>(m_value).trimmed();
+        const QString s = m_string.trimmed();
         if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
             return true;
         if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
@@ -254,11 +257,11 @@ VbCurrency Variant::toCurrency() const
 {
     switch (m_type) {
     case Type::Currency:
-        return VbCurrency{std::get<std::int64_t>(m_value)};
+        return VbCurrency{m_int};
     case Type::Integer:
     case Type::Long: {
         std::int64_t units;
-        if (__builtin_mul_overflow(std::get<std::int64_t>(m_value), std::int64_t(10000), &units))
+        if (__builtin_mul_overflow(m_int, std::int64_t(10000), &units))
             raiseError(vberr::Overflow);
         return VbCurrency{units};
     }
@@ -273,10 +276,10 @@ VbDate Variant::toDate() const
     case Type::Null:
         raiseError(vberr::InvalidUseOfNull);
     case Type::Date:
-        return VbDate{std::get<double>(m_value)};
+        return VbDate{m_double};
     case Type::String: {
         VbDate d;
-        if (!parseVbDate(std::get<QString>(m_value), d))
+        if (!parseVbDate(m_string, d))
             raiseError(vberr::TypeMismatch);
         return d;
     }

@@ -8,6 +8,9 @@
 #include <QTime>
 #include <compare>
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <utility>
 #include <variant>
 
 namespace zentrak {
@@ -50,26 +53,71 @@ class Variant
 public:
     enum class Type { Empty, Null, Boolean, Integer, Long, Single, Double, Currency, Date, String };
 
-    Variant() = default;
+    Variant() : m_type(Type::Empty), m_words{} {}
     static Variant null()
     {
         Variant v;
         v.m_type = Type::Null;
         return v;
     }
-    Variant(bool b) : m_type(Type::Boolean), m_value(b) {}
-    Variant(short i) : m_type(Type::Integer), m_value(std::int64_t(i)) {}
-    Variant(int i) : m_type(Type::Long), m_value(std::int64_t(i)) {}
-    Variant(long i) : m_type(Type::Long), m_value(std::int64_t(i)) {}
-    Variant(long long i) : m_type(Type::Long), m_value(std::int64_t(i)) {}
-    Variant(float f) : m_type(Type::Single), m_value(double(f)) {}
-    Variant(double d) : m_type(Type::Double), m_value(d) {}
-    Variant(VbCurrency c) : m_type(Type::Currency), m_value(c.tenThousandths) {}
-    Variant(VbDate d) : m_type(Type::Date), m_value(d.serial) {}
+    Variant(bool b) : m_type(Type::Boolean), m_words{b ? 1 : 0, 0, 0} {}
+    Variant(short i) : m_type(Type::Integer), m_words{i, 0, 0} {}
+    Variant(int i) : m_type(Type::Long), m_words{i, 0, 0} {}
+    Variant(long i) : m_type(Type::Long), m_words{i, 0, 0} {}
+    Variant(long long i) : m_type(Type::Long), m_words{i, 0, 0} {}
+    Variant(float f) : m_type(Type::Single), m_words{} { m_double = double(f); }
+    Variant(double d) : m_type(Type::Double), m_words{} { m_double = d; }
+    Variant(VbCurrency c) : m_type(Type::Currency), m_words{c.tenThousandths, 0, 0} {}
+    Variant(VbDate d) : m_type(Type::Date), m_words{} { m_double = d.serial; }
     Variant(const QDate &d);      // an invalid QDate gives Null
     Variant(const QDateTime &dt); // an invalid QDateTime gives Null
-    Variant(const QString &s) : m_type(Type::String), m_value(s) {}
-    Variant(const char *s) : m_type(Type::String), m_value(QString::fromUtf8(s)) {}
+    Variant(const QString &s) : m_type(Type::String), m_string(s) {}
+    Variant(QString &&s) noexcept : m_type(Type::String), m_string(std::move(s)) {}
+    Variant(const char *s) : m_type(Type::String), m_string(QString::fromUtf8(s)) {}
+
+    Variant(const Variant &o) noexcept : m_type(o.m_type)
+    {
+        if (m_type == Type::String)
+            new (&m_string) QString(o.m_string);
+        else
+            copyWord(o);
+    }
+    Variant(Variant &&o) noexcept : m_type(o.m_type)
+    {
+        if (m_type == Type::String)
+            new (&m_string) QString(std::move(o.m_string));
+        else
+            copyWord(o);
+    }
+    Variant &operator=(const Variant &o) noexcept
+    {
+        if (this != &o) {
+            if (m_type == Type::String && o.m_type == Type::String) {
+                m_string = o.m_string;
+            } else {
+                this->~Variant();
+                new (this) Variant(o);
+            }
+        }
+        return *this;
+    }
+    Variant &operator=(Variant &&o) noexcept
+    {
+        if (this != &o) {
+            if (m_type == Type::String && o.m_type == Type::String) {
+                m_string = std::move(o.m_string);
+            } else {
+                this->~Variant();
+                new (this) Variant(std::move(o));
+            }
+        }
+        return *this;
+    }
+    ~Variant()
+    {
+        if (m_type == Type::String)
+            m_string.~QString();
+    }
 
     Type type() const { return m_type; }
     bool isEmpty() const { return m_type == Type::Empty; }
@@ -103,8 +151,20 @@ public:
     std::partial_ordering operator<=>(const Variant &o) const;
 
 private:
-    Type m_type = Type::Empty;
-    std::variant<std::monostate, bool, std::int64_t, double, QString> m_value;
+    // A table keeps many of these (a recordset holds one per cell): the type beside one word of
+    // value or a string, 32 bytes in all. Copying a non-string copies the word.
+    Type m_type;
+    struct Words
+    {
+        std::int64_t w[3];
+    };
+    union {
+        Words m_words;      // the whole room, set to zero under a number so every byte is defined
+        std::int64_t m_int; // Boolean (0 or 1), Integer, Long, Currency; 0 for Empty and Null
+        double m_double;    // Single, Double, Date
+        QString m_string;
+    };
+    void copyWord(const Variant &o) noexcept { std::memcpy(&m_words, &o.m_words, sizeof m_words); }
 };
 
 // The runtime's comparison of two values. Numbers (Boolean as -1/0, Currency, Date serials)

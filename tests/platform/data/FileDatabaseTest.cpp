@@ -6,7 +6,6 @@
 
 #include <QFile>
 
-#include <ctime>
 #include <unistd.h>
 
 using namespace zentrak;
@@ -501,8 +500,23 @@ TEST_F(FileDatabase, ErrorNumbersOfMissingThings)
               vberr::ItemNotInCollection);
     EXPECT_EQ(errorOf([&] { rs->Fields(QStringLiteral("Nope")); }).description,
               QStringLiteral("Item not found in this collection."));
-    EXPECT_EQ(rs->fieldIndex(QStringLiteral("nope")), -1);
-    EXPECT_EQ(rs->fieldIndex(QStringLiteral("clientname")), 1);
+    // A column is found by its name in any letter case, bracketed, quoted, with blanks around it
+    // or after its table's name; the first of two names that differ only in case wins.
+    const struct
+    {
+        const char *name;
+        int index;
+    } names[] = {{"ClientName", 1},      {"clientname", 1},
+                 {"[ClientName]", 1},    {" CITY ", 10},
+                 {"`City`", 10},         {"Clients.ClientName", 1},
+                 {"Clients.[City]", 10}, {"[Clients].City", 10},
+                 {"nope", -1},           {"", -1},
+                 {"Client", -1},         {"ClientNames", -1}};
+    for (const auto &n : names)
+        EXPECT_EQ(rs->fieldIndex(QString::fromUtf8(n.name)), n.index) << n.name;
+    auto twice =
+        cn.OpenRecordset(QStringLiteral("SELECT City AS city, ClientName AS CITY FROM Clients"));
+    EXPECT_EQ(twice->fieldIndex(QStringLiteral("CITY")), 0);
     EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("ClientName")); }).number,
               vberr::NoCurrentRecord);
     EXPECT_TRUE(rs->BOF() && rs->EOF_());
@@ -606,7 +620,65 @@ TEST_F(FileDatabase, AFileLockedByAnotherWriterIs3261)
     addClient(second, QStringLiteral("Now free"), QDate(2024, 1, 1));
 }
 
-TEST_F(FileDatabase, TwentyFiveThousandRowsReadQuickly)
+// Whether a table's rows can be written back is asked again once the schema has changed, through
+// this connection or another: a view is not writable, a table put in its place is.
+TEST_F(FileDatabase, WritableOrNotFollowsTheSchemaAsItChanges)
+{
+    Connection cn;
+    createClients(cn);
+    addClient(cn, QStringLiteral("First"), QDate(2024, 1, 1));
+    cn.Execute(QStringLiteral("CREATE TABLE Other (Name TEXT(20))"));
+    cn.Execute(QStringLiteral("CREATE VIEW Shown AS SELECT Name FROM Other"));
+    auto add = [&](const QString &source, const QString &column) {
+        Recordset rs;
+        rs.Open(source, cn, adOpenKeyset, adLockOptimistic);
+        rs.AddNew();
+        rs[column] = QStringLiteral("Added");
+        rs.Update();
+    };
+    add(QStringLiteral("SELECT * FROM Clients"), QStringLiteral("ClientName"));
+    // Without the key in the select list the rows still know their identity, every time.
+    for (int run = 0; run < 2; ++run) {
+        Recordset rs;
+        rs.Open(QStringLiteral("SELECT City FROM Clients WHERE ClientName = 'First'"), cn,
+                adOpenKeyset, adLockOptimistic);
+        EXPECT_EQ(rs.FieldNames(), QStringList{QStringLiteral("City")});
+        rs[QStringLiteral("City")] = QStringLiteral("Town %1").arg(run);
+        rs.Update();
+        EXPECT_EQ(cn.OpenRecordset(QStringLiteral("SELECT City FROM Clients WHERE ID = 1"))
+                      ->value(QStringLiteral("City"))
+                      .str(),
+                  QStringLiteral("Town %1").arg(run));
+    }
+    EXPECT_EQ(errorOf([&] { add(QStringLiteral("Shown"), QStringLiteral("Name")); }).number,
+              dataerr::NotUpdatable);
+
+    const QString other = path(QStringLiteral("other-name.mdb"));
+    ASSERT_EQ(::link(path(QStringLiteral("clients.mdb")).toUtf8().constData(),
+                     other.toUtf8().constData()),
+              0);
+    Connection second;
+    second.Open(jetString(other));
+    ASSERT_NE(second.provider(), cn.provider());
+    second.Execute(QStringLiteral("DROP VIEW Shown"));
+    second.Execute(QStringLiteral("CREATE TABLE Shown (Name TEXT(20))"));
+    add(QStringLiteral("Shown"), QStringLiteral("Name"));
+    EXPECT_EQ(cn.OpenRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM Shown"))
+                  ->value(QStringLiteral("N"))
+                  .toLong(),
+              1);
+
+    cn.Execute(QStringLiteral("DROP TABLE Shown"));
+    cn.Execute(QStringLiteral("CREATE VIEW Shown AS SELECT Name FROM Other"));
+    EXPECT_EQ(errorOf([&] { add(QStringLiteral("Shown"), QStringLiteral("Name")); }).number,
+              dataerr::NotUpdatable);
+}
+
+// Thousands of rows (a log of ten years): a read-only recordset and an editable one over the same
+// SQL hold the same rows, a row added after them keeps its bookmark as the others keep theirs, and
+// the same SQL run again after a write reads the rows as they now are. (How fast they read is
+// measured by bench_data, not here.)
+TEST_F(FileDatabase, ThousandsOfRowsReadWholeAndKeepTheirPlaces)
 {
     Connection cn;
     createClients(cn);
@@ -619,22 +691,77 @@ TEST_F(FileDatabase, TwentyFiveThousandRowsReadQuickly)
             {Variant(QStringLiteral("Client %1").arg(i)),
              Variant(QDate(2020, 1, 1).addDays(i % 1500)), Variant(VbCurrency{i * 125}),
              Variant(short(i % 300)), Variant(i * 0.5),
-             Variant(QStringLiteral("Some notes about client %1").arg(i)),
+             i % 7 ? Variant(QStringLiteral("Some notes about client %1").arg(i)) : Variant::null(),
              Variant(toVbDate(QDate(1899, 12, 30), QTime(8, i % 60)))});
     }
     cn.CommitTrans();
-    // Processor time, so a busy machine running other tests does not count.
-    const std::clock_t started = std::clock();
-    Recordset rs;
-    rs.Open(QStringLiteral("SELECT * FROM Clients ORDER BY Since"), cn, adOpenKeyset,
-            adLockOptimistic);
-    double total = 0;
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-        total += rs.value(QStringLiteral("Score")).toDouble() +
-                 rs.value(QStringLiteral("Since")).toDouble();
-    const long ms = long((std::clock() - started) * 1000 / CLOCKS_PER_SEC);
-    EXPECT_EQ(rs.RecordCount(), 25000);
-    EXPECT_GT(total, 0);
-    EXPECT_LT(ms, 1500) << "reading 25,000 rows took " << ms << " ms";
-    RecordProperty("read_ms", int(ms));
+    const QString sql = QStringLiteral("SELECT * FROM Clients ORDER BY Since, ID");
+    Recordset ro;
+    ro.Open(sql, cn);
+    Recordset rw;
+    rw.Open(sql, cn, adOpenKeyset, adLockOptimistic);
+    ASSERT_EQ(ro.RecordCount(), 25000);
+    ASSERT_EQ(rw.RecordCount(), 25000);
+    EXPECT_EQ(ro.FieldNames(), rw.FieldNames());
+    long rows = 0;
+    double score = 0;
+    for (; !ro.EOF_(); ro.MoveNext(), rw.MoveNext(), ++rows) {
+        for (int i = 0; i < ro.FieldCount(); ++i) {
+            const Variant a = ro.Fields(i).Value();
+            const Variant b = rw.Fields(i).Value();
+            ASSERT_EQ(a.type(), b.type()) << rows << " " << i;
+            ASSERT_TRUE(a == b) << rows << " " << i;
+        }
+        score += ro.value(QStringLiteral("Score")).toDouble();
+    }
+    EXPECT_EQ(rows, 25000);
+    EXPECT_TRUE(rw.EOF_());
+    EXPECT_DOUBLE_EQ(score, 0.5 * 24999.0 * 25000.0 / 2.0);
+
+    ro.MoveFirst();
+    EXPECT_EQ(errorOf([&] { ro.AddNew(); }).number, dataerr::NotUpdatable);
+    EXPECT_EQ(errorOf([&] { ro.Delete(); }).number, dataerr::NotUpdatable);
+    EXPECT_EQ(errorOf([&] { ro[QStringLiteral("City")] = QStringLiteral("Chatham"); }).number,
+              dataerr::NotUpdatable);
+
+    auto name = [](Recordset &rs) { return rs.value(QStringLiteral("ClientName")).str(); };
+    rw.setAbsolutePosition(12345);
+    const Variant middle = rw.Bookmark();
+    const QString middleName = name(rw);
+    rw.AddNew();
+    rw[QStringLiteral("ClientName")] = QStringLiteral("Added last");
+    rw.Update();
+    const Variant added = rw.Bookmark();
+    EXPECT_EQ(rw.RecordCount(), 25001);
+    EXPECT_EQ(rw.AbsolutePosition(), 25001);
+    rw.MoveFirst();
+    rw.setBookmark(middle);
+    EXPECT_EQ(name(rw), middleName);
+    EXPECT_EQ(rw.AbsolutePosition(), 12345);
+    rw.setBookmark(added);
+    EXPECT_EQ(name(rw), QStringLiteral("Added last"));
+    EXPECT_EQ(rw.value(QStringLiteral("City")).str(), QStringLiteral("Springfield"));
+    // A row is found by its own key column: after its key changed, by the new key.
+    rw[QStringLiteral("ID")] = 900001;
+    rw.Update();
+    rw[QStringLiteral("City")] = QStringLiteral("Rochester");
+    rw.Update();
+    EXPECT_EQ(cn.OpenRecordset(QStringLiteral("SELECT City FROM Clients WHERE ID = 900001"))
+                  ->value(QStringLiteral("City"))
+                  .str(),
+              QStringLiteral("Rochester"));
+
+    cn.Execute(QStringLiteral("UPDATE Clients SET City = 'Chatham' WHERE ClientName = ?"),
+               {Variant(middleName)});
+    auto readsTheChange = [&](Recordset &r) {
+        EXPECT_EQ(r.RecordCount(), 25001);
+        r.Find(QStringLiteral("ClientName = '%1'").arg(middleName));
+        ASSERT_FALSE(r.EOF_());
+        EXPECT_EQ(r.value(QStringLiteral("City")).str(), QStringLiteral("Chatham"));
+    };
+    ro.Requery();
+    readsTheChange(ro);
+    Recordset again;
+    again.Open(sql, cn);
+    readsTheChange(again);
 }

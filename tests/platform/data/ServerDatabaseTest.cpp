@@ -202,6 +202,22 @@ TEST_F(ServerDatabase, TranslatedSqlAndTypesRoundTrip)
     EXPECT_FALSE(rs.EditMode());
 }
 
+// A statement is kept for the next run of the same text, also when a run ended in a value that
+// cannot be read (a rate beyond the range of Currency): the next run reads the rows as they are.
+TEST_F(ServerDatabase, AStatementRunsAgainAfterAValueThatCannotBeRead)
+{
+    addClient(QStringLiteral("Acme"), QDate(2024, 1, 1));
+    cn.Execute(sql("UPDATE %1 SET Rate = 999999999999999.9999"));
+    const QString rates = sql("SELECT ClientName, Rate FROM %1");
+    EXPECT_EQ(errorOf([&] { cn.OpenRecordset(rates); }).number, vberr::Overflow);
+    cn.Execute(sql("UPDATE %1 SET Rate = 12.5"));
+    for (int run = 0; run < 2; ++run) {
+        auto rs = cn.OpenRecordset(rates);
+        ASSERT_EQ(rs->RecordCount(), 1);
+        EXPECT_TRUE(rs->value(QStringLiteral("Rate")) == Variant(VbCurrency{125000}));
+    }
+}
+
 TEST_F(ServerDatabase, RecordsetWritesByKeyAndFindsOnTheClient)
 {
     addClient(QStringLiteral("Acme"), QDate(2024, 1, 1));

@@ -1,6 +1,10 @@
 #include "platform/data/SqlText.h"
 
+#include <QTime>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace zentrak;
 
@@ -113,4 +117,59 @@ TEST(SqlText, StorageFormsOfDatesReadBack)
     EXPECT_FALSE(parseIsoDateTime(QStringView(u"2024-13-01"), out));
     EXPECT_FALSE(parseIsoDateTime(QStringView(u"Springfield"), out));
     EXPECT_FALSE(parseIsoDateTime(QStringView(u"2024-01-05x"), out));
+}
+
+// Stored dates and times read back as the same serials the calendar gives, bit for bit, on both
+// sides of 12/30/1899, across leap days and at the ends of the four-digit years.
+TEST(SqlText, StoredDatesReadBackAsTheCalendarsSerials)
+{
+    std::vector<QDate> days;
+    for (const auto &[from, to] : {std::pair{QDate(1, 1, 1), QDate(1, 3, 31)},
+                                   std::pair{QDate(1599, 12, 1), QDate(1600, 3, 31)},
+                                   std::pair{QDate(1899, 1, 1), QDate(1901, 3, 31)},
+                                   std::pair{QDate(1999, 12, 1), QDate(2001, 3, 31)},
+                                   std::pair{QDate(2024, 1, 1), QDate(2025, 1, 1)},
+                                   std::pair{QDate(9999, 12, 1), QDate(9999, 12, 31)}}) {
+        for (QDate d = from; d <= to; d = d.addDays(1))
+            days.push_back(d);
+    }
+    const QTime times[] = {QTime(0, 0), QTime(0, 0, 1), QTime(6, 0), QTime(12, 30, 15),
+                           QTime(23, 59, 59)};
+    for (const QDate &d : days) {
+        VbDate out;
+        const QByteArray day = d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+        ASSERT_TRUE(parseIsoDateTime(day.constData(), day.size(), out)) << day.constData();
+        ASSERT_EQ(out.serial, toVbDate(d).serial) << day.constData();
+        for (const QTime &t : times) {
+            const QByteArray both = day + ' ' + t.toString(QStringLiteral("HH:mm:ss")).toLatin1();
+            ASSERT_TRUE(parseIsoDateTime(both.constData(), both.size(), out)) << both.constData();
+            ASSERT_EQ(out.serial, toVbDate(d, t).serial) << both.constData();
+            VbDate fromParts;
+            ASSERT_TRUE(serialOfDay(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(),
+                                    fromParts));
+            ASSERT_EQ(fromParts.serial, out.serial) << both.constData();
+        }
+    }
+    for (int s = 0; s < 86400; s += 7) {
+        const QTime t = QTime(0, 0).addSecs(s);
+        const QByteArray text = t.toString(QStringLiteral("HH:mm:ss")).toLatin1();
+        VbDate out;
+        ASSERT_TRUE(parseIsoDateTime(text.constData(), text.size(), out)) << text.constData();
+        ASSERT_EQ(out.serial, toVbDate(QDate(1899, 12, 30), t).serial) << text.constData();
+    }
+    // From the parts a server gives: a day that does not exist is none, a time that does not
+    // exist adds nothing.
+    VbDate parts;
+    EXPECT_FALSE(serialOfDay(2023, 2, 29, 0, 0, 0, parts));
+    EXPECT_FALSE(serialOfDay(0, 0, 0, 0, 0, 0, parts));
+    ASSERT_TRUE(serialOfDay(2024, 2, 29, 25, 61, 0, parts));
+    EXPECT_EQ(parts.serial, toVbDate(QDate(2024, 2, 29)).serial);
+    ASSERT_TRUE(serialOfDay(-44, 3, 15, 12, 0, 0, parts));
+    EXPECT_EQ(parts.serial, toVbDate(QDate(-44, 3, 15), QTime(12, 0)).serial);
+    for (const char *bad :
+         {"0000-01-01", "2023-02-29", "1900-02-29", "2024-04-31", "2024-00-10", "2024-01-00",
+          "2024-01-05 24:00:00", "2024-01-05 12:60", "12:00:60", "24:00", "2024-1-05"}) {
+        VbDate out;
+        EXPECT_FALSE(parseIsoDateTime(bad, qsizetype(std::strlen(bad)), out)) << bad;
+    }
 }

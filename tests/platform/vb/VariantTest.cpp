@@ -103,3 +103,59 @@ TEST(Variant, ComparisonsFollowTheRuntime)
     EXPECT_TRUE(Variant(QStringLiteral("5")) == Variant(5));
     EXPECT_TRUE(Variant(3) < Variant(QStringLiteral("12")));
 }
+
+// Copies and assignments between every kind of value leave each side whole: the type and value
+// of the copy, a string replaced by a number and back, a value assigned to itself, a moved-from
+// value that can be assigned again.
+TEST(Variant, CopiesAndAssignmentsKeepTypeAndValue)
+{
+    const Variant values[] = {Variant(),
+                              Variant::null(),
+                              Variant(true),
+                              Variant(short(-7)),
+                              Variant(123456),
+                              Variant(2.5f),
+                              Variant(-0.125),
+                              Variant(VbCurrency{12345678}),
+                              Variant(VbDate{45000.75}),
+                              Variant(QStringLiteral("Springfield")),
+                              Variant(QString())};
+    auto same = [](const Variant &a, const Variant &b) {
+        if (a.type() != b.type())
+            return false;
+        if (a.isNull() || a.isEmpty())
+            return true;
+        if (a.isString())
+            return a.toString() == b.toString() && a.toString().isNull() == b.toString().isNull();
+        return a.toDouble() == b.toDouble();
+    };
+    for (const Variant &a : values) {
+        for (const Variant &b : values) {
+            Variant copy(a);
+            EXPECT_TRUE(same(copy, a));
+            copy = b;
+            EXPECT_TRUE(same(copy, b));
+            Variant moved(a);
+            Variant target(b);
+            target = std::move(moved);
+            EXPECT_TRUE(same(target, a));
+            moved = b; // a moved-from value takes a new one
+            EXPECT_TRUE(same(moved, b));
+            Variant constructed(std::move(target));
+            EXPECT_TRUE(same(constructed, a));
+        }
+        Variant self(a);
+        const Variant &alias = self;
+        self = alias;
+        EXPECT_TRUE(same(self, a));
+    }
+    // Strings are shared, not cut off, by copies that outlive the original.
+    QString text = QStringLiteral("Project 7-1");
+    Variant kept;
+    {
+        const Variant first(text);
+        kept = first;
+    }
+    text[0] = QLatin1Char('X');
+    EXPECT_EQ(kept.toString(), QStringLiteral("Project 7-1"));
+}
