@@ -141,10 +141,15 @@ struct RecordWindowSpec
     NewDefaults newDefaults = NewDefaults::BeforeAdding;
     bool modifyWhenEmpty = false; // Modify may start on a tab that has no records
     bool ownChecksFirst = false;  // the window's own Save checks come before the field rules
+    // The box of a write refused as a duplicate.
     QString duplicateMessage = kDuplicateRecordMessage;
+    // Return shows the main window again (a dialog opened over another window does not).
     bool returnShowsMainWindow = true;
+    // An activation whose current tab is not editing reloads the records too (the logs).
     Reload activationReloads = Reload::Nothing;
+    // An activation empties the default status text first.
     bool activationClearsDefaultStatus = false;
+    // An activation brings the first tab to the front.
     bool activationShowsFirstTab = false;
 };
 
