@@ -9,8 +9,8 @@ INSERT INTO FormFieldsDisabled
 VALUES
     -- Time log.
     ('MainMenu', 'txtDateTime', 0, 0, 10, 1, 'Date', NULL, 'Date of work (MM/DD/YYYY)'),
-    ('MainMenu', 'txtStartTime', 0, 0, 5, 2, 'Start Time', NULL, 'Start time (HH:MM, 24-hour)'),
-    ('MainMenu', 'txtEndTime', 0, 0, 5, 3, 'End Time', NULL, 'End time (HH:MM, 24-hour)'),
+    ('MainMenu', 'txtStartTime', 0, 0, 8, 2, 'Start Time', NULL, 'Start time (HH:MM, 24-hour, or 1:00 PM)'),
+    ('MainMenu', 'txtEndTime', 0, 0, 8, 3, 'End Time', NULL, 'End time (HH:MM, 24-hour, or 5:30 PM)'),
     ('MainMenu', 'cboClient', 0, 0, 100, 4, 'Client Name', NULL, 'Client the work was done for'),
     ('MainMenu', 'cboProject', 0, 4, 100, 5, 'Project Name', NULL, 'Project of the client open on the date of work'),
     ('MainMenu', 'txtActivity', 0, 4, 255, 6, 'Activity', NULL, 'What was done'),

@@ -16,9 +16,41 @@
 #include "timelog/MainMenu.h"
 #include "timelog/frmComments.h"
 
+#include "core/Globals.h"
+#include "platform/data/ConnectionString.h"
+
 #include <QLabel>
 
 namespace zentrak {
+
+namespace {
+
+// A path or server name as the connection names it: the location line may come upper-cased, and
+// capitals name another file on a file system that tells them apart.
+QString asItIs(const QString &caption)
+{
+    QStringList known{gstrDataSource, gstrNDir};
+    try {
+        const QList<ConnectionPair> pairs = parseConnectionString(gstrConnectString);
+        known << connectionValue(pairs, QStringLiteral("Server"))
+              << connectionValue(pairs, QStringLiteral("Data Source"));
+    } catch (const VbError &) {
+    }
+    for (const QString &k : std::as_const(known))
+        if (!k.isEmpty() && k.compare(caption, Qt::CaseInsensitive) == 0)
+            return k;
+    return caption;
+}
+
+// On one line, elided in the middle where it is too long, the whole text in the tooltip.
+void showWhole(QLabel *label, const QString &text)
+{
+    label->setWordWrap(false);
+    label->setToolTip(text);
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->width()));
+}
+
+} // namespace
 
 void WireProgram()
 {
@@ -28,7 +60,7 @@ void WireProgram()
     startupHooks().testDatabaseStatus = [] { TestDatabaseStatus(); };
     startupHooks().activatePrevInstance = [] { ActivatePrevInstance(); };
     startupHooks().showDatabaseLabel = [](int index, const QString &caption) {
-        MainMenu::instance().lblDatabase.at(index)->setText(caption);
+        showWhole(MainMenu::instance().lblDatabase.at(index), asItIs(caption));
     };
     // The master connection must be closed before the process ends: the ODBC driver cannot be
     // torn down with a connection still open.
@@ -36,7 +68,11 @@ void WireProgram()
     setFieldRulesDatabase(&gdbControlDB);
     RegisterJobSearchReports();
     RecordWindow::setMainWindow([]() -> Form & { return MainMenu::instance(); });
-    MainMenu::Timer1Hook = [] { TestDatabaseStatus(); };
+    MainMenu::Timer1Hook = [] {
+        if (EnsureMasterConnection())
+            MainMenu::instance().LoadFields();
+        TestDatabaseStatus();
+    };
     MainMenuLinks &links = mainMenuLinks();
     links.showClients = [] { frmClients::instance().Show(); };
     links.showReports = [] { ShowReportMenu(QStringLiteral("MainMenu")); };

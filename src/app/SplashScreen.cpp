@@ -134,7 +134,9 @@ void SplashScreen::setUpWindow()
                      kSubTitle.height});
     imgBackground->resize(px(innerWidth), px(innerHeight));
 
-    setCaption(gstrAppTitle + QStringLiteral(" - ") + gstrMsgTitle);
+    // The splash window has no message title of its own: no dash left dangling after the title.
+    setCaption(gstrMsgTitle.isEmpty() ? gstrAppTitle
+                                      : gstrAppTitle + QStringLiteral(" - ") + gstrMsgTitle);
     setFixedSize(px(innerWidth), px(innerHeight));
     if (gblnDebugMode) {
         move(px(-30), px(1110));

@@ -1,5 +1,7 @@
 #include "core/Globals.h"
 
+#include "platform/forms/MessageBox.h"
+
 namespace zentrak {
 
 QString gstrAppPath;
@@ -14,6 +16,14 @@ bool gblnDebugMode = false;
 QString gstrDefaultStatus;
 
 QString gstrMsgTitle;
+
+namespace {
+// Message boxes given the shared title take the active window's own title instead.
+const bool g_sharedTitleKnown = [] {
+    setSharedMessageTitle([] { return gstrMsgTitle; });
+    return true;
+}();
+} // namespace
 QString gstrMsg;
 int gintResponse = 0;
 

@@ -6,6 +6,8 @@
 #include "platform/data/DataErrors.h"
 #include "platform/forms/MessageBox.h"
 
+#include <QFileInfo>
+
 namespace zentrak {
 
 Connection gcnnMaster;
@@ -69,7 +71,7 @@ long OpenMasterDatabase()
         grsCover = std::make_unique<Recordset>();
         // The first access creates the main window and runs its load step.
         setDatabaseLabel(0, QStringLiteral("Server Database Location:"));
-        setDatabaseLabel(1, gstrDataSource.toUpper());
+        setDatabaseLabel(1, gstrDataSource);
         WriteLog(QStringLiteral("Master Database Opened Sucessfully"));
         return 0;
     } catch (const VbError &e) {
@@ -109,6 +111,68 @@ void ReadDatabaseVersion()
         rs.Close();
     } catch (const std::exception &) {
     }
+}
+
+bool EnsureMasterConnection()
+{
+    if (gcnnMaster.State() != adStateOpen)
+        return false; // not opened yet, or closed on purpose: nothing to watch
+    for (bool again = false;; again = true) {
+        try {
+            gcnnMaster.OpenRecordset(QStringLiteral("SELECT 1"));
+            return again;
+        } catch (const VbError &e) {
+            WriteLog(QStringLiteral("Master database not answering: ") + e.description);
+            gstrMsg = e.description + QStringLiteral("\r\n") +
+                      QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
+            gintResponse = MsgBox(gstrMsg, vbOKCancel | vbExclamation, gstrMsgTitle);
+            if (gintResponse == vbCancel)
+                TerminatedByUser(2);
+        }
+        try {
+            gcnnMaster.Close();
+        } catch (const VbError &) {
+        }
+        try {
+            gcnnMaster.Open(gstrConnectString, 30);
+        } catch (const VbError &) {
+            // Asked again by the next round.
+        }
+    }
+}
+
+bool MasterDatabaseWritable(QString &problem)
+{
+    QString file;
+    try {
+        const QList<ConnectionPair> pairs = parseConnectionString(gstrConnectString);
+        if (!connectionValue(pairs, QStringLiteral("Provider"))
+                 .startsWith(QLatin1String("Microsoft.Jet"), Qt::CaseInsensitive))
+            return true;
+        file = connectionValue(pairs, QStringLiteral("Data Source"));
+    } catch (const VbError &) {
+        return true; // not a string of ours: the write itself will tell
+    }
+    if (file.isEmpty())
+        return true;
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        problem = QStringLiteral("The database file '") + file +
+                  QStringLiteral("' can no longer be found.") + QStringLiteral("\r\n") +
+                  QStringLiteral("Nothing was saved: put the file back, then save again.");
+        WriteLog(QStringLiteral("Master database missing at save: ") + file);
+        return false;
+    }
+    // The owner's write bit as well: the superuser may write a file that its owner made
+    // read-only, and that is not what the owner asked for.
+    if (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)) {
+        problem = QStringLiteral("The database file '") + file + QStringLiteral("' is read-only.") +
+                  QStringLiteral("\r\n") +
+                  QStringLiteral("Nothing was saved: make the file writable, then save again.");
+        WriteLog(QStringLiteral("Master database read-only at save: ") + file);
+        return false;
+    }
+    return true;
 }
 
 void CloseMasterDatabase()

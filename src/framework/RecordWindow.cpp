@@ -692,6 +692,13 @@ bool RecordWindow::UpdateFields(int tab)
     }
     rowWriting(tab, adding);
 
+    // A database file removed or made read-only meanwhile would take the row into nothing, or
+    // refuse it without naming the file: the user is told which file, and the entry stays.
+    if (QString problem; !MasterDatabaseWritable(problem)) {
+        refuse(problem, firstField(tab));
+        return false;
+    }
+
     Recordset *rs = recordset(tab);
     try {
         if (!isOpen(rs))

@@ -261,7 +261,10 @@ void rtnFormSetup(Form &window, int sizeCode)
         w->resize(twipsToPixels(size.width), twipsToPixels(size.height - kCaptionHeight));
     });
 
-    step([&] { window.setCaption(gstrAppTitle + QStringLiteral(" - ") + gstrMsgTitle); });
+    step([&] {
+        window.setCaption(gstrAppTitle + QStringLiteral(" - ") + gstrMsgTitle);
+        window.setMessageTitle(gstrMsgTitle);
+    });
     step([&] {
         setOuterSize(window, size.width, size.height);
         window.setLeft(-30);

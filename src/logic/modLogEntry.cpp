@@ -2,18 +2,27 @@
 
 #include "platform/vb/Runtime.h"
 
+#include <QRegularExpression>
+#include <cmath>
+
 namespace zentrak {
 
 namespace {
 
-// "9" and "9:" are whole hours.
+// "9" and "9:" are whole hours, and so are "1 PM" and "1: PM" of the 12-hour clock.
 QString completeHours(QString text)
 {
+    static const QRegularExpression meridiem(QStringLiteral("\\s*([AaPp][Mm])$"));
+    QString suffix;
+    if (const QRegularExpressionMatch m = meridiem.match(text); m.hasMatch()) {
+        suffix = QLatin1Char(' ') + m.captured(1).toUpper();
+        text.chop(m.capturedLength());
+    }
     if (text.endsWith(QLatin1Char(':')))
         text += QStringLiteral("00");
     if (!text.contains(QLatin1Char(':')))
         text += QStringLiteral(":00");
-    return text;
+    return text + suffix;
 }
 
 // The integer part of a reading: its text before the first ".".
@@ -76,9 +85,68 @@ bool WeekdayNameOf(const QString &text, QString &name)
     return true;
 }
 
+const QDate kFirstEntryDate(1000, 1, 1);
+const QDate kLastEntryDate(9998, 12, 31);
+
+bool DateWithinReach(VbDate date)
+{
+    const QDate d = vbDateToQDate(DateValue(Variant(date)));
+    return d.isValid() && d >= kFirstEntryDate && d <= kLastEntryDate;
+}
+
+QString EntryDateMessage()
+{
+    return QStringLiteral("Please enter a valid Date (MM/DD/YYYY) from ") +
+           kFirstEntryDate.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral(" to ") +
+           kLastEntryDate.toString(QStringLiteral("MM/dd/yyyy"));
+}
+
+bool ParseEntryDate(const QString &text, VbDate &date)
+{
+    VbDate value;
+    if (!ParseDateField(text, value) || !DateWithinReach(value))
+        return false;
+    date = value;
+    return true;
+}
+
+bool WeekOfDate(const Variant &date, VbDate &monday, VbDate &sunday)
+{
+    if (date.isNull() || date.isEmpty())
+        return false;
+    try {
+        const VbDate day = DateValue(date);
+        const int w = Weekday(Variant(day), vbMonday);
+        const VbDate first = DateAdd(QStringLiteral("d"), 1 - w, Variant(day));
+        const VbDate last = DateAdd(QStringLiteral("d"), 6, Variant(first));
+        monday = first;
+        sunday = last;
+        return true;
+    } catch (const VbError &) {
+        return false; // no date, or a week that leaves the calendar
+    }
+}
+
+TimePair CheckTimePair(const QString &startText, const QString &endText, VbDate &start, VbDate &end)
+{
+    if (startText.trimmed().isEmpty())
+        return TimePair::StartMissing;
+    if (!ParseTimeField(startText, start))
+        return TimePair::StartInvalid;
+    if (endText.trimmed().isEmpty())
+        return TimePair::OutOfOrder;
+    if (!ParseTimeField(endText, end))
+        return TimePair::EndInvalid;
+    return start < end ? TimePair::InOrder : TimePair::OutOfOrder;
+}
+
 bool ParseReadingField(const QString &text, double &reading)
 {
-    return parseVbNumber(text, reading);
+    double value = 0.0;
+    if (!parseVbNumber(text, value) || !std::isfinite(value) || std::abs(value) > kReadingReach)
+        return false;
+    reading = value;
+    return true;
 }
 
 QString ReadingFieldRule(const QString &text)
@@ -111,7 +179,7 @@ bool MilesDriven(const QString &beginText, const QString &endText, QString &mile
 bool ParseMealCost(const QString &text, VbCurrency &cost)
 {
     double amount = 0.0;
-    if (!parseVbNumber(text, amount))
+    if (!parseVbNumber(text, amount) || !std::isfinite(amount) || std::abs(amount) > kMealCostReach)
         return false;
     try {
         cost = VbCurrency::fromDouble(amount);

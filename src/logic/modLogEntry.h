@@ -6,6 +6,7 @@
 
 #include "platform/vb/Variant.h"
 
+#include <QDate>
 #include <QString>
 
 namespace zentrak {
@@ -18,8 +19,9 @@ struct TimeRuleResult
 };
 
 // The time rule of the start and end fields when they are left. An empty start is left alone; an
-// empty end beeps. "9" and "9:" become "09:00", "7:3" "07:03", "9:30:45" "09:30"; text that is no
-// time of day ("25", "930", letters) is cleared with a beep.
+// empty end beeps. "9" and "9:" become "09:00", "7:3" "07:03", "9:30:45" "09:30", the 12-hour
+// "1:00 PM" and "1 PM" "13:00"; text that is no time of day ("25", "930", "24:00", letters) is
+// cleared with a beep.
 TimeRuleResult TimeFieldRule(const QString &text, bool isEndTime);
 
 // The date rule of the date fields when they are left: empty stays empty, a date (a missing year is
@@ -30,7 +32,7 @@ QString DateFieldRule(const QString &text);
 bool WeekdayNameOf(const QString &text, QString &name);
 
 // A reading that reads as a number, written with one decimal and no thousands separator; empty and
-// other text come back as they were.
+// other text, and a reading out of reach (below), come back as they were.
 QString ReadingFieldRule(const QString &text);
 
 // Completes an end reading typed as its last digits from the begin reading: begin 12345.6 and end
@@ -44,13 +46,44 @@ bool MilesDriven(const QString &beginText, const QString &endText, QString &mile
 
 // ---- conversions before a value is written ----
 
+// The dates an entry may carry: its Monday-to-Sunday week and its month, a week and a month
+// either side, must stay inside the calendar the date arithmetic covers, on every database the
+// logs are kept on (a server's dates begin in the year 1000).
+extern const QDate kFirstEntryDate; // 01/01/1000
+extern const QDate kLastEntryDate;  // 12/31/9998
+bool DateWithinReach(VbDate date);
+// The refusal of a date field whose text is no date or a date out of reach.
+QString EntryDateMessage();
+// A date field's text as Save writes it: a date within reach; false otherwise.
+bool ParseEntryDate(const QString &text, VbDate &date);
+
+// The Monday and the Sunday of the date's week; false (nothing changed) for no date, or a date
+// whose week leaves the calendar.
+bool WeekOfDate(const Variant &date, VbDate &monday, VbDate &sunday);
+
+// What the start and end time fields hold when Save compares them.
+enum class TimePair {
+    InOrder,      // both read as times and the end is later
+    StartMissing, // the start is empty
+    StartInvalid, // the start is no time of day
+    EndInvalid,   // the end is not empty and no time of day
+    OutOfOrder,   // the end is empty, or not later than the start
+};
+TimePair CheckTimePair(const QString &startText, const QString &endText, VbDate &start,
+                       VbDate &end);
+
 // A time of day from a time field as the time rule would read it; false when it is empty or none.
 bool ParseTimeField(const QString &text, VbDate &time);
 // A date (without a time of day) from a date field; false when it is empty or no date.
 bool ParseDateField(const QString &text, VbDate &date);
-// An odometer reading; false when the text is no number.
+// The largest reading and cost the entry boxes show whole ("-9999999.9" and "($9,999,999.99)"
+// fill them): a larger one would be stored as one value and shown as another.
+constexpr double kReadingReach = 9999999.9;
+constexpr double kMealCostReach = 9999999.99;
+// An odometer reading; false when the text is no number or the number is beyond the reach.
 bool ParseReadingField(const QString &text, double &reading);
-// A meal cost as shown ("$1,234.50", "($12.50)") or typed ("12.5", "-3"); false when it is none.
+// A meal cost as shown ("$1,234.50", "($12.50)") or typed ("12.5", "-3"); false when it is none
+// or beyond the reach.
 bool ParseMealCost(const QString &text, VbCurrency &cost);
 
 } // namespace zentrak

@@ -167,8 +167,9 @@ QList<ControlDef> layoutTable()
         hiddenList("lstMealPurpose", "Frame4"),
 
         // The database location line.
-        label("lblDatabase(0)", "lblDatabase", 120, 5880, 1935, "", 1),
-        label("lblDatabase(1)", "lblDatabase", 2160, 5880, 7215, ""),
+        // Wide enough for "Using Network Database" on one line; the location takes the rest.
+        label("lblDatabase(0)", "lblDatabase", 120, 5880, 2655, "", 1),
+        label("lblDatabase(1)", "lblDatabase", 2880, 5880, 6495, ""),
         {QStringLiteral("StatusBar1"), ControlKind::StatusBar, QString()},
         {QStringLiteral("Timer1"), ControlKind::Timer, QString(), 0, 0, 0, 0, QString(), 65535},
     };

@@ -97,7 +97,8 @@ public:
     void Timer1_Timer();
 
     // --- The logs ---
-    void SetWeekDates(const Variant &date);
+    // False (the dates untouched) when the date's week leaves the calendar or there is no date.
+    bool SetWeekDates(const Variant &date);
     void LoadComboLists();
 
     // The open recordset of a log (grsTimeLog, grsMileageLog, grsLunchLog).

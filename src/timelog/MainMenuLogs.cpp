@@ -147,7 +147,7 @@ const QList<LogDef> &logs()
 bool readDate(const QString &text, Variant &value)
 {
     VbDate date;
-    if (!ParseDateField(text, date))
+    if (!ParseEntryDate(text, date))
         return false;
     value = Variant(date);
     return true;
@@ -194,7 +194,7 @@ FieldBinding dateField(const char *control, int tab, const char *prompt)
             QLatin1String(prompt),
             QStringLiteral("MM/DD/YYYY"),
             readDate,
-            QStringLiteral("Please enter a valid Date (MM/DD/YYYY)")};
+            EntryDateMessage()};
 }
 
 // The day of the week beside each date field: shown, never entered.
@@ -248,10 +248,10 @@ QList<FieldBinding> MainMenu::logFields()
         dateField("txtDateMileage", 1, "Please enter the Date of Travel"),
         {QStringLiteral("txtBeginMileage"), 1, QStringLiteral("StartMileage"), Bind::Number,
          QStringLiteral("Please enter the Beginning Mileage"), QStringLiteral("#0.0"), readReading,
-         QStringLiteral("Please enter the Beginning Mileage as a number")},
+         QStringLiteral("Please enter the Beginning Mileage as a number up to 9999999.9")},
         {QStringLiteral("txtEndMileage"), 1, QStringLiteral("EndMileage"), Bind::Number,
          QStringLiteral("Please enter the End Mileage"), QStringLiteral("#0.0"), readReading,
-         QStringLiteral("Please enter the End Mileage as a number")},
+         QStringLiteral("Please enter the End Mileage as a number up to 9999999.9")},
         {QStringLiteral("txtDestination"), 1, QStringLiteral("Destination"), Bind::Text,
          QStringLiteral("Please enter the Travel Destination")},
         {QStringLiteral("txtBusinessPurpose"), 1, QStringLiteral("BusinessPurpose"), Bind::Text,
@@ -271,7 +271,9 @@ QList<FieldBinding> MainMenu::logFields()
          field::NoMark},
         {QStringLiteral("txtMealCost"), 2, QStringLiteral("Lunch$"), Bind::Number,
          QStringLiteral("Please enter the Cost of Meal"), QStringLiteral("$#,##0.00;($#,##0.00)"),
-         readCost, QStringLiteral("Please enter the Cost of Meal as an amount, such as 12.50")},
+         readCost,
+         QStringLiteral("Please enter the Cost of Meal as an amount up to 9,999,999.99, such as "
+                        "12.50")},
         {QStringLiteral("txtMealPurpose"),
          2,
          QStringLiteral("MealPurpose"),
@@ -331,11 +333,19 @@ WeeklyGrid *MainMenu::weeklyGrid(int tab) const
 void MainMenu::recordDisplayed(int tab, bool shown)
 {
     if (shown && tab >= 0 && tab < logs().size()) {
-        // A row without a date has no week: its grid stays as it was.
+        // A row without a date has no week: its grid stays as it was. A row dated where its week
+        // leaves the calendar is shown all the same, with an empty week.
         const QString date = ctl(QLatin1String(logs()[tab].dateField)).Text();
         if (!date.isEmpty()) {
-            SetWeekDates(Variant(date));
-            refreshGrid(tab);
+            if (SetWeekDates(Variant(date))) {
+                refreshGrid(tab);
+            } else {
+                WriteLog(QStringLiteral("Entry of ") + date +
+                         QStringLiteral(" has no week within the calendar: its weekly grid "
+                                        "is left empty"));
+                weeklyGrid(tab)->setRows({});
+                weeklyGrid(tab)->setVisible(false);
+            }
         }
     }
     update();
@@ -346,12 +356,14 @@ void MainMenu::recordDisplayed(int tab, bool shown)
     }
 }
 
-void MainMenu::SetWeekDates(const Variant &date)
+bool MainMenu::SetWeekDates(const Variant &date)
 {
-    const VbDate day = DateValue(date);
-    const int w = Weekday(Variant(day), vbMonday);
-    gdteReportDates[0] = DateAdd(QStringLiteral("d"), 1 - w, Variant(day));
-    gdteReportDates[1] = DateAdd(QStringLiteral("d"), 6, Variant(gdteReportDates[0]));
+    VbDate monday, sunday;
+    if (!WeekOfDate(date, monday, sunday))
+        return false;
+    gdteReportDates[0] = monday;
+    gdteReportDates[1] = sunday;
+    return true;
 }
 
 void MainMenu::refreshGrid(int tab)
@@ -453,26 +465,32 @@ bool MainMenu::checkTimes()
     // leaving the field, so the texts may not be in their "HH:MM" form yet.
     Control &start = ctl(QStringLiteral("txtStartTime"));
     Control &end = ctl(QStringLiteral("txtEndTime"));
-    const QString order = QStringLiteral("End Time must be greater than Start Time");
-    if (start.Text().isEmpty() || end.Text().isEmpty()) {
-        refuse(order, &start);
-        return false;
-    }
+    // A start that is missing or no time is named as the start, never as the order of the two.
     VbDate startTime, endTime;
-    if (!ParseTimeField(start.Text(), startTime)) {
+    switch (CheckTimePair(start.Text(), end.Text(), startTime, endTime)) {
+    case TimePair::StartMissing:
+        refuse(QStringLiteral("Start Time is a required field"), &start);
+        return false;
+    case TimePair::StartInvalid:
         refuse(QStringLiteral("Please enter a valid Start Time (HH:MM)"), &start);
         return false;
-    }
-    if (!ParseTimeField(end.Text(), endTime)) {
+    case TimePair::EndInvalid:
         refuse(QStringLiteral("Please enter a valid End Time (HH:MM)"), &end);
+        return false;
+    case TimePair::OutOfOrder:
+    case TimePair::InOrder:
+        break;
+    }
+    if (end.Text().trimmed().isEmpty() || !(startTime < endTime)) {
+        if (!end.Text().trimmed().isEmpty()) {
+            start.setText(Format(Variant(startTime), QStringLiteral("HH:MM")));
+            end.setText(Format(Variant(endTime), QStringLiteral("HH:MM")));
+        }
+        refuse(QStringLiteral("End Time must be greater than Start Time"), &start);
         return false;
     }
     start.setText(Format(Variant(startTime), QStringLiteral("HH:MM")));
     end.setText(Format(Variant(endTime), QStringLiteral("HH:MM")));
-    if (!(startTime < endTime)) {
-        refuse(order, &start);
-        return false;
-    }
     return true;
 }
 

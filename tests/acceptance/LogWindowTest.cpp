@@ -129,8 +129,9 @@ TEST_F(LogWindowTest, MealCostsAreReadAsShownAndRefusedWhenNoAmount)
     type(QStringLiteral("txtMealLocation"), QStringLiteral("Blue Door Cafe"));
     type(QStringLiteral("txtMealPurpose"), QStringLiteral("Kick-off lunch"), false);
     click(QStringLiteral("save"));
-    EXPECT_EQ(prompts(), QStringList{QStringLiteral(
-                             "Please enter the Cost of Meal as an amount, such as 12.50")});
+    EXPECT_EQ(prompts(),
+              QStringList{QStringLiteral(
+                  "Please enter the Cost of Meal as an amount up to 9,999,999.99, such as 12.50")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LunchLog")), 0);
     EXPECT_EQ(gintEditMode[2], EditAdding);
 

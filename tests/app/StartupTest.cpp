@@ -162,7 +162,8 @@ TEST_F(CoreTest, SplashScreenIsLaidOutForTheLargeSizeAndLogsItsLoad)
     EXPECT_EQ(splash.imgBackground->geometry(), QRect(0, 0, 642, 457));
     EXPECT_EQ(splash.SubTitle->geometry(), QRect(16, 120, 612, 49));
     EXPECT_EQ(splash.CompanyName->geometry(), QRect(4, 441, 622, 17));
-    EXPECT_EQ(splash.Caption(), QStringLiteral("Zentrak - "));
+    // No message title of its own: the caption is the program title alone.
+    EXPECT_EQ(splash.Caption(), QStringLiteral("Zentrak"));
     EXPECT_EQ(splash.SubTitle->text(), QStringLiteral("Zentrak "));
     EXPECT_EQ(splash.CompanyName->text(),
               SplashScreen::CompanyLine(QStringLiteral(ZENTRAK_COMPANY)));

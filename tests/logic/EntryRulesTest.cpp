@@ -27,6 +27,13 @@ TEST(EntryRules, TimeRuleNormalisesOrClears)
         {"9:5", true, "09:05", false},
         {"9:30:45", false, "09:30", false},
         {"5:15 PM", true, "17:15", false},
+        {"1:00 PM", false, "13:00", false},
+        {"1 pm", true, "13:00", false},
+        {"1:PM", false, "13:00", false},
+        {"12:30 AM", false, "00:30", false},
+        {"24:00", false, "", true},
+        {"23:60", true, "", true},
+        {"0930", false, "", true},
         {"0", false, "00:00", false},
         {"25", false, "", true},
         {"930", false, "", true},
@@ -62,6 +69,74 @@ TEST(EntryRules, DateRuleWritesTheShortDateOrClears)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         EXPECT_EQ(DateFieldRule(c.typed), c.expected);
+    }
+}
+
+TEST(EntryRules, EntryDatesStayWhereTheirWeekAndMonthCanBeComputed)
+{
+    const struct
+    {
+        const char *typed;
+        bool accepted;
+    } cases[] = {
+        {"01/01/1000", true},  {"12/31/9998", true},  {"09/14/1752", true},  {"12/30/1899", true},
+        {"12/31/0999", false}, {"01/01/0100", false}, {"01/01/9999", false}, {"12/31/9999", false},
+        {"hello", false},      {"", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        VbDate date;
+        EXPECT_EQ(ParseEntryDate(QString::fromLatin1(c.typed), date), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(Format(Variant(date), QStringLiteral("MM/DD/YYYY")),
+                      QString::fromLatin1(c.typed));
+        }
+    }
+    // The refusal names the field and the dates it takes.
+    EXPECT_EQ(
+        EntryDateMessage(),
+        QStringLiteral("Please enter a valid Date (MM/DD/YYYY) from 01/01/1000 to 12/31/9998"));
+}
+
+TEST(EntryRules, WeekOfDateAtTheCalendarsEnds)
+{
+    VbDate monday, sunday;
+    ASSERT_TRUE(WeekOfDate(Variant(QDate(2025, 1, 1)), monday, sunday));
+    EXPECT_EQ(vbDateToQDate(monday), QDate(2024, 12, 30));
+    EXPECT_EQ(vbDateToQDate(sunday), QDate(2025, 1, 5));
+    ASSERT_TRUE(WeekOfDate(Variant(QStringLiteral("12/26/9999")), monday, sunday));
+    EXPECT_EQ(vbDateToQDate(sunday), QDate(9999, 12, 26));
+
+    // A week that leaves the calendar, or no date at all: nothing is computed and nothing raised.
+    const VbDate before = monday;
+    for (const Variant &v : {Variant(QDate(9999, 12, 31)), Variant(QDate(100, 1, 1)),
+                             Variant(QString()), Variant::null(), Variant(QStringLiteral("x"))}) {
+        EXPECT_FALSE(WeekOfDate(v, monday, sunday));
+        EXPECT_EQ(monday, before);
+    }
+}
+
+TEST(EntryRules, TimePairNamesTheFieldAtFault)
+{
+    const struct
+    {
+        const char *start;
+        const char *end;
+        TimePair expected;
+    } cases[] = {
+        {"08:30", "17:15", TimePair::InOrder},      {"1:00 PM", "17:00", TimePair::InOrder},
+        {"", "17:00", TimePair::StartMissing},      {"  ", "17:00", TimePair::StartMissing},
+        {"", "", TimePair::StartMissing},           {"ab", "17:00", TimePair::StartInvalid},
+        {"24:00", "17:00", TimePair::StartInvalid}, {"08:00", "23:60", TimePair::EndInvalid},
+        {"09:00", "", TimePair::OutOfOrder},        {"09:00", "09:00", TimePair::OutOfOrder},
+        {"17:00", "1:00 PM", TimePair::OutOfOrder},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " to " + c.end);
+        VbDate start, end;
+        EXPECT_EQ(
+            CheckTimePair(QString::fromLatin1(c.start), QString::fromLatin1(c.end), start, end),
+            c.expected);
     }
 }
 
@@ -142,10 +217,21 @@ TEST(EntryRules, MealCostReadsTheShownAndTypedForms)
         bool ok;
         double amount;
     } cases[] = {
-        {"$1,234.50", true, 1234.5}, {"($12.50)", true, -12.5}, {"12.5", true, 12.5},
-        {"-3", true, -3.0},          {"$0.00", true, 0.0},      {" 7.25 ", true, 7.25},
-        {"twelve", false, 0.0},      {"", false, 0.0},          {"12..5", false, 0.0},
+        {"$1,234.50", true, 1234.5},
+        {"($12.50)", true, -12.5},
+        {"12.5", true, 12.5},
+        {"-3", true, -3.0},
+        {"$0.00", true, 0.0},
+        {" 7.25 ", true, 7.25},
+        {"twelve", false, 0.0},
+        {"", false, 0.0},
+        {"12..5", false, 0.0},
         {"1e30", false, 0.0}, // beyond a money amount
+        // The largest amounts whose shown form fills the box, and the first ones beyond.
+        {"9999999.99", true, 9999999.99},
+        {"-9999999.99", true, -9999999.99},
+        {"10000000", false, 0.0},
+        {"012345678901234", false, 0.0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -186,6 +272,13 @@ TEST(EntryRules, SaveConversionsRefuseWhatDoesNotConvert)
     EXPECT_DOUBLE_EQ(reading, 12400.5);
     EXPECT_FALSE(ParseReadingField(QStringLiteral("12a"), reading));
     EXPECT_FALSE(ParseReadingField(QString(), reading));
+    // A reading the box could not show whole is refused, and the leaving rule keeps it as typed.
+    EXPECT_TRUE(ParseReadingField(QStringLiteral("-9999999.9"), reading));
+    EXPECT_EQ(ReadingFieldRule(QStringLiteral("-9999999.9")), QStringLiteral("-9999999.9"));
+    for (const char *far : {"10000000", "0123456789", "1E+300"}) {
+        EXPECT_FALSE(ParseReadingField(QLatin1String(far), reading)) << far;
+        EXPECT_EQ(ReadingFieldRule(QLatin1String(far)), QLatin1String(far));
+    }
 }
 
 } // namespace

@@ -62,6 +62,9 @@ public:
     QString Caption() const { return windowTitle(); }
     void setCaption(const QString &c) { setWindowTitle(c); }
     bool Visible() const { return isVisible(); }
+    // The title of the message boxes shown while this window is active ("Main Menu").
+    QString MessageTitle() const { return m_messageTitle; }
+    void setMessageTitle(const QString &title) { m_messageTitle = title; }
     int HelpContextID() const { return m_helpContextID; }
     void setHelpContextID(int id) { m_helpContextID = id; }
     long BackColor() const { return m_backColor; }
@@ -157,6 +160,7 @@ private:
     bool m_inPlaceDialog = false;
     bool m_replacingKey = false;
     int m_helpContextID = 0;
+    QString m_messageTitle;
     long m_backColor = 0x8000000F;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_client = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/forms/MessageBox.h"
 
+#include "platform/forms/Form.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,25 +19,50 @@ public:
         box.setText(prompt);
         box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
         switch (buttons & 0x70) {
-        case vbCritical: box.setIcon(QMessageBox::Critical); break;
-        case vbQuestion: box.setIcon(QMessageBox::Question); break;
-        case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-        case vbInformation: box.setIcon(QMessageBox::Information); break;
-        default: break;
+        case vbCritical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case vbQuestion:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case vbExclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case vbInformation:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
         }
-        struct B { QMessageBox::StandardButton b; int answer; };
+        struct B
+        {
+            QMessageBox::StandardButton b;
+            int answer;
+        };
         QList<B> list;
         switch (buttons & 0x7) {
-        case vbOKCancel: list = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+        case vbOKCancel:
+            list = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
+            break;
         case vbAbortRetryIgnore:
-            list = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+            list = {{QMessageBox::Abort, vbAbort},
+                    {QMessageBox::Retry, vbRetry},
+                    {QMessageBox::Ignore, vbIgnore}};
             break;
         case vbYesNoCancel:
-            list = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+            list = {{QMessageBox::Yes, vbYes},
+                    {QMessageBox::No, vbNo},
+                    {QMessageBox::Cancel, vbCancel}};
             break;
-        case vbYesNo: list = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
-        case vbRetryCancel: list = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
-        default: list = {{QMessageBox::Ok, vbOK}}; break;
+        case vbYesNo:
+            list = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}};
+            break;
+        case vbRetryCancel:
+            list = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}};
+            break;
+        default:
+            list = {{QMessageBox::Ok, vbOK}};
+            break;
         }
         QMessageBox::StandardButtons all;
         for (const auto &b : list)
@@ -58,6 +85,12 @@ public:
 
 MessageBoxService *g_service = nullptr;
 
+std::function<QString()> &sharedTitle()
+{
+    static std::function<QString()> current;
+    return current;
+}
+
 } // namespace
 
 void setMessageBoxService(MessageBoxService *service)
@@ -71,9 +104,19 @@ MessageBoxService &messageBoxService()
     return g_service ? *g_service : real;
 }
 
+void setSharedMessageTitle(std::function<QString()> current)
+{
+    sharedTitle() = std::move(current);
+}
+
 int MsgBox(const QString &prompt, int buttons, const QString &title)
 {
-    return messageBoxService().show(prompt, buttons, title);
+    QString shown = title;
+    if (sharedTitle() && title == sharedTitle()()) {
+        if (const Form *active = Form::activeForm(); active && !active->MessageTitle().isEmpty())
+            shown = active->MessageTitle();
+    }
+    return messageBoxService().show(prompt, buttons, shown);
 }
 
 } // namespace zentrak

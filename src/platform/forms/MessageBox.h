@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace zentrak {
 
@@ -20,7 +21,15 @@ enum VbMsgBoxStyle : int {
     vbDefaultButton2 = 256,
     vbDefaultButton3 = 512,
 };
-enum VbMsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+enum VbMsgBoxResult : int {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7
+};
 
 class MessageBoxService
 {
@@ -32,6 +41,11 @@ public:
 // The real service shows a QMessageBox; tests install a script.
 void setMessageBoxService(MessageBoxService *service);
 MessageBoxService &messageBoxService();
+
+// The program's shared box title as it stands now. A box shown with that shared title belongs to
+// the window that is active: it carries that window's own message title, so a title another
+// window or task left behind never reaches it. Any other title is shown as given.
+void setSharedMessageTitle(std::function<QString()> current);
 
 int MsgBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = QString());
 

@@ -34,13 +34,18 @@ void MultiLineTextBox::setText(const QString &t)
 
 void MultiLineTextBox::enforceMaxLength()
 {
-    // The limit applies to typing and pasting; text set by code is cut the same way.
-    if (m_enforcing || m_maxLength <= 0 || toPlainText().size() <= m_maxLength)
+    // The limit applies to typing and pasting; text set by code is cut the same way. The text
+    // also ends at a NUL, as in the system's own edit boxes.
+    const QString text = toPlainText();
+    int limit = m_maxLength > 0 ? m_maxLength : int(text.size());
+    if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
+        limit = qMin(limit, int(nul));
+    if (m_enforcing || text.size() <= limit)
         return;
     m_enforcing = true;
     QTextCursor c = textCursor();
-    int pos = qMin(c.position(), m_maxLength);
-    setPlainText(toPlainText().left(m_maxLength));
+    int pos = qMin(c.position(), limit);
+    setPlainText(text.left(limit));
     c = textCursor();
     c.setPosition(pos);
     setTextCursor(c);

@@ -215,6 +215,19 @@ TEST_F(AdapterTest, ListsCarryItemDataAndTextBoxesTheirMaximumLength)
     EXPECT_EQ(name.MaxLength(), 0);
 }
 
+TEST_F(AdapterTest, TextBoxesEndAtANul)
+{
+    // What follows a NUL would be kept by one database and dropped by another.
+    const QString pasted = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    for (const char *name : {"txtName", "txtNotes"}) {
+        Control &c = form->control(name);
+        c.setText(pasted);
+        EXPECT_EQ(c.Text(), QStringLiteral("ab")) << name;
+        c.setText(QStringLiteral("a\tb"));
+        EXPECT_EQ(c.Text(), QStringLiteral("a\tb")) << name;
+    }
+}
+
 TEST_F(AdapterTest, LockedComboKeepsItsSelectionAgainstKeys)
 {
     Control &c = form->control("cboKind");
