@@ -148,6 +148,7 @@ namespace {
 RecordWindowSpec windowSpec()
 {
     RecordWindowSpec s;
+    s.fixedBorder = true;
     s.title = kTitle;
     s.buttonSet = kButtonsSetup;
     s.sizeCode = 1;
@@ -177,11 +178,7 @@ RecordWindowSpec windowSpec()
 
 frmSetup::frmSetup()
     : FormInstance<frmSetup, RecordWindow>(QStringLiteral("frmSetup"), windowSpec())
-{
-    // A fixed border without minimise or maximise buttons.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-}
+{}
 
 // --- Load ---
 

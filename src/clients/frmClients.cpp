@@ -366,6 +366,7 @@ QList<FieldBinding> fieldTable()
 RecordWindowSpec windowSpec()
 {
     RecordWindowSpec s;
+    s.fixedBorder = true;
     s.title = kTitle;
     s.buttonSet = kButtonsClients;
     s.designWidth = 9480;
@@ -408,12 +409,7 @@ QString textOf(const Control &c)
 
 } // namespace
 
-frmClients::frmClients() : FormInstance(QStringLiteral("frmClients"), windowSpec())
-{
-    // A fixed border without minimise or maximise buttons.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-}
+frmClients::frmClients() : FormInstance(QStringLiteral("frmClients"), windowSpec()) {}
 
 // --- Load and activation ---
 

@@ -135,6 +135,7 @@ QList<FieldBinding> fieldTable()
 RecordWindowSpec windowSpec()
 {
     RecordWindowSpec s;
+    s.fixedBorder = true;
     s.title = kTitle;
     s.buttonSet = kButtonsPOs;
     s.designWidth = 7290;
@@ -182,12 +183,7 @@ QString formatOrderAmount(double amount, int type)
     return text;
 }
 
-frmPOs::frmPOs() : FormInstance(QStringLiteral("frmPOs"), windowSpec())
-{
-    // A fixed border without minimise or maximise buttons.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-}
+frmPOs::frmPOs() : FormInstance(QStringLiteral("frmPOs"), windowSpec()) {}
 
 void frmPOs::Form_Load()
 {

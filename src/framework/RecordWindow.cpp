@@ -97,6 +97,9 @@ void RecordWindow::setMasterDatabase(std::function<Connection &()> database)
 RecordWindow::RecordWindow(const QString &name, RecordWindowSpec spec)
     : Form(name), m_spec(std::move(spec))
 {
+    if (m_spec.fixedBorder)
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     if (m_spec.currentTab)
         m_currentTab = m_spec.currentTab;
     m_recordsets.resize(std::size_t(std::max(m_spec.tabCount, 1)));

@@ -126,9 +126,11 @@ extern const QString kDuplicateRecordMessage;
 
 struct RecordWindowSpec
 {
-    QString title;       // gstrMsgTitle while the window is active
-    long buttonSet = 0;  // toolbar button set
-    int sizeCode = 0;    // window size of the set-up (0 keeps the design size)
+    QString title;      // gstrMsgTitle while the window is active
+    long buttonSet = 0; // toolbar button set
+    int sizeCode = 0;   // window size of the set-up (0 keeps the design size)
+    // A fixed border: a title with the system menu and the close box, no minimise or maximise.
+    bool fixedBorder = false;
     int designWidth = 0; // twips, frame included
     int designHeight = 0;
     // Toolbar1, ImageList1 and StatusBar1 are added when the table has none.

@@ -196,6 +196,7 @@ QList<FieldBinding> fieldTable()
 RecordWindowSpec windowSpec()
 {
     RecordWindowSpec s;
+    s.fixedBorder = true;
     s.title = kTitle;
     s.buttonSet = kButtonsCover;
     s.sizeCode = 1;
@@ -230,11 +231,7 @@ RecordWindowSpec windowSpec()
 
 frmCover::frmCover()
     : FormInstance<frmCover, RecordWindow>(QStringLiteral("frmCover"), windowSpec())
-{
-    // A fixed border without minimise or maximise buttons.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-}
+{}
 
 QString frmCover::SalutationFromFullName(const QString &fullName, const QString &current)
 {

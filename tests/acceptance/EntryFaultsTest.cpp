@@ -25,12 +25,6 @@ QString md(const QDate &d)
     return d.toString(QStringLiteral("MM/dd/yyyy"));
 }
 
-QString logText()
-{
-    QFile f(LogFilePath());
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 class EntryFaultsTest : public MainWindowTest
 {
 protected:
@@ -49,14 +43,24 @@ protected:
             out << b.prompt;
         return out;
     }
-    long timeRows() { return count(QStringLiteral("SELECT COUNT(*) FROM TimeLog")); }
+    // Only rows this test can have written are counted: on the shared server other tests add
+    // entries of their own at the same time.
+    long timeRowsOn(const QDate &d)
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE Date = ?"), {Variant(d)});
+    }
+    long timeRowsBeyondReach()
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE Date < ? OR Date > ?"),
+                     {Variant(QDate(1000, 1, 1)), Variant(QDate(9998, 12, 31))});
+    }
 };
 
 TEST_P(EntryFaultsTest, DatesBeyondTheWeeksAndMonthsOfTheCalendarAreRefusedAtEntry)
 {
     ASSERT_NO_FATAL_FAILURE(startProgram(GetParam()));
     showMainWindow();
-    const long before = timeRows();
+    const long before = timeRowsBeyondReach();
     for (const char *typed : {"12/31/9999", "01/01/0100", "12/31/0999"}) {
         SCOPED_TRACE(typed);
         const qsizetype shown = boxes.shown.size();
@@ -64,7 +68,7 @@ TEST_P(EntryFaultsTest, DatesBeyondTheWeeksAndMonthsOfTheCalendarAreRefusedAtEnt
         click(QStringLiteral("save"));
         EXPECT_EQ(prompts(shown), QStringList{EntryDateMessage()});
         EXPECT_EQ(gintEditMode[0], EditAdding);
-        EXPECT_EQ(timeRows(), before);
+        EXPECT_EQ(timeRowsBeyondReach(), before);
         boxes.answer(vbYes);
         click(QStringLiteral("cancel"));
     }
@@ -111,14 +115,14 @@ TEST_P(EntryFaultsTest, AMissingOrUnreadableStartTimeGetsItsOwnMessage)
         {"", "", QStringLiteral("Start Time is a required field")},
         {"09:00", "", QStringLiteral("End Time must be greater than Start Time")},
     };
-    const long before = timeRows();
+    const long before = timeRowsOn(monday);
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.start) + " to " + c.end);
         const qsizetype shown = boxes.shown.size();
         newTimeEntry(md(monday), QLatin1String(c.start), QLatin1String(c.end));
         click(QStringLiteral("save"));
         EXPECT_EQ(prompts(shown), QStringList{c.message});
-        EXPECT_EQ(timeRows(), before);
+        EXPECT_EQ(timeRowsOn(monday), before);
         boxes.answer(vbYes);
         click(QStringLiteral("cancel"));
     }
@@ -129,7 +133,7 @@ TEST_P(EntryFaultsTest, AMissingOrUnreadableStartTimeGetsItsOwnMessage)
     click(QStringLiteral("save"));
     EXPECT_EQ(prompts(shown),
               QStringList{QStringLiteral("Please enter a valid Start Time (HH:MM)")});
-    EXPECT_EQ(timeRows(), before);
+    EXPECT_EQ(timeRowsOn(monday), before);
 }
 
 TEST_P(EntryFaultsTest, ABoxOfTheMainWindowIsTitledAfterIt)
