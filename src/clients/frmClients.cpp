@@ -899,15 +899,7 @@ void frmClients::mnuPrint_Click()
 
 void frmClients::mnuPrintSetup_Click()
 {
-    // The choice becomes the program's own printer, which every report then prints on.
-    try {
-        CommonDialog dialog;
-        dialog.printerName = printerAccess().printerName();
-        const QString chosen = dialog.showPrinter();
-        if (!chosen.isEmpty())
-            printerAccess().currentPrinter().setPrinterName(chosen);
-    } catch (const std::exception &) {
-    }
+    ChooseProgramPrinter();
 }
 
 void frmClients::mnuAbout_Click()

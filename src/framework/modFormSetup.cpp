@@ -5,6 +5,7 @@
 #include "framework/modGeneralHelpers.h"
 #include "framework/modShellUtl.h"
 #include "platform/forms/Control.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Layout.h"
 #include "platform/forms/MessageBox.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPrinter>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -481,6 +483,17 @@ void rtnLoadPicture(const QString &filePath, Control &image, int alignment, int 
             w->update();
         image.setVisible(true);
     });
+}
+
+void ChooseProgramPrinter()
+{
+    try {
+        const std::optional<QString> chosen =
+            dialogService().printerSetup(printerAccess().printerName());
+        if (chosen && !chosen->isEmpty())
+            printerAccess().currentPrinter().setPrinterName(*chosen);
+    } catch (const std::exception &) {
+    }
 }
 
 } // namespace zentrak

@@ -60,6 +60,10 @@ QString CompanyLogoFile();
 // nothing when there is no logo file.
 void LoadCompanyLogo(ReportControl &image, int alignment);
 void LoadCompanyLogo(Control &image, int alignment);
+
+// Print Set-up of a window: the choice becomes the program's printer, which every report then
+// prints on; the system's default printer stays as it is.
+void ChooseProgramPrinter();
 // Loads a picture into an image control and fits it into a box of the given size whose top-left
 // corner is the control's current position. A report's image control zooms (keeps the picture's
 // proportions in its own frame); a window's image control is sized to fit the box and placed by

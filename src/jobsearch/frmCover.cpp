@@ -417,14 +417,7 @@ void frmCover::mnuPrint_Click()
 
 void frmCover::mnuPrintSetup_Click()
 {
-    // The choice becomes the program's printer; the system's default printer stays as it is.
-    try {
-        const std::optional<QString> chosen =
-            dialogService().printerSetup(printerAccess().printerName());
-        if (chosen && !chosen->isEmpty())
-            printerAccess().currentPrinter().setPrinterName(*chosen);
-    } catch (const std::exception &) {
-    }
+    ChooseProgramPrinter();
 }
 
 // --- Search ---
