@@ -296,12 +296,6 @@ Control *frmPOs::firstField(int tab)
     return &control(QStringLiteral("txtDollarAmount"));
 }
 
-void frmPOs::toolbarCommand(const QString &key)
-{
-    if (key == QLatin1String("help"))
-        rtnHelpContents(QString());
-}
-
 int frmPOs::selectedType() const
 {
     return control(QStringLiteral("optType"), 1).Value().toBool() ? 1 : 0;

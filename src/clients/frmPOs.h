@@ -41,7 +41,6 @@ protected:
     void newRecordDefaults(int tab) override;
     void afterSave(int tab) override;
     Control *firstField(int tab) override;
-    void toolbarCommand(const QString &key) override;
 
 private:
     void putPreset();

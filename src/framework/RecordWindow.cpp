@@ -963,4 +963,10 @@ void RecordWindow::Form_Unload(bool &cancel)
     passOver([&] { forgetChangesPending(*this); });
 }
 
+void RecordWindow::toolbarCommand(const QString &key)
+{
+    if (key == QLatin1String("help"))
+        rtnHelpContents(QString());
+}
+
 } // namespace zentrak

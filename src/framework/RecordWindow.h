@@ -255,7 +255,8 @@ protected:
     // is shown.
     virtual void returning() {}
     // Toolbar keys and menu commands beyond the cycle: "print", "search", "findnext", "help".
-    virtual void toolbarCommand(const QString &key) { Q_UNUSED(key); }
+    // Help opens the help file's contents unless the window says otherwise.
+    virtual void toolbarCommand(const QString &key);
     // The main window's Exit; False when it stopped.
     virtual bool exitCommand() { return true; }
     // The first field of a tab that New, Modify and a refused write put the focus on.

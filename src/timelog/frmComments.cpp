@@ -157,12 +157,6 @@ void frmComments::afterSave(int tab)
     LoadFields();
 }
 
-void frmComments::toolbarCommand(const QString &key)
-{
-    if (key == QLatin1String("help"))
-        rtnHelpContents(QString());
-}
-
 void frmComments::mnuWeb_Click(int web)
 {
     rtnShellExecute(web == 1 ? gstrWeb1 : gstrWeb2, this);

@@ -34,7 +34,6 @@ protected:
     void copyRecordToFields(int tab, Recordset &rs) override;
     bool windowChecks(int tab) override;
     void afterSave(int tab) override;
-    void toolbarCommand(const QString &key) override;
 
 private:
     static RecordWindowSpec windowSpec();
