@@ -2,6 +2,8 @@
 
 #include "platform/report/ReportFormat.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -39,6 +41,45 @@ QFont reportQFont(const ReportFont &font)
     // Unhinted outlines measure alike at every scale, so what fits when laid out fits when drawn.
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
+}
+
+namespace {
+
+struct FontWidths
+{
+    double widest = -1; // the largest advance of any character
+    QHash<QString, double> texts;
+};
+
+// Characters that every report face has and draws at most at its widest advance: no control
+// character, nothing a fallback face would draw.
+bool plainLatin(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0xFF)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool fitsOnOneLine(const QFont &font, const QString &text, double width)
+{
+    static QHash<QFont, FontWidths> fonts;
+    FontWidths &w = fonts[font];
+    if (w.widest < 0)
+        w.widest = QFontMetricsF(font).maxWidth();
+    if (double(text.size()) * w.widest <= width && plainLatin(text))
+        return true;
+    auto it = w.texts.constFind(text);
+    if (it == w.texts.cend()) {
+        if (w.texts.size() >= 4096)
+            w.texts.clear();
+        it = w.texts.insert(text, QFontMetricsF(font).horizontalAdvance(text));
+    }
+    return *it <= width;
 }
 
 QPageLayout displayPageLayout(const DisplayList &list)
