@@ -97,7 +97,10 @@ namespace {
 void drawPage(QPainter &p, const DisplayList &list, int pageIndex, const std::vector<QFont> &fonts)
 {
     const DisplayPage &page = list.pages[std::size_t(pageIndex)];
-    for (const DisplayItem &it : page.items) {
+    const std::vector<DisplayItem> &items = page.items;
+    std::vector<QLine> rules;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DisplayItem &it = items[i];
         switch (it.kind) {
         case DisplayItem::Kind::Text:
         case DisplayItem::Kind::PageCount: {
@@ -117,11 +120,23 @@ void drawPage(QPainter &p, const DisplayList &list, int pageIndex, const std::ve
             p.drawText(QRectF(it.box), flags, text);
             break;
         }
-        case DisplayItem::Kind::Line:
+        case DisplayItem::Kind::Line: {
+            // Rules drawn one after another in one pen are stroked as one path: the same marks,
+            // with a pen set and a stroke written once.
+            rules.assign(1, it.line);
+            while (i + 1 < items.size()) {
+                const DisplayItem &next = items[i + 1];
+                if (next.kind != DisplayItem::Kind::Line || next.color != it.color ||
+                    next.pen != it.pen || next.flatCap != it.flatCap)
+                    break;
+                rules.push_back(next.line);
+                ++i;
+            }
             p.setPen(QPen(QColor::fromRgb(it.color), it.pen, Qt::SolidLine,
                           it.flatCap ? Qt::FlatCap : Qt::SquareCap));
-            p.drawLine(it.line);
+            p.drawLines(rules.data(), int(rules.size()));
             break;
+        }
         case DisplayItem::Kind::Box:
             if (it.filled)
                 p.fillRect(it.box, QColor::fromRgb(it.fill));
