@@ -297,7 +297,6 @@ private:
 
     void run(const QString &sql) { execute(sql, {}, {}); }
 
-    // The schema's version, or -1 when it cannot be read.
     std::optional<ChangeStamp> changeStamp() override
     {
         // Rows written on this engine connection count in its total of changes; a commit by any
@@ -315,6 +314,7 @@ private:
         return stamp;
     }
 
+    // The schema's version, or -1 when it cannot be read.
     int schemaVersion()
     {
         sqlite3_stmt *stmt = prepare(QStringLiteral("PRAGMA schema_version"));
