@@ -217,6 +217,8 @@ RecordWindowSpec windowSpec()
     responses.hiddenButtons = {QStringLiteral("new"), QStringLiteral("movefirst"),
                                QStringLiteral("moveprior"), QStringLiteral("movenext"),
                                QStringLiteral("movelast")};
+    // The response tab does not move through the applications.
+    responses.findNextBeeps = true;
     s.tabs.append(std::move(jobs));
     s.tabs.append(std::move(responses));
     // Today's date counts as a change: Save is offered at once and Cancel asks first.
@@ -224,6 +226,20 @@ RecordWindowSpec windowSpec()
     s.activationShowsFirstTab = true;
     s.noRecordsBox = false;
     s.closeAction = CloseAction::RunReturn;
+    s.print = [] { ShowReportMenu(QStringLiteral("frmCover")); };
+    // By company (whole name, or its beginning with "*") or by date; newest first, a date search
+    // lands on the newest application on or after the date.
+    s.search.captions = [](int) -> std::array<QString, 3> {
+        return {QStringLiteral("Search for Company Name"), QStringLiteral("Search for Date"),
+                QString()};
+    };
+    s.search.criterion = [](int, int option, const QString &text) -> std::optional<QString> {
+        if (option == 0)
+            return QStringLiteral("Company LIKE '") + text + QLatin1Char('\'');
+        return DateOnOrAfter(QStringLiteral("Date"), text);
+    };
+    s.search.findNext = {.redisplayOnMiss = true, .beepOnUnusable = true, .wrapFromEnd = true};
+    s.search.showsPosition = true;
     return s;
 }
 
@@ -392,65 +408,11 @@ void frmCover::recordDisplayed(int tab, bool shown)
     recountPosition(tab == kJobTab ? kResponseTab : kJobTab);
 }
 
-void frmCover::toolbarCommand(const QString &key)
-{
-    if (key == QLatin1String("print"))
-        mnuPrint_Click();
-    else if (key == QLatin1String("search"))
-        FindRecords();
-    else if (key == QLatin1String("findnext"))
-        mnuFindNext_Click();
-    else if (key == QLatin1String("help"))
-        rtnHelpContents(QString());
-}
-
 // --- Commands ---
-
-void frmCover::mnuPrint_Click()
-{
-    try {
-        ShowReportMenu(QStringLiteral("frmCover"));
-    } catch (const std::exception &) {
-        // The report chooser's failures are its own.
-    }
-}
 
 void frmCover::mnuPrintSetup_Click()
 {
     ChooseProgramPrinter();
-}
-
-// --- Search ---
-
-void frmCover::FindRecords()
-{
-    const int tab = CurrentTab();
-    // By company (whole name, or its beginning with "*") or by date; newest first, a date search
-    // lands on the newest application on or after the date.
-    SearchRecords(
-        {*this, tab, recordset(tab), [this, tab] { recordFound(tab); }},
-        {QStringLiteral("Search for Company Name"), QStringLiteral("Search for Date"), QString()},
-        [](int option, const QString &text) -> std::optional<QString> {
-            if (option == 0)
-                return QStringLiteral("Company LIKE '") + text + QLatin1Char('\'');
-            return DateOnOrAfter(QStringLiteral("Date"), text);
-        },
-        QStringLiteral("frmCover:FindRecords"));
-}
-
-void frmCover::mnuFindNext_Click()
-{
-    if (gstrFindCriteria.isEmpty())
-        return;
-    const int tab = CurrentTab();
-    if (tab != kJobTab) {
-        // The response tab does not move through the applications.
-        Beep();
-        return;
-    }
-    FindNextRecord({*this, tab, recordset(tab), [this, tab] { recordFound(tab); }},
-                   {.redisplayOnMiss = true, .beepOnUnusable = true, .wrapFromEnd = true},
-                   QStringLiteral("frmCover:mnuFindNext_Click"));
 }
 
 // --- Field handlers ---

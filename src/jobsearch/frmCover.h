@@ -21,10 +21,7 @@ public:
     frmCover();
 
     // --- Commands beyond the record cycle ---
-    void mnuPrint_Click();
     void mnuPrintSetup_Click();
-    void FindRecords();
-    void mnuFindNext_Click();
 
     // --- Field handlers of their own ---
     void txtCompany_LostFocus();
@@ -41,7 +38,6 @@ protected:
     void newRecordDefaults(int tab) override;
     void afterSave(int tab) override;
     void recordDisplayed(int tab, bool shown) override;
-    void toolbarCommand(const QString &key) override;
     Control *firstField(int tab) override;
 
 private:
