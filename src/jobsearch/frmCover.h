@@ -34,6 +34,7 @@ public:
 
 protected:
     void Form_Load() override;
+    void setUpWindow() override;
     void fillLists(int tab) override;
     void newRecordDefaults(int tab) override;
     void afterSave(int tab) override;
