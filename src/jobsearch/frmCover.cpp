@@ -43,6 +43,8 @@ constexpr int kLabelLeft = 45;
 constexpr int kLabelRight = 1575;
 constexpr int kFieldLeft = 1680;
 constexpr int kWide = 5055;
+// A date box holds "MM/DD/YYYY" whole in the design font (975 on the system it was drawn for).
+constexpr int kDateWidth = 1095;
 
 ControlDef label(const QString &name, const QString &caption, int left, int top, int width,
                  const QString &page)
@@ -72,7 +74,7 @@ QList<ControlDef> controlTable()
             {QLatin1String(name), ControlKind::ComboBox, QString(), left, top, width, 315, job, 2});
     };
     firstLabel("lblDate", "Date:", 600);
-    text("txtDate", kFieldLeft, 600, 975, job);
+    text("txtDate", kFieldLeft, 600, kDateWidth, job);
     firstLabel("lblFullName", "Full Name:", 960);
     text("txtFullName", kFieldLeft, 960, kWide, job);
     firstLabel("lblSalutation", "Salutation:", 1320);
@@ -113,7 +115,7 @@ QList<ControlDef> controlTable()
     // further left), fields at 1560.
     t.append(label(QStringLiteral("lblResponseDate"), QStringLiteral("Response Date:"), 120, 840,
                    1380, response));
-    text("txtResponseDate", 1560, 840, 975, response);
+    text("txtResponseDate", 1560, 840, kDateWidth, response);
     t.append(label(QStringLiteral("lblContact"), QStringLiteral("Contact Name:"), 120, 1200, 1380,
                    response));
     text("txtContact", 1560, 1200, 7695, response);
