@@ -307,6 +307,17 @@ void frmPOs::SetAmountLabel(int type)
     FormatAmount();
 }
 
+namespace {
+
+// The box cuts a text longer than it takes: an amount whose format would be cut is left as typed.
+bool fitsBox(const Control &box, const QString &shown)
+{
+    const int most = box.MaxLength();
+    return most <= 0 || shown.size() <= most;
+}
+
+} // namespace
+
 void frmPOs::FormatAmount()
 {
     Control &box = control(QStringLiteral("txtDollarAmount"));
@@ -315,8 +326,23 @@ void frmPOs::FormatAmount()
     if (text.trimmed().isEmpty() || !readAmount(text, amount))
         return;
     const QString formatted = formatOrderAmount(amount, selectedType());
-    if (formatted != text)
+    if (formatted != text && fitsBox(box, formatted))
         box.setText(formatted);
+}
+
+bool frmPOs::windowChecks(int tab)
+{
+    Q_UNUSED(tab);
+    // An amount the box cannot show whole would be stored other than the user sees it.
+    Control &box = control(QStringLiteral("txtDollarAmount"));
+    double amount = 0;
+    if (!readOrderAmount(box.Text(), amount) ||
+        fitsBox(box, formatOrderAmount(amount, selectedType())))
+        return true;
+    refuse(QStringLiteral("The Purchase Order amount is too large: '") + box.Text() +
+               QLatin1Char('\''),
+           &box);
+    return false;
 }
 
 } // namespace zentrak

@@ -39,6 +39,7 @@ protected:
     void copyRecordToFields(int tab, Recordset &rs) override;
     void recordDisplayed(int tab, bool shown) override;
     void newRecordDefaults(int tab) override;
+    bool windowChecks(int tab) override;
     void afterSave(int tab) override;
     Control *firstField(int tab) override;
 
