@@ -745,6 +745,7 @@ HostileWindow projectsPage()
     // A number the client has no order for asks to add one; the user closes the dialog unsaved.
     t.host = [](HostileInputTest &test, const std::function<void()> &cases) {
         test.closingOrderDialogs(cases);
+        EXPECT_GT(test.dialogsClosed, 0) << "no number asked for its order";
     };
     t.startEntry = [](HostileInputTest &test, RecordWindow &w, int tab, int serial,
                       const QString &) {
