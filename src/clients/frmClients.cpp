@@ -1,4 +1,5 @@
 #include "clients/frmClients.h"
+#include "clients/frmPOs.h"
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
@@ -407,14 +408,6 @@ QString textOf(const Control &c)
     return t.isNull() ? QString(QLatin1String("")) : t;
 }
 
-// A figure the field cannot show back whole would be cut when it is shown, and what is stored would
-// differ from what the user sees: such a figure is neither rewritten nor taken.
-bool fitsField(const Control &c, const QString &shown)
-{
-    const int most = c.MaxLength();
-    return most <= 0 || shown.size() <= most;
-}
-
 // The largest amount a currency column holds.
 constexpr double kLargestCurrency = 922337203685477.0;
 
@@ -510,8 +503,9 @@ void frmClients::wireFieldEvents()
             const QString text = a.control->Text();
             if (text.trimmed().isEmpty() || !readAmount(text, value))
                 return;
+            // A figure the field cannot show whole stays as typed; Save refuses it.
             const QString shown = formatMoney(value);
-            if (fitsField(*a.control, shown))
+            if (showsWhole(*a.control, shown))
                 a.control->setText(shown);
         });
     };
@@ -962,7 +956,7 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
             return false;
         }
         if (shownAs && (std::abs(out) > kLargestCurrency ||
-                        !fitsField(control(QLatin1String(name)), shownAs(out)))) {
+                        !showsWhole(control(QLatin1String(name)), shownAs(out)))) {
             warn(what + QStringLiteral(" is too large: '") + text(name) + QStringLiteral("'"),
                  QLatin1String(name));
             return false;

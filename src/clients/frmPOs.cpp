@@ -307,16 +307,11 @@ void frmPOs::SetAmountLabel(int type)
     FormatAmount();
 }
 
-namespace {
-
-// The box cuts a text longer than it takes: an amount whose format would be cut is left as typed.
-bool fitsBox(const Control &box, const QString &shown)
+bool showsWhole(const Control &box, const QString &text)
 {
     const int most = box.MaxLength();
-    return most <= 0 || shown.size() <= most;
+    return most <= 0 || text.size() <= most;
 }
-
-} // namespace
 
 void frmPOs::FormatAmount()
 {
@@ -326,7 +321,8 @@ void frmPOs::FormatAmount()
     if (text.trimmed().isEmpty() || !readAmount(text, amount))
         return;
     const QString formatted = formatOrderAmount(amount, selectedType());
-    if (formatted != text && fitsBox(box, formatted))
+    // An amount whose format the box would cut stays as typed.
+    if (formatted != text && showsWhole(box, formatted))
         box.setText(formatted);
 }
 
@@ -337,7 +333,7 @@ bool frmPOs::windowChecks(int tab)
     Control &box = control(QStringLiteral("txtDollarAmount"));
     double amount = 0;
     if (!readOrderAmount(box.Text(), amount) ||
-        fitsBox(box, formatOrderAmount(amount, selectedType())))
+        showsWhole(box, formatOrderAmount(amount, selectedType())))
         return true;
     refuse(QStringLiteral("The Purchase Order amount is too large: '") + box.Text() +
                QLatin1Char('\''),

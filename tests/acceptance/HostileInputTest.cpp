@@ -155,8 +155,11 @@ public:
     void TearDown() override
     {
         if (engine == Engine::Server && gcnnMaster.State() == adStateOpen) {
-            // Entries dated far from the test's week are this suite's alone.
+            // Entries dated far from the test's week are the logs' cases' alone: only the test
+            // that wrote them removes them, while another may still be writing its own.
             for (const char *table : {"TimeLog", "MileageLog", "LunchLog"}) {
+                if (!checkedTables.contains(QLatin1String(table)))
+                    continue;
                 try {
                     exec(QStringLiteral("DELETE FROM %1 WHERE Date >= ? AND Date < ?")
                              .arg(QLatin1String(table)),
@@ -692,6 +695,22 @@ QList<Variant> ownClients(HostileInputTest &test)
 
 const QString kOwnClients = QStringLiteral("ClientID = ? OR ClientID = ?");
 
+// The address block of the client and job-application windows, with what a refusal calls each.
+QList<HostileWindow::Field> addressFields()
+{
+    return {
+        {"txtAddr1", {QStringLiteral("Address Line 1")}},
+        {"txtAddr2", {QStringLiteral("Address Line 2")}},
+        {"txtCity", {QStringLiteral("City")}},
+        {"txtState", {QStringLiteral("State")}},
+        {"txtZIP", {QStringLiteral("Zip")}},
+        {"txtPhone", {QStringLiteral("Phone")}},
+        {"txtExt", {QStringLiteral("Extension")}},
+        {"txtFAX", {QStringLiteral("Fax")}},
+        {"txtEmail", {QStringLiteral("Email")}},
+    };
+}
+
 HostileWindow clientsPage()
 {
     HostileWindow t;
@@ -717,16 +736,8 @@ HostileWindow clientsPage()
         {"txtClientName", {QStringLiteral("Client Name")}},
         {"txtAccountManager", {QStringLiteral("Account Manager")}},
         {"txtClientContact", {QStringLiteral("Client Contact")}},
-        {"txtAddr1", {QStringLiteral("Address Line 1")}},
-        {"txtAddr2", {QStringLiteral("Address Line 2")}},
-        {"txtCity", {QStringLiteral("City")}},
-        {"txtState", {QStringLiteral("State")}},
-        {"txtZIP", {QStringLiteral("Zip")}},
-        {"txtPhone", {QStringLiteral("Phone")}},
-        {"txtExt", {QStringLiteral("Extension")}},
-        {"txtFAX", {QStringLiteral("Fax")}},
-        {"txtEmail", {QStringLiteral("Email")}},
     };
+    t.fields += addressFields();
     return t;
 }
 
@@ -1041,15 +1052,9 @@ HostileWindow coverWindow()
         {"txtFullName", {QStringLiteral("Full Name")}},
         {"txtSalutation", {QStringLiteral("Salutation")}},
         {"txtCompany", {QStringLiteral("Company")}},
-        {"txtAddr1", {QStringLiteral("Address Line 1")}},
-        {"txtAddr2", {QStringLiteral("Address Line 2")}},
-        {"txtCity", {QStringLiteral("City")}},
-        {"txtState", {QStringLiteral("State")}},
-        {"txtZIP", {QStringLiteral("Zip")}},
-        {"txtPhone", {QStringLiteral("Phone")}},
-        {"txtExt", {QStringLiteral("Extension")}},
-        {"txtFAX", {QStringLiteral("Fax")}},
-        {"txtEmail", {QStringLiteral("Email")}},
+    };
+    t.fields += addressFields();
+    t.fields += {
         {"txtJobTitle", {QStringLiteral("Job Applied for")}},
         {"txtResponseDate", {QStringLiteral("Response Date")}},
         {"txtContact", {QStringLiteral("Contact Name")}},
