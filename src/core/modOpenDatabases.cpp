@@ -62,8 +62,15 @@ void checkDatabaseFile(Connection &connection)
                               quoted(trees->Fields(2).Value().toString()), quoted(name));
         }
         trees->Close();
-        for (const QString &walk : walks)
-            connection.OpenRecordset(walk);
+        for (const QString &walk : walks) {
+            try {
+                connection.OpenRecordset(walk);
+            } catch (const VbError &e) {
+                // A tree the walk cannot take (an index over part of its table) is no damage.
+                if (e.number == vberr::UnrecognizedFormat)
+                    throw;
+            }
+        }
     } catch (const VbError &e) {
         if (e.number != vberr::UnrecognizedFormat)
             throw;
