@@ -380,6 +380,8 @@ RecordWindowSpec windowSpec()
     s.closeAction = CloseAction::RunReturn;
     s.noRecordsBox = false;
     s.hidesMainWindow = true;
+    s.print = [] { ShowReportMenu(QStringLiteral("frmClients")); };
+    s.search = frmClients::pageSearch();
     return s;
 }
 
@@ -875,26 +877,6 @@ Control *frmClients::firstField(int tab)
         return nullptr;
     const char *name = editModeSlot(tab) == EditAdding ? adding[tab] : modifying[tab];
     return name ? findControl(QLatin1String(name)) : nullptr;
-}
-
-void frmClients::toolbarCommand(const QString &key)
-{
-    if (key == QLatin1String("print"))
-        mnuPrint_Click();
-    else if (key == QLatin1String("search"))
-        FindRecords();
-    else if (key == QLatin1String("findnext"))
-        mnuFindNext_Click();
-    else if (key == QLatin1String("help"))
-        rtnHelpContents(QString());
-}
-
-void frmClients::mnuPrint_Click()
-{
-    try {
-        ShowReportMenu(QStringLiteral("frmClients"));
-    } catch (const std::exception &) {
-    }
 }
 
 void frmClients::mnuPrintSetup_Click()

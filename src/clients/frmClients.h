@@ -35,12 +35,12 @@ public:
     void cmdNew() override;
     void mnuSort_Click(int index);
     void chkDisplayActiveOnly_Click();
-    void mnuPrint_Click();
+    // The report chooser over the window's reports (the toolbar's Print runs the same).
+    void mnuPrint_Click() { cmdPrint(); }
     void mnuPrintSetup_Click();
     void mnuAbout_Click();
-    // Search and Find Next of the current page.
-    void FindRecords();
-    void mnuFindNext_Click();
+    // What Search and Find Next of each page look for (frmClientsSearch.cpp).
+    static RecordSearchSpec pageSearch();
 
     // The purchase order of the client with this number; not found for an empty client or number.
     PurchaseOrderTerms GetPOData(const Variant &clientID, const QString &number) const;
@@ -79,7 +79,6 @@ protected:
     bool windowChecks(int tab) override;
     bool UpdateFields(int tab) override;
     void afterSave(int tab) override;
-    void toolbarCommand(const QString &key) override;
     Control *firstField(int tab) override;
     void tabSwitched(int previousTab) override;
 

@@ -1,5 +1,5 @@
-// Search and Find Next of the client window, on the program's one search helper: per page the
-// dialog's options and the criterion each builds; the Purchase Orders page has no options.
+// Search and Find Next of the client window, on the program's one search: per page the dialog's
+// options and the criterion each builds; the Purchase Orders page has no options.
 
 #include "clients/frmClients.h"
 
@@ -17,7 +17,7 @@ struct PageSearch
     std::array<const char *, 3> columns; // nullptr: the option searches a start date
 };
 
-const PageSearch &pageSearch(int tab)
+const PageSearch &searchOf(int tab)
 {
     static const PageSearch pages[] = {
         {{QStringLiteral("Search for Client Name"), QStringLiteral("Search for Account Manager"),
@@ -37,30 +37,19 @@ const PageSearch &pageSearch(int tab)
 
 } // namespace
 
-void frmClients::FindRecords()
+RecordSearchSpec frmClients::pageSearch()
 {
-    const int tab = CurrentTab();
-    const PageSearch &page = pageSearch(tab);
-    const RecordSearchTarget target{*this, tab, recordset(tab),
-                                    [this, tab] { DisplayFields(tab); }};
-    SearchRecords(
-        target, page.captions,
-        [&page](int option, const QString &text) -> std::optional<QString> {
-            const char *column = page.columns[std::size_t(option >= 0 && option < 3 ? option : 0)];
-            if (!column)
-                return DateOnOrAfter(QStringLiteral("StartDate"), text);
-            return Contains(QLatin1String(column), text);
-        },
-        QStringLiteral("frmClients:FindRecords"));
-}
-
-void frmClients::mnuFindNext_Click()
-{
-    const int tab = CurrentTab();
-    const RecordSearchTarget target{*this, tab, recordset(tab),
-                                    [this, tab] { DisplayFields(tab); }};
-    FindNextRecord(target, {.beepOnUnusable = true, .wrapFromEnd = true},
-                   QStringLiteral("frmClients:mnuFindNext_Click"));
+    RecordSearchSpec s;
+    s.captions = [](int tab) { return searchOf(tab).captions; };
+    s.criterion = [](int tab, int option, const QString &text) -> std::optional<QString> {
+        const char *column =
+            searchOf(tab).columns[std::size_t(option >= 0 && option < 3 ? option : 0)];
+        if (!column)
+            return DateOnOrAfter(QStringLiteral("StartDate"), text);
+        return Contains(QLatin1String(column), text);
+    };
+    s.findNext = {.beepOnUnusable = true, .wrapFromEnd = true};
+    return s;
 }
 
 } // namespace zentrak

@@ -965,8 +965,58 @@ void RecordWindow::Form_Unload(bool &cancel)
 
 void RecordWindow::toolbarCommand(const QString &key)
 {
-    if (key == QLatin1String("help"))
+    if (key == QLatin1String("print"))
+        cmdPrint();
+    else if (key == QLatin1String("search"))
+        cmdSearch();
+    else if (key == QLatin1String("findnext"))
+        cmdFindNext();
+    else if (key == QLatin1String("help"))
         rtnHelpContents(QString());
+}
+
+void RecordWindow::cmdPrint()
+{
+    // The report chooser's failures are its own.
+    if (m_spec.print)
+        passOver(m_spec.print);
+}
+
+RecordSearchTarget RecordWindow::searchTarget(int tab)
+{
+    std::function<void()> display;
+    if (m_spec.search.showsPosition)
+        display = [this, tab] { recordFound(tab); };
+    else
+        display = [this, tab] { DisplayFields(tab); };
+    return {*this, tab, recordset(tab), std::move(display)};
+}
+
+void RecordWindow::cmdSearch()
+{
+    const RecordSearchSpec &search = m_spec.search;
+    if (!search.captions || !search.criterion)
+        return;
+    const int tab = CurrentTab();
+    SearchRecords(
+        searchTarget(tab), search.captions(tab),
+        [&search, tab](int option, const QString &text) {
+            return search.criterion(tab, option, text);
+        },
+        Name() + QStringLiteral(":FindRecords"));
+}
+
+void RecordWindow::cmdFindNext()
+{
+    if (!m_spec.search.captions || gstrFindCriteria.isEmpty())
+        return;
+    const int tab = CurrentTab();
+    if (tab >= 0 && tab < m_spec.tabs.size() && m_spec.tabs.at(tab).findNextBeeps) {
+        Beep();
+        return;
+    }
+    FindNextRecord(searchTarget(tab), m_spec.search.findNext,
+                   Name() + QStringLiteral(":mnuFindNext_Click"));
 }
 
 } // namespace zentrak

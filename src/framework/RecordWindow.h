@@ -28,6 +28,7 @@
 //  - The pending flag belongs to the window that set it: no other window clears it, and Return and
 //    the close box leave no tab of the window adding or modifying once the user agreed to abandon.
 
+#include "framework/RecordSearch.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Layout.h"
 #include "platform/vb/Variant.h"
@@ -35,8 +36,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zentrak {
@@ -112,6 +115,25 @@ struct TabSpec
     QStringList hiddenButtons = {};
     // Columns a new row of the tab starts with besides its fields (those another tab shows).
     QList<QPair<QString, Variant>> newRowValues = {};
+    // Find Next only beeps on this tab: it does not move through the rows (a tab that shows
+    // another tab's row).
+    bool findNextBeeps = false;
+};
+
+// The Search and Find Next of a record window (toolbar and menus), on the program's one search:
+// the window says what is its own, per tab; the framework runs the steps on the tab's recordset.
+struct RecordSearchSpec
+{
+    // The search dialog's option captions on a tab (an empty caption hides its option, three
+    // empty ones show no dialog). Empty: the window does not search; Search and Find Next do
+    // nothing.
+    std::function<std::array<QString, 3>(int tab)> captions = {};
+    // The criterion an option of a tab builds from the typed text (see CriterionBuilder).
+    std::function<std::optional<QString>(int tab, int option, const QString &text)> criterion = {};
+    FindNextOptions findNext = {};
+    // A find that lands is shown through recordFound (the tab's count read again, the position in
+    // the status bar); otherwise through DisplayFields alone.
+    bool showsPosition = false;
 };
 
 // What the main window does when its close box is used, and what the others do.
@@ -167,6 +189,11 @@ struct RecordWindowSpec
     bool activationClearsDefaultStatus = false;
     // An activation brings the first tab to the front.
     bool activationShowsFirstTab = false;
+    // What Print opens (the report chooser over the window's reports); whatever fails there is
+    // the chooser's own and is passed over. Empty: Print does nothing.
+    std::function<void()> print = {};
+    // Search and Find Next; see RecordSearchSpec.
+    RecordSearchSpec search = {};
     // The window's slots of the shared edit state are also another window's, shown beside it (the
     // comments window on the time log's slot): the modes the window leaves when it is deactivated
     // are its own again when it is activated, so an edit survives the other window's reload.
@@ -196,6 +223,10 @@ public:
     virtual void RecordData(int action);
     virtual void LoadFields();
     virtual void DisplayFields(int tab);
+    // Print, Search and Find Next as the window's spec states them (print, search).
+    void cmdPrint();
+    void cmdSearch();
+    void cmdFindNext();
 
     // A search that found a row: the tab's position is counted again and the row shown.
     void recordFound(int tab);
@@ -254,8 +285,9 @@ protected:
     // What Return does of the window's own once the user agreed to leave, before the main window
     // is shown.
     virtual void returning() {}
-    // Toolbar keys and menu commands beyond the cycle: "print", "search", "findnext", "help".
-    // Help opens the help file's contents unless the window says otherwise.
+    // Toolbar keys and menu commands beyond the cycle: "print", "search", "findnext", "help". By
+    // default they run cmdPrint, cmdSearch and cmdFindNext, and Help opens the help file's
+    // contents; a window overrides this only for a key that does something else.
     virtual void toolbarCommand(const QString &key);
     // The main window's Exit; False when it stopped.
     virtual bool exitCommand() { return true; }
@@ -280,6 +312,8 @@ private:
     // No tab of the window stays adding or modifying.
     void leaveEditModes();
     void applyTabButtons();
+    // The tab's recordset and the display a find that lands uses.
+    RecordSearchTarget searchTarget(int tab);
     void loadOwnFieldRules();
     std::unique_ptr<Recordset> &recordsetSlot(int tab);
 

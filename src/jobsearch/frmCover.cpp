@@ -13,6 +13,7 @@
 #include "logic/modLogEntry.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/Layout.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Screen.h"
 #include "platform/report/ReportOutput.h"
@@ -35,10 +36,15 @@ constexpr int kJobTab = 0;
 constexpr int kResponseTab = 1;
 
 // Layout, twips. Inside the tab control, labels of the first column end at 1575 and the others
-// start where their row says; text boxes are 285 high, combo boxes 315, labels sit 30 lower.
+// start where their row says; text boxes are 285 high, combo boxes 315, labels sit 30 lower. The
+// labels reach as far towards their neighbours as their captions need in the design font, which
+// is wider here than on the system the window was drawn for.
+constexpr int kLabelLeft = 45;
 constexpr int kLabelRight = 1575;
 constexpr int kFieldLeft = 1680;
 constexpr int kWide = 5055;
+// A date box holds "MM/DD/YYYY" whole in the design font (975 on the system it was drawn for).
+constexpr int kDateWidth = 1095;
 
 ControlDef label(const QString &name, const QString &caption, int left, int top, int width,
                  const QString &page)
@@ -56,8 +62,8 @@ QList<ControlDef> controlTable()
 
     // Job Information, in the tab order: each row's first-column label, then its fields.
     auto firstLabel = [&](const char *name, const char *caption, int top) {
-        t.append(
-            label(QLatin1String(name), QLatin1String(caption), 120, top, kLabelRight - 120, job));
+        t.append(label(QLatin1String(name), QLatin1String(caption), kLabelLeft, top,
+                       kLabelRight - kLabelLeft, job));
     };
     auto text = [&](const char *name, int left, int top, int width, const QString &page) {
         t.append(
@@ -68,7 +74,7 @@ QList<ControlDef> controlTable()
             {QLatin1String(name), ControlKind::ComboBox, QString(), left, top, width, 315, job, 2});
     };
     firstLabel("lblDate", "Date:", 600);
-    text("txtDate", kFieldLeft, 600, 975, job);
+    text("txtDate", kFieldLeft, 600, kDateWidth, job);
     firstLabel("lblFullName", "Full Name:", 960);
     text("txtFullName", kFieldLeft, 960, kWide, job);
     firstLabel("lblSalutation", "Salutation:", 1320);
@@ -85,7 +91,7 @@ QList<ControlDef> controlTable()
     text("txtZIP", 5760, 2760, 975, job);
     firstLabel("lblPhone", "Phone:", 3120);
     text("txtPhone", kFieldLeft, 3120, 1095, job);
-    t.append(label(QStringLiteral("lblExt"), QStringLiteral("Extension:"), 3000, 3120, 900, job));
+    t.append(label(QStringLiteral("lblExt"), QStringLiteral("Extension:"), 2880, 3120, 1020, job));
     text("txtExt", 3960, 3120, 855, job);
     t.append(label(QStringLiteral("lblFAX"), QStringLiteral("FAX:"), 5040, 3120, 540, job));
     text("txtFAX", 5640, 3120, 1095, job);
@@ -96,7 +102,7 @@ QList<ControlDef> controlTable()
     firstLabel("lblMergeFile", "Merge File Name:", 4200);
     combo("cboMergeFile", kFieldLeft, 4200, 3735);
     t.append(
-        label(QStringLiteral("lblResume"), QStringLiteral("Resume Name:"), 5400, 4200, 1200, job));
+        label(QStringLiteral("lblResume"), QStringLiteral("Resume Name:"), 5400, 4200, 1275, job));
     combo("cboResume", 6720, 4200, 2535);
     firstLabel("lblJobSource", "Job Source:", 4560);
     combo("cboJobSource", kFieldLeft, 4560, 3735);
@@ -105,11 +111,12 @@ QList<ControlDef> controlTable()
     firstLabel("lblSendVia", "Send Via:", 4920);
     combo("cboSendVia", kFieldLeft, 4920, 3735);
 
-    // Response Information: labels at 240, fields at 1560.
-    t.append(label(QStringLiteral("lblResponseDate"), QStringLiteral("Response Date:"), 240, 840,
-                   1260, response));
-    text("txtResponseDate", 1560, 840, 975, response);
-    t.append(label(QStringLiteral("lblContact"), QStringLiteral("Contact Name:"), 240, 1200, 1260,
+    // Response Information: labels at 240 ending at 1500 (those whose captions need it reach
+    // further left), fields at 1560.
+    t.append(label(QStringLiteral("lblResponseDate"), QStringLiteral("Response Date:"), 120, 840,
+                   1380, response));
+    text("txtResponseDate", 1560, 840, kDateWidth, response);
+    t.append(label(QStringLiteral("lblContact"), QStringLiteral("Contact Name:"), 120, 1200, 1380,
                    response));
     text("txtContact", 1560, 1200, 7695, response);
     t.append(
@@ -217,6 +224,8 @@ RecordWindowSpec windowSpec()
     responses.hiddenButtons = {QStringLiteral("new"), QStringLiteral("movefirst"),
                                QStringLiteral("moveprior"), QStringLiteral("movenext"),
                                QStringLiteral("movelast")};
+    // The response tab does not move through the applications.
+    responses.findNextBeeps = true;
     s.tabs.append(std::move(jobs));
     s.tabs.append(std::move(responses));
     // Today's date counts as a change: Save is offered at once and Cancel asks first.
@@ -224,6 +233,20 @@ RecordWindowSpec windowSpec()
     s.activationShowsFirstTab = true;
     s.noRecordsBox = false;
     s.closeAction = CloseAction::RunReturn;
+    s.print = [] { ShowReportMenu(QStringLiteral("frmCover")); };
+    // By company (whole name, or its beginning with "*") or by date; newest first, a date search
+    // lands on the newest application on or after the date.
+    s.search.captions = [](int) -> std::array<QString, 3> {
+        return {QStringLiteral("Search for Company Name"), QStringLiteral("Search for Date"),
+                QString()};
+    };
+    s.search.criterion = [](int, int option, const QString &text) -> std::optional<QString> {
+        if (option == 0)
+            return QStringLiteral("Company LIKE '") + text + QLatin1Char('\'');
+        return DateOnOrAfter(QStringLiteral("Date"), text);
+    };
+    s.search.findNext = {.redisplayOnMiss = true, .beepOnUnusable = true, .wrapFromEnd = true};
+    s.search.showsPosition = true;
     return s;
 }
 
@@ -243,6 +266,13 @@ QString frmCover::SalutationFromFullName(const QString &fullName, const QString 
 }
 
 // --- Load ---
+
+void frmCover::setUpWindow()
+{
+    RecordWindow::setUpWindow();
+    // The design font, so the captions keep to the boxes the layout gives them.
+    setFont(windowFont());
+}
 
 void frmCover::Form_Load()
 {
@@ -392,65 +422,11 @@ void frmCover::recordDisplayed(int tab, bool shown)
     recountPosition(tab == kJobTab ? kResponseTab : kJobTab);
 }
 
-void frmCover::toolbarCommand(const QString &key)
-{
-    if (key == QLatin1String("print"))
-        mnuPrint_Click();
-    else if (key == QLatin1String("search"))
-        FindRecords();
-    else if (key == QLatin1String("findnext"))
-        mnuFindNext_Click();
-    else if (key == QLatin1String("help"))
-        rtnHelpContents(QString());
-}
-
 // --- Commands ---
-
-void frmCover::mnuPrint_Click()
-{
-    try {
-        ShowReportMenu(QStringLiteral("frmCover"));
-    } catch (const std::exception &) {
-        // The report chooser's failures are its own.
-    }
-}
 
 void frmCover::mnuPrintSetup_Click()
 {
     ChooseProgramPrinter();
-}
-
-// --- Search ---
-
-void frmCover::FindRecords()
-{
-    const int tab = CurrentTab();
-    // By company (whole name, or its beginning with "*") or by date; newest first, a date search
-    // lands on the newest application on or after the date.
-    SearchRecords(
-        {*this, tab, recordset(tab), [this, tab] { recordFound(tab); }},
-        {QStringLiteral("Search for Company Name"), QStringLiteral("Search for Date"), QString()},
-        [](int option, const QString &text) -> std::optional<QString> {
-            if (option == 0)
-                return QStringLiteral("Company LIKE '") + text + QLatin1Char('\'');
-            return DateOnOrAfter(QStringLiteral("Date"), text);
-        },
-        QStringLiteral("frmCover:FindRecords"));
-}
-
-void frmCover::mnuFindNext_Click()
-{
-    if (gstrFindCriteria.isEmpty())
-        return;
-    const int tab = CurrentTab();
-    if (tab != kJobTab) {
-        // The response tab does not move through the applications.
-        Beep();
-        return;
-    }
-    FindNextRecord({*this, tab, recordset(tab), [this, tab] { recordFound(tab); }},
-                   {.redisplayOnMiss = true, .beepOnUnusable = true, .wrapFromEnd = true},
-                   QStringLiteral("frmCover:mnuFindNext_Click"));
 }
 
 // --- Field handlers ---

@@ -21,10 +21,7 @@ public:
     frmCover();
 
     // --- Commands beyond the record cycle ---
-    void mnuPrint_Click();
     void mnuPrintSetup_Click();
-    void FindRecords();
-    void mnuFindNext_Click();
 
     // --- Field handlers of their own ---
     void txtCompany_LostFocus();
@@ -37,11 +34,11 @@ public:
 
 protected:
     void Form_Load() override;
+    void setUpWindow() override;
     void fillLists(int tab) override;
     void newRecordDefaults(int tab) override;
     void afterSave(int tab) override;
     void recordDisplayed(int tab, bool shown) override;
-    void toolbarCommand(const QString &key) override;
     Control *firstField(int tab) override;
 
 private:

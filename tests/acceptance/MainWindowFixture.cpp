@@ -11,6 +11,7 @@
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
 #include "platform/vb/Runtime.h"
+#include "support/ServerDatabase.h"
 #include "timelog/MainMenu.h"
 #include "timelog/WeeklyGrid.h"
 
@@ -26,15 +27,6 @@ void PrintTo(const QString &s, std::ostream *os)
 }
 
 namespace zentrak::test {
-
-namespace {
-
-QString env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
-
-} // namespace
 
 void MainWindowTest::SetUp()
 {
@@ -111,19 +103,9 @@ void MainWindowTest::startProgram(Engine which)
     // Each test process has its own IDs and its own week, so tests can share the server.
     const long base = 100000 + long(QCoreApplication::applicationPid() % 400000) * 2;
     if (which == Engine::Server) {
-        for (const char *name :
-             {"ZENTRAK_TEST_MARIADB_SERVER", "ZENTRAK_TEST_MARIADB_PORT",
-              "ZENTRAK_TEST_MARIADB_USER", "ZENTRAK_TEST_MARIADB_PASSWORD", "ODBCSYSINI"})
-            ASSERT_FALSE(env(name).isEmpty())
-                << name
-                << " is not set: run the tests through tools/test, which starts the "
-                   "MariaDB test server";
-        QString database = QStringLiteral("zentrak");
-        ASSERT_EQ(BuildConnectString(5, database, env("ZENTRAK_TEST_MARIADB_PASSWORD"),
-                                     env("ZENTRAK_TEST_MARIADB_SERVER") + QLatin1Char(':') +
-                                         env("ZENTRAK_TEST_MARIADB_PORT"),
-                                     env("ZENTRAK_TEST_MARIADB_USER")),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(requireMariaDbTestServer());
+        QString database;
+        ASSERT_NO_FATAL_FAILURE(storeMariaDbTestConnection(database));
         gstrDataSource = database;
         monday = QDate(2101, 1, 3).addDays(7 * (base % 4000)); // a Monday
     } else {

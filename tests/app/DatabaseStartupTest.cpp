@@ -1,17 +1,13 @@
 #include "support/WindowsFixture.h"
 
 #include "app/frmDatabase.h"
+#include "support/ServerDatabase.h"
 
 #include <QTest>
 
 namespace zentrak::test {
 
 namespace {
-
-QString env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
 
 // Start-up's database steps, as Main runs them, with the set-up window wired in.
 class DatabaseStartupTest : public WindowsTest
@@ -110,13 +106,8 @@ TEST_F(DatabaseStartupTest, LeavingTheWindowWithoutALocationAsksToTryAgain)
 // Needs the MariaDB test server that tools/test starts.
 TEST_F(DatabaseStartupTest, TheMariaDbDriverConnectsToTheServerAndTheNextStartUsesIt)
 {
-    for (const char *name :
-         {"ZENTRAK_TEST_MARIADB_SERVER", "ZENTRAK_TEST_MARIADB_PORT", "ZENTRAK_TEST_MARIADB_USER",
-          "ZENTRAK_TEST_MARIADB_PASSWORD", "ODBCSYSINI"})
-        ASSERT_FALSE(env(name).isEmpty())
-            << name << " is not set: run the tests through tools/test";
-    const QString server =
-        env("ZENTRAK_TEST_MARIADB_SERVER") + QLatin1Char(':') + env("ZENTRAK_TEST_MARIADB_PORT");
+    ASSERT_NO_FATAL_FAILURE(requireMariaDbTestServer());
+    const QString server = mariaDbTestServer();
 
     // A program folder with a stored connection that no longer opens: start-up says so and shows
     // the set-up window, where the user picks the MariaDB driver.
@@ -138,8 +129,8 @@ TEST_F(DatabaseStartupTest, TheMariaDbDriverConnectsToTheServerAndTheNextStartUs
                 list.setListIndex(i);
         c("txtDataSource").setText(QStringLiteral("zentrak"));
         c("txtServer").setText(server);
-        c("txtLoginID").setText(env("ZENTRAK_TEST_MARIADB_USER"));
-        c("txtPassword").setText(env("ZENTRAK_TEST_MARIADB_PASSWORD"));
+        c("txtLoginID").setText(mariaDbTestSetting("ZENTRAK_TEST_MARIADB_USER"));
+        c("txtPassword").setText(mariaDbTestSetting("ZENTRAK_TEST_MARIADB_PASSWORD"));
         click("cmdBuildConnection");
     });
     start();
@@ -172,7 +163,7 @@ TEST_F(DatabaseStartupTest, TheMariaDbDriverConnectsToTheServerAndTheNextStartUs
 
     frmDatabase::instance().Show();
     EXPECT_EQ(c("txtServer").Text(), server);
-    EXPECT_EQ(c("txtLoginID").Text(), env("ZENTRAK_TEST_MARIADB_USER"));
+    EXPECT_EQ(c("txtLoginID").Text(), mariaDbTestSetting("ZENTRAK_TEST_MARIADB_USER"));
     EXPECT_TRUE(c("txtPassword").Text().isEmpty());
 }
 

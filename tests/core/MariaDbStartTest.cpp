@@ -4,8 +4,7 @@
 #include "StartupFixture.h"
 
 #include "core/modOpenDatabases.h"
-
-#include <QProcessEnvironment>
+#include "support/ServerDatabase.h"
 
 using namespace zentrak;
 using namespace zentrak::test;
@@ -18,15 +17,11 @@ protected:
     void SetUp() override
     {
         StartupTest::SetUp();
-        const auto env = QProcessEnvironment::systemEnvironment();
+        ASSERT_NO_FATAL_FAILURE(requireMariaDbTestServer());
         // The server as a user types it in the set-up window, with the test server's port.
-        server = env.value(QStringLiteral("ZENTRAK_TEST_MARIADB_SERVER")) + QLatin1Char(':') +
-                 env.value(QStringLiteral("ZENTRAK_TEST_MARIADB_PORT"));
-        user = env.value(QStringLiteral("ZENTRAK_TEST_MARIADB_USER"));
-        serverPassword = env.value(QStringLiteral("ZENTRAK_TEST_MARIADB_PASSWORD"));
-        ASSERT_FALSE(env.value(QStringLiteral("ZENTRAK_TEST_MARIADB_PORT")).isEmpty() ||
-                     user.isEmpty() || env.value(QStringLiteral("ODBCSYSINI")).isEmpty())
-            << "no MariaDB test server: run the tests through tools/test";
+        server = mariaDbTestServer();
+        user = mariaDbTestSetting("ZENTRAK_TEST_MARIADB_USER");
+        serverPassword = mariaDbTestSetting("ZENTRAK_TEST_MARIADB_PASSWORD");
     }
 
     // The connection a user would have made in the database set-up window, stored as the

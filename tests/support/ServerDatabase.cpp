@@ -3,36 +3,21 @@
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
 
-#include <QProcessEnvironment>
-#include <gtest/gtest.h>
-
 namespace zentrak::test {
 
-QString mariaDbTestSetting(const char *name)
+void storeMariaDbTestConnection(QString &database)
 {
-    return QProcessEnvironment::systemEnvironment().value(QLatin1String(name));
-}
-
-void requireMariaDbTestServer()
-{
-    for (const char *name :
-         {"ZENTRAK_TEST_MARIADB_SERVER", "ZENTRAK_TEST_MARIADB_PORT", "ZENTRAK_TEST_MARIADB_USER",
-          "ZENTRAK_TEST_MARIADB_PASSWORD", "ODBCSYSINI"})
-        ASSERT_FALSE(mariaDbTestSetting(name).isEmpty())
-            << name
-            << " is not set: run the tests through tools/test, which starts the "
-               "MariaDB test server";
+    database = QStringLiteral("zentrak");
+    ASSERT_EQ(BuildConnectString(5, database, mariaDbTestSetting("ZENTRAK_TEST_MARIADB_PASSWORD"),
+                                 mariaDbTestServer(),
+                                 mariaDbTestSetting("ZENTRAK_TEST_MARIADB_USER")),
+              0);
 }
 
 void openMariaDbTestDatabase()
 {
-    QString database = QStringLiteral("zentrak");
-    ASSERT_EQ(BuildConnectString(5, database, mariaDbTestSetting("ZENTRAK_TEST_MARIADB_PASSWORD"),
-                                 mariaDbTestSetting("ZENTRAK_TEST_MARIADB_SERVER") +
-                                     QLatin1Char(':') +
-                                     mariaDbTestSetting("ZENTRAK_TEST_MARIADB_PORT"),
-                                 mariaDbTestSetting("ZENTRAK_TEST_MARIADB_USER")),
-              0);
+    QString database;
+    ASSERT_NO_FATAL_FAILURE(storeMariaDbTestConnection(database));
     if (gcnnMaster.State() == adStateOpen)
         gcnnMaster.Close();
     gcnnMaster.Open(gstrConnectString);

@@ -165,6 +165,9 @@ void buildControls(Form &form, const QList<ControlDef> &table)
         case ControlKind::MonthView: {
             auto *cal = new QCalendarWidget(parent);
             cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+            // One letter a weekday, as the system's month view heads its columns: whole or
+            // shortened names do not fit a column of a month view the designed size.
+            cal->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
             cal->setGridVisible(false);
             widget = cal;
             break;

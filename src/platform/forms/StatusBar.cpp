@@ -1,5 +1,7 @@
 #include "platform/forms/StatusBar.h"
 
+#include <QFontMetrics>
+
 namespace zentrak {
 
 StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
@@ -15,6 +17,9 @@ void StatusBar::setPanelCount(int count)
         auto *l = new QLabel(this);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
+        // A pixel between the frame and the text, as the system's panels keep: the narrow panels
+        // (the date's, the time's) were sized for their text with no more room than that.
+        l->setIndent(1);
         if (m_panels.isEmpty())
             addWidget(l, 1);
         else
@@ -30,8 +35,19 @@ void StatusBar::setPanelCount(int count)
 
 void StatusBar::setPanelText(int panel, const QString &text)
 {
-    if (panel >= 1 && panel <= m_panels.size())
-        m_panels[panel - 1]->setText(text);
+    if (panel < 1 || panel > m_panels.size())
+        return;
+    QLabel *l = m_panels[panel - 1];
+    l->setText(text);
+    // A panel of fixed width after the first (the lock keys', the date's, the time's) grows to
+    // hold its whole text: the widths were made for a narrower font than this system's. The
+    // first panel's text is a prompt of any length; it stays as wide as the window leaves it.
+    if (panel > 1 && l->minimumWidth() == l->maximumWidth() && l->maximumWidth() > 0) {
+        const QFontMetrics fm(l->font());
+        const int needed = fm.horizontalAdvance(text) + 2 * (l->frameWidth() + l->indent());
+        if (needed > l->maximumWidth())
+            l->setFixedWidth(needed);
+    }
 }
 
 QString StatusBar::panelText(int panel) const

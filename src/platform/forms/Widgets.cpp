@@ -199,6 +199,9 @@ TabControlWidget::TabControlWidget(const QStringList &captions, QWidget *parent)
     m_bar->setExpanding(true);
     m_bar->setDrawBase(false);
     m_bar->setFocusPolicy(Qt::TabFocus);
+    // The focus of the control is its tab bar's, where it shows: the control itself is no
+    // second stop of Tab that shows nothing.
+    setFocusProxy(m_bar);
     for (const QString &c : captions) {
         m_bar->addTab(c);
         auto *page = new QWidget(this);

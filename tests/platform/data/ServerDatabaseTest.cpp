@@ -4,6 +4,7 @@
 #include "DataTestSupport.h"
 
 #include "platform/data/DataErrors.h"
+#include "support/ServerDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,28 +12,16 @@
 
 using namespace zentrak;
 using zentrak::test::errorOf;
-
-namespace {
-
-QString env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
-
-} // namespace
+using zentrak::test::mariaDbTestServer;
+using zentrak::test::mariaDbTestSetting;
+using zentrak::test::requireMariaDbTestServer;
 
 class ServerDatabase : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        for (const char *name :
-             {"ZENTRAK_TEST_MARIADB_SERVER", "ZENTRAK_TEST_MARIADB_PORT",
-              "ZENTRAK_TEST_MARIADB_USER", "ZENTRAK_TEST_MARIADB_PASSWORD", "ODBCSYSINI"}) {
-            ASSERT_FALSE(env(name).isEmpty()) << name
-                                              << " is not set: run the tests through tools/test, "
-                                                 "which starts the MariaDB test server";
-        }
+        ASSERT_NO_FATAL_FAILURE(requireMariaDbTestServer());
         // Tables of their own per test process: tests run side by side on one server.
         m_table = QStringLiteral("Clients_%1").arg(QCoreApplication::applicationPid());
         cn.Open(programString());
@@ -56,11 +45,11 @@ protected:
     static QString programString(const QString &database = QStringLiteral("zentrak_scratch"))
     {
         return QStringLiteral("DRIVER={MariaDB ODBC MySQL Driver};SERVER=") +
-               quoteConnectionValue(env("ZENTRAK_TEST_MARIADB_SERVER") + QLatin1Char(':') +
-                                    env("ZENTRAK_TEST_MARIADB_PORT")) +
-               QStringLiteral(";DATABASE=") + database + QStringLiteral(";UID=") +
-               quoteConnectionValue(env("ZENTRAK_TEST_MARIADB_USER")) + QStringLiteral(";PWD=") +
-               quoteConnectionValue(env("ZENTRAK_TEST_MARIADB_PASSWORD")) +
+               quoteConnectionValue(mariaDbTestServer()) + QStringLiteral(";DATABASE=") + database +
+               QStringLiteral(";UID=") +
+               quoteConnectionValue(mariaDbTestSetting("ZENTRAK_TEST_MARIADB_USER")) +
+               QStringLiteral(";PWD=") +
+               quoteConnectionValue(mariaDbTestSetting("ZENTRAK_TEST_MARIADB_PASSWORD")) +
                QStringLiteral(";OPTION=165932");
     }
     QString sql(const char *text) const { return QString::fromUtf8(text).arg(m_table); }
@@ -89,11 +78,13 @@ TEST_F(ServerDatabase, ConnectsWithTheProgramsStringAndReportsTheEngine)
 
     // PORT given the ODBC way reaches the same server.
     Connection withPort;
-    withPort.Open(QStringLiteral("DRIVER={MariaDB ODBC MySQL "
-                                 "Driver};SERVER=%1;PORT=%2;DATABASE=zentrak_scratch;UID=%3;PWD=%4")
-                      .arg(env("ZENTRAK_TEST_MARIADB_SERVER"), env("ZENTRAK_TEST_MARIADB_PORT"),
-                           env("ZENTRAK_TEST_MARIADB_USER"),
-                           quoteConnectionValue(env("ZENTRAK_TEST_MARIADB_PASSWORD"))));
+    withPort.Open(
+        QStringLiteral("DRIVER={MariaDB ODBC MySQL "
+                       "Driver};SERVER=%1;PORT=%2;DATABASE=zentrak_scratch;UID=%3;PWD=%4")
+            .arg(mariaDbTestSetting("ZENTRAK_TEST_MARIADB_SERVER"),
+                 mariaDbTestSetting("ZENTRAK_TEST_MARIADB_PORT"),
+                 mariaDbTestSetting("ZENTRAK_TEST_MARIADB_USER"),
+                 quoteConnectionValue(mariaDbTestSetting("ZENTRAK_TEST_MARIADB_PASSWORD"))));
     EXPECT_NE(withPort.provider(), cn.provider());
     EXPECT_TRUE(withPort.TableNames().contains(m_table, Qt::CaseInsensitive));
 }
@@ -126,18 +117,18 @@ TEST_F(ServerDatabase, TheDriversTraceFileStaysOff)
 TEST_F(ServerDatabase, RefusedLoginsAndUnsafeValues)
 {
     Connection bad;
-    const QString wrong =
-        programString().replace(quoteConnectionValue(env("ZENTRAK_TEST_MARIADB_PASSWORD")),
-                                QStringLiteral("wrong-password"));
+    const QString wrong = programString().replace(
+        quoteConnectionValue(mariaDbTestSetting("ZENTRAK_TEST_MARIADB_PASSWORD")),
+        QStringLiteral("wrong-password"));
     const VbError e = errorOf([&] { bad.Open(wrong); });
     EXPECT_EQ(e.number, dataerr::ProviderError);
     EXPECT_TRUE(e.description.contains(QStringLiteral("Access denied")))
         << e.description.toStdString();
     EXPECT_FALSE(e.description.contains(QStringLiteral("wrong-password")));
     // The MariaDB driver would read keys from inside a braced value: such a value is refused.
-    const QString injected =
-        programString().replace(quoteConnectionValue(env("ZENTRAK_TEST_MARIADB_PASSWORD")),
-                                quoteConnectionValue(QStringLiteral("x;DATABASE=mysql")));
+    const QString injected = programString().replace(
+        quoteConnectionValue(mariaDbTestSetting("ZENTRAK_TEST_MARIADB_PASSWORD")),
+        quoteConnectionValue(QStringLiteral("x;DATABASE=mysql")));
     EXPECT_EQ(errorOf([&] { bad.Open(injected); }).number, dataerr::BadConnectionString);
     EXPECT_EQ(bad.State(), adStateClosed);
     // The Oracle provider needs an Oracle ODBC driver, which the test set-up does not register.

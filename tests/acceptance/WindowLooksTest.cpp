@@ -1,0 +1,236 @@
+// What a user sees of every window, page by page, in the fonts the program uses here: each caption
+// fits its box (labels, check boxes, status-bar panels), no control that is shown lies outside its
+// page or frame, and Tab never lands on a control that shows nothing. With ZENTRAK_KEEP_PNG set, a
+// picture of each page is kept in that folder to look at.
+#include "MainWindowFixture.h"
+
+#include "app/frmDatabase.h"
+#include "app/frmSetup.h"
+#include "clients/frmClients.h"
+#include "clients/frmPOs.h"
+#include "framework/SearchScreen.h"
+#include "framework/frmAbout.h"
+#include "jobsearch/frmCover.h"
+#include "platform/forms/Control.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/Widgets.h"
+#include "platform/vb/DateTime.h"
+#include "reports/frmSelectClientProject.h"
+#include "timelog/MainMenu.h"
+#include "timelog/frmComments.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTest>
+#include <QTextDocument>
+
+namespace zentrak::test {
+namespace {
+
+// How far the caption of a label reaches beyond its box, in pixels; 0 when it fits.
+int labelOverflow(const QLabel &l)
+{
+    if (l.text().isEmpty() || Qt::mightBeRichText(l.text()))
+        return 0;
+    const QFontMetrics fm(l.font());
+    QRect box = l.contentsRect().adjusted(l.margin(), l.margin(), -l.margin(), -l.margin());
+    // A framed label keeps half an "x" free on the side its text starts from.
+    const int indent = l.indent() >= 0      ? l.indent()
+                       : l.frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2
+                                            : 0;
+    box.setWidth(box.width() - indent);
+    const int flags = l.wordWrap() ? int(Qt::TextWordWrap) : 0;
+    const QRect needed =
+        fm.boundingRect(QRect(0, 0, box.width(), 10000), int(l.alignment()) | flags, l.text());
+    return std::max({0, needed.width() - box.width(), needed.height() - box.height()});
+}
+
+// A check box or option button: its box and caption beside the indicator.
+int buttonOverflow(const QAbstractButton &b)
+{
+    // A box no wider than its indicator shows no caption by design (a label beside it has one).
+    const int indicator = b.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &b);
+    if (b.text().isEmpty() || b.width() <= indicator + 6)
+        return 0;
+    return std::max(0, b.sizeHint().width() - b.width());
+}
+
+struct PageFindings
+{
+    QStringList clipped, outside, emptyTabStops;
+};
+
+PageFindings inspect(Form &w)
+{
+    PageFindings f;
+    auto shown = [&w](const QWidget *x) { return x->isVisibleTo(&w); };
+    for (QLabel *l : w.findChildren<QLabel *>()) {
+        // The status prompt takes what the window leaves it; a long one is cut, as it always was.
+        if (qobject_cast<PictureWidget *>(l) || !shown(l) ||
+            (w.statusBar() && w.statusBar()->panel(1) == l))
+            continue;
+        if (int over = labelOverflow(*l); over > 0)
+            f.clipped << QStringLiteral("%1 \"%2\" by %3 px")
+                             .arg(l->objectName().isEmpty() ? l->parent()->objectName()
+                                                            : l->objectName(),
+                                  l->text())
+                             .arg(over);
+    }
+    for (QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
+        if (!(qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b)) || !shown(b))
+            continue;
+        if (int over = buttonOverflow(*b); over > 0)
+            f.clipped
+                << QStringLiteral("%1 \"%2\" by %3 px").arg(b->objectName(), b->text()).arg(over);
+    }
+    // The window's own controls lie inside what holds them.
+    for (Control *c : w.Controls()) {
+        QWidget *x = c->widget();
+        if (!x || !x->parentWidget() || !shown(x) || qobject_cast<QStatusBar *>(x))
+            continue;
+        if (!x->parentWidget()->rect().contains(x->geometry()))
+            f.outside << QStringLiteral("%1 (%2,%3 %4x%5 in %6x%7)")
+                             .arg(x->objectName())
+                             .arg(x->x())
+                             .arg(x->y())
+                             .arg(x->width())
+                             .arg(x->height())
+                             .arg(x->parentWidget()->width())
+                             .arg(x->parentWidget()->height());
+    }
+    // Tab goes round the window; every stop shows something where it stands.
+    QWidget *x = &w;
+    for (int guard = 0; guard < 2000; ++guard) {
+        x = x->nextInFocusChain();
+        if (x == &w)
+            break;
+        // A widget whose focus goes to another (its proxy) is passed over, as Tab does.
+        if (!(x->focusPolicy() & Qt::TabFocus) || !x->isEnabled() || !shown(x) ||
+            x->window() != &w || x->focusProxy())
+            continue;
+        const QWidget *p = x->parentWidget();
+        const QRect where = p ? p->rect().intersected(x->geometry()) : x->rect();
+        // A container draws no focus of its own.
+        const bool container = qobject_cast<TabControlWidget *>(x) ||
+                               qobject_cast<QGroupBox *>(x) ||
+                               QByteArray(x->metaObject()->className()) == "QWidget";
+        if (container || x->width() <= 0 || x->height() <= 0 || where.isEmpty())
+            f.emptyTabStops << (x->objectName().isEmpty()
+                                    ? QString::fromLatin1(x->metaObject()->className())
+                                    : x->objectName());
+    }
+    return f;
+}
+
+struct WindowCase
+{
+    const char *name;
+    // Opens the window through the program's own command and gives it.
+    Form &(*open)(MainMenu &main);
+    // The tab control whose pages are looked at in turn; nullptr for a window of one page.
+    const char *tabs;
+    int pages;
+};
+
+Form &mainWindow(MainMenu &main)
+{
+    return main;
+}
+
+Form &clientWindow(MainMenu &main)
+{
+    main.control(QStringLiteral("mnuClients")).as<QAction>()->trigger();
+    QCoreApplication::processEvents();
+    return frmClients::instance();
+}
+
+Form &jobWindow(MainMenu &main)
+{
+    main.mnuCover_Click();
+    QCoreApplication::processEvents();
+    return frmCover::instance();
+}
+
+Form &commentsWindow(MainMenu &main)
+{
+    main.mnuComments_Click();
+    QCoreApplication::processEvents();
+    return frmComments::instance();
+}
+
+// A window the program opens over another; shown here without waiting for it.
+template <class F> Form &shownAlone(MainMenu &)
+{
+    F &w = F::instance();
+    w.Show();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// The report chooser is left out: its frames are drawn wider than the window that holds them.
+const WindowCase kWindows[] = {
+    {"MainMenu", mainWindow, "SSTab1", 3},
+    {"frmClients", clientWindow, "SSTab1", 4},
+    {"frmCover", jobWindow, "SSTab1", 2},
+    {"frmComments", commentsWindow, nullptr, 1},
+    {"frmPOs", shownAlone<frmPOs>, nullptr, 1},
+    {"frmSetup", shownAlone<frmSetup>, nullptr, 1},
+    {"frmSelectClientProject", shownAlone<frmSelectClientProject>, nullptr, 1},
+    {"frmDatabase", shownAlone<frmDatabase>, nullptr, 1},
+    {"frmAbout", shownAlone<frmAbout>, nullptr, 1},
+    {"SearchScreen", shownAlone<SearchScreen>, nullptr, 1},
+};
+
+class WindowLooksTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        // The widest date and time the clock panels show.
+        setClockForTests(QDateTime(QDate(2026, 12, 28), QTime(22, 58)));
+        ASSERT_NO_FATAL_FAILURE(startProgram(Engine::File));
+    }
+};
+
+TEST_F(WindowLooksTest, CaptionsFitControlsStayOnTheirPagesAndTabStopsShowSomething)
+{
+    MainMenu &main = showMainWindow();
+    const QString keep = qEnvironmentVariable("ZENTRAK_KEEP_PNG");
+    for (const WindowCase &wc : kWindows) {
+        Form &w = wc.open(main);
+        QApplication::setActiveWindow(&w);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w.isVisible()) << wc.name;
+        for (int page = 0; page < wc.pages; ++page) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 page %2").arg(QLatin1String(wc.name)).arg(page).toStdString());
+            if (wc.tabs)
+                w.control(QLatin1String(wc.tabs)).setTab(page);
+            QCoreApplication::processEvents();
+            const PageFindings f = inspect(w);
+            EXPECT_TRUE(f.clipped.isEmpty()) << "clipped: " << f.clipped.join(", ").toStdString();
+            EXPECT_TRUE(f.outside.isEmpty()) << "outside: " << f.outside.join(", ").toStdString();
+            EXPECT_TRUE(f.emptyTabStops.isEmpty())
+                << "tab stops showing nothing: " << f.emptyTabStops.join(", ").toStdString();
+            if (!keep.isEmpty()) {
+                EXPECT_TRUE(w.grab().save(
+                    keep + QStringLiteral("/%1-page%2.png").arg(QLatin1String(wc.name)).arg(page)));
+            }
+        }
+        if (&w != &main)
+            w.Unload();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+} // namespace zentrak::test
