@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -70,11 +71,28 @@ void whiteText(QLabel *label)
     label->setAutoFillBackground(false);
 }
 
+// The picture is drawn where it shows, at the size it shows: no copy of it is kept beside the
+// window's own pixels, and what is hidden behind the other controls is clipped away.
+class BackgroundLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(this);
+        p.setClipRegion(event->region());
+        SplashScreen::DrawBackground(p, size());
+    }
+};
+
 } // namespace
 
 SplashScreen::SplashScreen()
-    : FormInstance<SplashScreen>(QStringLiteral("SplashScreen")), imgBackground(new QLabel(this)),
-      SubTitle(new QLabel(this)), CompanyName(new QLabel(this)), StatusBar1(new StatusBar(this))
+    : FormInstance<SplashScreen>(QStringLiteral("SplashScreen")),
+      imgBackground(new BackgroundLabel(this)), SubTitle(new QLabel(this)),
+      CompanyName(new QLabel(this)), StatusBar1(new StatusBar(this))
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -82,8 +100,6 @@ SplashScreen::SplashScreen()
     setFixedSize(px(kDesignWidth), px(kDesignHeight));
 
     imgBackground->setObjectName(QStringLiteral("imgBackground"));
-    imgBackground->setScaledContents(true);
-    imgBackground->setPixmap(QPixmap::fromImage(BackgroundPicture()));
     imgBackground->setGeometry(0, 0, px(kDesignWidth), px(kDesignHeight));
 
     SubTitle->setObjectName(QStringLiteral("SubTitle"));
@@ -166,10 +182,19 @@ void SplashScreen::setUpWindow()
 
 QImage SplashScreen::BackgroundPicture()
 {
+    QImage image(640, 480, QImage::Format_RGB32);
+    QPainter p(&image);
+    DrawBackground(p, image.size());
+    p.end();
+    return image;
+}
+
+void SplashScreen::DrawBackground(QPainter &p, const QSize &size)
+{
     // Dusk over an open road with a clock face in the sky: time and miles.
     const int w = 640, h = 480, horizon = 300;
-    QImage image(w, h, QImage::Format_RGB32);
-    QPainter p(&image);
+    p.save();
+    p.scale(size.width() / double(w), size.height() / double(h));
     p.setRenderHint(QPainter::Antialiasing);
 
     QLinearGradient sky(0, 0, 0, horizon);
@@ -263,8 +288,7 @@ QImage SplashScreen::BackgroundPicture()
     foot.setColorAt(0.0, QColor(0, 0, 0, 0));
     foot.setColorAt(1.0, QColor(0, 0, 0, 150));
     p.fillRect(0, h - 60, w, 60, foot);
-    p.end();
-    return image;
+    p.restore();
 }
 
 } // namespace zentrak

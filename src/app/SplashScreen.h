@@ -5,6 +5,7 @@
 #include <QImage>
 
 class QLabel;
+class QPainter;
 
 namespace zentrak {
 
@@ -25,8 +26,9 @@ public:
 
     // The company text of the version information as one line: each ";" becomes " *".
     static QString CompanyLine(const QString &companyText);
-    // The background picture, 640 by 480 pixels.
+    // The background picture, 640 by 480 pixels, and the same drawn over a box of `size` pixels.
     static QImage BackgroundPicture();
+    static void DrawBackground(QPainter &painter, const QSize &size);
 
 protected:
     void Form_Load() override;

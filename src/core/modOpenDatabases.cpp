@@ -26,21 +26,63 @@ QString DBUpdatedFromSerial(const QString &serial)
 namespace {
 
 // A damaged database file can open and fail only where a damaged page is read, in the middle of
-// a window's load. Every page is read once here, so the damage meets the start-up's question
-// (another database, or try again) with the file named.
+// a window's load. Every table and every index is walked here page by page, each page's layout
+// checked (the cells in their bounds), so the damage meets the start-up's question (another
+// database, or try again) with the file named. The walk decodes no table row, which keeps it a
+// small part of the start-up even on years of logs.
 void checkDatabaseFile(Connection &connection)
 {
     if (connection.isServer())
         return;
+    const auto quoted = [](QString name) {
+        return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+               QLatin1Char('"');
+    };
+    bool damaged = false;
     try {
-        auto rs = connection.OpenRecordset(QStringLiteral("PRAGMA quick_check"), {}, adOpenStatic,
-                                           adLockReadOnly);
-        if (!rs->EOF_() && rs->Fields(0).Value().toString() == QLatin1String("ok"))
-            return;
+        connection.Execute(QStringLiteral("PRAGMA cell_size_check = ON"));
+        QStringList walks;
+        auto trees = connection.OpenRecordset(
+            QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master "
+                           "WHERE rootpage > 0 AND type IN ('table', 'index')"));
+        for (; !trees->EOF_(); trees->MoveNext()) {
+            const QString name = trees->Fields(1).Value().toString();
+            if (trees->Fields(0).Value().toString() == QLatin1String("table")) {
+                walks << QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(quoted(name));
+                continue;
+            }
+            // A count of all rows would walk the smallest index whatever index is named: an
+            // index is walked through its first column.
+            auto columns =
+                connection.OpenRecordset(QStringLiteral("PRAGMA index_info(%1)").arg(quoted(name)));
+            const QString first =
+                columns->EOF_() ? QString() : columns->Fields(2).Value().toString();
+            walks << QStringLiteral("SELECT count(%1) FROM %2 INDEXED BY %3")
+                         .arg(first.isEmpty() ? QStringLiteral("*") : quoted(first),
+                              quoted(trees->Fields(2).Value().toString()), quoted(name));
+        }
+        trees->Close();
+        for (const QString &walk : walks) {
+            try {
+                connection.OpenRecordset(walk);
+            } catch (const VbError &e) {
+                // A tree the walk cannot take (an index over part of its table) is no damage.
+                if (e.number == vberr::UnrecognizedFormat)
+                    throw;
+            }
+        }
     } catch (const VbError &e) {
         if (e.number != vberr::UnrecognizedFormat)
             throw;
+        damaged = true;
     }
+    // The later reads go at their usual pace.
+    try {
+        connection.Execute(QStringLiteral("PRAGMA cell_size_check = OFF"));
+    } catch (const VbError &) {
+    }
+    if (!damaged)
+        return;
     QString file;
     try {
         file = connectionValue(parseConnectionString(connection.ConnectionString()),

@@ -209,10 +209,14 @@ void LoadDistinctList(const QString &table, const QString &column, Control &list
         DoEvents();
         Connection connection;
         openLookupConnection(connection);
-        const QString sql = QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM ") +
+        // The distinct values first, then only those sorted: the engine would otherwise sort
+        // every row of the log before dropping the repeats (the same values come back, each the
+        // first of its kind in the log).
+        const QString sql = QStringLiteral("SELECT ") + column + QStringLiteral(" FROM (") +
+                            QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM ") +
                             table + QStringLiteral(" ") + QStringLiteral("WHERE ") + column +
-                            QStringLiteral(" >= '!' ") + QStringLiteral("ORDER BY ") + column +
-                            QStringLiteral(";");
+                            QStringLiteral(" >= '!'") + QStringLiteral(") zt_list ") +
+                            QStringLiteral("ORDER BY ") + column + QStringLiteral(";");
         auto rs = connection.OpenRecordset(CleanSQL(sql), {}, adOpenStatic, adLockReadOnly);
         if (rs->BOF() && rs->EOF_()) {
             rs->Close();
