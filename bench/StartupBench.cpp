@@ -27,6 +27,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -43,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 using namespace zentrak;
 using namespace zentrak::bench;
@@ -60,6 +62,33 @@ public:
         return vbOK;
     }
     int shown = 0;
+};
+
+// Calls `done` once, when any widget of `window` is first painted.
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(QWidget &window, std::function<void()> done)
+        : m_window(window), m_done(std::move(done))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_done && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == &m_window) {
+            auto done = std::move(m_done);
+            m_done = nullptr;
+            done();
+        }
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    std::function<void()> m_done;
 };
 
 struct Child
@@ -163,9 +192,14 @@ int runFloor(Child &child, int argc, char **argv, const QString &file, bool keye
     }
     window.setCentralWidget(tabs);
     window.statusBar()->showMessage(QStringLiteral("Ready"));
+    // A window is shown to its user once it is drawn, and the program draws its main window
+    // during its start-up: the floor is idle only after its window's first paint.
+    bool ready = false;
+    FirstPaint drawn(window, [&child, &ready] {
+        child.workMs = nowMs(CLOCK_MONOTONIC) - child.startMs - child.appMs;
+        ready = true;
+    });
     window.show();
-    child.workMs = nowMs(CLOCK_MONOTONIC) - child.startMs - child.appMs;
-    bool ready = true;
     reportAtIdle(child, ready, [rows] { return rows; });
     return app.exec();
 }
