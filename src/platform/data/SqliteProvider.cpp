@@ -636,10 +636,6 @@ std::shared_ptr<Provider> openFileProvider(const QString &rawPath, const QString
         sqlite3_key(db, key.constData(), int(key.size()));
     }
     sqlite3_busy_timeout(db, 2000);
-    // The program holds what it reads in its recordsets, and a connection stays open for the whole
-    // run: the engine keeps a page cache of 1 MiB (half its default) beside them. A log larger
-    // than either is read from the file once in any case.
-    sqlite3_exec(db, "PRAGMA cache_size = -1024", nullptr, nullptr, nullptr);
     const int rc =
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
