@@ -252,6 +252,11 @@ RecordWindowSpec MainMenu::windowSpec()
     s.newDefaults = NewDefaults::WhileAdding;
     s.ownChecksFirst = true;
     s.duplicateMessage = QStringLiteral("A record for this date and time has already been entered");
+    s.print = [] {
+        if (mainMenuLinks().showReports)
+            mainMenuLinks().showReports();
+    };
+    s.search = logSearch();
     return s;
 }
 
@@ -381,19 +386,7 @@ bool MainMenu::mnuExit_Click()
     EndProgram(0);
 }
 
-// --- Toolbar keys beyond the cycle, timer ---
-
-void MainMenu::toolbarCommand(const QString &key)
-{
-    if (key == QLatin1String("print"))
-        mnuPrint_Click();
-    else if (key == QLatin1String("help"))
-        mnuContents_Click();
-    else if (key == QLatin1String("search"))
-        FindRecords();
-    else if (key == QLatin1String("findnext"))
-        FindNext();
-}
+// --- Timer ---
 
 void MainMenu::Timer1_Timer()
 {
@@ -406,16 +399,6 @@ void MainMenu::Timer1_Timer()
 }
 
 // --- The other commands ---
-
-void MainMenu::mnuPrint_Click()
-{
-    try {
-        if (mainMenuLinks().showReports)
-            mainMenuLinks().showReports();
-    } catch (const std::exception &) {
-        // The report chooser's failures are its own.
-    }
-}
 
 void MainMenu::mnuComments_Click()
 {
@@ -455,11 +438,6 @@ void MainMenu::mnuSetup_Click()
 void MainMenu::mnuDocuments_Click()
 {
     rtnOpenDocument(gstrExeName + QStringLiteral(".PDF"));
-}
-
-void MainMenu::mnuContents_Click()
-{
-    rtnHelpContents(QString());
 }
 
 void MainMenu::mnuUpdateCheck_Click()
