@@ -278,20 +278,21 @@ Control &MainMenu::ctl(const QString &name, int index) const
 void MainMenu::buildWindow()
 {
     setBackColor(kWhite);
-    QFont bold(QStringLiteral("DejaVu Sans"));
-    bold.setPointSizeF(8.25);
+    // The design font, sized in pixels as the other windows' is, so the twips boxes hold what
+    // they show whatever the screen reports; the window's own is its bold cut.
+    QFont bold = windowFont();
     bold.setBold(true);
     setFont(bold);
 
     LoadToolbarPictures(*this);
     buildWeeklyGrids();
 
-    QFont plain = bold;
+    QFont plain = windowFont();
     plain.setBold(false);
-    // The entry fields were laid out for a narrower face: the condensed cut keeps a whole date in
-    // the width of a date field.
-    QFont entry(QStringLiteral("DejaVu Sans Condensed"));
-    entry.setPointSizeF(8.25);
+    // The entry fields were laid out for a narrower face: the condensed cut of the design font
+    // keeps a whole date in the width of a date field.
+    QFont entry = windowFont();
+    entry.setFamilies({QStringLiteral("DejaVu Sans Condensed")});
     entry.setBold(false);
     for (Control *c : Controls()) {
         QWidget *w = c->widget();
