@@ -5,7 +5,8 @@
 // API (for report 12 also each project's minutes before the year, once per project, and each
 // sheet's comment) and a bare QPdfWriter drawing the same texts per page in one font. Each row
 // prints the run's ms per page, the share of its own queries, the floor's ms per page and the
-// ratio of the run to the floor.
+// ratio of the run to the floor. The program keeps the project histories it reads while the
+// database is unchanged; every run starts without them, so each reads them as a first run does.
 
 #include "BenchData.h"
 
@@ -286,6 +287,7 @@ Times weeklySheetsOfAYear(BareDatabase &bare)
     const ReportQuery query = BuildReportQuery(12, start, end);
     const QString file = g_data.programDir + QStringLiteral("report12.pdf");
 
+    forgetTimeLogHistories();
     QElapsedTimer clock;
     clock.start();
     std::unique_ptr<Report> r = CreateReportLayout(12);

@@ -8,13 +8,14 @@
 // program's pages hold: in one font (the least a file can embed, and the floor the other report
 // benchmarks use), and in the fonts of the program's pages (the same fonts embedded as in the
 // program's file). The texts are taken from a run made before the timing, so the floor does no
-// layout at all.
+// layout at all. The program keeps the histories it reads while the database is unchanged; each
+// timed run starts without them, so it reads each history once, as the floor does.
 //
-// Two more tables compare the sheet's queries alone against the same SQL statements through the C
-// API (the hours used re-read from each project's history for every page, as the program does
-// now): first the rows read into recordsets with every field visited (the data layer alone), then
-// the queries as the program makes them (the data layer and the code around it: the report rows,
-// the time arithmetic).
+// Two more tables compare the sheet's queries alone against bare code through the C API: first the
+// data layer alone, with the same statements on both sides (the week's rows, and each project's
+// history re-read for every page) read into recordsets with every field visited; then the queries
+// as the program makes them (the data layer and the code around it: the report rows, the time
+// arithmetic, each history read once per run) against the bare queries of the sheet's floor.
 //
 //   bench_reports [--years 1,5,10] [--runs N] [--queries-only]
 
@@ -82,8 +83,8 @@ int printWeek(const QDate &sunday, const QString &pdfFile, DisplayList *keep = n
     return sheet.pageCount();
 }
 
-// The sheet's queries through the data layer: the week's rows, and the minutes worked to date of
-// each of its projects.
+// The sheet's queries as the program makes them: the week's rows, and the minutes worked to date
+// of each of its projects.
 void queryWeek(const QDate &sunday)
 {
     auto rows = OpenReportRows(BuildReportQuery(3, sunday.addDays(-6), sunday));
@@ -326,10 +327,10 @@ private:
     sqlite3_stmt *m_historyStmt = nullptr;
 };
 
-// A run of weekly sheets the bare way: the weeks' rows, each project's history read once and
-// summed week by week, the pages drawn.
-void bareRun(BareSheets &bare, const std::vector<QDate> &sundays,
-             const std::vector<WeekPages> &pages, const QString &file, bool oneFont)
+// The queries of a run of weekly sheets the bare way: the weeks' rows, each project's history read
+// once and summed week by week; `draw` is given each week after its figures.
+template <typename Draw>
+void bareSheetQueries(BareSheets &bare, const std::vector<QDate> &sundays, Draw &&draw)
 {
     std::vector<std::vector<BareSheets::Row>> weeks;
     std::map<std::pair<int, int>, std::vector<std::pair<QByteArray, int>>> histories;
@@ -353,8 +354,15 @@ void bareRun(BareSheets &bare, const std::vector<QDate> &sundays,
             sum += minutes + r.minutes;
         }
         g_sink = g_sink + sum;
-        drawBare(pages[w], file, oneFont);
+        draw(w);
     }
+}
+
+// A run of weekly sheets the bare way: the queries, the pages drawn.
+void bareRun(BareSheets &bare, const std::vector<QDate> &sundays,
+             const std::vector<WeekPages> &pages, const QString &file, bool oneFont)
+{
+    bareSheetQueries(bare, sundays, [&](std::size_t w) { drawBare(pages[w], file, oneFont); });
 }
 
 // ---- the runs ----
@@ -386,6 +394,7 @@ void sheetCases(const Dataset &d, const std::vector<Run> &cases, int runs)
                 texts += p.size();
         }
         const auto program = [&] {
+            forgetTimeLogHistories();
             for (const QDate &sunday : run.sundays)
                 printWeek(sunday, programFile);
         };
@@ -403,8 +412,8 @@ void sheetCases(const Dataset &d, const std::vector<Run> &cases, int runs)
     gcnnMaster.Close();
 }
 
-// The bare side of the query comparisons: the week's rows, then each project's minutes to date
-// from its whole history, as the program's queries read them now.
+// The bare side of the data layer's comparison: the week's rows, then each project's minutes to
+// date from its whole history, the statements that queryWeekThroughDataLayer runs.
 void bareQueries(BareSheets &bare, const std::vector<QDate> &sundays)
 {
     for (const QDate &sunday : sundays) {
@@ -430,6 +439,7 @@ void queryCases(const Dataset &d, const std::vector<Run> &cases, int runs, bool 
         const Paired p = pairRuns(
             runs,
             [&] {
+                forgetTimeLogHistories();
                 for (const QDate &sunday : run.sundays) {
                     if (alone)
                         queryWeekThroughDataLayer(sunday);
@@ -437,7 +447,12 @@ void queryCases(const Dataset &d, const std::vector<Run> &cases, int runs, bool 
                         queryWeek(sunday);
                 }
             },
-            [&] { bareQueries(bare, run.sundays); });
+            [&] {
+                if (alone)
+                    bareQueries(bare, run.sundays);
+                else
+                    bareSheetQueries(bare, run.sundays, [](std::size_t) {});
+            });
         printRow(std::to_string(d.years) + " years, " + run.name, p);
     }
     gcnnMaster.Close();

@@ -1,4 +1,5 @@
 #include "clients/frmClients.h"
+#include "clients/frmPOs.h"
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
@@ -409,6 +410,9 @@ QString textOf(const Control &c)
     return t.isNull() ? QString(QLatin1String("")) : t;
 }
 
+// The largest amount a currency column holds.
+constexpr double kLargestCurrency = 922337203685477.0;
+
 } // namespace
 
 frmClients::frmClients() : FormInstance(QStringLiteral("frmClients"), windowSpec()) {}
@@ -499,8 +503,12 @@ void frmClients::wireFieldEvents()
         on(QLatin1String(name), Event::LostFocus, [](EventArgs &a) {
             double value = 0;
             const QString text = a.control->Text();
-            if (!text.trimmed().isEmpty() && readAmount(text, value))
-                a.control->setText(formatMoney(value));
+            if (text.trimmed().isEmpty() || !readAmount(text, value))
+                return;
+            // A figure the field cannot show whole stays as typed; Save refuses it.
+            const QString shown = formatMoney(value);
+            if (showsWhole(*a.control, shown))
+                a.control->setText(shown);
         });
     };
     money("txtAgencyRate");
@@ -921,12 +929,21 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
     auto put = [&values](const char *column, const Variant &v) {
         values.append({QLatin1String(column), v});
     };
-    auto amount = [&](const char *name, const QString &what, double &out) {
-        if (readAmount(text(name), out))
-            return true;
-        warn(what + QStringLiteral(" must be a number: '") + text(name) + QStringLiteral("'"),
-             QLatin1String(name));
-        return false;
+    // `shownAs` is how the page shows the figure again; null for one it does not show.
+    auto amount = [&](const char *name, const QString &what, double &out,
+                      QString (*shownAs)(double) = nullptr) {
+        if (!readAmount(text(name), out)) {
+            warn(what + QStringLiteral(" must be a number: '") + text(name) + QStringLiteral("'"),
+                 QLatin1String(name));
+            return false;
+        }
+        if (shownAs && (std::abs(out) > kLargestCurrency ||
+                        !showsWhole(control(QLatin1String(name)), shownAs(out)))) {
+            warn(what + QStringLiteral(" is too large: '") + text(name) + QStringLiteral("'"),
+                 QLatin1String(name));
+            return false;
+        }
+        return true;
     };
     auto date = [&](const char *name, const QString &what, bool required, Variant &out) {
         const QString t = text(name).trimmed();
@@ -981,13 +998,21 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
     case Projects: {
         double hours = 0, remaining = 0, clientRate = 0, agencyRate = 0;
         Variant start, end;
-        if (!amount("txtProjectHours", projectUnitsLabel(Variant(int(mintRateCode))).chopped(1),
-                    hours) ||
-            !amount("txtRemainingHours", QStringLiteral("Remaining"), remaining) ||
+        const QString units = projectUnitsLabel(Variant(int(mintRateCode))).chopped(1);
+        if (!amount("txtProjectHours", units, hours, formatUnits))
+            return false;
+        // A size below nothing is no contract, and the page would show it as none.
+        if (hours < 0) {
+            warn(units + QStringLiteral(" cannot be below 0: '") + text("txtProjectHours") +
+                     QStringLiteral("'"),
+                 QStringLiteral("txtProjectHours"));
+            return false;
+        }
+        if (!amount("txtRemainingHours", QStringLiteral("Remaining"), remaining) ||
             !date("txtStartDate", QStringLiteral("Start Date"), true, start) ||
             !date("txtEndDate", QStringLiteral("End Date"), false, end) ||
-            !amount("txtClientRate", QStringLiteral("Client Bill Rate"), clientRate) ||
-            !amount("txtAgencyRate", QStringLiteral("Agency Bill Rate"), agencyRate))
+            !amount("txtClientRate", QStringLiteral("Client Bill Rate"), clientRate, formatMoney) ||
+            !amount("txtAgencyRate", QStringLiteral("Agency Bill Rate"), agencyRate, formatMoney))
             return false;
         put("ClientID", combo("cboClient"));
         put("Agency", combo("cboAgency"));
@@ -1009,7 +1034,8 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
         double dollars = 0;
         if (!date("txtPODate", QStringLiteral("PO Date"), true, start) ||
             !date("txtPOEndDate", QStringLiteral("PO End Date"), false, end) ||
-            !amount("txtDollarAmount", QStringLiteral("Dollar Amount"), dollars))
+            !amount("txtDollarAmount", QStringLiteral("Dollar Amount"), dollars,
+                    [](double v) { return formatMoney(std::abs(v)); }))
             return false;
         const bool dollarsType = control(QStringLiteral("optType"), 0).Value().toBool();
         const bool hoursType = control(QStringLiteral("optType"), 1).Value().toBool();

@@ -307,6 +307,12 @@ void frmPOs::SetAmountLabel(int type)
     FormatAmount();
 }
 
+bool showsWhole(const Control &box, const QString &text)
+{
+    const int most = box.MaxLength();
+    return most <= 0 || text.size() <= most;
+}
+
 void frmPOs::FormatAmount()
 {
     Control &box = control(QStringLiteral("txtDollarAmount"));
@@ -315,8 +321,24 @@ void frmPOs::FormatAmount()
     if (text.trimmed().isEmpty() || !readAmount(text, amount))
         return;
     const QString formatted = formatOrderAmount(amount, selectedType());
-    if (formatted != text)
+    // An amount whose format the box would cut stays as typed.
+    if (formatted != text && showsWhole(box, formatted))
         box.setText(formatted);
+}
+
+bool frmPOs::windowChecks(int tab)
+{
+    Q_UNUSED(tab);
+    // An amount the box cannot show whole would be stored other than the user sees it.
+    Control &box = control(QStringLiteral("txtDollarAmount"));
+    double amount = 0;
+    if (!readOrderAmount(box.Text(), amount) ||
+        showsWhole(box, formatOrderAmount(amount, selectedType())))
+        return true;
+    refuse(QStringLiteral("The Purchase Order amount is too large: '") + box.Text() +
+               QLatin1Char('\''),
+           &box);
+    return false;
 }
 
 } // namespace zentrak

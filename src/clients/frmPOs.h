@@ -39,6 +39,7 @@ protected:
     void copyRecordToFields(int tab, Recordset &rs) override;
     void recordDisplayed(int tab, bool shown) override;
     void newRecordDefaults(int tab) override;
+    bool windowChecks(int tab) override;
     void afterSave(int tab) override;
     Control *firstField(int tab) override;
 
@@ -56,5 +57,8 @@ bool readOrderAmount(const QString &text, double &value);
 // The amount in the format of the type: dollars "$1,500.00", hours "1,500" or "12.5" (the hours
 // keep their fraction).
 QString formatOrderAmount(double amount, int type);
+// Whether the text box can show the text whole: its maximum length cuts a longer text, and a figure
+// shown cut would be stored other than the user sees it.
+bool showsWhole(const Control &box, const QString &text);
 
 } // namespace zentrak

@@ -54,5 +54,9 @@ struct ReportServices
 ReportServices &reportServices();
 // Puts every member back to the program's own routine.
 void resetReportServices();
+// The program's own GetMinutesWorked and GetMinutesWithoutProject keep each history they read
+// while the master database shows no change; this drops what they keep, so the next call reads
+// from the database.
+void forgetTimeLogHistories();
 
 } // namespace zentrak

@@ -4,8 +4,6 @@
 #include "platform/report/ReportRenderer.h"
 #include "reports/ReportFrame.h"
 
-#include <QFontMetricsF>
-
 namespace zentrak::weeklysheet {
 
 namespace {
@@ -209,16 +207,15 @@ void Week::fill(Report &report)
         else
             hours.setText(QStringLiteral("-0-"));
     }
-    // The cells share one font, measured once for the run.
-    if (!m_activityMetrics)
-        m_activityMetrics.emplace(reportQFont(report.control(dayControl("txtAct", 0)).font()));
-    const QFontMetricsF &metrics = *m_activityMetrics;
+    // The cells share one font.
+    if (!m_activityFont)
+        m_activityFont.emplace(reportQFont(report.control(dayControl("txtAct", 0)).font()));
     for (int i = 0; i < 7; ++i) {
         ReportControl &activities = report.control(dayControl("txtAct", i));
         const QString text = DayActivity[std::size_t(i)].trimmed();
         activities.setText(text);
         const int rowTop = kGridTop + kRowHeight * i;
-        if (metrics.horizontalAdvance(text) <= activities.width())
+        if (fitsOnOneLine(*m_activityFont, text, activities.width()))
             activities.setTop(rowTop + 180).setHeight(270);
         else
             activities.setTop(rowTop + 45).setHeight(455);

@@ -7,7 +7,7 @@
 #include "platform/report/Report.h"
 
 #include <QDate>
-#include <QFontMetricsF>
+#include <QFont>
 #include <QString>
 #include <array>
 #include <optional>
@@ -86,7 +86,7 @@ private:
     std::array<double, 7> DayHours{};
     std::array<QString, 7> DayActivity{};
     double WeekHours = 0;
-    std::optional<QFontMetricsF> m_activityMetrics;
+    std::optional<QFont> m_activityFont;
 };
 
 // The contract hours of the current row's project (0 when it has none) and the sheet's

@@ -14,10 +14,21 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zentrak {
+
+// A mark of what a database holds: two marks differ when any row may have changed in between,
+// through this engine or any other (another connection, another process), or when they come from
+// two engines.
+struct ChangeStamp
+{
+    std::array<qint64, 3> parts{};
+    bool operator==(const ChangeStamp &) const = default;
+};
 
 // Rows as the engine returned them, row after row, every value already in its Variant type.
 struct QueryResult
@@ -84,6 +95,9 @@ public:
     // count only rows whose values changed, so no change must be checked against the row's
     // presence.
     virtual bool countsMatchedRows() const = 0;
+    // The database's change mark, or none when the engine cannot tell (a server, where others
+    // write unseen): then nothing read may be kept for a later read.
+    virtual std::optional<ChangeStamp> changeStamp() { return std::nullopt; }
 
     // Program SQL whose select list was found not to read its table's rowid column, so its rows are
     // read with a hidden copy of the rowid from the start.

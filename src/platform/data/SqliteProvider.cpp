@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -64,7 +65,9 @@ void checkFileExists(const QString &path)
 class SqliteProvider final : public Provider
 {
 public:
-    SqliteProvider(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+    SqliteProvider(sqlite3 *db, QString path)
+        : m_db(db), m_path(std::move(path)), m_serial(++s_serials)
+    {}
     ~SqliteProvider() override
     {
         for (auto &c : m_cache)
@@ -293,6 +296,23 @@ private:
     };
 
     void run(const QString &sql) { execute(sql, {}, {}); }
+
+    std::optional<ChangeStamp> changeStamp() override
+    {
+        // Rows written on this engine connection count in its total of changes; a commit by any
+        // other connection moves the data version; the serial tells two engines apart.
+        ChangeStamp stamp;
+        stamp.parts[0] = m_serial;
+        stamp.parts[1] = qint64(sqlite3_total_changes(m_db));
+        sqlite3_stmt *stmt = prepare(QStringLiteral("PRAGMA data_version"));
+        if (!stmt)
+            return std::nullopt;
+        Reset reset{stmt};
+        if (sqlite3_step(stmt) != SQLITE_ROW)
+            return std::nullopt;
+        stamp.parts[2] = sqlite3_column_int64(stmt, 0);
+        return stamp;
+    }
 
     // The schema's version, or -1 when it cannot be read.
     int schemaVersion()
@@ -573,6 +593,8 @@ private:
     int m_identitiesVersion = -1;
     quint64 m_tick = 0;
     int m_transLevel = 0;
+    qint64 m_serial;
+    static inline std::atomic<qint64> s_serials{0};
 };
 
 bool hasPlainHeader(const QString &path, qint64 &size, bool &readable)

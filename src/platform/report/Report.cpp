@@ -885,13 +885,14 @@ void Report::Engine::emitControl(ReportControl &c, int dx, int dy)
         it.font = fontIndex(c);
         it.control = c.name();
         if (!pageCount) {
-            const QFontMetricsF fm(qfonts[it.font]);
-            const bool oneLine = !text.contains('\n') && fm.horizontalAdvance(text) <= box.width();
+            const bool oneLine =
+                !text.contains('\n') && fitsOnOneLine(qfonts[it.font], text, box.width());
             if (!oneLine && c.wordWrap()) {
                 it.wrap = true;
                 it.clip = !c.canGrow();
             } else if (!oneLine) {
                 // A field that does not wrap cuts off what runs past its right edge.
+                const QFontMetricsF fm(qfonts[it.font]);
                 QStringList lines = text.split('\n');
                 for (QString &line : lines) {
                     if (fm.horizontalAdvance(line) <= box.width())

@@ -2,6 +2,8 @@
 
 #include "platform/report/ReportFormat.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -41,6 +43,45 @@ QFont reportQFont(const ReportFont &font)
     return f;
 }
 
+namespace {
+
+struct FontWidths
+{
+    double widest = -1; // the largest advance of any character
+    QHash<QString, double> texts;
+};
+
+// Characters that every report face has and draws at most at its widest advance: no control
+// character, nothing a fallback face would draw.
+bool plainLatin(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0xFF)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool fitsOnOneLine(const QFont &font, const QString &text, double width)
+{
+    static QHash<QFont, FontWidths> fonts;
+    FontWidths &w = fonts[font];
+    if (w.widest < 0)
+        w.widest = QFontMetricsF(font).maxWidth();
+    if (double(text.size()) * w.widest <= width && plainLatin(text))
+        return true;
+    auto it = w.texts.constFind(text);
+    if (it == w.texts.cend()) {
+        if (w.texts.size() >= 4096)
+            w.texts.clear();
+        it = w.texts.insert(text, QFontMetricsF(font).horizontalAdvance(text));
+    }
+    return *it <= width;
+}
+
 QPageLayout displayPageLayout(const DisplayList &list)
 {
     const int w = list.landscape ? list.pageHeight : list.pageWidth;
@@ -56,7 +97,10 @@ namespace {
 void drawPage(QPainter &p, const DisplayList &list, int pageIndex, const std::vector<QFont> &fonts)
 {
     const DisplayPage &page = list.pages[std::size_t(pageIndex)];
-    for (const DisplayItem &it : page.items) {
+    const std::vector<DisplayItem> &items = page.items;
+    std::vector<QLine> rules;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DisplayItem &it = items[i];
         switch (it.kind) {
         case DisplayItem::Kind::Text:
         case DisplayItem::Kind::PageCount: {
@@ -76,11 +120,23 @@ void drawPage(QPainter &p, const DisplayList &list, int pageIndex, const std::ve
             p.drawText(QRectF(it.box), flags, text);
             break;
         }
-        case DisplayItem::Kind::Line:
+        case DisplayItem::Kind::Line: {
+            // Rules drawn one after another in one pen are stroked as one path: the same marks,
+            // with a pen set and a stroke written once.
+            rules.assign(1, it.line);
+            while (i + 1 < items.size()) {
+                const DisplayItem &next = items[i + 1];
+                if (next.kind != DisplayItem::Kind::Line || next.color != it.color ||
+                    next.pen != it.pen || next.flatCap != it.flatCap)
+                    break;
+                rules.push_back(next.line);
+                ++i;
+            }
             p.setPen(QPen(QColor::fromRgb(it.color), it.pen, Qt::SolidLine,
                           it.flatCap ? Qt::FlatCap : Qt::SquareCap));
-            p.drawLine(it.line);
+            p.drawLines(rules.data(), int(rules.size()));
             break;
+        }
         case DisplayItem::Kind::Box:
             if (it.filled)
                 p.fillRect(it.box, QColor::fromRgb(it.fill));

@@ -17,6 +17,11 @@ QString mapFontFamily(const QString &name);
 // A font sized in twips (a point is 20 twips), so text measures alike on every device.
 QFont reportQFont(const ReportFont &font);
 
+// True when the text, on one line in the font, is no wider than `width` (in the font's units). The
+// widths are remembered for the process, since the same captions and figures come back on every
+// page of every run; a short text of plain Latin characters is not measured at all.
+bool fitsOnOneLine(const QFont &font, const QString &text, double width);
+
 // The paper of a display list, without margins, for a printer or a PDF writer.
 QPageLayout displayPageLayout(const DisplayList &list);
 

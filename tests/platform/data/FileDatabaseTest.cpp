@@ -3,6 +3,7 @@
 #include "DataTestSupport.h"
 
 #include "platform/data/DataErrors.h"
+#include "platform/data/Provider.h"
 
 #include <QFile>
 
@@ -123,6 +124,38 @@ TEST_F(FileDatabase, OneEngineConnectionPerConnectionString)
     Connection c;
     c.Open(jetString(path(QStringLiteral("clients.mdb"))));
     EXPECT_EQ(c.TableNames(), QStringList{QStringLiteral("Clients")});
+}
+
+TEST_F(FileDatabase, TheChangeMarkMovesWithEveryWriteAndOnlyThen)
+{
+    Connection a;
+    createClients(a);
+    addClient(a, QStringLiteral("Acme"), QDate(2024, 1, 5));
+    const auto mark = [&] { return a.provider()->changeStamp(); };
+    const auto first = mark();
+    ASSERT_TRUE(first.has_value());
+    // Reading changes nothing.
+    a.OpenRecordset(QStringLiteral("SELECT * FROM Clients"))->Close();
+    EXPECT_EQ(mark(), first);
+    // A write on this engine connection, one that changes no row's value, and a rolled-back one.
+    a.Execute(QStringLiteral("UPDATE Clients SET City = 'Shelbyville'"));
+    const auto written = mark();
+    EXPECT_NE(written, first);
+    a.Execute(QStringLiteral("UPDATE Clients SET City = City"));
+    EXPECT_NE(mark(), written);
+    const auto beforeRollback = mark();
+    a.BeginTrans();
+    a.Execute(QStringLiteral("DELETE FROM Clients"));
+    a.RollbackTrans();
+    EXPECT_NE(mark(), beforeRollback);
+    // A write through another engine connection to the same file (another password gives one).
+    Connection other;
+    other.Open(jetString(path(QStringLiteral("clients.mdb")), QStringLiteral("another")));
+    ASSERT_NE(other.provider(), a.provider());
+    const auto beforeOther = mark();
+    EXPECT_NE(other.provider()->changeStamp(), beforeOther); // two engines never share a mark
+    addClient(other, QStringLiteral("Bolt"), QDate(2024, 2, 1));
+    EXPECT_NE(mark(), beforeOther);
 }
 
 TEST_F(FileDatabase, TransactionsCommitAndRollBack)

@@ -4,6 +4,7 @@
 #include "DataTestSupport.h"
 
 #include "platform/data/DataErrors.h"
+#include "platform/data/Provider.h"
 #include "support/ServerDatabase.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,8 @@ TEST_F(ServerDatabase, ConnectsWithTheProgramsStringAndReportsTheEngine)
     Connection again;
     again.Open(programString());
     EXPECT_EQ(again.provider(), cn.provider());
+    // Others write to a server unseen: it gives no change mark, so nothing read is kept.
+    EXPECT_FALSE(cn.provider()->changeStamp().has_value());
 
     // PORT given the ODBC way reaches the same server.
     Connection withPort;

@@ -3,6 +3,7 @@
 
 #include "platform/report/ReportRenderer.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -381,4 +382,36 @@ TEST(ReportRun, RowsComeFromTheOpenerAndPageNumberFieldsShowThePage)
     for (int p = 0; p < 5; ++p)
         EXPECT_EQ(itemsOf(list.pages[std::size_t(p)], "txtPageNumber")[0]->text,
                   QString::number(p + 1));
+}
+
+TEST(ReportText, WhetherATextFitsOnOneLineIsWhatItsMeasureSays)
+{
+    const QFont serif = reportQFont({QStringLiteral("Times New Roman"), 12, 700});
+    const QFont mono = reportQFont({QStringLiteral("Courier New"), 10, 700});
+    const QString texts[] = {
+        QStringLiteral("CONTRACTOR NAME:"),
+        QStringLiteral("04/04/11"),
+        QStringLiteral("Design; Review; Testing of the new release"),
+        QStringLiteral("WWWWWWWWWW"),
+        QStringLiteral("Caf\u00e9 na\u00efve"),
+        QStringLiteral(
+            "\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8"), // drawn by a fallback face
+        QStringLiteral("a\tb"),
+        QString(),
+    };
+    for (const QFont &font : {serif, mono}) {
+        const QFontMetricsF fm(font);
+        for (const QString &text : texts) {
+            const double advance = fm.horizontalAdvance(text);
+            // Just too narrow, exactly wide enough, and with room to spare; twice each, so a
+            // remembered width answers as a measured one.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const double width : {advance - 1, advance, advance * 2 + 100}) {
+                    SCOPED_TRACE(text.toStdString() + " in " + font.family().toStdString() +
+                                 " at " + std::to_string(width));
+                    EXPECT_EQ(fitsOnOneLine(font, text, width), advance <= width);
+                }
+            }
+        }
+    }
 }
