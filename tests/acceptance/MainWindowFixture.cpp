@@ -163,8 +163,9 @@ void MainWindowTest::startProgram(Engine which)
     const long base = 100000 + long(QCoreApplication::applicationPid() % 400000) * 2;
     if (which == Engine::Server) {
         ASSERT_NO_FATAL_FAILURE(requireMariaDbTestServer());
-        if (ownServerDatabase)
+        if (ownServerDatabase) {
             ASSERT_NO_FATAL_FAILURE(makeOwnServerDatabase());
+        }
         QString database;
         ASSERT_NO_FATAL_FAILURE(storeMariaDbTestConnection(
             database, m_ownDatabase.isEmpty() ? QStringLiteral("zentrak") : m_ownDatabase));
