@@ -1016,7 +1016,7 @@ void RecordWindow::cmdFindNext()
         return;
     }
     FindNextRecord(searchTarget(tab), m_spec.search.findNext,
-                   Name() + QStringLiteral(":mnuFindNext_Click"));
+                   Name() + QLatin1Char(':') + m_spec.search.findNextProcedure);
 }
 
 } // namespace zentrak

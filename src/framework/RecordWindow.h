@@ -131,6 +131,8 @@ struct RecordSearchSpec
     // The criterion an option of a tab builds from the typed text (see CriterionBuilder).
     std::function<std::optional<QString>(int tab, int option, const QString &text)> criterion = {};
     FindNextOptions findNext = {};
+    // The routine, after the window's name, under which an error of Find Next is reported.
+    QString findNextProcedure = QStringLiteral("mnuFindNext_Click");
     // A find that lands is shown through recordFound (the tab's count read again, the position in
     // the status bar); otherwise through DisplayFields alone.
     bool showsPosition = false;

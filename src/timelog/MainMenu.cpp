@@ -252,6 +252,11 @@ RecordWindowSpec MainMenu::windowSpec()
     s.newDefaults = NewDefaults::WhileAdding;
     s.ownChecksFirst = true;
     s.duplicateMessage = QStringLiteral("A record for this date and time has already been entered");
+    s.print = [] {
+        if (mainMenuLinks().showReports)
+            mainMenuLinks().showReports();
+    };
+    s.search = logSearch();
     return s;
 }
 
@@ -273,20 +278,21 @@ Control &MainMenu::ctl(const QString &name, int index) const
 void MainMenu::buildWindow()
 {
     setBackColor(kWhite);
-    QFont bold(QStringLiteral("DejaVu Sans"));
-    bold.setPointSizeF(8.25);
+    // The design font, sized in pixels as the other windows' is, so the twips boxes hold what
+    // they show whatever the screen reports; the window's own is its bold cut.
+    QFont bold = windowFont();
     bold.setBold(true);
     setFont(bold);
 
     LoadToolbarPictures(*this);
     buildWeeklyGrids();
 
-    QFont plain = bold;
+    QFont plain = windowFont();
     plain.setBold(false);
-    // The entry fields were laid out for a narrower face: the condensed cut keeps a whole date in
-    // the width of a date field.
-    QFont entry(QStringLiteral("DejaVu Sans Condensed"));
-    entry.setPointSizeF(8.25);
+    // The entry fields were laid out for a narrower face: the condensed cut of the design font
+    // keeps a whole date in the width of a date field.
+    QFont entry = windowFont();
+    entry.setFamilies({QStringLiteral("DejaVu Sans Condensed")});
     entry.setBold(false);
     for (Control *c : Controls()) {
         QWidget *w = c->widget();
@@ -381,19 +387,7 @@ bool MainMenu::mnuExit_Click()
     EndProgram(0);
 }
 
-// --- Toolbar keys beyond the cycle, timer ---
-
-void MainMenu::toolbarCommand(const QString &key)
-{
-    if (key == QLatin1String("print"))
-        mnuPrint_Click();
-    else if (key == QLatin1String("help"))
-        mnuContents_Click();
-    else if (key == QLatin1String("search"))
-        FindRecords();
-    else if (key == QLatin1String("findnext"))
-        FindNext();
-}
+// --- Timer ---
 
 void MainMenu::Timer1_Timer()
 {
@@ -406,16 +400,6 @@ void MainMenu::Timer1_Timer()
 }
 
 // --- The other commands ---
-
-void MainMenu::mnuPrint_Click()
-{
-    try {
-        if (mainMenuLinks().showReports)
-            mainMenuLinks().showReports();
-    } catch (const std::exception &) {
-        // The report chooser's failures are its own.
-    }
-}
 
 void MainMenu::mnuComments_Click()
 {
@@ -455,11 +439,6 @@ void MainMenu::mnuSetup_Click()
 void MainMenu::mnuDocuments_Click()
 {
     rtnOpenDocument(gstrExeName + QStringLiteral(".PDF"));
-}
-
-void MainMenu::mnuContents_Click()
-{
-    rtnHelpContents(QString());
 }
 
 void MainMenu::mnuUpdateCheck_Click()

@@ -75,19 +75,16 @@ public:
     // The date New proposes per log, "MM/DD/YYYY": 1 time log, 2 mileage log, 3 meal log.
     std::array<QString, 4> mstrLastDate;
 
-    // --- The window's own commands (the record commands are the framework's) ---
-    void mnuPrint_Click();
+    // --- The window's own commands (the record commands, Print, Search, Find Next and Help Topics
+    // are the framework's) ---
+    void mnuPrint_Click() { cmdPrint(); }
     // False when the user kept unsaved changes; otherwise the program ends.
     bool mnuExit_Click();
     void mnuComments_Click();
-    // Search and Find Next of the current tab's log (toolbar keys "search" and "findnext").
-    void FindRecords();
-    void FindNext();
     void mnuClients_Click();
     void mnuCover_Click();
     void mnuSetup_Click();
     void mnuDocuments_Click();
-    void mnuContents_Click();
     void mnuUpdateCheck_Click();
     void mnuAutoUpdate_Click();
     void mnuWeb_Click(int web);
@@ -123,7 +120,6 @@ protected:
     void afterSave(int tab) override;
     void recordDisplayed(int tab, bool shown) override;
     void reloadStarting() override;
-    void toolbarCommand(const QString &key) override;
     bool exitCommand() override { return mnuExit_Click(); }
 
 private:
@@ -132,6 +128,8 @@ private:
     // The logs: their fields, their tabs (recordsets) and their weekly grids.
     static QList<FieldBinding> logFields();
     static QList<TabSpec> logTabs();
+    // What Search and Find Next look for in the current tab's log.
+    static RecordSearchSpec logSearch();
     void buildWeeklyGrids();
     void wireEvents();
     void wireFieldEvents();

@@ -1,5 +1,7 @@
 // Search and Find Next of the main window's logs, through the toolbar and the search dialog, on the
-// shipped database file and on the MariaDB test server.
+// shipped database file and on the MariaDB test server. The tests look at whole logs (the entry the
+// window opens on, the first and last entries, a row's place), so on the server each works in a
+// database of its own: the other tests' weeks on the shared one come and go while it runs.
 
 #include "MainWindowFixture.h"
 
@@ -17,7 +19,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
-#include <span>
 
 namespace zentrak::test {
 namespace {
@@ -33,11 +34,11 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        ownServerDatabase = true;
         ASSERT_NO_FATAL_FAILURE(startProgram(GetParam()));
-        if (engine == Engine::File) {
-            exec(QStringLiteral("DELETE FROM TimeLog"));
-            exec(QStringLiteral("DELETE FROM MileageLog"));
-        }
+        // The logs hold the test's entries only.
+        exec(QStringLiteral("DELETE FROM TimeLog"));
+        exec(QStringLiteral("DELETE FROM MileageLog"));
         gstrFindCriteria.clear();
         // Four time entries over the week, two of them on Wednesday; three trips.
         addTime(monday, "09:00", "10:00", "Alpha");
@@ -146,24 +147,16 @@ TEST_P(LogSearchTest, ADateSearchGoesToTheFirstEntryOnOrAfterTheDate)
         {monday.addDays(2), "Bravo", 2},  // an existing date: its first entry
         {monday.addDays(-3), "Alpha", 1}, // before every entry
     };
-    // The shared server holds other tests' weeks: there the entry before every other is not ours.
-    const int used = engine == Engine::File ? 3 : 2;
-    // Where the test's week starts in the log.
-    const long before =
-        count(QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE Date < ?"), {Variant(monday)});
-    for (const auto &c : std::span(cases, used)) {
+    for (const auto &c : cases) {
         search(md(c.date), 0);
         EXPECT_EQ(offered, (QStringList{"Search for Date", "", ""}));
         EXPECT_EQ(shown("txtActivity"), QLatin1String(c.activity)) << md(c.date).toStdString();
-        // Other tests add rows to the shared server while this one runs: the place is counted on
-        // the file only.
-        if (engine == Engine::File) {
-            EXPECT_EQ(glngRecordNumber[0], before + c.number);
-        }
+        EXPECT_EQ(glngRecordNumber[0], c.number) << md(c.date).toStdString();
         EXPECT_TRUE(status().isEmpty()) << "the search empties the status prompt";
         EXPECT_EQ(mousePointer(), vbDefault);
     }
-    EXPECT_EQ(gstrFindCriteria, QStringLiteral("Date >= #") + md(cases[used - 1].date) + "#");
+    EXPECT_EQ(gstrFindCriteria,
+              QStringLiteral("Date >= #") + md(cases[std::size(cases) - 1].date) + "#");
     EXPECT_TRUE(boxes.shown.isEmpty());
     EXPECT_EQ(beeps, 0);
     const QString onDisplay = shown("txtActivity");
@@ -204,9 +197,6 @@ TEST_P(LogSearchTest, FindNextStepsThroughTheLaterEntriesThenBeepsOnTheLast)
     EXPECT_EQ(positions, (QStringList{"Record " + QString::number(first) + of,
                                       "Record " + QString::number(first + 1) + of}));
     EXPECT_EQ(beeps, 0);
-    // The shared server may hold later weeks of other tests after ours.
-    if (engine == Engine::Server)
-        return;
 
     // On the last entry: a beep, the entry stays, no message.
     click(QStringLiteral("findnext"));
@@ -217,9 +207,6 @@ TEST_P(LogSearchTest, FindNextStepsThroughTheLaterEntriesThenBeepsOnTheLast)
 
 TEST_P(LogSearchTest, TheTravelLogAlsoSearchesTheOdometer)
 {
-    // The odometer readings of other tests' trips on the shared server come first in the log.
-    if (engine == Engine::Server)
-        GTEST_SKIP() << "readings of the whole log";
     selectTab(1);
     ASSERT_EQ(shown("txtDestination"), QStringLiteral("Dayton"));
     const struct
@@ -264,10 +251,7 @@ TEST_P(LogSearchTest, ACriterionFromAnotherWindowChangesNothingAndSaveWritesTheE
                    week),
               (QList<QStringList>{{"Alpha"}, {"Bravo revised"}, {"Charlie"}, {"Delta"}}));
 
-    // The same on the last entry, where moving on would leave the log (on the server the last
-    // entry may be another test's).
-    if (engine == Engine::Server)
-        return;
+    // The same on the last entry, where moving on would leave the log.
     click(QStringLiteral("movelast"));
     click(QStringLiteral("findnext"));
     click(QStringLiteral("modify"));

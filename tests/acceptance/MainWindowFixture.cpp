@@ -17,7 +17,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QTest>
 #include <iostream>
 
@@ -27,6 +29,55 @@ void PrintTo(const QString &s, std::ostream *os)
 }
 
 namespace zentrak::test {
+
+namespace {
+
+// Runs SQL text on the test server through its own command-line client, as the test user (the
+// password goes through the environment, not the command line); the error text when it fails.
+QString runOnServer(const QString &database, const QByteArray &sql)
+{
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), mariaDbTestSetting("ZENTRAK_TEST_MARIADB_PASSWORD"));
+    client.setProcessEnvironment(env);
+    QStringList args{QStringLiteral("--no-defaults"),
+                     QStringLiteral("--protocol=tcp"),
+                     QStringLiteral("--default-character-set=utf8mb4"),
+                     QStringLiteral("-h") + mariaDbTestSetting("ZENTRAK_TEST_MARIADB_SERVER"),
+                     QStringLiteral("-P") + mariaDbTestSetting("ZENTRAK_TEST_MARIADB_PORT"),
+                     QStringLiteral("-u") + mariaDbTestSetting("ZENTRAK_TEST_MARIADB_USER")};
+    if (!database.isEmpty())
+        args << database;
+    client.start(QStringLiteral("mariadb"), args);
+    if (!client.waitForStarted(10000))
+        return QStringLiteral("the mariadb client did not start: ") + client.errorString();
+    client.write(sql);
+    client.closeWriteChannel();
+    if (!client.waitForFinished(60000)) {
+        client.kill();
+        client.waitForFinished();
+        return QStringLiteral("the mariadb client did not finish");
+    }
+    if (client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+        return QString::fromLocal8Bit(client.readAllStandardError());
+    return QString();
+}
+
+} // namespace
+
+void MainWindowTest::makeOwnServerDatabase()
+{
+    const QString name = QStringLiteral("zentrak_own_%1").arg(QCoreApplication::applicationPid());
+    QFile script(QStringLiteral(ZENTRAK_SOURCE_DIR "/db/master-mariadb.sql"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << script.fileName().toStdString();
+    const QString fresh =
+        QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1;").arg(name);
+    const QString made = runOnServer(QString(), fresh.toUtf8());
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    m_ownDatabase = name;
+    const QString loaded = runOnServer(name, script.readAll());
+    ASSERT_TRUE(loaded.isEmpty()) << loaded.toStdString();
+}
 
 void MainWindowTest::SetUp()
 {
@@ -59,7 +110,8 @@ void MainWindowTest::TearDown()
         for (const RecordedBox &b : boxes.shown)
             std::cerr << "message box: " << b.prompt.toStdString() << std::endl;
     }
-    if (engine == Engine::Server && gcnnMaster.State() == adStateOpen && clientID != 0) {
+    if (engine == Engine::Server && m_ownDatabase.isEmpty() && gcnnMaster.State() == adStateOpen &&
+        clientID != 0) {
         // The shared server keeps nothing of this test.
         try {
             const QList<Variant> week{Variant(monday), Variant(monday.addDays(6))};
@@ -86,6 +138,12 @@ void MainWindowTest::TearDown()
     setBeepHandler({});
     setEndProgramHandler({});
     setClockForTests(QDateTime());
+    if (!m_ownDatabase.isEmpty()) {
+        const QString dropped =
+            runOnServer(QString(), QStringLiteral("DROP DATABASE %1;").arg(m_ownDatabase).toUtf8());
+        EXPECT_TRUE(dropped.isEmpty()) << dropped.toStdString();
+        m_ownDatabase.clear();
+    }
     ProgramFolderTest::TearDown();
 }
 
@@ -100,12 +158,17 @@ void MainWindowTest::startProgram(Engine which)
     gblnUseDefaultDB = true;
     ASSERT_EQ(OpenControlDatabase(), 0);
 
-    // Each test process has its own IDs and its own week, so tests can share the server.
+    // Each test process has its own IDs and its own week, so tests can share the server's
+    // database.
     const long base = 100000 + long(QCoreApplication::applicationPid() % 400000) * 2;
     if (which == Engine::Server) {
         ASSERT_NO_FATAL_FAILURE(requireMariaDbTestServer());
+        if (ownServerDatabase) {
+            ASSERT_NO_FATAL_FAILURE(makeOwnServerDatabase());
+        }
         QString database;
-        ASSERT_NO_FATAL_FAILURE(storeMariaDbTestConnection(database));
+        ASSERT_NO_FATAL_FAILURE(storeMariaDbTestConnection(
+            database, m_ownDatabase.isEmpty() ? QStringLiteral("zentrak") : m_ownDatabase));
         gstrDataSource = database;
         monday = QDate(2101, 1, 3).addDays(7 * (base % 4000)); // a Monday
     } else {

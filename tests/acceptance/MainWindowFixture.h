@@ -33,6 +33,11 @@ protected:
 
     // Opens the databases and seeds the rows every test uses; false when the server is missing.
     void startProgram(Engine engine);
+    // Set before startProgram: on the server the test works in a database of its own, made afresh
+    // from the server's script and dropped afterwards, for a test that looks at a whole log (its
+    // first or last entry, a row's place), which the other tests' weeks on the shared database
+    // would move while it runs.
+    bool ownServerDatabase = false;
     // Loads and shows the main window (its activation loads the logs).
     MainMenu &showMainWindow();
 
@@ -60,6 +65,11 @@ protected:
     QDate monday;
     int beeps = 0;
     Engine engine = Engine::File;
+
+private:
+    void makeOwnServerDatabase();
+    // The database of the test's own on the server; "" when it has none.
+    QString m_ownDatabase;
 };
 
 } // namespace zentrak::test

@@ -1,6 +1,7 @@
 // What a user sees of every window, page by page, in the fonts the program uses here: each caption
-// fits its box (labels, check boxes, status-bar panels), no control that is shown lies outside its
-// page or frame, and Tab never lands on a control that shows nothing. With ZENTRAK_KEEP_PNG set, a
+// fits its box (labels, check boxes, status-bar panels), a date a text box shows is whole, no
+// control that is shown lies outside its page or frame, and Tab never lands on a control that shows
+// nothing. With ZENTRAK_KEEP_PNG set, a
 // picture of each page is kept in that folder to look at.
 #include "MainWindowFixture.h"
 
@@ -26,9 +27,12 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTextDocument>
 
@@ -63,6 +67,26 @@ int buttonOverflow(const QAbstractButton &b)
     return std::max(0, b.sizeHint().width() - b.width());
 }
 
+// How far the text of a one-line text box reaches beyond what the box shows of it, in pixels; 0
+// when it is shown whole. The box shows its text inside the style's frame and its own margins,
+// two pixels a side, with room for the caret; a longer text is scrolled.
+int textBoxOverflow(const QLineEdit &e)
+{
+    QStyleOptionFrame frame;
+    frame.initFrom(&e);
+    frame.rect = e.rect();
+    frame.lineWidth =
+        e.hasFrame() ? e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &e) : 0;
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    const QRect box = e.style()
+                          ->subElementRect(QStyle::SE_LineEditContents, &frame, &e)
+                          .marginsRemoved(e.textMargins());
+    constexpr int margin = 2, caret = 1;
+    const int needed = QFontMetrics(e.font()).horizontalAdvance(e.text()) + 1 + caret;
+    return std::max(0, needed - (box.width() - 2 * margin));
+}
+
 struct PageFindings
 {
     QStringList clipped, outside, emptyTabStops;
@@ -90,6 +114,15 @@ PageFindings inspect(Form &w)
         if (int over = buttonOverflow(*b); over > 0)
             f.clipped
                 << QStringLiteral("%1 \"%2\" by %3 px").arg(b->objectName(), b->text()).arg(over);
+    }
+    // A date is never shown in part.
+    static const QRegularExpression date(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$"));
+    for (QLineEdit *e : w.findChildren<QLineEdit *>()) {
+        if (!shown(e) || !date.match(e->text()).hasMatch())
+            continue;
+        if (int over = textBoxOverflow(*e); over > 0)
+            f.clipped
+                << QStringLiteral("%1 \"%2\" by %3 px").arg(e->objectName(), e->text()).arg(over);
     }
     // The window's own controls lie inside what holds them.
     for (Control *c : w.Controls()) {
@@ -198,6 +231,19 @@ protected:
         // The widest date and time the clock panels show.
         setClockForTests(QDateTime(QDate(2026, 12, 28), QTime(22, 58)));
         ASSERT_NO_FATAL_FAILURE(startProgram(Engine::File));
+        // Each log opens on an entry, on a Wednesday (the longest day name).
+        const Variant wednesday(QDate(2026, 12, 30));
+        exec(QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, ProjectID, "
+                            "Activity) VALUES (?, ?, ?, ?, ?, 'Design review')"),
+             {wednesday, Variant(TimeValue(Variant(QStringLiteral("22:15")))),
+              Variant(TimeValue(Variant(QStringLiteral("23:45")))), Variant(clientID),
+              Variant(openProjectID)});
+        exec(QStringLiteral("INSERT INTO MileageLog (Date, StartMileage, EndMileage, Destination, "
+                            "BusinessPurpose) VALUES (?, 88888.8, 88988.8, 'Akron', 'Visit')"),
+             {wednesday});
+        exec(QStringLiteral("INSERT INTO LunchLog (Date, [Lunch$], LunchPlace, MealPurpose) "
+                            "VALUES (?, 888.88, 'Diner', 'Review')"),
+             {wednesday});
     }
 };
 

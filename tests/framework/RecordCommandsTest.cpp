@@ -215,6 +215,35 @@ TEST_F(RecordCommandsTest, FindNextBeepsOnATabThatDoesNotMove)
     EXPECT_EQ(calls, QList<CriterionCall>({{0, 0, "B"}}));
 }
 
+// A failure of Find Next goes to the central handler under the window's name and the routine the
+// window names (mnuFindNext_Click unless it says otherwise).
+TEST_F(RecordCommandsTest, FindNextReportsAFailureUnderTheRoutineTheWindowNames)
+{
+    const struct
+    {
+        const char *routine;
+        const char *reported;
+    } cases[] = {{nullptr, "frmPeople:mnuFindNext_Click"}, {"FindNext", "frmPeople:FindNext"}};
+    const RecordWindowSpec plain = g_spec;
+    for (const auto &c : cases) {
+        g_spec = plain;
+        searchByName();
+        if (c.routine)
+            g_spec.search.findNextProcedure = QLatin1String(c.routine);
+        frmCommands &w = open();
+        gstrFindCriteria = QStringLiteral("PersonName >= 'C'");
+        boxes.shown.clear();
+        // The recordset gone from under the window: no criterion's fault.
+        w.recordset(0)->Close();
+        EXPECT_THROW(w.cmdFindNext(), ProgramEnded) << c.reported;
+        ASSERT_EQ(boxes.shown.size(), 1) << c.reported;
+        EXPECT_TRUE(boxes.shown[0].prompt.startsWith(QStringLiteral("Unexpected Error in ") +
+                                                     QLatin1String(c.reported) + "\r\n"))
+            << boxes.shown[0].prompt.toStdString();
+        delete frmCommands::existing();
+    }
+}
+
 // A window that states no search offers no dialog: Search and Find Next change nothing, even with
 // a criterion left by another window.
 TEST_F(RecordCommandsTest, AWindowWithoutASearchDoesNotSearch)

@@ -5,9 +5,9 @@
 
 namespace zentrak::test {
 
-void storeMariaDbTestConnection(QString &database)
+void storeMariaDbTestConnection(QString &database, const QString &name)
 {
-    database = QStringLiteral("zentrak");
+    database = name;
     ASSERT_EQ(BuildConnectString(5, database, mariaDbTestSetting("ZENTRAK_TEST_MARIADB_PASSWORD"),
                                  mariaDbTestServer(),
                                  mariaDbTestSetting("ZENTRAK_TEST_MARIADB_USER")),

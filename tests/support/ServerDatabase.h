@@ -36,10 +36,10 @@ inline QString mariaDbTestServer()
            mariaDbTestSetting("ZENTRAK_TEST_MARIADB_PORT");
 }
 
-// With the control database open: builds the program's connection to the server's database
-// `zentrak` as the database set-up window does, and gives the database's name as the program
-// keeps it.
-void storeMariaDbTestConnection(QString &database);
+// With the control database open: builds the program's connection to the server's database `name`
+// (the shared `zentrak` unless told) as the database set-up window does, and gives the database's
+// name as the program keeps it.
+void storeMariaDbTestConnection(QString &database, const QString &name = QStringLiteral("zentrak"));
 // The same, then opens the master connection on it afresh for the test. Fails the test, fatally,
 // when the server cannot be reached.
 void openMariaDbTestDatabase();
