@@ -275,6 +275,10 @@ TEST_F(WindowLooksTest, CaptionsFitControlsStayOnTheirPagesAndTabStopsShowSometh
         if (&w != &main)
             w.Unload();
         QCoreApplication::processEvents();
+        // The program's event loop deletes an unloaded window before the next click; here no loop
+        // runs, and on a real display the window would otherwise go in the middle of the next
+        // window's activation.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
