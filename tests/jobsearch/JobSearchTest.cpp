@@ -29,10 +29,7 @@ void JobSearchTest::SetUp()
     reportServices().InstallationSetting = [this](const QString &key) {
         return settings.contains(key) ? settings.value(key) : InstallationSetting(key);
     };
-    gstrConnectString =
-        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path("ZentrakDB.mdb");
-    gcnnMaster.Open(gstrConnectString);
-    SetSQLGlobals();
+    openMasterFile();
     gstrMsgTitle = QStringLiteral("Cover Letter Information");
     printer = std::make_unique<PdfPrinter>(path("printer.pdf"));
     setPrinterAccess(printer.get());

@@ -37,10 +37,7 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        gstrConnectString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
-                            path(QStringLiteral("ZentrakDB.mdb"));
-        SetSQLGlobals();
-        gcnnMaster.Open(gstrConnectString);
+        openMasterFile();
         resetReportServices();
         // Client 1, project 10: a history from the year before the run, and entries in it.
         // Project 11 begins inside the run. Client 1 also logs time without a project; client 2

@@ -23,10 +23,7 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        gstrConnectString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
-                            path(QStringLiteral("ZentrakDB.mdb"));
-        SetSQLGlobals();
-        gcnnMaster.Open(gstrConnectString);
+        openMasterFile();
         // Client 1, project 10: mornings and an afternoon with an hour credited back.
         add(1, 10, {2011, 3, 7}, "09:00", "12:00");
         add(1, 10, {2011, 3, 7}, "13:00", "17:30", 1.0);

@@ -10,10 +10,7 @@ namespace zentrak::test {
 void ReportDatabaseTest::SetUp()
 {
     ReportsTest::SetUp();
-    gstrConnectString =
-        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path("ZentrakDB.mdb");
-    gcnnMaster.Open(gstrConnectString);
-    SetSQLGlobals();
+    openMasterFile();
     gdbControlDB.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
                       path("Zentrak.CFG") + QStringLiteral(";JET OLEDB:Database Password=") +
                       InstallationSetting(QStringLiteral("ControlDatabasePassword")));

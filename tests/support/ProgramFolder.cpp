@@ -2,6 +2,8 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
+#include "core/modOpenControlDB.h"
+#include "core/modOpenDatabases.h"
 #include "platform/vb/Pause.h"
 
 #include <QDir>
@@ -49,6 +51,14 @@ void ProgramFolderTest::SetUp()
     gstrAppPath = m_programDir;
     gstrExeName = QStringLiteral("Zentrak");
     gstrAppTitle = QStringLiteral("Zentrak");
+}
+
+void ProgramFolderTest::openMasterFile()
+{
+    gstrConnectString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                        path(QStringLiteral("ZentrakDB.mdb"));
+    SetSQLGlobals();
+    gcnnMaster.Open(gstrConnectString);
 }
 
 QString ProgramFolderTest::logText() const

@@ -23,6 +23,9 @@ protected:
     QString path(const QString &name) const { return m_programDir + name; }
     // The program log as it stands.
     QString logText() const;
+    // Opens the folder's master database file as the program's master connection, with the SQL
+    // dialect of a database file.
+    void openMasterFile();
 
     ScriptedMessageBoxes boxes;
 
