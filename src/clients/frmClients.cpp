@@ -274,33 +274,22 @@ QList<ControlDef> controlTable()
 
 QList<MenuDef> menuTable()
 {
-    const QString file = QStringLiteral("mnuFile");
     const QString view = QStringLiteral("mnuSortOptions");
     const QString help = QStringLiteral("mnuHelp");
-    return {
-        {file, QStringLiteral("&File")},
-        {QStringLiteral("mnuNew"), QStringLiteral("&New"), file, true, QStringLiteral("Ctrl+N")},
-        {QStringLiteral("mnuModify"), QStringLiteral("&Modify"), file},
-        {QStringLiteral("mnuSave"), QStringLiteral("&Save"), file, true, QStringLiteral("Ctrl+S")},
-        {QStringLiteral("mnuCancel"), QStringLiteral("&Cancel"), file},
-        {QStringLiteral("mnuD1"), QStringLiteral("-"), file},
-        {QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), file, true,
-         QStringLiteral("Ctrl+P")},
-        {QStringLiteral("mnuPrintSetup"), QStringLiteral("Print Set&up..."), file},
-        {QStringLiteral("mnuD2"), QStringLiteral("-"), file},
-        {QStringLiteral("mnuReturn"), QStringLiteral("&Return to Main Menu"), file},
-        {view, QStringLiteral("&View")},
-        {QStringLiteral("mnuSort(0)"), QStringLiteral("Sort by Project &Name"), view, true,
-         QString(), true},
-        {QStringLiteral("mnuSort(1)"), QStringLiteral("Sort by Start &Date"), view},
-        {help, QStringLiteral("&Help")},
-        {QStringLiteral("mnuContents"), QStringLiteral("Help &Topics"), help},
-        {QStringLiteral("mnuSupport"), QStringLiteral("&Technical Support"), help, false},
-        {QStringLiteral("mnuWeb1"), QStringLiteral("Web1"), help, false},
-        {QStringLiteral("mnuWeb2"), QStringLiteral("Web2"), help, false},
-        {QStringLiteral("mnuD31"), QStringLiteral("-"), help},
-        {QStringLiteral("mnuAbout"), QStringLiteral("&About Program"), help},
-    };
+    return printingRecordFileMenu() +
+           QList<MenuDef>{
+               {view, QStringLiteral("&View")},
+               {QStringLiteral("mnuSort(0)"), QStringLiteral("Sort by Project &Name"), view, true,
+                QString(), true},
+               {QStringLiteral("mnuSort(1)"), QStringLiteral("Sort by Start &Date"), view},
+               {help, QStringLiteral("&Help")},
+               {QStringLiteral("mnuContents"), QStringLiteral("Help &Topics"), help},
+               {QStringLiteral("mnuSupport"), QStringLiteral("&Technical Support"), help, false},
+               {QStringLiteral("mnuWeb1"), QStringLiteral("Web1"), help, false},
+               {QStringLiteral("mnuWeb2"), QStringLiteral("Web2"), help, false},
+               {QStringLiteral("mnuD31"), QStringLiteral("-"), help},
+               {QStringLiteral("mnuAbout"), QStringLiteral("&About Program"), help},
+           };
 }
 
 // Every entry field of the four pages in tab order, with its column and status prompt.

@@ -75,22 +75,16 @@ QList<ControlDef> controlTable()
 QList<MenuDef> menuTable()
 {
     const QString file = QStringLiteral("mnuFile");
-    const QString help = QStringLiteral("mnuHelp");
-    return {
-        {file, QStringLiteral("&File")},
-        {QStringLiteral("mnuNew"), QStringLiteral("&New Record"), file},
-        {QStringLiteral("mnuModify"), QStringLiteral("&Modify Record"), file},
-        {QStringLiteral("mnuSave"), QStringLiteral("&Save Record"), file},
-        {QStringLiteral("mnuCancel"), QStringLiteral("&Cancel Changes"), file},
-        {QStringLiteral("mnuD1"), QStringLiteral("-"), file},
-        {QStringLiteral("mnuReturn"), QStringLiteral("&Return"), file},
-        {help, QStringLiteral("&Help")},
-        {QStringLiteral("mnuContents"), QStringLiteral("Help &Topics"), help},
-        {QStringLiteral("mnuWeb1"), QStringLiteral("Web1"), help, false},
-        {QStringLiteral("mnuWeb2"), QStringLiteral("Web2"), help, false},
-        {QStringLiteral("mnuD31"), QStringLiteral("-"), help},
-        {QStringLiteral("mnuAbout"), QStringLiteral("&About Program"), help},
-    };
+    return QList<MenuDef>{
+               {file, QStringLiteral("&File")},
+               {QStringLiteral("mnuNew"), QStringLiteral("&New Record"), file},
+               {QStringLiteral("mnuModify"), QStringLiteral("&Modify Record"), file},
+               {QStringLiteral("mnuSave"), QStringLiteral("&Save Record"), file},
+               {QStringLiteral("mnuCancel"), QStringLiteral("&Cancel Changes"), file},
+               {QStringLiteral("mnuD1"), QStringLiteral("-"), file},
+               {QStringLiteral("mnuReturn"), QStringLiteral("&Return"), file},
+           } +
+           shortHelpMenu();
 }
 
 QList<FieldBinding> fieldTable()

@@ -328,4 +328,10 @@ private:
     std::vector<int> m_ownModes;
 };
 
+// Menu rows several record windows share word for word.
+// File: New, Modify, Save, Cancel, Print..., Print Setup..., Return to Main Menu.
+QList<MenuDef> printingRecordFileMenu();
+// Help: Help Topics, the two web links (shown once their addresses are set) and About Program.
+QList<MenuDef> shortHelpMenu();
+
 } // namespace zentrak

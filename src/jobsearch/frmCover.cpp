@@ -138,27 +138,7 @@ QList<ControlDef> controlTable()
 
 QList<MenuDef> menuTable()
 {
-    const QString file = QStringLiteral("mnuFile");
-    const QString help = QStringLiteral("mnuHelp");
-    return {
-        {file, QStringLiteral("&File")},
-        {QStringLiteral("mnuNew"), QStringLiteral("&New"), file, true, QStringLiteral("Ctrl+N")},
-        {QStringLiteral("mnuModify"), QStringLiteral("&Modify"), file},
-        {QStringLiteral("mnuSave"), QStringLiteral("&Save"), file, true, QStringLiteral("Ctrl+S")},
-        {QStringLiteral("mnuCancel"), QStringLiteral("&Cancel"), file},
-        {QStringLiteral("mnuD1"), QStringLiteral("-"), file},
-        {QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), file, true,
-         QStringLiteral("Ctrl+P")},
-        {QStringLiteral("mnuPrintSetup"), QStringLiteral("Print Set&up..."), file},
-        {QStringLiteral("mnuD2"), QStringLiteral("-"), file},
-        {QStringLiteral("mnuReturn"), QStringLiteral("&Return to Main Menu"), file},
-        {help, QStringLiteral("&Help")},
-        {QStringLiteral("mnuContents"), QStringLiteral("Help &Topics"), help},
-        {QStringLiteral("mnuWeb1"), QStringLiteral("Web1"), help, false},
-        {QStringLiteral("mnuWeb2"), QStringLiteral("Web2"), help, false},
-        {QStringLiteral("mnuD31"), QStringLiteral("-"), help},
-        {QStringLiteral("mnuAbout"), QStringLiteral("&About Program"), help},
-    };
+    return printingRecordFileMenu() + shortHelpMenu();
 }
 
 QList<FieldBinding> fieldTable()
