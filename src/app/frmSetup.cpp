@@ -191,7 +191,6 @@ void frmSetup::Form_Load()
         on(QStringLiteral("mnuWeb1"), Event::Click, [this](EventArgs &) { mnuWeb1_Click(); });
         on(QStringLiteral("mnuWeb2"), Event::Click, [this](EventArgs &) { mnuWeb2_Click(); });
         on(QStringLiteral("mnuSupport"), Event::Click, [this](EventArgs &) { mnuSupport_Click(); });
-        setFixedSize(size());
         setMousePointer(vbDefault);
         MainMenu::instance().Hide();
     } catch (const VbError &e) {

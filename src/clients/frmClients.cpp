@@ -418,7 +418,6 @@ void frmClients::Form_Load()
         RecordWindow::Form_Load();
         wireFieldEvents();
         control(QStringLiteral("mnuSortOptions")).setEnabled(false);
-        setFixedSize(size());
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("frmClients:Form_Load"), e);
     }

@@ -199,7 +199,6 @@ void frmPOs::Form_Load()
         // The dialog is modal: the About window comes up modal over it.
         on(QStringLiteral("mnuAbout"), Event::Click,
            [](EventArgs &) { frmAbout::instance().Show(true); });
-        setFixedSize(size());
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("frmPOs:Form_Load"), e);
     }

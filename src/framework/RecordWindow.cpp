@@ -207,6 +207,9 @@ void RecordWindow::Form_Load()
             fillLists(tab);
         if (m_spec.loadRecordsOnLoad)
             LoadFields();
+        // A fixed border offers no resizing: the window keeps the size its layout gave it.
+        if (m_spec.fixedBorder)
+            setFixedSize(size());
         setMousePointer(vbDefault);
         if (m_spec.hidesMainWindow && mainWindowProvider()) {
             Form &main = mainWindowProvider()();

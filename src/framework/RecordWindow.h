@@ -153,7 +153,8 @@ struct RecordWindowSpec
     QString title;      // gstrMsgTitle while the window is active
     long buttonSet = 0; // toolbar button set
     int sizeCode = 0;   // window size of the set-up (0 keeps the design size)
-    // A fixed border: a title with the system menu and the close box, no minimise or maximise.
+    // A fixed border: a title with the system menu and the close box, no minimise, maximise or
+    // resizing.
     bool fixedBorder = false;
     int designWidth = 0; // twips, frame included
     int designHeight = 0;

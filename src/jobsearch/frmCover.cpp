@@ -260,7 +260,6 @@ void frmCover::Form_Load()
     RecordWindow::Form_Load();
     try {
         wireOwnEvents();
-        setFixedSize(size());
         setMousePointer(vbDefault);
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("frmCover:Form_Load"), e);
