@@ -37,6 +37,18 @@ protected:
         return !endsProgram([] { OpenControlDatabase(); });
     }
 
+    // Records a server connection with a password, as the database set-up does; gives its text.
+    QString recordServerConnection()
+    {
+        const QString connect = ConnectStringFor(
+            5, QStringLiteral("zentrak"), QStringLiteral("s3cret"), QStringLiteral("db.example"),
+            QStringLiteral("me"), QStringLiteral("{MariaDB ODBC MySQL Driver}"));
+        gtypINIFile.ProviderIndex = 5;
+        gtypINIFile.dbConnect = connect;
+        rtnSaveINIData(1, 0);
+        return connect;
+    }
+
     void replaceSettingsTable(const QString &createAndFill)
     {
         ASSERT_TRUE(execControl(QStringLiteral("DROP TABLE INI;") + createAndFill));
@@ -149,12 +161,7 @@ TEST_F(SettingsRow, EachGroupWritesOnlyItsOwnPositions)
 TEST_F(SettingsRow, TheStoredConnectionIsProtectedAtRest)
 {
     ASSERT_EQ(OpenControlDatabase(), 0);
-    const QString connect = ConnectStringFor(5, QStringLiteral("zentrak"), QStringLiteral("s3cret"),
-                                             QStringLiteral("db.example"), QStringLiteral("me"),
-                                             QStringLiteral("{MariaDB ODBC MySQL Driver}"));
-    gtypINIFile.ProviderIndex = 5;
-    gtypINIFile.dbConnect = connect;
-    rtnSaveINIData(1, 0);
+    const QString connect = recordServerConnection();
     EXPECT_TRUE(storedSetting(7).startsWith(QLatin1String(kProtectedMarker)));
     EXPECT_FALSE(storedSetting(7).contains(QLatin1String("s3cret")));
 
@@ -170,6 +177,38 @@ TEST_F(SettingsRow, TheStoredConnectionIsProtectedAtRest)
     restart();
     ASSERT_EQ(OpenControlDatabase(), 0);
     EXPECT_EQ(gstrConnectString, connect);
+}
+
+TEST_F(SettingsRow, RecordingTheSameConnectionAgainLeavesTheRowAsItIs)
+{
+    ASSERT_EQ(OpenControlDatabase(), 0);
+    const QString connect = recordServerConnection();
+    const QStringList recorded = allStored();
+
+    // Each protection seals anew, so a second write would change the stored text.
+    rtnSaveINIData(1, 0);
+    EXPECT_EQ(allStored(), recorded);
+
+    gtypINIFile.ProviderIndex = 2;
+    rtnSaveINIData(1, 0);
+    EXPECT_EQ(storedSetting(6), QStringLiteral("2"));
+    EXPECT_EQ(storedSetting(7), recorded[7]);
+
+    gtypINIFile.dbConnect = connect + QStringLiteral("Port=3307;");
+    rtnSaveINIData(1, 0);
+    EXPECT_NE(storedSetting(7), recorded[7]);
+    restart();
+    ASSERT_EQ(OpenControlDatabase(), 0);
+    EXPECT_EQ(gtypINIFile.dbConnect, connect + QStringLiteral("Port=3307;"));
+
+    // A connection stored in the clear before protection existed is protected when recorded,
+    // though it reads the same.
+    storeSetting(7, connect);
+    restart();
+    ASSERT_EQ(OpenControlDatabase(), 0);
+    ASSERT_EQ(gtypINIFile.dbConnect, connect);
+    rtnSaveINIData(1, 0);
+    EXPECT_TRUE(storedSetting(7).startsWith(QLatin1String(kProtectedMarker)));
 }
 
 TEST_F(SettingsRow, TheOlderTypedLayoutLoadsAndSavesByName)
