@@ -251,8 +251,38 @@ Variant settingValue(int pos)
     }
 }
 
+// Whether the row already holds what `storeSetting(pos)` would write, read back as the program
+// reads it. Every start records the connection it opened, nearly always the one it read: writing
+// it again would cost the control file a synced commit per start and nothing else. A connection
+// stored before protection existed is not taken as the same, so it gets protected.
+bool settingUnchanged(int pos)
+{
+    const Variant raw = gblnINIFileTable ? grsINI->Fields(gstrINIFieldNames[pos]).Value()
+                                         : grsINI->Fields(pos).Value();
+    if (raw.isNull())
+        return false;
+    if (pos == kPosDbConnect) {
+        const QString stored =
+            gblnINIFileTable ? raw.toString() : ScrambleText(raw.toString(), 1, 1);
+        if (!isProtectedText(stored))
+            return false;
+        try {
+            return unprotectText(stored) == gtypINIFile.dbConnect;
+        } catch (const VbError &) {
+            return false; // what cannot be opened is written anew
+        }
+    }
+    if (!gblnINIFileTable)
+        return ScrambleText(raw.toString(), 1, 1) == settingText(pos);
+    const Variant value = settingValue(pos);
+    const bool comparable = raw.type() == value.type() || (raw.isNumeric() && value.isNumeric());
+    return comparable && raw == value;
+}
+
 void storeSetting(int pos)
 {
+    if (settingUnchanged(pos))
+        return;
     if (gblnINIFileTable)
         grsINI->Fields(gstrINIFieldNames[pos]).setValue(settingValue(pos));
     else

@@ -172,6 +172,43 @@ TEST_F(SettingsRow, TheStoredConnectionIsProtectedAtRest)
     EXPECT_EQ(gstrConnectString, connect);
 }
 
+TEST_F(SettingsRow, RecordingTheSameConnectionAgainLeavesTheRowAsItIs)
+{
+    ASSERT_EQ(OpenControlDatabase(), 0);
+    const QString connect = ConnectStringFor(5, QStringLiteral("zentrak"), QStringLiteral("s3cret"),
+                                             QStringLiteral("db.example"), QStringLiteral("me"),
+                                             QStringLiteral("{MariaDB ODBC MySQL Driver}"));
+    gtypINIFile.ProviderIndex = 5;
+    gtypINIFile.dbConnect = connect;
+    rtnSaveINIData(1, 0);
+    const QStringList recorded = allStored();
+
+    // Each protection seals anew, so a second write would change the stored text.
+    rtnSaveINIData(1, 0);
+    EXPECT_EQ(allStored(), recorded);
+
+    gtypINIFile.ProviderIndex = 2;
+    rtnSaveINIData(1, 0);
+    EXPECT_EQ(storedSetting(6), QStringLiteral("2"));
+    EXPECT_EQ(storedSetting(7), recorded[7]);
+
+    gtypINIFile.dbConnect = connect + QStringLiteral("Port=3307;");
+    rtnSaveINIData(1, 0);
+    EXPECT_NE(storedSetting(7), recorded[7]);
+    restart();
+    ASSERT_EQ(OpenControlDatabase(), 0);
+    EXPECT_EQ(gtypINIFile.dbConnect, connect + QStringLiteral("Port=3307;"));
+
+    // A connection stored in the clear before protection existed is protected when recorded,
+    // though it reads the same.
+    storeSetting(7, connect);
+    restart();
+    ASSERT_EQ(OpenControlDatabase(), 0);
+    ASSERT_EQ(gtypINIFile.dbConnect, connect);
+    rtnSaveINIData(1, 0);
+    EXPECT_TRUE(storedSetting(7).startsWith(QLatin1String(kProtectedMarker)));
+}
+
 TEST_F(SettingsRow, TheOlderTypedLayoutLoadsAndSavesByName)
 {
     replaceSettingsTable(QString::fromLatin1(kINIFileTable));
