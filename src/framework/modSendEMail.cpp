@@ -29,7 +29,7 @@ int SendSupportEMail(const QString &strSubject, const QString &strText,
     if (gstrSupportEMail.isEmpty())
         return -1;
     MailMessages &message = MAPIMessages1();
-    const std::function<void()> steps[] = {
+    const std::initializer_list<std::function<void()>> steps = {
         [] { setMousePointer(vbHourglass); },
         [] { gintResponse = MAPISignOn() ? -1 : 0; },
         [&] { message.compose(); },
@@ -53,20 +53,26 @@ int SendSupportEMail(const QString &strSubject, const QString &strText,
         [] { setMousePointer(vbDefault); },
         [&] { message.send(true); },
     };
+    return RunMailSteps(steps, [](const VbError &) {
+        gstrMsg = QStringLiteral("To Contact Technical Support, please send an email message to ") +
+                  gstrSupportEMail;
+        gintResponse = MsgBox(gstrMsg, vbOKOnly | vbInformation, gstrMsgTitle);
+    });
+}
+
+int RunMailSteps(std::initializer_list<std::function<void()>> steps,
+                 const std::function<void(const VbError &)> &failed)
+{
     for (const auto &step : steps) {
         try {
             step();
         } catch (const VbError &e) {
-            // A recipient the mail client cannot resolve: the user can still fill it in.
             if (e.number == mailerr::UnknownRecipient)
                 continue;
             setMousePointer(vbDefault);
             if (e.number == mailerr::UserAbort)
                 return 0;
-            gstrMsg =
-                QStringLiteral("To Contact Technical Support, please send an email message to ") +
-                gstrSupportEMail;
-            gintResponse = MsgBox(gstrMsg, vbOKOnly | vbInformation, gstrMsgTitle);
+            failed(e);
             return -1;
         }
     }

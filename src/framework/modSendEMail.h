@@ -5,8 +5,12 @@
 
 #include <QString>
 
+#include <functional>
+#include <initializer_list>
+
 namespace zentrak {
 
+class VbError;
 class MailSession;
 class MailMessages;
 
@@ -20,6 +24,12 @@ MailMessages &MAPIMessages1();
 // address), else 0; a cancel in the mail client is no failure.
 int SendSupportEMail(const QString &strSubject = QString(), const QString &strText = QString(),
                      const QString &strAttachment = QString());
+// Runs the steps of a hand-off to the mail client in order, each on its own as the mail routines'
+// error handlers resume: a recipient the mail client cannot resolve is passed over (the user can
+// still fill it in in the compose window); any other failure puts the mouse pointer back and ends
+// the run, quietly with 0 for the user's cancel, else with -1 after `failed` has told the user.
+int RunMailSteps(std::initializer_list<std::function<void()>> steps,
+                 const std::function<void(const VbError &)> &failed);
 // Signs the session on unless it is signed on already. True only when it signed on now; a failed
 // or cancelled log-on says "Canceled Login" and gives False.
 bool MAPISignOn();

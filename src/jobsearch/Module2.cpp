@@ -19,7 +19,7 @@ int SendEMailWithAttachment(const QString &addressLine, const QString &subject, 
     QString address = addressLine;
     address.remove(QStringLiteral("E-Mail: "), Qt::CaseInsensitive);
     MailMessages &message = MAPIMessages1();
-    const std::function<void()> steps[] = {
+    const std::initializer_list<std::function<void()>> steps = {
         [] { setMousePointer(vbHourglass); },
         [] { MAPILogon(); },
         [&] { message.compose(); },
@@ -39,24 +39,13 @@ int SendEMailWithAttachment(const QString &addressLine, const QString &subject, 
         [] { setMousePointer(vbDefault); },
         [&] { message.send(true); },
     };
-    for (const auto &step : steps) {
-        try {
-            step();
-        } catch (const VbError &e) {
-            if (e.number == mailerr::UnknownRecipient)
-                continue;
-            setMousePointer(vbDefault);
-            if (e.number == mailerr::UserAbort)
-                return 0;
-            // The first failure is reported; the steps after it could only fail the same way.
-            gstrMsg = QStringLiteral("Problem encountered when attempting to send email.") +
-                      vbCrLf + QStringLiteral("Error: ") + e.description + vbCrLf +
-                      QStringLiteral("Err: ") + QString::number(e.number);
-            gintResponse = MsgBox(gstrMsg, vbOKOnly | vbExclamation, gstrMsgTitle);
-            return -1;
-        }
-    }
-    return 0;
+    // The first failure is reported; the steps after it could only fail the same way.
+    return RunMailSteps(steps, [](const VbError &e) {
+        gstrMsg = QStringLiteral("Problem encountered when attempting to send email.") + vbCrLf +
+                  QStringLiteral("Error: ") + e.description + vbCrLf + QStringLiteral("Err: ") +
+                  QString::number(e.number);
+        gintResponse = MsgBox(gstrMsg, vbOKOnly | vbExclamation, gstrMsgTitle);
+    });
 }
 
 bool MAPILogon()

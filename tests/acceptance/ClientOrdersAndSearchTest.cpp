@@ -4,7 +4,9 @@
 // the saved order fills the project's units; the rate typed recomputes a dollar order's units; and
 // the client window's Search and Find Next on every page.
 
-#include "MainWindowFixture.h"
+#include "ClientWindowFixture.h"
+#include "support/WhenReady.h"
+#include "support/framework/SearchDialog.h"
 
 #include "clients/frmClients.h"
 #include "clients/frmPOs.h"
@@ -22,11 +24,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QLineEdit>
-#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -38,12 +37,12 @@ const QString kQuestion =
                    "enter information about this PO -or-\r\nrepsond 'NO' to enter a correct PO "
                    "Number.");
 
-class ClientOrdersTest : public MainWindowTest
+class ClientOrdersTest : public ClientWindowFixture
 {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
+        ClientWindowFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(startProgram(GetParam()));
         removeOwnOrders();
         gstrFindCriteria.clear();
@@ -57,7 +56,7 @@ protected:
                 removeOwnOrders();
         } catch (const std::exception &) {
         }
-        MainWindowTest::TearDown();
+        ClientWindowFixture::TearDown();
     }
 
     void removeOwnOrders()
@@ -72,85 +71,14 @@ protected:
         exec(QStringLiteral("DELETE FROM Agencies WHERE ID >= ? AND ID <= ?"), own);
     }
 
-    frmClients &openClients()
-    {
-        window().ctl(QStringLiteral("mnuClients")).as<QAction>()->trigger();
-        QCoreApplication::processEvents();
-        QApplication::setActiveWindow(&frmClients::instance());
-        QCoreApplication::processEvents();
-        return frmClients::instance();
-    }
-    static frmClients &cw() { return frmClients::instance(); }
-    static Control &c(const QString &name, int index = -1)
-    {
-        return index >= 0 ? cw().control(name, index) : cw().control(name);
-    }
-    static QString text(const char *name) { return c(QLatin1String(name)).Text(); }
-    static void tool(Form &f, const char *key)
-    {
-        f.toolbar()->click(QLatin1String(key));
-        QCoreApplication::processEvents();
-    }
-    static void tool(const char *key) { tool(cw(), key); }
-    static bool enabled(Form &f, const char *key)
-    {
-        return f.toolbar()->buttonEnabled(QLatin1String(key));
-    }
-    void page(int tab)
-    {
-        c(QStringLiteral("SSTab1")).setTab(tab);
-        QCoreApplication::processEvents();
-    }
-    // Types into a field of the window and leaves it with Tab.
-    static void enter(Form &f, const char *field, const QString &value)
-    {
-        Control &box = f.control(QLatin1String(field));
-        QWidget *w = box.widget();
-        w->setFocus(Qt::OtherFocusReason);
-        QCoreApplication::processEvents();
-        box.setSelStart(0);
-        box.setSelLength(int(box.Text().size()));
-        if (value.isEmpty())
-            QTest::keyClick(w, Qt::Key_Delete);
-        else
-            QTest::keyClicks(w, value);
-        if (QWidget *now = QApplication::focusWidget())
-            QTest::keyClick(now, Qt::Key_Tab);
-        QCoreApplication::processEvents();
-    }
-    static void enter(const char *field, const QString &value) { enter(cw(), field, value); }
-
-    bool showRow(const char *field, const QString &value)
-    {
-        tool("movefirst");
-        for (long i = 0; i <= glngRecordCount[cw().CurrentTab()]; ++i) {
-            if (text(field) == value)
-                return true;
-            const long before = glngRecordNumber[cw().CurrentTab()];
-            tool("movenext");
-            if (glngRecordNumber[cw().CurrentTab()] == before)
-                break;
-        }
-        return text(field) == value;
-    }
-    bool showClient(long id) { return showRow("txtClientID", QString::number(id)); }
-
+    using ClientWindowFixture::addProject;
+    // A project from 2 January 2024 at rate code 0.
     void addProject(long id, long client, const QString &name, double hours, double rate,
-                    const QString &number)
+                    const QString &number) const
     {
-        exec(QStringLiteral("INSERT INTO Projects (ID, ClientID, ProjectDescription, ProjectHours, "
-                            "ClientBillRate, RateCode, PONumber, StartDate) VALUES (?, ?, ?, ?, "
-                            "?, 0, ?, ?)"),
-             {Variant(id), Variant(client), Variant(name), Variant(hours), Variant(rate),
-              Variant(number), Variant(QDate(2024, 1, 2))});
-    }
-    void addOrder(long client, const QString &number, int type, double amount,
-                  const QString &description = QString())
-    {
-        exec(QStringLiteral("INSERT INTO POs (ClientID, PONumber, POType, DollarAmount, "
-                            "Description) VALUES (?, ?, ?, ?, ?)"),
-             {Variant(client), Variant(number), Variant(short(type)), Variant(amount),
-              Variant(description)});
+        addProject(id, client, name,
+                   {Variant(hours), Variant(rate), Variant(short(0)), Variant(number),
+                    Variant(QDate(2024, 1, 2))});
     }
     // "type amount description" of each order of the client and number.
     QStringList orders(long client, const QString &number)
@@ -175,68 +103,27 @@ protected:
         ASSERT_EQ(gintEditMode[1], EditModifying);
     }
 
-    // Runs `action` once `up` holds (a modal dialog is up); fails the test after 5 seconds.
-    static void whenUp(std::function<bool()> up, std::function<void()> action)
-    {
-        auto *timer = new QTimer;
-        auto *clock = new QElapsedTimer;
-        clock->start();
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [=] {
-            const bool ready = up();
-            if (!ready && clock->elapsed() < 5000)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
-            if (!ready) {
-                ADD_FAILURE() << "the dialog never came up";
-                for (Form *f : Form::forms())
-                    if (f->isModalShown())
-                        f->Hide();
-                return;
-            }
-            action();
-        });
-        timer->start();
-    }
-
     // Runs `inDialog` once the purchase-order dialog is up modally; a dialog still up afterwards
     // is closed, so the test goes on.
     void whileDialogUp(std::function<void(frmPOs &)> inDialog)
     {
-        whenUp([] { return frmPOs::loaded() && frmPOs::instance().isModalShown(); },
-               [this, inDialog] {
-                   frmPOs &d = frmPOs::instance();
-                   QApplication::setActiveWindow(&d);
-                   QCoreApplication::processEvents();
-                   inDialog(d);
-                   dialogRan = true;
-                   if (frmPOs::loaded())
-                       frmPOs::instance().close();
-               });
+        whenReady([] { return frmPOs::loaded() && frmPOs::instance().isModalShown(); },
+                  [this, inDialog] {
+                      frmPOs &d = frmPOs::instance();
+                      QApplication::setActiveWindow(&d);
+                      QCoreApplication::processEvents();
+                      inDialog(d);
+                      dialogRan = true;
+                      if (frmPOs::loaded())
+                          frmPOs::instance().close();
+                  });
     }
 
     // The user types `typed` in the search dialog and presses option `option` (-1: Return); the
     // captions the dialog showed are kept.
     void search(const QString &typed, int option)
     {
-        captions.clear();
-        whenUp([] { return SearchScreen::loaded() && SearchScreen::instance().isModalShown(); },
-               [this, typed, option] {
-                   SearchScreen &d = SearchScreen::instance();
-                   QApplication::setActiveWindow(&d);
-                   for (int i = 0; i < 3; ++i)
-                       captions << d.SearchLabel(i).Caption();
-                   auto *edit = d.control(QStringLiteral("SearchText")).as<QLineEdit>();
-                   edit->clear();
-                   QTest::keyClicks(edit, typed);
-                   if (option < 0)
-                       d.cmdReturn_Click();
-                   else
-                       QTest::mouseClick(d.control(QStringLiteral("cmdOption"), option).widget(),
-                                         Qt::LeftButton);
-               });
+        answerSearchDialog(typed, option, &captions);
         tool("search");
     }
     void addClient(long id, const QString &name, const QString &manager, const QString &contact)
@@ -566,7 +453,7 @@ TEST_P(ClientOrdersTest, EachPageSearchesItsOwnColumns)
     search(QStringLiteral("Zenith"), -1);
     EXPECT_EQ(text("txtClientID"), QString::number(c1));
     EXPECT_EQ(gstrFindCriteria, QStringLiteral("ClientName LIKE '*Nomatch %1*'").arg(t));
-    EXPECT_EQ(cw().statusBar()->panelText(1), gstrDefaultStatus);
+    EXPECT_EQ(clientStatus(), gstrDefaultStatus);
 
     // An account-manager search on the clients goes on among the agencies.
     search(QStringLiteral("Pat %1").arg(t), 1);
@@ -599,7 +486,7 @@ TEST_P(ClientOrdersTest, EachPageSearchesItsOwnColumns)
     EXPECT_FALSE(*dialogShown);
     EXPECT_EQ(gstrFindCriteria, criterion);
     EXPECT_EQ(text("txtPONumber"), QStringLiteral("P-2"));
-    EXPECT_EQ(cw().statusBar()->panelText(1), gstrDefaultStatus);
+    EXPECT_EQ(clientStatus(), gstrDefaultStatus);
 }
 
 // The main window's criterion left for the client window: Find Next beeps and stays, and a Modify
@@ -668,10 +555,6 @@ TEST_P(ClientOrdersFileTest, TheDialogFitsItsSize)
     enter("txtPO", QStringLiteral("4500-17"));
     EXPECT_TRUE(dialogRan);
 }
-
-const auto engineName = [](const ::testing::TestParamInfo<Engine> &info) {
-    return info.param == Engine::File ? std::string("DatabaseFile") : std::string("MariaDB");
-};
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClientOrdersTest, ::testing::Values(Engine::File, Engine::Server),
                          engineName);

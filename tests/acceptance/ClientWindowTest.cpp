@@ -7,7 +7,7 @@
 // their IDs. The rows a test adds get IDs above a sentinel row of its own (the largest ID plus
 // one), held under a server lock while the test runs, so no other test's IDs are ever taken.
 
-#include "MainWindowFixture.h"
+#include "ClientWindowFixture.h"
 
 #include "clients/frmClients.h"
 #include "core/Globals.h"
@@ -34,12 +34,12 @@ namespace {
 
 constexpr long kSentinel = 1900000000L;
 
-class ClientWindowTest : public MainWindowTest
+class ClientWindowTest : public ClientWindowFixture
 {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
+        ClientWindowFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(startProgram(GetParam()));
         if (engine == Engine::Server) {
             ASSERT_EQ(count(QStringLiteral("SELECT GET_LOCK('zentrak-client-window', 100)")), 1);
@@ -70,7 +70,7 @@ protected:
             } catch (const std::exception &) {
             }
         }
-        MainWindowTest::TearDown();
+        ClientWindowFixture::TearDown();
     }
 
     void removeOwnRows()
@@ -84,101 +84,6 @@ protected:
         exec(QStringLiteral("DELETE FROM Clients WHERE ID >= ?"), {Variant(kSentinel)});
     }
 
-    frmClients &openClients()
-    {
-        window().ctl(QStringLiteral("mnuClients")).as<QAction>()->trigger();
-        QCoreApplication::processEvents();
-        frmClients &w = frmClients::instance();
-        QApplication::setActiveWindow(&w);
-        QCoreApplication::processEvents();
-        return w;
-    }
-    frmClients &cw() const { return frmClients::instance(); }
-    Control &c(const QString &name, int index = -1) const
-    {
-        return index >= 0 ? cw().control(name, index) : cw().control(name);
-    }
-    QString text(const char *name) const { return c(QLatin1String(name)).Text(); }
-    void tool(const char *key)
-    {
-        cw().toolbar()->click(QLatin1String(key));
-        QCoreApplication::processEvents();
-    }
-    bool enabled(const char *key) const
-    {
-        return cw().toolbar()->buttonEnabled(QLatin1String(key));
-    }
-    QString clientStatus() const { return cw().statusBar()->panelText(1); }
-    void page(int tab)
-    {
-        c(QStringLiteral("SSTab1")).setTab(tab);
-        QCoreApplication::processEvents();
-    }
-    // Types into a field of the client window and leaves it with Tab.
-    void enter(const char *field, const QString &value)
-    {
-        Control &f = c(QLatin1String(field));
-        QWidget *w = f.widget();
-        w->setFocus(Qt::OtherFocusReason);
-        QCoreApplication::processEvents();
-        if (f.kind() == ControlKind::TextBox) {
-            f.setSelStart(0);
-            f.setSelLength(int(f.Text().size()));
-            if (value.isEmpty())
-                QTest::keyClick(w, Qt::Key_Delete);
-            else
-                QTest::keyClicks(w, value);
-        }
-        // A box of several lines takes Tab as text: the focus moves on by itself.
-        if (QWidget *now = QApplication::focusWidget()) {
-            if (now->inherits("QPlainTextEdit"))
-                now->nextInFocusChain()->setFocus(Qt::TabFocusReason);
-            else
-                QTest::keyClick(now, Qt::Key_Tab);
-        }
-        QCoreApplication::processEvents();
-    }
-    // Moves the current page to the row whose field shows the value; false when none does.
-    bool showRow(const char *field, const QString &value)
-    {
-        tool("movefirst");
-        for (long i = 0; i <= glngRecordCount[cw().CurrentTab()]; ++i) {
-            if (text(field) == value)
-                return true;
-            const long before = glngRecordNumber[cw().CurrentTab()];
-            tool("movenext");
-            if (glngRecordNumber[cw().CurrentTab()] == before)
-                break;
-        }
-        return text(field) == value;
-    }
-    bool showClient(long id) { return showRow("txtClientID", QString::number(id)); }
-    QStringList boxTexts() const
-    {
-        QStringList out;
-        for (const RecordedBox &b : boxes.shown)
-            out << b.prompt;
-        return out;
-    }
-
-    void addProject(long id, long client, const QString &name, const QList<Variant> &more = {})
-    {
-        // more: ProjectHours, ClientBillRate, RateCode, PONumber, StartDate, EndDate
-        QList<Variant> v{Variant(id), Variant(client), Variant(name)};
-        v += more;
-        while (v.size() < 9)
-            v << Variant::null();
-        exec(QStringLiteral("INSERT INTO Projects (ID, ClientID, ProjectDescription, "
-                            "ProjectHours, ClientBillRate, RateCode, PONumber, StartDate, EndDate) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             v);
-    }
-    void addOrder(long client, const QString &number, int type, double amount)
-    {
-        exec(QStringLiteral("INSERT INTO POs (ClientID, PONumber, POType, DollarAmount) VALUES "
-                            "(?, ?, ?, ?)"),
-             {Variant(client), Variant(number), Variant(short(type)), Variant(amount)});
-    }
     // A time entry of the project on day `day` of the test's week, `hours` long from 08:00.
     void addTime(long project, int day, double hours)
     {
@@ -210,7 +115,7 @@ TEST_P(ClientWindowFileTest, AnEmptyDatabaseOffersOnlyNewAndRefusesAnOrphanProje
     frmClients &w = openClients();
     EXPECT_FALSE(window().isVisible());
     EXPECT_EQ(w.Caption(), QStringLiteral("Zentrak - Client/Agent/Project Information"));
-    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_TRUE(boxes.prompts().isEmpty());
     EXPECT_EQ(gintEditMode[0], EditNoRecords);
     EXPECT_EQ(clientStatus(), QStringLiteral("Dataset is Empty"));
     EXPECT_TRUE(enabled("new"));
@@ -379,7 +284,7 @@ TEST_P(ClientWindowTest, TypedAmountsAreStoredInFullOrRefused)
         boxes.shown.clear();
         tool("save");
         if (k.stored) {
-            EXPECT_TRUE(boxes.shown.isEmpty()) << boxTexts().join("|").toStdString();
+            EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join("|").toStdString();
             EXPECT_EQ(gintEditMode[1], EditViewing);
             auto stored = rows(QStringLiteral("SELECT ") + QLatin1String(k.column) +
                                    QStringLiteral(" FROM Projects WHERE ID = ?"),
@@ -422,10 +327,10 @@ TEST_P(ClientWindowTest, TheAgencyRateMustExceedTheClientRate)
         boxes.shown.clear();
         tool("save");
         if (k.saves) {
-            EXPECT_TRUE(boxes.shown.isEmpty()) << boxTexts().join("|").toStdString();
+            EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join("|").toStdString();
             EXPECT_EQ(gintEditMode[1], EditViewing);
         } else {
-            ASSERT_EQ(boxTexts(),
+            ASSERT_EQ(boxes.prompts(),
                       QStringList{QStringLiteral(
                           "The Agency Bill Rate (if used) must be greater than the Client Bill "
                           "Rate used by Tovel Zeridererad")});
@@ -559,14 +464,14 @@ TEST_P(ClientWindowTest, ADuplicatePurchaseOrderIsRefusedAndTheNumberNeverChange
     enter("txtPODate", QStringLiteral("3/1/2024"));
     boxes.shown.clear();
     tool("save");
-    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Please select a PO Type")});
+    EXPECT_EQ(boxes.prompts(), QStringList{QStringLiteral("Please select a PO Type")});
     EXPECT_EQ(gintEditMode[3], EditAdding);
     boxes.answer(vbYes);
     tool("cancel");
     EXPECT_EQ(gintEditMode[3], EditNoRecords);
 
     addPO("P-1");
-    EXPECT_TRUE(boxes.shown.isEmpty()) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join("|").toStdString();
     EXPECT_EQ(gintEditMode[3], EditViewing);
     EXPECT_EQ(text("txtPONumber"), QStringLiteral("P-1"));
     EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$50.00"));
@@ -695,10 +600,6 @@ TEST_P(ClientWindowFileTest, ThePagesFitTheWindow)
         loop.exec();
     }
 }
-
-const auto engineName = [](const ::testing::TestParamInfo<Engine> &info) {
-    return info.param == Engine::File ? std::string("DatabaseFile") : std::string("MariaDB");
-};
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClientWindowTest, ::testing::Values(Engine::File, Engine::Server),
                          engineName);

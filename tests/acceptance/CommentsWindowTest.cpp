@@ -143,13 +143,6 @@ protected:
                  "INSERT INTO Comments (CommentDate, ProjectID, Comment) VALUES (?, ?, ?)"),
              {Variant(day), Variant(project), Variant(text)});
     }
-    QStringList prompts() const
-    {
-        QStringList out;
-        for (const RecordedBox &b : boxes.shown)
-            out << b.prompt;
-        return out;
-    }
     static QString md(const QDate &d) { return d.toString(QStringLiteral("MM/dd/yyyy")); }
     QStringList row(const QDate &day, long project, const QString &text) const
     {
@@ -231,7 +224,7 @@ TEST_P(CommentsWindowTest, CommentsAreAddedForTheWeekAndTheLatestWeekIsShown)
     typeComment(QStringLiteral("Design review went well"));
     EXPECT_TRUE(enabled(QStringLiteral("save")));
     cclick(QStringLiteral("save"));
-    EXPECT_TRUE(prompts().isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
     EXPECT_EQ(stored(), QList<QStringList>{row(sunday, openProjectID, "Design review went well")});
     EXPECT_EQ(gintEditMode[0], EditViewing);
 
@@ -241,7 +234,7 @@ TEST_P(CommentsWindowTest, CommentsAreAddedForTheWeekAndTheLatestWeekIsShown)
         return;
     // An earlier week: the window shows the latest week's comment afterwards, not the one saved.
     addComment(sunday.addDays(-7), openProjectID, QStringLiteral("Kick-off"));
-    EXPECT_TRUE(prompts().isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
     EXPECT_EQ(stored().size(), 2);
     EXPECT_EQ(week(), sunday);
     EXPECT_EQ(shownComment(), QStringLiteral("Design review went well"));
@@ -273,7 +266,7 @@ TEST_P(CommentsWindowTest, SaveRefusesAWeekdayAMissingProjectAndASecondCommentFo
     setWeek(sunday.addDays(-6));
     typeComment(QStringLiteral("On a Monday"));
     cclick(QStringLiteral("save"));
-    EXPECT_EQ(prompts(), QStringList{"Date must be a Week Ending Date ending on a Sunday"});
+    EXPECT_EQ(boxes.prompts(), QStringList{"Date must be a Week Ending Date ending on a Sunday"});
     EXPECT_EQ(gintEditMode[0], EditAdding);
 
     // No project.
@@ -281,16 +274,16 @@ TEST_P(CommentsWindowTest, SaveRefusesAWeekdayAMissingProjectAndASecondCommentFo
     setWeek(sunday);
     cc(QStringLiteral("cboProject")).setListIndex(-1);
     cclick(QStringLiteral("save"));
-    EXPECT_EQ(prompts(), QStringList{"Please select a Project"});
+    EXPECT_EQ(boxes.prompts(), QStringList{"Please select a Project"});
     EXPECT_EQ(gintEditMode[0], EditAdding);
 
     // The same project and week again: the duplicate warning; the typed comment stays.
     boxes.shown.clear();
     pickProject(openProjectID);
     cclick(QStringLiteral("save"));
-    EXPECT_EQ(prompts(), QStringList{"This record already exists in the database.\r\n"
-                                     "Either use another Name for your entry -or-\r\n"
-                                     "Cancel this ADD And modify The original record"});
+    EXPECT_EQ(boxes.prompts(), QStringList{"This record already exists in the database.\r\n"
+                                           "Either use another Name for your entry -or-\r\n"
+                                           "Cancel this ADD And modify The original record"});
     EXPECT_EQ(gintEditMode[0], EditAdding);
     EXPECT_EQ(shownComment(), QStringLiteral("On a Monday"));
     EXPECT_EQ(stored(), QList<QStringList>{row(sunday, openProjectID, "First")});
@@ -317,7 +310,7 @@ TEST_P(CommentsWindowTest, ModifyRewritesTheTextAloneAndDeleteRemovesTheComment)
     setWeek(sunday.addDays(1));
     typeComment(QStringLiteral("New text"));
     cclick(QStringLiteral("save"));
-    EXPECT_TRUE(prompts().isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
     EXPECT_EQ(stored(), (QList<QStringList>{row(sunday, openProjectID, "New text"),
                                             row(sunday.addDays(-7), openProjectID, "Earlier")}));
 
@@ -325,7 +318,7 @@ TEST_P(CommentsWindowTest, ModifyRewritesTheTextAloneAndDeleteRemovesTheComment)
     EXPECT_EQ(shownComment(), QStringLiteral("Earlier"));
     boxes.answer(vbYes);
     cclick(QStringLiteral("delete"));
-    EXPECT_EQ(prompts(), QStringList{"Are you sure you want to delete this record?"});
+    EXPECT_EQ(boxes.prompts(), QStringList{"Are you sure you want to delete this record?"});
     EXPECT_EQ(stored(), QList<QStringList>{row(sunday, openProjectID, "New text")});
 }
 
@@ -353,7 +346,7 @@ TEST_P(CommentsWindowTest, AnAdditionSurvivesAVisitToTheMainWindow)
     EXPECT_EQ(shownComment(), QStringLiteral("Typed before the visit"));
     EXPECT_EQ(gintEditMode[0], EditAdding);
     cclick(QStringLiteral("save"));
-    EXPECT_TRUE(prompts().isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
     EXPECT_EQ(stored(), (QList<QStringList>{row(sunday, openProjectID, "Typed before the visit"),
                                             row(sunday.addDays(-7), openProjectID, "Last week")}));
 }

@@ -9,7 +9,6 @@
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
-#include "framework/SearchScreen.h"
 #include "framework/SetToolBar.h"
 #include "jobsearch/frmCover.h"
 #include "jobsearch/modZipPlus4.h"
@@ -20,15 +19,13 @@
 #include "platform/services/WebRequest.h"
 #include "platform/vb/Runtime.h"
 #include "support/TestWebSite.h"
+#include "support/framework/SearchDialog.h"
 #include "timelog/MainMenu.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QLineEdit>
 #include <QSettings>
 #include <QTest>
-#include <QTimer>
 
 namespace zentrak {
 // Set by the window when it loads (declared with the cover letters' layout).
@@ -177,14 +174,8 @@ protected:
     {
         Control &f = c(field);
         focus(field);
-        if (f.kind() == ControlKind::TextBox) {
-            f.setSelStart(0);
-            f.setSelLength(int(f.Text().size()));
-            if (value.isEmpty())
-                QTest::keyClick(f.widget(), Qt::Key_Delete);
-            else
-                QTest::keyClicks(f.widget(), value);
-        }
+        if (f.kind() == ControlKind::TextBox)
+            retype(f, value);
         if (leave)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCoreApplication::processEvents();
@@ -219,38 +210,9 @@ protected:
     // Clicks "search" and answers the dialog with the text and the option (-1: Return).
     void search(const QString &typed, int option)
     {
-        QElapsedTimer clock;
-        clock.start();
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (SearchScreen::loaded() && SearchScreen::instance().isModalShown()) {
-                timer.stop();
-                SearchScreen &d = SearchScreen::instance();
-                QApplication::setActiveWindow(&d);
-                auto *edit = d.control(QStringLiteral("SearchText")).as<QLineEdit>();
-                edit->clear();
-                QTest::keyClicks(edit, typed);
-                if (option < 0)
-                    d.cmdReturn_Click();
-                else
-                    QTest::mouseClick(d.control(QStringLiteral("cmdOption"), option).widget(),
-                                      Qt::LeftButton);
-            } else if (clock.elapsed() > 5000) {
-                timer.stop();
-                ADD_FAILURE() << "the search dialog never came";
-            }
-        });
-        timer.start();
+        answerSearchDialog(typed, option);
         press("search");
         QCoreApplication::processEvents();
-    }
-    QStringList prompts() const
-    {
-        QStringList out;
-        for (const RecordedBox &b : boxes.shown)
-            out << b.prompt;
-        return out;
     }
 };
 
@@ -309,7 +271,7 @@ TEST_P(CoverRoadTest, KeepsApplicationsOnTwoTabsThatWriteOnlyTheirOwnColumns)
     EXPECT_EQ(c("SSTab1").Tab(), 1);
     EXPECT_GT(beeps, beepsBefore);
     press("save");
-    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
     StoredApplication acme = stored(QStringLiteral("Acme Widgets"));
     EXPECT_EQ(acme.contact, QStringLiteral("Pat Lee"));
     EXPECT_EQ(acme.responseDate, QStringLiteral("03/05/2024"));
@@ -350,14 +312,14 @@ TEST_P(CoverRoadTest, KeepsApplicationsOnTwoTabsThatWriteOnlyTheirOwnColumns)
     site.serve(kZipPage, zipPage(QStringLiteral("IL"), QStringLiteral("62701-1234")));
     boxes.answer(vbYes);
     doubleClickZip();
-    EXPECT_EQ(prompts().value(0),
+    EXPECT_EQ(boxes.prompts().value(0),
               QStringLiteral("Do you want to update the zipcode to '62701-1234'"));
     EXPECT_EQ(text("txtZIP"), QStringLiteral("62701-1234"));
     EXPECT_EQ(site.targets.size(), 1);
     boxes.shown.clear();
     selectItem("cboSendVia", QStringLiteral("E-Mail"));
     press("save");
-    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
     // The new application, by its date.
     auto rs = gcnnMaster.OpenRecordset(
         QStringLiteral("SELECT ContactName, Memo, [Job Closed], ResponseDate, SendVia, ResumeID, "
@@ -400,11 +362,12 @@ TEST_P(CoverRoadTest, KeepsApplicationsOnTwoTabsThatWriteOnlyTheirOwnColumns)
     EXPECT_EQ(text("txtDate"), QStringLiteral("03/01/2024"));
     search(QStringLiteral("02/20/2024"), 1);
     EXPECT_EQ(text("txtDate"), QStringLiteral("03/20/2024"));
-    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
     search(QStringLiteral("Nobody"), 0);
-    EXPECT_EQ(prompts(), QStringList{QStringLiteral("No information found for 'Nobody'\r\n"
-                                                    "Be sure the correct key and search function "
-                                                    "were specified")});
+    EXPECT_EQ(boxes.prompts(),
+              QStringList{QStringLiteral("No information found for 'Nobody'\r\n"
+                                         "Be sure the correct key and search function "
+                                         "were specified")});
     EXPECT_EQ(text("txtDate"), QStringLiteral("03/20/2024"));
     boxes.shown.clear();
     search(QStringLiteral("Beta Labs"), -1); // left with Return
@@ -436,10 +399,7 @@ TEST_P(CoverRoadTest, KeepsApplicationsOnTwoTabsThatWriteOnlyTheirOwnColumns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CoverRoadTest, ::testing::Values(Engine::File, Engine::Server),
-                         [](const ::testing::TestParamInfo<Engine> &info) {
-                             return info.param == Engine::File ? std::string("DatabaseFile")
-                                                               : std::string("MariaDB");
-                         });
+                         engineName);
 
 class CoverFileTest : public CoverWindowTest
 {
@@ -464,7 +424,7 @@ TEST_F(CoverFileTest, EmptyTableOffersOnlyNewAndCancelGoesBackToIt)
     EXPECT_TRUE(enabled("cancel"));
     boxes.answer(vbYes); // abandon today's date
     press("cancel");
-    EXPECT_EQ(prompts().value(0),
+    EXPECT_EQ(boxes.prompts().value(0),
               QStringLiteral("The changes that you are currently working on have not been saved\r\n"
                              "Do you want to abandon the changes that you have made?"));
     EXPECT_EQ(gintEditMode[0], EditNoRecords);
@@ -478,7 +438,7 @@ TEST_F(CoverFileTest, SaveRefusesAMissingCompanyAndADateThatIsNoDateAndKeepsTheE
     press("new");
     put("txtFullName", QStringLiteral("Jane Doe"), false);
     press("save");
-    EXPECT_EQ(prompts().value(0), QStringLiteral("Company Name is a required field"));
+    EXPECT_EQ(boxes.prompts().value(0), QStringLiteral("Company Name is a required field"));
     EXPECT_EQ(gintEditMode[0], EditAdding);
 
     boxes.shown.clear();
@@ -486,7 +446,7 @@ TEST_F(CoverFileTest, SaveRefusesAMissingCompanyAndADateThatIsNoDateAndKeepsTheE
     // A toolbar click does not take the focus, so the date rule has not run on this text.
     c("txtDate").setText(QStringLiteral("02/30/2024"));
     press("save");
-    EXPECT_EQ(prompts().value(0),
+    EXPECT_EQ(boxes.prompts().value(0),
               QStringLiteral("Please enter the Application Date as MM/DD/YYYY"));
     EXPECT_EQ(gintEditMode[0], EditAdding);
     EXPECT_EQ(text("txtCompany"), QStringLiteral("Gamma Inc"));
@@ -649,7 +609,7 @@ TEST_F(CoverFileTest, ZipLookUpAsksOnlyWhileEditingAndNeverForALongZip)
     press("modify");
     boxes.answer(vbNo);
     doubleClickZip();
-    EXPECT_EQ(prompts(),
+    EXPECT_EQ(boxes.prompts(),
               QStringList{QStringLiteral("Do you want to update the zipcode to '62701-1234'")});
     EXPECT_EQ(text("txtZIP"), QStringLiteral("62701"));
     put("txtZIP", QStringLiteral("62701-0001"), false);

@@ -36,13 +36,6 @@ protected:
         type(QStringLiteral("txtEndTime"), end);
         type(QStringLiteral("cboClient"), QStringLiteral("Acme"));
     }
-    QStringList prompts(qsizetype from = 0) const
-    {
-        QStringList out;
-        for (const RecordedBox &b : boxes.shown.mid(from))
-            out << b.prompt;
-        return out;
-    }
     // Only rows this test can have written are counted: on the shared server other tests add
     // entries of their own at the same time.
     long timeRowsOn(const QDate &d)
@@ -66,7 +59,7 @@ TEST_P(EntryFaultsTest, DatesBeyondTheWeeksAndMonthsOfTheCalendarAreRefusedAtEnt
         const qsizetype shown = boxes.shown.size();
         newTimeEntry(QLatin1String(typed), QStringLiteral("09:00"), QStringLiteral("10:00"));
         click(QStringLiteral("save"));
-        EXPECT_EQ(prompts(shown), QStringList{EntryDateMessage()});
+        EXPECT_EQ(boxes.prompts().mid(shown), QStringList{EntryDateMessage()});
         EXPECT_EQ(gintEditMode[0], EditAdding);
         EXPECT_EQ(timeRowsBeyondReach(), before);
         boxes.answer(vbYes);
@@ -91,7 +84,7 @@ TEST_P(EntryFaultsTest, TwelveHourTimesAreReadAsTheyAreMeant)
     EXPECT_EQ(ctl(QStringLiteral("txtStartTime")).Text(), QStringLiteral("09:30"));
     EXPECT_EQ(ctl(QStringLiteral("txtEndTime")).Text(), QStringLiteral("13:00"));
     click(QStringLiteral("save"));
-    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
     const QList<QStringList> stored = rows(
         QStringLiteral("SELECT StartTime, EndTime FROM TimeLog WHERE Date = ?"), {Variant(monday)});
     ASSERT_EQ(stored.size(), 1);
@@ -121,7 +114,7 @@ TEST_P(EntryFaultsTest, AMissingOrUnreadableStartTimeGetsItsOwnMessage)
         const qsizetype shown = boxes.shown.size();
         newTimeEntry(md(monday), QLatin1String(c.start), QLatin1String(c.end));
         click(QStringLiteral("save"));
-        EXPECT_EQ(prompts(shown), QStringList{c.message});
+        EXPECT_EQ(boxes.prompts().mid(shown), QStringList{c.message});
         EXPECT_EQ(timeRowsOn(monday), before);
         boxes.answer(vbYes);
         click(QStringLiteral("cancel"));
@@ -131,7 +124,7 @@ TEST_P(EntryFaultsTest, AMissingOrUnreadableStartTimeGetsItsOwnMessage)
     newTimeEntry(md(monday), QStringLiteral("09:00"), QStringLiteral("10:00"));
     type(QStringLiteral("txtStartTime"), QStringLiteral("9h"), false);
     click(QStringLiteral("save"));
-    EXPECT_EQ(prompts(shown),
+    EXPECT_EQ(boxes.prompts().mid(shown),
               QStringList{QStringLiteral("Please enter a valid Start Time (HH:MM)")});
     EXPECT_EQ(timeRowsOn(monday), before);
 }

@@ -4,10 +4,10 @@
 // database of its own: the other tests' weeks on the shared one come and go while it runs.
 
 #include "MainWindowFixture.h"
+#include "support/framework/SearchDialog.h"
 
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
-#include "framework/SearchScreen.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/Toolbar.h"
@@ -15,9 +15,6 @@
 #include "timelog/MainMenu.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QLineEdit>
-#include <QTest>
 #include <QTimer>
 
 namespace zentrak::test {
@@ -51,24 +48,11 @@ protected:
         showMainWindow();
     }
 
-    void addTime(const QDate &date, const char *start, const char *end, const char *activity)
-    {
-        exec(QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, ProjectID, "
-                            "Activity) VALUES (?, ?, ?, ?, ?, ?)"),
-             {Variant(date), Variant(TimeValue(Variant(QLatin1String(start)))),
-              Variant(TimeValue(Variant(QLatin1String(end)))), Variant(clientID),
-              Variant(openProjectID), Variant(QLatin1String(activity))});
-    }
     void addTrip(const QDate &date, double begin, double end, const char *destination)
     {
         exec(QStringLiteral("INSERT INTO MileageLog (Date, StartMileage, EndMileage, Destination, "
                             "BusinessPurpose) VALUES (?, ?, ?, ?, 'Visit')"),
              {Variant(date), Variant(begin), Variant(end), Variant(QLatin1String(destination))});
-    }
-    void selectTab(int tab)
-    {
-        ctl(QStringLiteral("SSTab1")).setTab(tab);
-        QCoreApplication::processEvents();
     }
 
     // On a real display (tools/screenshot) the first dialog of a test stays up to be captured.
@@ -88,50 +72,11 @@ protected:
     // Clicks "search" and answers the dialog: the text typed and the option pressed (-1: Return).
     void search(const QString &text, int option)
     {
-        offered.clear();
-        auto *timer = new QTimer;
-        auto *clock = new QElapsedTimer;
-        clock->start();
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [=, this] {
-            if (SearchScreen::loaded() && SearchScreen::instance().isModalShown()) {
-                timer->stop();
-                SearchScreen &d = SearchScreen::instance();
-                QApplication::setActiveWindow(&d);
-                holdForScreenshot();
-                for (int i = 0; i < 3; ++i)
-                    offered << (d.control(QStringLiteral("cmdOption"), i).Visible()
-                                    ? d.SearchLabel(i).Caption()
-                                    : QString());
-                auto *edit = d.control(QStringLiteral("SearchText")).as<QLineEdit>();
-                edit->clear();
-                QTest::keyClicks(edit, text);
-                if (option < 0)
-                    d.cmdReturn_Click();
-                else
-                    QTest::mouseClick(d.control(QStringLiteral("cmdOption"), option).widget(),
-                                      Qt::LeftButton);
-            } else if (clock->elapsed() > 5000) {
-                timer->stop();
-                ADD_FAILURE() << "the search dialog never came";
-            } else {
-                return;
-            }
-            timer->deleteLater();
-            delete clock;
-        });
-        timer->start();
+        answerSearchDialog(text, option, &offered, [this] { holdForScreenshot(); });
         click(QStringLiteral("search"));
     }
 
     QString shown(const char *field) const { return ctl(QLatin1String(field)).Text(); }
-    QStringList prompts() const
-    {
-        QStringList out;
-        for (const RecordedBox &b : boxes.shown)
-            out << b.prompt;
-        return out;
-    }
 };
 
 TEST_P(LogSearchTest, ADateSearchGoesToTheFirstEntryOnOrAfterTheDate)
@@ -163,8 +108,8 @@ TEST_P(LogSearchTest, ADateSearchGoesToTheFirstEntryOnOrAfterTheDate)
 
     // After every entry: a beep, the warning with the text as typed, the entry on display stays.
     search(QStringLiteral("1/1/2300"), 0);
-    EXPECT_EQ(prompts(), QStringList{"No information found for '1/1/2300'\r\nBe sure the "
-                                     "correct key and search function were specified"});
+    EXPECT_EQ(boxes.prompts(), QStringList{"No information found for '1/1/2300'\r\nBe sure the "
+                                           "correct key and search function were specified"});
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(shown("txtActivity"), onDisplay);
 
@@ -244,7 +189,7 @@ TEST_P(LogSearchTest, ACriterionFromAnotherWindowChangesNothingAndSaveWritesTheE
     click(QStringLiteral("modify"));
     type(QStringLiteral("txtActivity"), QStringLiteral("Bravo revised"), false);
     click(QStringLiteral("save"));
-    EXPECT_TRUE(prompts().isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
     const QList<Variant> week{Variant(monday), Variant(monday.addDays(6))};
     EXPECT_EQ(rows(QStringLiteral("SELECT Activity FROM TimeLog WHERE Date >= ? AND Date <= ? "
                                   "ORDER BY Date, StartTime"),
@@ -257,7 +202,7 @@ TEST_P(LogSearchTest, ACriterionFromAnotherWindowChangesNothingAndSaveWritesTheE
     click(QStringLiteral("modify"));
     type(QStringLiteral("txtActivity"), QStringLiteral("Delta revised"), false);
     click(QStringLiteral("save"));
-    EXPECT_TRUE(prompts().isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT Activity FROM TimeLog WHERE Date >= ? AND Date <= ? "
                                   "ORDER BY Date, StartTime"),
                    week),

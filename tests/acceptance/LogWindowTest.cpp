@@ -33,29 +33,9 @@ protected:
         MainWindowTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(startProgram(Engine::File));
     }
-    void addTime(const QDate &date, const char *start, const char *end, const char *activity)
-    {
-        exec(QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, ProjectID, "
-                            "Activity) VALUES (?, ?, ?, ?, ?, ?)"),
-             {Variant(date), Variant(TimeValue(Variant(QLatin1String(start)))),
-              Variant(TimeValue(Variant(QLatin1String(end)))), Variant(clientID),
-              Variant(openProjectID), Variant(QLatin1String(activity))});
-    }
-    void selectTab(int tab)
-    {
-        ctl(QStringLiteral("SSTab1")).setTab(tab);
-        QCoreApplication::processEvents();
-    }
     bool enabled(const char *key) const
     {
         return window().toolbar()->buttonEnabled(QLatin1String(key));
-    }
-    QStringList prompts() const
-    {
-        QStringList out;
-        for (const RecordedBox &b : boxes.shown)
-            out << b.prompt;
-        return out;
     }
 };
 
@@ -75,7 +55,7 @@ TEST_F(LogWindowTest, MileageEntriesCompleteTheOdometerAndCarryTheReadingOn)
     type(QStringLiteral("txtBusinessPurpose"), QStringLiteral("Client visit"), false);
     click(QStringLiteral("save"));
 
-    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT StartMileage, EndMileage, Destination, BusinessPurpose "
                                   "FROM MileageLog")),
               (QList<QStringList>{{QStringLiteral("12345.6"), QStringLiteral("12400"),
@@ -129,7 +109,7 @@ TEST_F(LogWindowTest, MealCostsAreReadAsShownAndRefusedWhenNoAmount)
     type(QStringLiteral("txtMealLocation"), QStringLiteral("Blue Door Cafe"));
     type(QStringLiteral("txtMealPurpose"), QStringLiteral("Kick-off lunch"), false);
     click(QStringLiteral("save"));
-    EXPECT_EQ(prompts(),
+    EXPECT_EQ(boxes.prompts(),
               QStringList{QStringLiteral(
                   "Please enter the Cost of Meal as an amount up to 9,999,999.99, such as 12.50")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LunchLog")), 0);
@@ -190,7 +170,7 @@ TEST_F(LogWindowTest, SaveChecksRefuseWithoutWriting)
         ctl(QStringLiteral("txtStartTime")).setText(QLatin1String(c.start));
         type(QStringLiteral("txtEndTime"), QLatin1String(c.end), false);
         click(QStringLiteral("save"));
-        EXPECT_EQ(prompts(), QStringList{c.message});
+        EXPECT_EQ(boxes.prompts(), QStringList{c.message});
         EXPECT_EQ(gintEditMode[0], EditAdding);
         EXPECT_TRUE(ctl(QLatin1String(c.focus)).hasFocus());
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TimeLog")), 0);
@@ -201,13 +181,13 @@ TEST_F(LogWindowTest, SaveChecksRefuseWithoutWriting)
     type(QStringLiteral("txtEndTime"), QStringLiteral("17:15"), false);
     ctl(QStringLiteral("cboClient")).setListIndex(-1);
     click(QStringLiteral("save"));
-    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Please select a Client Name")});
+    EXPECT_EQ(boxes.prompts(), QStringList{QStringLiteral("Please select a Client Name")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TimeLog")), 0);
     // 08:30 to 17:15 passes.
     boxes.shown.clear();
     type(QStringLiteral("cboClient"), QStringLiteral("Acme"));
     click(QStringLiteral("save"));
-    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TimeLog")), 1);
 
     // Trips: the end reading must be greater than the begin reading.
@@ -229,13 +209,14 @@ TEST_F(LogWindowTest, SaveChecksRefuseWithoutWriting)
         ctl(QStringLiteral("txtEndMileage")).setText(QLatin1String(t.end));
         click(QStringLiteral("save"));
         if (t.refused) {
-            EXPECT_EQ(prompts(), QStringList{QStringLiteral(
-                                     "End Mileage must be greater than Start Mileage")});
+            EXPECT_EQ(boxes.prompts(), QStringList{QStringLiteral(
+                                           "End Mileage must be greater than Start Mileage")});
             EXPECT_TRUE(ctl(QStringLiteral("txtBeginMileage")).hasFocus());
             boxes.answer(vbYes);
             click(QStringLiteral("cancel"));
         } else {
-            EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(boxes.prompts().isEmpty())
+                << boxes.prompts().join(QLatin1Char('|')).toStdString();
         }
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MileageLog")), 1);

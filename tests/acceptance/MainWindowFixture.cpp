@@ -10,6 +10,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
+#include "platform/vb/DateTime.h"
 #include "platform/vb/Runtime.h"
 #include "support/ServerDatabase.h"
 #include "timelog/MainMenu.h"
@@ -198,6 +199,11 @@ void MainWindowTest::startProgram(Engine which)
           Variant(monday.addDays(-31))});
 }
 
+std::string engineName(const ::testing::TestParamInfo<Engine> &info)
+{
+    return info.param == Engine::File ? std::string("DatabaseFile") : std::string("MariaDB");
+}
+
 MainMenu &MainWindowTest::showMainWindow()
 {
     MainMenu &w = MainMenu::instance();
@@ -224,12 +230,7 @@ void MainWindowTest::type(const QString &field, const QString &text, bool leave)
     w->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
     if (c.kind() == ControlKind::TextBox) {
-        c.setSelStart(0);
-        c.setSelLength(int(c.Text().size()));
-        if (!text.isEmpty())
-            QTest::keyClicks(w, text);
-        else
-            QTest::keyClick(w, Qt::Key_Delete);
+        retype(c, text);
     } else {
         // A list's search starts anew after a pause; the test's clock stands still otherwise.
         setClockForTests(clockNow().addSecs(2));
@@ -240,9 +241,25 @@ void MainWindowTest::type(const QString &field, const QString &text, bool leave)
     QCoreApplication::processEvents();
 }
 
+void MainWindowTest::retype(Control &box, const QString &text)
+{
+    box.setSelStart(0);
+    box.setSelLength(int(box.Text().size()));
+    if (text.isEmpty())
+        QTest::keyClick(box.widget(), Qt::Key_Delete);
+    else
+        QTest::keyClicks(box.widget(), text);
+}
+
 void MainWindowTest::click(const QString &toolbarKey)
 {
     window().toolbar()->click(toolbarKey);
+    QCoreApplication::processEvents();
+}
+
+void MainWindowTest::selectTab(int tab)
+{
+    ctl(QStringLiteral("SSTab1")).setTab(tab);
     QCoreApplication::processEvents();
 }
 
@@ -289,6 +306,16 @@ QList<QStringList> MainWindowTest::rows(const QString &sql, const QList<Variant>
 void MainWindowTest::exec(const QString &sql, const QList<Variant> &params) const
 {
     gcnnMaster.Execute(sql, params);
+}
+
+void MainWindowTest::addTime(const QDate &date, const char *start, const char *end,
+                             const char *activity) const
+{
+    exec(QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, ProjectID, "
+                        "Activity) VALUES (?, ?, ?, ?, ?, ?)"),
+         {Variant(date), Variant(TimeValue(Variant(QLatin1String(start)))),
+          Variant(TimeValue(Variant(QLatin1String(end)))), Variant(clientID),
+          Variant(openProjectID), Variant(QLatin1String(activity))});
 }
 
 } // namespace zentrak::test

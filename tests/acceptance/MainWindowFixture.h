@@ -25,6 +25,9 @@ namespace zentrak::test {
 
 enum class Engine { File, Server };
 
+// The engine in a test's name: "DatabaseFile" or "MariaDB".
+std::string engineName(const ::testing::TestParamInfo<Engine> &info);
+
 class MainWindowTest : public ProgramFolderTest, public ::testing::WithParamInterface<Engine>
 {
 protected:
@@ -45,7 +48,11 @@ protected:
     Control &ctl(const QString &name, int index = -1) const;
     // Puts the focus on the field, replaces its text by typing, and leaves it with Tab.
     void type(const QString &field, const QString &text, bool leave = true);
+    // Replaces the text of the text box, which has the focus, by typing (Delete when it is empty).
+    static void retype(Control &box, const QString &text);
     void click(const QString &toolbarKey);
+    // Shows the main window's page (0 time, 1 mileage, 2 meals).
+    void selectTab(int tab);
     QString status() const;
     QStringList gridRow(int tab, int row) const;
     int gridRows(int tab) const;
@@ -55,6 +62,8 @@ protected:
     long count(const QString &sql, const QList<Variant> &params = {}) const;
     QList<QStringList> rows(const QString &sql, const QList<Variant> &params = {}) const;
     void exec(const QString &sql, const QList<Variant> &params = {}) const;
+    // A time entry of the seeded client's open project, its times as typed ("09:00").
+    void addTime(const QDate &date, const char *start, const char *end, const char *activity) const;
 
     // The seeded client and its projects (IDs distinct per test process on the shared server).
     long clientID = 0;

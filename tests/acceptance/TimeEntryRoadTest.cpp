@@ -148,9 +148,6 @@ TEST_P(MainWindowTest, AddsATimeEntryAndRefusesADuplicate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainWindowTest, ::testing::Values(Engine::File, Engine::Server),
-                         [](const ::testing::TestParamInfo<Engine> &info) {
-                             return info.param == Engine::File ? std::string("DatabaseFile")
-                                                               : std::string("MariaDB");
-                         });
+                         engineName);
 
 } // namespace zentrak::test

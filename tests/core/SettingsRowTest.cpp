@@ -37,6 +37,18 @@ protected:
         return !endsProgram([] { OpenControlDatabase(); });
     }
 
+    // Records a server connection with a password, as the database set-up does; gives its text.
+    QString recordServerConnection()
+    {
+        const QString connect = ConnectStringFor(
+            5, QStringLiteral("zentrak"), QStringLiteral("s3cret"), QStringLiteral("db.example"),
+            QStringLiteral("me"), QStringLiteral("{MariaDB ODBC MySQL Driver}"));
+        gtypINIFile.ProviderIndex = 5;
+        gtypINIFile.dbConnect = connect;
+        rtnSaveINIData(1, 0);
+        return connect;
+    }
+
     void replaceSettingsTable(const QString &createAndFill)
     {
         ASSERT_TRUE(execControl(QStringLiteral("DROP TABLE INI;") + createAndFill));
@@ -149,12 +161,7 @@ TEST_F(SettingsRow, EachGroupWritesOnlyItsOwnPositions)
 TEST_F(SettingsRow, TheStoredConnectionIsProtectedAtRest)
 {
     ASSERT_EQ(OpenControlDatabase(), 0);
-    const QString connect = ConnectStringFor(5, QStringLiteral("zentrak"), QStringLiteral("s3cret"),
-                                             QStringLiteral("db.example"), QStringLiteral("me"),
-                                             QStringLiteral("{MariaDB ODBC MySQL Driver}"));
-    gtypINIFile.ProviderIndex = 5;
-    gtypINIFile.dbConnect = connect;
-    rtnSaveINIData(1, 0);
+    const QString connect = recordServerConnection();
     EXPECT_TRUE(storedSetting(7).startsWith(QLatin1String(kProtectedMarker)));
     EXPECT_FALSE(storedSetting(7).contains(QLatin1String("s3cret")));
 
@@ -175,12 +182,7 @@ TEST_F(SettingsRow, TheStoredConnectionIsProtectedAtRest)
 TEST_F(SettingsRow, RecordingTheSameConnectionAgainLeavesTheRowAsItIs)
 {
     ASSERT_EQ(OpenControlDatabase(), 0);
-    const QString connect = ConnectStringFor(5, QStringLiteral("zentrak"), QStringLiteral("s3cret"),
-                                             QStringLiteral("db.example"), QStringLiteral("me"),
-                                             QStringLiteral("{MariaDB ODBC MySQL Driver}"));
-    gtypINIFile.ProviderIndex = 5;
-    gtypINIFile.dbConnect = connect;
-    rtnSaveINIData(1, 0);
+    const QString connect = recordServerConnection();
     const QStringList recorded = allStored();
 
     // Each protection seals anew, so a second write would change the stored text.

@@ -2,15 +2,10 @@
 // the window states what Print opens and what each tab's search looks for; the framework runs them
 // on the current tab's recordset.
 #include "RecordWindowFixture.h"
+#include "support/framework/SearchDialog.h"
 
 #include "framework/SearchScreen.h"
 #include "platform/vb/VbError.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QLineEdit>
-#include <QTest>
-#include <QTimer>
 
 using namespace zentrak;
 using namespace zentrak::test;
@@ -88,33 +83,11 @@ protected:
             return QStringLiteral("PersonName >= '") + text + QLatin1Char('\'');
         };
     }
-    // Runs the toolbar's Search, answering the dialog with the text and option 0; the captions the
-    // dialog offered are kept.
+    // Runs the toolbar's Search, answering the dialog with the text and option 0; what the dialog
+    // offered is kept.
     void search(frmCommands &w, const QString &typed)
     {
-        QElapsedTimer clock;
-        clock.start();
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (SearchScreen::loaded() && SearchScreen::instance().isModalShown()) {
-                timer.stop();
-                SearchScreen &d = SearchScreen::instance();
-                offered.clear();
-                for (int i = 0; i < 3; ++i)
-                    offered << d.SearchLabel(i).Caption();
-                QApplication::setActiveWindow(&d);
-                auto *edit = d.control(QStringLiteral("SearchText")).as<QLineEdit>();
-                edit->clear();
-                QTest::keyClicks(edit, typed);
-                QTest::mouseClick(d.control(QStringLiteral("cmdOption"), 0).widget(),
-                                  Qt::LeftButton);
-            } else if (clock.elapsed() > 5000) {
-                timer.stop();
-                ADD_FAILURE() << "the search dialog never came";
-            }
-        });
-        timer.start();
+        answerSearchDialog(typed, 0, &offered);
         press(w, "search");
         QCoreApplication::processEvents();
     }

@@ -1,14 +1,11 @@
 #include "support/WindowsFixture.h"
+#include "support/framework/SearchDialog.h"
 
 #include "framework/RecordSearch.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/Layout.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/StatusBar.h"
-
-#include <QApplication>
-#include <QLineEdit>
-#include <QTest>
 
 namespace zentrak::test {
 
@@ -108,27 +105,9 @@ protected:
         return {*window, 1, &rs, [this] { shown << current(); }};
     }
 
-    // The user types `text` and presses option `option` (-1: Return) in the search dialog.
-    void answerDialog(const QString &text, int option)
-    {
-        whenReady([] { return SearchScreen::loaded() && SearchScreen::instance().isModalShown(); },
-                  [text, option] {
-                      SearchScreen &d = SearchScreen::instance();
-                      QApplication::setActiveWindow(&d);
-                      auto *edit = d.control(QStringLiteral("SearchText")).as<QLineEdit>();
-                      edit->clear();
-                      QTest::keyClicks(edit, text);
-                      if (option < 0)
-                          d.cmdReturn_Click();
-                      else
-                          QTest::mouseClick(d.control(QStringLiteral("cmdOption"), option).widget(),
-                                            Qt::LeftButton);
-                  });
-    }
-
     FindOutcome search(const QString &text, int option)
     {
-        answerDialog(text, option);
+        answerSearchDialog(text, option);
         return SearchRecords(
             target(),
             {QStringLiteral("Search for Date"), QStringLiteral("Search for Odometer Reading"), {}},
@@ -196,7 +175,7 @@ TEST_F(RecordSearchTest, NothingFoundWarnsWithTheTextAsTypedAndKeepsTheRowOnDisp
     // An apostrophe is searched for, and shown single in the warning.
     boxes.shown.clear();
     const auto byDestination = [this](const QString &typed) {
-        answerDialog(typed, 0);
+        answerSearchDialog(typed, 0);
         return SearchRecords(
             target(), {QStringLiteral("Search for Destination"), {}, {}},
             [](int, const QString &t) { return std::optional(Contains("Destination", t)); },
@@ -238,7 +217,7 @@ TEST_F(RecordSearchTest, ATextThatMakesNoCriterionEndsTheSearchQuietly)
     }
     // A criterion the recordset cannot evaluate, or one naming a column it lacks, the same way.
     for (const char *criterion : {"Destination LIKE '*a%b*'", "ClientName LIKE '*corp*'"}) {
-        answerDialog(QStringLiteral("x"), 0);
+        answerSearchDialog(QStringLiteral("x"), 0);
         EXPECT_EQ(
             SearchRecords(
                 target(), {QStringLiteral("a"), {}, {}},

@@ -115,13 +115,7 @@ protected:
 
     QString statusText(Form &w) { return w.statusBar() ? w.statusBar()->panelText(1) : QString(); }
     bool enabled(Form &w, const QString &key) { return w.toolbar()->buttonEnabled(key); }
-    QStringList prompts() const
-    {
-        QStringList out;
-        for (const auto &b : boxes.shown)
-            out << b.prompt;
-        return out;
-    }
+    QStringList prompts() const { return boxes.prompts(); }
 
     QTemporaryDir dir;
     Connection control;

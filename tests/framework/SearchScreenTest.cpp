@@ -1,11 +1,10 @@
 #include "support/WindowsFixture.h"
+#include "support/framework/SearchDialog.h"
 
 #include "framework/SearchScreen.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/StatusBar.h"
 
-#include <QApplication>
-#include <QLineEdit>
 #include <QTest>
 
 namespace zentrak::test {
@@ -65,23 +64,12 @@ protected:
     // Shows the dialog modally as the callers do; `user` acts on it once it is up.
     void search(const std::function<void()> &user)
     {
-        whenReady([] { return SearchScreen::loaded() && SearchScreen::instance().isModalShown(); },
-                  [user] {
-                      // Focus moves only inside the active window; on a loaded machine the
-                      // platform may not have activated the dialog yet.
-                      QApplication::setActiveWindow(&SearchScreen::instance());
-                      user();
-                  });
+        whenSearchDialogUp([user](SearchScreen &) { user(); });
         dialog().Show(true);
         QCoreApplication::processEvents();
     }
 
-    static void type(const QString &text)
-    {
-        auto *edit = c(QStringLiteral("SearchText")).as<QLineEdit>();
-        edit->clear();
-        QTest::keyClicks(edit, text);
-    }
+    static void type(const QString &text) { typeSearchText(dialog(), text); }
 };
 
 TEST_F(SearchScreenTest, AnOptionGivesTheEscapedTextAndItsIndexAndUnloadsTheDialog)

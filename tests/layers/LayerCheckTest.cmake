@@ -1,5 +1,7 @@
 # The check of the layers on a small tree of its own: a lower folder may include itself, a higher
-# folder may include the lower one, and any other include of a layer folder fails the check.
+# folder may include the lower one, and any other include of a layer folder fails the check. A
+# checked folder inside another is held to its own rules: "low/up" may include "high", "high/down"
+# may not include "low".
 #
 #   cmake -DCHECK=<tools/check-layers.cmake> -DWORK=<scratch folder> -P LayerCheckTest.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -7,9 +9,11 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 file(WRITE ${WORK}/rules.cmake
      "set(ZENTRAK_LAYER_FOLDERS \"low;high\")\n"
-     "set(ZENTRAK_CHECKED_FOLDERS \"src/low;src/high\")\n"
+     "set(ZENTRAK_CHECKED_FOLDERS \"src/low;src/high;src/low/up;src/high/down\")\n"
      "set(\"ZENTRAK_ALLOWED_src/low\" \"low\")\n"
-     "set(\"ZENTRAK_ALLOWED_src/high\" \"high;low\")\n")
+     "set(\"ZENTRAK_ALLOWED_src/high\" \"high;low\")\n"
+     "set(\"ZENTRAK_ALLOWED_src/low/up\" \"low;high\")\n"
+     "set(\"ZENTRAK_ALLOWED_src/high/down\" \"high\")\n")
 
 #   folder  include line                     refused
 set(cases
@@ -20,7 +24,11 @@ set(cases
     low     "#include \"highway/Other.h\""   NO
     low     "#include \"Local.h\""           NO
     high    "#include \"low/Own.h\""         NO
-    high    "#include \"high/Window.h\""     NO)
+    high    "#include \"high/Window.h\""     NO
+    low/up  "#include \"high/Window.h\""     NO
+    low/up  "#include \"low/Own.h\""         NO
+    high/down "#include \"high/Window.h\""   NO
+    high/down "#include \"low/Own.h\""       YES)
 
 set(failures)
 list(LENGTH cases n)
@@ -31,6 +39,8 @@ foreach(i RANGE 0 ${last} 3)
   list(GET cases ${i} folder)
   list(GET cases ${j} line)
   list(GET cases ${k} refused)
+  string(REGEX MATCH "[<\"]([^>\"]+)[>\"]" named "${line}")
+  set(named ${CMAKE_MATCH_1})
   file(REMOVE_RECURSE ${WORK}/src)
   file(WRITE ${WORK}/src/low/Own.h "#pragma once\n")
   file(WRITE ${WORK}/src/high/Window.h "#pragma once\n")
@@ -44,7 +54,7 @@ foreach(i RANGE 0 ${last} 3)
   endif()
   if(NOT was STREQUAL refused)
     list(APPEND failures "src/${folder}: '${line}' refused ${was}, expected ${refused}: ${error}")
-  elseif(refused AND NOT error MATCHES "src/${folder}/Case.cpp includes high/Window.h")
+  elseif(refused AND NOT error MATCHES "src/${folder}/Case.cpp includes ${named}")
     list(APPEND failures "src/${folder}: '${line}' refused without naming the file: ${error}")
   endif()
 endforeach()

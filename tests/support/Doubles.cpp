@@ -34,6 +34,14 @@ int ScriptedMessageBoxes::show(const QString &prompt, int buttons, const QString
     return a;
 }
 
+QStringList ScriptedMessageBoxes::prompts() const
+{
+    QStringList out;
+    for (const RecordedBox &b : shown)
+        out << b.prompt;
+    return out;
+}
+
 bool ScriptedMessageBoxes::containsText(const QString &fragment) const
 {
     for (const auto &b : shown)

@@ -44,6 +44,8 @@ public:
     int show(const QString &prompt, int buttons, const QString &title) override;
 
     QList<RecordedBox> shown;
+    // The prompts of the boxes shown, in order.
+    QStringList prompts() const;
     bool containsText(const QString &fragment) const;
     static int defaultAnswer(int buttons);
 

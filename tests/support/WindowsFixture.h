@@ -8,15 +8,14 @@
 #include "platform/forms/TextViewer.h"
 #include "support/ProgramFolder.h"
 #include "support/ServiceDoubles.h"
+#include "support/WhenReady.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <functional>
 
 namespace zentrak::test {
@@ -142,33 +141,6 @@ protected:
     {
         QFile ini(path(QStringLiteral("Zentrak.ini")));
         return ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
-    }
-
-    // Runs `action` once, as soon as `ready` holds, from inside whatever event loop is running
-    // then (a modal window's own loop, for one); gives up after five seconds.
-    static void whenReady(const std::function<bool()> &ready, const std::function<void()> &action)
-    {
-        auto *timer = new QTimer;
-        auto *clock = new QElapsedTimer;
-        clock->start();
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [=] {
-            if (ready()) {
-                timer->stop();
-                action();
-            } else if (clock->elapsed() > 5000) {
-                timer->stop();
-                ADD_FAILURE() << "the window was never ready";
-                // Let any modal loop end so the test can report.
-                for (Form *f : Form::forms())
-                    f->Hide();
-            } else {
-                return;
-            }
-            timer->deleteLater();
-            delete clock;
-        });
-        timer->start();
     }
 
     ServiceDoubles doubles;
