@@ -426,12 +426,12 @@ void frmClients::Form_Load()
 void frmClients::setUpWindow()
 {
     RecordWindow::setUpWindow();
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(8.25);
+    const QFont font = windowFont();
     setFont(font);
     if (Control *heading = findControl(QStringLiteral("lblClientName"))) {
+        // The heading's larger cut, sized in pixels as the design font is.
         QFont bold = font;
-        bold.setPointSizeF(9.75);
+        bold.setPixelSize(13);
         bold.setBold(true);
         bold.setItalic(true);
         heading->widget()->setFont(bold);

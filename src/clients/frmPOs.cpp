@@ -207,8 +207,7 @@ void frmPOs::Form_Load()
 void frmPOs::setUpWindow()
 {
     RecordWindow::setUpWindow();
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(8.25);
+    const QFont font = windowFont();
     setFont(font);
     QFont bold = font;
     bold.setBold(true);

@@ -1,5 +1,7 @@
 #include "timelog/frmComments.h"
 
+#include "platform/forms/Layout.h"
+
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
@@ -7,6 +9,7 @@
 #include "framework/frmAbout.h"
 #include "framework/modEntryHelpers.h"
 #include "framework/modFormSetup.h"
+#include "platform/forms/Layout.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/vb/Runtime.h"
 
@@ -81,10 +84,8 @@ frmComments::frmComments() : FormInstance(QStringLiteral("frmComments"), windowS
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    // The design font (MS Sans Serif 8), so the labels and the calendar fit their boxes.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    // The design font, so the labels and the calendar fit their boxes.
+    setFont(windowFont());
 }
 
 QDate frmComments::firstSundayAfter(const QDate &day)

@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -92,6 +93,9 @@ struct HostileWindow
     std::function<void(HostileInputTest &, const std::function<void()> &cases)> host = {};
     // Some value is refused; false for a window whose fields take any text.
     bool refusesSome = true;
+    // A save keeps what the field showed (a page of plain text, which a save neither reads as a
+    // figure nor rewrites): the written row's field shows that text again, not a cut of it.
+    bool keepsShown = false;
 };
 
 void settle()
@@ -175,6 +179,9 @@ public:
                      {Variant(clientID), Variant(otherClientID)});
                 exec(QStringLiteral("DELETE FROM Comments WHERE ProjectID = ? OR ProjectID = ?"),
                      {Variant(openProjectID), Variant(closedProjectID)});
+                // The agency of the Agencies page's cases bears the client's ID.
+                if (checkedTables.contains(QStringLiteral("Agencies")))
+                    exec(QStringLiteral("DELETE FROM Agencies WHERE ID = ?"), {Variant(clientID)});
                 if (ownCoverRow != 0)
                     exec(QStringLiteral("DELETE FROM Cover1 WHERE RowKey = ?"),
                          {Variant(ownCoverRow)});
@@ -489,7 +496,10 @@ void HostileInputTest::runCases(const HostileWindow &table)
                         EXPECT_EQ(shownAs(b, added.first()[at]), shownText(w.control(b.control)))
                             << "column " << b.column.toStdString();
                     }
-                    Q_UNUSED(shownBefore);
+                    if (table.keepsShown) {
+                        EXPECT_EQ(w.control(QLatin1String(field.control)).Text(), shownBefore)
+                            << "the saved value differs from the one shown";
+                    }
                 } else {
                     ++refused;
                     // Refused: nothing written, the entry kept, and the message names the field.
@@ -695,20 +705,18 @@ QList<Variant> ownClients(HostileInputTest &test)
 
 const QString kOwnClients = QStringLiteral("ClientID = ? OR ClientID = ?");
 
-// The address block of the client and job-application windows, with what a refusal calls each.
-QList<HostileWindow::Field> addressFields()
+// The address block of the client, agency and job-application pages, with what a refusal calls
+// each; the controls in the block's order (the client's and the application's by default).
+QList<HostileWindow::Field> addressFields(const std::array<const char *, 9> &controls = {
+                                              "txtAddr1", "txtAddr2", "txtCity", "txtState",
+                                              "txtZIP", "txtPhone", "txtExt", "txtFAX", "txtEmail"})
 {
-    return {
-        {"txtAddr1", {QStringLiteral("Address Line 1")}},
-        {"txtAddr2", {QStringLiteral("Address Line 2")}},
-        {"txtCity", {QStringLiteral("City")}},
-        {"txtState", {QStringLiteral("State")}},
-        {"txtZIP", {QStringLiteral("Zip")}},
-        {"txtPhone", {QStringLiteral("Phone")}},
-        {"txtExt", {QStringLiteral("Extension")}},
-        {"txtFAX", {QStringLiteral("Fax")}},
-        {"txtEmail", {QStringLiteral("Email")}},
-    };
+    const char *const names[] = {"Address Line 1", "Address Line 2", "City", "State", "Zip",
+                                 "Phone",          "Extension",      "Fax",  "Email"};
+    QList<HostileWindow::Field> fields;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        fields.append({controls[i], {QLatin1String(names[i])}});
+    return fields;
 }
 
 HostileWindow clientsPage()
@@ -738,6 +746,7 @@ HostileWindow clientsPage()
         {"txtClientContact", {QStringLiteral("Client Contact")}},
     };
     t.fields += addressFields();
+    t.keepsShown = true;
     return t;
 }
 
@@ -823,6 +832,56 @@ HostileWindow projectsPage()
         {"txtQBItemCode", {QStringLiteral("Quickbook Item")}},
         {"txtNotes", {QStringLiteral("Notes")}},
     };
+    return t;
+}
+
+// The agency the Agencies page's cases modify: an ID of the test's own, so on the shared server
+// no other test's agency is touched or looked at.
+long ownAgency(HostileInputTest &test)
+{
+    return test.client();
+}
+
+HostileWindow agenciesPage()
+{
+    HostileWindow t;
+    t.name = QStringLiteral("frmClients Agencies");
+    t.open = [](HostileInputTest &test) -> RecordWindow & {
+        test.execute(
+            QStringLiteral("INSERT INTO Agencies (ID, IsActive, AgencyName) "
+                           "VALUES (?, -1, ?)"),
+            {Variant(ownAgency(test)), Variant(QStringLiteral("Temps %1").arg(test.client()))});
+        frmClients &w = openClientWindow(test);
+        showPage(w, frmClients::Agencies);
+        return w;
+    };
+    t.startEntry = [](HostileInputTest &test, RecordWindow &w, int tab, int serial,
+                      const QString &) {
+        showPage(w, tab);
+        if (w.control(QStringLiteral("txtAgencyID")).Text() != QString::number(ownAgency(test))) {
+            EXPECT_TRUE(test.showRow(w, tab, QStringLiteral("ID"), Variant(ownAgency(test))));
+        }
+        test.clickButton(w, QStringLiteral("modify"));
+        test.enter(w, QStringLiteral("txtAgencyName"),
+                   QStringLiteral("Temps %1 %2").arg(test.client()).arg(serial));
+    };
+    t.rows = {
+        {frmClients::Agencies,
+         QStringLiteral("Agencies"),
+         {QStringLiteral("ID"), QStringLiteral("AgencyName"), QStringLiteral("AccountManager"),
+          QStringLiteral("Address1"), QStringLiteral("Address2"), QStringLiteral("City"),
+          QStringLiteral("State"), QStringLiteral("ZIP"), QStringLiteral("Phone"),
+          QStringLiteral("Ext"), QStringLiteral("FAX"), QStringLiteral("EMail")},
+         QStringLiteral("ID = ?"),
+         [](HostileInputTest &test) { return QList<Variant>{Variant(ownAgency(test))}; }}};
+    t.fields = {
+        {"txtAgencyName", {QStringLiteral("Agency Name")}},
+        {"txtAgencyManager", {QStringLiteral("Account Manager")}},
+    };
+    t.fields += addressFields({"txtAgencyAddr1", "txtAgencyAddr2", "txtAgencyCity",
+                               "txtAgencyState", "txtAgencyZIP", "txtAgencyPhone", "txtAgencyExt",
+                               "txtAgencyFAX", "txtAgencyEMail"});
+    t.keepsShown = true;
     return t;
 }
 
@@ -994,6 +1053,7 @@ HostileWindow commentsWindow()
     };
     // A comment is free text, empty included; the box keeps what it can hold.
     t.refusesSome = false;
+    t.keepsShown = true;
     return t;
 }
 
@@ -1081,6 +1141,11 @@ TEST_P(HostileInputTest, ClientWindowClients)
 TEST_P(HostileInputTest, ClientWindowProjects)
 {
     run(projectsPage());
+}
+
+TEST_P(HostileInputTest, ClientWindowAgencies)
+{
+    run(agenciesPage());
 }
 
 TEST_P(HostileInputTest, ClientWindowPurchaseOrders)
