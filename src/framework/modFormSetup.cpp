@@ -124,6 +124,19 @@ void setOuterSize(Form &window, int width, int height)
         window.setFixedSize(window.size());
 }
 
+// The panels of the lock-key styles show the lock's state, greyed while it is off.
+LockKey lockKeyOf(int style)
+{
+    switch (style) {
+    case sbrNum:
+        return LockKey::NumLock;
+    case sbrCaps:
+        return LockKey::CapsLock;
+    default:
+        return LockKey::None;
+    }
+}
+
 void refreshClockPanels(StatusBar &bar)
 {
     bar.setPanelText(4, Format(Variant(Date()), QStringLiteral("m/d/yyyy")));
@@ -175,6 +188,8 @@ void setUpStatusBar(Form &window, int windowWidth)
     step([&] {
         bar.setPanelText(2, QStringLiteral("NUM"));
         bar.setPanelText(3, QStringLiteral("CAPS"));
+        for (int i = 1; i <= 5; ++i)
+            bar.setPanelLockKey(i, lockKeyOf(kPanelStyles[i - 1]));
         startClock(bar);
     });
     step([&] { bar.setPanelText(1, gstrDefaultStatus); });

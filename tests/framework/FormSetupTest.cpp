@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
+#include <QTest>
 #include <QUrl>
 
 namespace zentrak::test {
@@ -152,12 +153,36 @@ TEST_F(FormSetupTest, TheFrameOfALoadedWindow)
     EXPECT_EQ(bar->panelText(1), gstrDefaultStatus);
     EXPECT_EQ(bar->panelText(2), QStringLiteral("NUM"));
     EXPECT_EQ(bar->panelText(3), QStringLiteral("CAPS"));
+    const LockKey lockKeys[] = {LockKey::None, LockKey::NumLock, LockKey::CapsLock, LockKey::None,
+                                LockKey::None};
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(bar->panelLockKey(i), lockKeys[i - 1]) << "panel " << i;
     EXPECT_EQ(bar->panelText(4), QDate::currentDate().toString(QStringLiteral("M/d/yyyy")));
     EXPECT_TRUE(bar->panelText(5).endsWith(QStringLiteral("M"))) << bar->panelText(5).toStdString();
 
     for (const Variant &b : gvarBookmark)
         EXPECT_TRUE(b.isEmpty());
     EXPECT_TRUE(logText().contains(QStringLiteral("\r\nForm Loaded: frmSetupTest: ")));
+}
+
+TEST_F(FormSetupTest, TheNumAndCapsPanelsFollowTheLockKeys)
+{
+    LockKeyState keyboard{false, true};
+    StatusBar::setLockKeyReader([&keyboard] { return keyboard; });
+    frmSetupTest &w = load(1);
+    StatusBar *bar = w.statusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->panel(2)->isEnabled());
+    EXPECT_TRUE(bar->panel(3)->isEnabled());
+
+    keyboard = {true, false};
+    QTest::keyPress(w.c("txtName").as<QWidget>(), Qt::Key_NumLock);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(bar->panel(2)->isEnabled());
+    EXPECT_FALSE(bar->panel(3)->isEnabled());
+    EXPECT_EQ(bar->panelText(2), QStringLiteral("NUM"));
+    EXPECT_EQ(bar->panelText(3), QStringLiteral("CAPS"));
+    StatusBar::setLockKeyReader({});
 }
 
 TEST_F(FormSetupTest, SizeCodesAndTheFirstPanel)
