@@ -9,7 +9,9 @@
 // benchmarks use), and in the fonts of the program's pages (the same fonts embedded as in the
 // program's file). The texts are taken from a run made before the timing, so the floor does no
 // layout at all. The program keeps the histories it reads while the database is unchanged; each
-// timed run starts without them, so it reads each history once, as the floor does.
+// timed run starts without them, so it reads each history once, as the floor does. The one-week
+// run is also timed as the builder's PDF output, which keeps a copy of the file in the program
+// folder: two files of the same pages, against the floor's pages drawn once and the file copied.
 //
 // Two more tables compare the sheet's queries alone against bare code through the C API: first the
 // data layer alone, with the same statements on both sides (the week's rows, and each project's
@@ -17,7 +19,7 @@
 // as the program makes them (the data layer and the code around it: the report rows, the time
 // arithmetic, each history read once per run) against the bare queries of the sheet's floor.
 //
-//   bench_reports [--years 1,5,10] [--runs N] [--queries-only]
+//   bench_reports [--years 1,5,10] [--runs N] [--queries-only] [--one-week]
 
 #include "BenchData.h"
 #include "Paired.h"
@@ -38,6 +40,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -170,6 +173,8 @@ WeekPages textsOf(const DisplayList &list)
                                                           : QStringLiteral("Liberation Serif"));
         font.setPixelSize(std::max(1, qRound(f.size * 20.0)));
         font.setWeight(QFont::Weight(std::clamp(f.weight, 100, 900)));
+        // As the program's pages: unhinted outlines, so the texts take the same widths.
+        font.setHintingPreference(QFont::PreferNoHinting);
         w.fonts.push_back(font);
     }
     for (const DisplayPage &page : list.pages) {
@@ -202,6 +207,7 @@ void drawBare(const WeekPages &w, const QString &file, bool oneFont)
     QPainter p(&writer);
     QFont single(QStringLiteral("Liberation Sans"));
     single.setPixelSize(200);
+    single.setHintingPreference(QFont::PreferNoHinting);
     if (oneFont)
         p.setFont(single);
     for (std::size_t i = 0; i < w.pages.size(); ++i) {
@@ -408,6 +414,24 @@ void sheetCases(const Dataset &d, const std::vector<Run> &cases, int runs)
                         pageCount ? p.programWallMs / pageCount : 0.0,
                         pageCount ? p.floorWallMs / pageCount : 0.0);
         }
+        if (run.sundays.size() != 1)
+            continue;
+        // The builder's PDF output: the sheet also keeps its copy in the program folder, so the
+        // run makes two files of the same pages; the floor draws them once and copies the file.
+        const QString copyFile = gstrAppPath + gstrExeName + QStringLiteral(".pdf");
+        const Paired p = pairRuns(
+            runs,
+            [&] {
+                gintReportOutput = 4;
+                program();
+                gintReportOutput = 2;
+            },
+            [&] {
+                bareRun(bare, run.sundays, pages, floorFile, false);
+                QFile::remove(copyFile);
+                QFile::copy(floorFile, copyFile);
+            });
+        printRow(name + ", PDF output with the copy", p);
     }
     gcnnMaster.Close();
 }
@@ -468,6 +492,7 @@ int main(int argc, char **argv)
     std::vector<int> years{1, 5, 10};
     int runs = 9;
     bool sheets = true;
+    bool oneWeekOnly = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--years") && i + 1 < args.size())
@@ -476,6 +501,8 @@ int main(int argc, char **argv)
             runs = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--queries-only"))
             sheets = false;
+        else if (args[i] == QLatin1String("--one-week"))
+            oneWeekOnly = true;
     }
 
     gstrExeName = QStringLiteral("Zentrak");
@@ -489,6 +516,8 @@ int main(int argc, char **argv)
     std::vector<Run> cases{{"one week", {QDate(2024, 6, 16)}}, {"a year of weeks", {}}};
     for (QDate sunday(2024, 1, 7); sunday.year() == 2024; sunday = sunday.addDays(7))
         cases[1].sundays.push_back(sunday);
+    if (oneWeekOnly)
+        cases.pop_back();
 
     QTemporaryDir dir;
     std::vector<Dataset> sets;

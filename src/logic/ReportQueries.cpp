@@ -199,7 +199,7 @@ std::shared_ptr<MemoryDataSource> MakeReportRows(const QStringList &columns,
     }
     auto source = std::make_shared<MemoryDataSource>(all);
     for (auto &row : rows)
-        source->addRow(QList<Variant>(row.begin(), row.end()));
+        source->appendRow(std::move(row));
     return source;
 }
 

@@ -159,13 +159,27 @@ void AddSignatureBand(ReportSection &pf, Rules &rules, int clientBoxWidth)
         .setFont(kSerif, 10, kExtraBold);
 }
 
+const Week::Cells &Week::cells(Report &report)
+{
+    if (m_cellsOf != &report) {
+        for (int i = 0; i < 7; ++i) {
+            m_cells.date[std::size_t(i)] = &report.control(dayControl("txtDate", i));
+            m_cells.hours[std::size_t(i)] = &report.control(dayControl("txtHrs", i));
+            m_cells.activity[std::size_t(i)] = &report.control(dayControl("txtAct", i));
+        }
+        m_cellsOf = &report;
+    }
+    return m_cells;
+}
+
 void Week::clear(Report &report, const QDate &monday)
 {
     WeekHours = 0;
-    for (int i = 0; i < 7; ++i)
-        report.control(dayControl("txtHrs", i)).setText(QString());
-    for (int i = 0; i < 7; ++i)
-        report.control(dayControl("txtAct", i)).setText(QString());
+    const Cells &c = cells(report);
+    for (ReportControl *hours : c.hours)
+        hours->setText(QString());
+    for (ReportControl *activity : c.activity)
+        activity->setText(QString());
     for (std::size_t i = 0; i < 7; ++i) {
         DayDate[i] = monday.addDays(qint64(i));
         DayHours[i] = 0;
@@ -198,10 +212,11 @@ double Week::addRow(const ReportDataControl &row)
 
 void Week::fill(Report &report)
 {
+    const Cells &c = cells(report);
     for (int i = 0; i < 7; ++i)
-        report.control(dayControl("txtDate", i)).setValue(Variant(DayDate[std::size_t(i)]));
+        c.date[std::size_t(i)]->setValue(Variant(DayDate[std::size_t(i)]));
     for (int i = 0; i < 7; ++i) {
-        ReportControl &hours = report.control(dayControl("txtHrs", i));
+        ReportControl &hours = *c.hours[std::size_t(i)];
         if (DayHours[std::size_t(i)] != 0)
             hours.setValue(DayHours[std::size_t(i)]);
         else
@@ -209,9 +224,9 @@ void Week::fill(Report &report)
     }
     // The cells share one font.
     if (!m_activityFont)
-        m_activityFont.emplace(reportQFont(report.control(dayControl("txtAct", 0)).font()));
+        m_activityFont.emplace(reportQFont(c.activity[0]->font()));
     for (int i = 0; i < 7; ++i) {
-        ReportControl &activities = report.control(dayControl("txtAct", i));
+        ReportControl &activities = *c.activity[std::size_t(i)];
         const QString text = DayActivity[std::size_t(i)].trimmed();
         activities.setText(text);
         const int rowTop = kGridTop + kRowHeight * i;

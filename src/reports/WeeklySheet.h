@@ -82,6 +82,15 @@ public:
     double weekHours() const { return WeekHours; }
 
 private:
+    // The day cells of the report, looked up once: every page sets them.
+    struct Cells
+    {
+        std::array<ReportControl *, 7> date{}, hours{}, activity{};
+    };
+    const Cells &cells(Report &report);
+
+    const Report *m_cellsOf = nullptr;
+    Cells m_cells;
     std::array<QDate, 7> DayDate{};
     std::array<double, 7> DayHours{};
     std::array<QString, 7> DayActivity{};

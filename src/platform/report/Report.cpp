@@ -398,6 +398,7 @@ void Report::run()
     m_state = RunState::Running;
     m_cancelRequested = false;
     m_display = DisplayList{};
+    m_pdf.clear();
     try {
         Engine(*this).layout();
         m_state = m_cancelRequested ? RunState::Cancelled : RunState::Done;

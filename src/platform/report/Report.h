@@ -14,6 +14,7 @@
 
 namespace zentrak {
 
+class PdfExport;
 class Report;
 class ReportSection;
 
@@ -272,6 +273,7 @@ protected:
 
 private:
     friend class ReportSection;
+    friend class PdfExport;
     class Engine;
 
     QString m_name;
@@ -284,6 +286,10 @@ private:
     RunState m_state = RunState::NotRun;
     bool m_cancelRequested = false;
     DisplayList m_display;
+    // The run's pages as PdfExport last wrote them, with the title they carry: a second file of
+    // the same run (the weekly sheets keep a copy beside the user's file) is written from these.
+    QByteArray m_pdf;
+    QString m_pdfTitle;
 };
 
 } // namespace zentrak

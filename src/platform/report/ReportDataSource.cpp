@@ -24,6 +24,12 @@ void MemoryDataSource::addRow(const QList<Variant> &values)
     m_rows.push_back(std::move(row));
 }
 
+void MemoryDataSource::appendRow(std::vector<Variant> &&values)
+{
+    values.resize(std::size_t(m_columns.size()), Variant::null());
+    m_rows.push_back(std::move(values));
+}
+
 void MemoryDataSource::addRow(const QMap<QString, Variant> &values)
 {
     std::vector<Variant> row(m_columns.size(), Variant::null());

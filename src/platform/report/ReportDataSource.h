@@ -40,6 +40,8 @@ public:
 
     // Values in column order; missing trailing values are Null.
     void addRow(const QList<Variant> &values);
+    // The same, taking the values over.
+    void appendRow(std::vector<Variant> &&values);
     // Values by column name; columns not named are Null. An unknown name raises 3265.
     void addRow(const QMap<QString, Variant> &values);
     int rowCount() const { return int(m_rows.size()); }

@@ -3,6 +3,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportRenderer.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -150,17 +151,31 @@ void PdfExport::exportReport(Report &report)
 {
     if (!hasPages(report))
         return;
-    const DisplayList &list = report.displayList();
-    QPdfWriter writer(m_fileName);
-    writer.setResolution(1440);
-    writer.setPageLayout(displayPageLayout(list));
-    writer.setTitle(report.caption());
-    writer.setCreator(kExportCreator);
-    QPainter painter;
-    if (!painter.begin(&writer))
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly))
         throw VbError(75, QStringLiteral("Path/File access error"), m_fileName);
-    paintDisplayPages(painter, writer, list, 0, int(list.pages.size()) - 1);
-    painter.end();
+    // Drawing the pages and embedding their fonts is most of the work; a run written once is
+    // written again from the same bytes.
+    if (report.m_pdf.isEmpty() || report.m_pdfTitle != report.caption()) {
+        const DisplayList &list = report.displayList();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1440);
+        writer.setPageLayout(displayPageLayout(list));
+        writer.setTitle(report.caption());
+        writer.setCreator(kExportCreator);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw VbError(75, QStringLiteral("Path/File access error"), m_fileName);
+        paintDisplayPages(painter, writer, list, 0, int(list.pages.size()) - 1);
+        painter.end();
+        report.m_pdf = std::move(bytes);
+        report.m_pdfTitle = report.caption();
+    }
+    if (file.write(report.m_pdf) != report.m_pdf.size() || !file.flush())
+        throw VbError(75, QStringLiteral("Path/File access error"), m_fileName);
 }
 
 } // namespace zentrak

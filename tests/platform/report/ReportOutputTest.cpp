@@ -3,10 +3,12 @@
 
 #include "platform/report/ReportPreview.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace zentrak;
@@ -224,6 +226,43 @@ TEST_F(ReportOutput, ExportFromTheReportEndEventWritesEveryPage)
     EXPECT_EQ(r.events.filter("ReportEnd").size(), 1);
     EXPECT_TRUE(squeezedLines(pdfText(r.copy, 3, 3)).contains("Page 3 of 3"));
     EXPECT_EQ(pdfText(r.copy), pdfText(file("user.pdf")));
+}
+
+TEST_F(ReportOutput, ASecondFileOfOneRunIsTheFirstOnesBytes)
+{
+    rptHours r;
+    r.setCaption("Hour Totals");
+    r.dataControl().setSource(hourRows(manyRows(60)));
+    PdfExport pdf;
+    pdf.setFileName(file("first.pdf"));
+    pdf.exportReport(r);
+    auto bytes = [](const QString &name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // A file drawn again would carry a later creation time.
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    while (QDateTime::currentSecsSinceEpoch() == second)
+        QThread::msleep(20);
+
+    pdf.setFileName(file("second.pdf"));
+    pdf.exportReport(r);
+    EXPECT_FALSE(bytes(file("first.pdf")).isEmpty());
+    EXPECT_EQ(bytes(file("first.pdf")), bytes(file("second.pdf")));
+
+    // A new title is a new file.
+    r.setCaption("Hours Again");
+    pdf.setFileName(file("retitled.pdf"));
+    pdf.exportReport(r);
+    EXPECT_TRUE(popplerOutput("pdfinfo", pdf.fileName()).contains("Hours Again"));
+    EXPECT_EQ(pdfText(file("retitled.pdf")), pdfText(file("first.pdf")));
+
+    // A file that cannot be written is still error 75, and the run can be written after it.
+    pdf.setFileName(file("no/such/folder/x.pdf"));
+    EXPECT_THROW(pdf.exportReport(r), VbError);
+    pdf.setFileName(file("third.pdf"));
+    pdf.exportReport(r);
+    EXPECT_EQ(bytes(file("third.pdf")), bytes(file("retitled.pdf")));
 }
 
 TEST_F(ReportOutput, AnUnwritablePdfFileIsError75)
