@@ -26,7 +26,7 @@ const char *const kCities[] = {"Springfield", "Chatham",      "Rochester", "Sher
 
 void copyShippedFiles(const QString &dir)
 {
-    QDir shipped(QStringLiteral(ZENTRAK_PROGRAM_DIR));
+    QDir shipped(QStringLiteral(ZENTRAK_SHIPPED_DIR));
     for (const QFileInfo &fi : shipped.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
         if (fi.fileName() == QLatin1String("Zentrak") || fi.suffix() == QLatin1String("log") ||
             fi.suffix() == QLatin1String("pdf"))
@@ -156,7 +156,7 @@ Dataset makeDataset(const QString &dir, int years, unsigned seed)
     copyShippedFiles(data.programDir);
     data.masterFile = data.programDir + QStringLiteral("ZentrakDB.mdb");
     if (!QFile::exists(data.masterFile))
-        throw std::runtime_error("no shipped master database in " ZENTRAK_PROGRAM_DIR);
+        throw std::runtime_error("no shipped master database in " ZENTRAK_SHIPPED_DIR);
     data.connectString =
         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + data.masterFile;
     Connection db;
