@@ -18,10 +18,7 @@ MemoryDataSource::MemoryDataSource(const QStringList &columns) : m_columns(colum
 
 void MemoryDataSource::addRow(const QList<Variant> &values)
 {
-    std::vector<Variant> row(m_columns.size(), Variant::null());
-    for (int i = 0; i < values.size() && i < m_columns.size(); ++i)
-        row[i] = values[i];
-    m_rows.push_back(std::move(row));
+    appendRow(std::vector<Variant>(values.begin(), values.end()));
 }
 
 void MemoryDataSource::appendRow(std::vector<Variant> &&values)
