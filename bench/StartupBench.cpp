@@ -192,6 +192,9 @@ int runFloor(Child &child, int argc, char **argv, const QString &file, bool keye
     }
     window.setCentralWidget(tabs);
     window.statusBar()->showMessage(QStringLiteral("Ready"));
+    // As large as the program's main window (its window table: 9630 x 7260 twips with the
+    // borders): a window of that size costs its pixels to draw whatever it holds.
+    window.resize(634, 457);
     // A window is shown to its user once it is drawn, and the program draws its main window
     // during its start-up: the floor is idle only after its window's first paint.
     bool ready = false;
