@@ -192,6 +192,9 @@ int runFloor(Child &child, int argc, char **argv, const QString &file, bool keye
     }
     window.setCentralWidget(tabs);
     window.statusBar()->showMessage(QStringLiteral("Ready"));
+    // As large as the program's main window (its window table: 9630 x 7260 twips with the
+    // borders): a window of that size costs its pixels to draw whatever it holds.
+    window.resize(634, 457);
     // A window is shown to its user once it is drawn, and the program draws its main window
     // during its start-up: the floor is idle only after its window's first paint.
     bool ready = false;
@@ -271,12 +274,16 @@ int runParent(int argc, char **argv)
     QCoreApplication app(argc, argv);
     std::vector<int> years{1, 5, 10};
     int runs = 15;
+    // A folder that keeps the datasets, with the program in each, for profiling one child alone.
+    QString keep;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--years") && i + 1 < args.size())
             years = parseYears(args[++i]);
         else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--keep") && i + 1 < args.size())
+            keep = args[++i];
     }
 
     std::printf(
@@ -286,7 +293,8 @@ int runParent(int argc, char **argv)
         "VmHWM at idle (MiB).\n%-22s %7s %8s %8s %6s %11s %6s %8s %8s %7s %7s %6s\n",
         runs, "case", "rows", "prog ms", "floor ms", "ratio", "min-max", "cpu", "prog cpu",
         "flr cpu", "prog", "floor", "ratio");
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    const QDir dir(keep.isEmpty() ? temporary.path() : keep);
     for (int y : years) {
         const QString folder = dir.filePath(QStringLiteral("y%1").arg(y));
         QDir().mkpath(folder);

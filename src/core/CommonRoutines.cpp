@@ -276,6 +276,9 @@ void rtnStatusMessage(QWidget *window, const QString &message)
     text.replace(QStringLiteral("  "), QStringLiteral(" "));
 
     bar->setPanelText(1, message.isEmpty() ? gstrDefaultStatus : text);
+    // The new text asks the bar to lay out its panels again; done before the bar is drawn, the
+    // message is drawn once, now, instead of again at the next pass of the event loop.
+    QCoreApplication::sendPostedEvents(bar, QEvent::LayoutRequest);
     bar->repaint();
     WriteLog(text);
     Sleep(150);

@@ -506,8 +506,8 @@ void EnableDisableFormFields(Form &window, bool enable, int tab, bool tabStop)
         UnexpectedError(QStringLiteral("EnableDisableFormFields"), e);
     }
     try {
-        if (QWidget *w = QApplication::activeWindow())
-            w->update();
+        // Each control schedules its own repaint when its state changes: a repaint of the whole
+        // window here would only draw the same pixels again.
         SetToolbarState(window, false, tab);
     } catch (const std::exception &) {
     }

@@ -348,7 +348,7 @@ void MainMenu::recordDisplayed(int tab, bool shown)
             }
         }
     }
-    update();
+    // The fields and the grid repaint themselves where they changed; no whole-window repaint.
     // One Tab keystroke to the active window.
     if (QWidget *w = QApplication::focusWidget(); w && w->window() == this && isActiveWindow()) {
         QKeyEvent tabKey(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
