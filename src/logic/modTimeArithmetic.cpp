@@ -91,8 +91,9 @@ QList<TimeEntryRow> projectEntries(long projectID, long clientID)
 int MinutesOfDay(const Variant &time)
 {
     // The time of day rounded to the second, as the runtime shows it, then the seconds dropped.
-    const VbDateParts parts = splitVbDate(CDate(time));
-    return parts.hour * 60 + parts.minute;
+    // Every entry of a project's history passes here twice, so the calendar day is never worked
+    // out.
+    return vbSecondsOfDay(CDate(time)) / 60;
 }
 
 double GetElapsedMinutes(const Variant &startTime, const Variant &endTime)

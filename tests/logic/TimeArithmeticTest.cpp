@@ -47,6 +47,71 @@ TEST(TimeArithmetic, ElapsedMinutesDropSecondsAndNeverWrap)
     EXPECT_THROW(GetElapsedMinutes(Variant::null(), at("10:00")), VbError);
 }
 
+// Minutes of the day of a value, or the error it raises: `minutes` through MinutesOfDay, `split`
+// through the whole date taken apart (calendar day included) as every other caller does.
+struct MinutesOrError
+{
+    int minutes = -1;
+    long error = 0;
+    bool operator==(const MinutesOrError &) const = default;
+};
+
+template <typename F> MinutesOrError minutesOrError(F &&f)
+{
+    try {
+        return {f(), 0};
+    } catch (const VbError &e) {
+        return {-1, e.number};
+    }
+}
+
+TEST(TimeArithmetic, MinutesOfDayAgreeWithTheWholeDateTakenApart)
+{
+    const double second = 1.0 / 86400.0;
+    const struct
+    {
+        const char *what;
+        Variant value;
+        MinutesOrError expected;
+    } cases[] = {
+        {"midnight of day 0", Variant(VbDate{0.0}), {0, 0}},
+        {"midnight of a date", Variant(VbDate{45000.0}), {0, 0}},
+        {"23:59:59", Variant(VbDate{45000.0 + 86399 * second}), {1439, 0}},
+        {"23:59:59.4 rounds down", Variant(VbDate{45000.0 + 86399.4 * second}), {1439, 0}},
+        {"23:59:59.5 rounds into the next day",
+         Variant(VbDate{45000.0 + 86399.5 * second}),
+         {0, 0}},
+        {"9:00:59.6 rounds to 9:01", Variant(VbDate{45000.0 + 32459.6 * second}), {541, 0}},
+        {"before 1899-12-30, 6:00", Variant(VbDate{-1.25}), {360, 0}},
+        {"before 1899-12-30, 23:59:59.6", Variant(VbDate{-2.0 - 86399.6 * second}), {0, 0}},
+        {"the first day, 12:00", Variant(VbDate{kVbMinSerial - 0.5}), {720, 0}},
+        {"the last day, 23:59:59.9", Variant(VbDate{kVbMaxSerial + 86399.9 * second}), {0, 0}},
+        {"text, 12-hour", Variant(QStringLiteral("9:05 PM")), {1265, 0}},
+        {"text, seconds", Variant(QStringLiteral("23:59:59")), {1439, 0}},
+        {"text with a date", Variant(QStringLiteral("12/14/2026 7:30:15 AM")), {450, 0}},
+        {"a number", Variant(0.75), {1080, 0}},
+        {"a negative number", Variant(-3.5), {720, 0}},
+        {"a whole number", Variant(short(3)), {0, 0}},
+        {"Empty", Variant(), {0, 0}},
+        {"Null", Variant::null(), {-1, vberr::InvalidUseOfNull}},
+        {"text that is no time", Variant(QStringLiteral("later")), {-1, vberr::TypeMismatch}},
+        {"after 9999", Variant(VbDate{kVbMaxSerial + 1.0}), {-1, vberr::Overflow}},
+        {"before 100", Variant(VbDate{kVbMinSerial - 1.0}), {-1, vberr::Overflow}},
+        {"a number after 9999", Variant(1e12), {-1, vberr::Overflow}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const MinutesOrError fast = minutesOrError([&] { return MinutesOfDay(c.value); });
+        const MinutesOrError split = minutesOrError([&] {
+            const VbDateParts p = splitVbDate(CDate(c.value));
+            return p.hour * 60 + p.minute;
+        });
+        EXPECT_EQ(fast.minutes, c.expected.minutes);
+        EXPECT_EQ(fast.error, c.expected.error);
+        EXPECT_TRUE(fast == split) << "split " << split.minutes << " error " << split.error;
+    }
+}
+
 TEST(TimeArithmetic, WeekOfYearGoesUpEverySaturday)
 {
     const struct

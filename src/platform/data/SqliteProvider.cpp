@@ -507,78 +507,87 @@ private:
         }
     }
 
-    static Variant textCell(sqlite3_stmt *stmt, int i)
+    // A cell is read through its value, found once: each sqlite3_column_* call finds the column
+    // again and checks the statement's state, three times a cell for the dates and times of every
+    // history read. The column's value holds no mutex, and needs none: the connection has none
+    // either (one thread, kSingleThread).
+    static Variant textCell(sqlite3_value *value)
     {
-        return Variant(fromUtf8(sqlite3_column_text(stmt, i), sqlite3_column_bytes(stmt, i)));
+        return Variant(fromUtf8(sqlite3_value_text(value), sqlite3_value_bytes(value)));
+    }
+
+    static bool isoCell(sqlite3_value *value, VbDate &d)
+    {
+        const unsigned char *text = sqlite3_value_text(value);
+        return parseIsoDateTime(reinterpret_cast<const char *>(text), sqlite3_value_bytes(value),
+                                d);
     }
 
     static Variant readCell(sqlite3_stmt *stmt, int i, ColumnKind kind)
     {
-        const int type = sqlite3_column_type(stmt, i);
+        sqlite3_value *value = sqlite3_column_value(stmt, i);
+        const int type = sqlite3_value_type(value);
         if (type == SQLITE_NULL)
             return Variant::null();
         switch (kind) {
         case ColumnKind::Text:
         case ColumnKind::Memo:
-            return textCell(stmt, i);
+            return textCell(value);
         case ColumnKind::Short:
         case ColumnKind::Long: {
             if (type == SQLITE_TEXT)
-                return textCell(stmt, i);
-            const sqlite3_int64 v = type == SQLITE_FLOAT
-                                        ? std::llround(sqlite3_column_double(stmt, i))
-                                        : sqlite3_column_int64(stmt, i);
+                return textCell(value);
+            const sqlite3_int64 v = type == SQLITE_FLOAT ? std::llround(sqlite3_value_double(value))
+                                                         : sqlite3_value_int64(value);
             if (kind == ColumnKind::Short && v >= -32768 && v <= 32767)
                 return Variant(short(v));
             return Variant(static_cast<long long>(v));
         }
         case ColumnKind::Double:
             if (type == SQLITE_TEXT)
-                return textCell(stmt, i);
-            return Variant(sqlite3_column_double(stmt, i));
+                return textCell(value);
+            return Variant(sqlite3_value_double(value));
         case ColumnKind::Currency:
             if (type == SQLITE_TEXT)
-                return textCell(stmt, i);
-            return Variant(VbCurrency::fromDouble(sqlite3_column_double(stmt, i)));
+                return textCell(value);
+            return Variant(VbCurrency::fromDouble(sqlite3_value_double(value)));
         case ColumnKind::YesNo:
             if (type == SQLITE_TEXT) {
-                const Variant t = textCell(stmt, i);
+                const Variant t = textCell(value);
                 try {
                     return Variant(t.toBool());
                 } catch (const VbError &) {
                     return t;
                 }
             }
-            return Variant(sqlite3_column_double(stmt, i) != 0.0);
+            return Variant(sqlite3_value_double(value) != 0.0);
         case ColumnKind::Date:
         case ColumnKind::Time:
         case ColumnKind::DateTime:
             if (type == SQLITE_TEXT) {
                 VbDate d;
-                if (parseIsoDateTime(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
-                                     sqlite3_column_bytes(stmt, i), d))
+                if (isoCell(value, d))
                     return Variant(d);
-                return textCell(stmt, i);
+                return textCell(value);
             }
-            return Variant(VbDate{sqlite3_column_double(stmt, i)});
+            return Variant(VbDate{sqlite3_value_double(value)});
         case ColumnKind::Unknown:
             break;
         }
         switch (type) {
         case SQLITE_INTEGER:
-            return Variant(static_cast<long long>(sqlite3_column_int64(stmt, i)));
+            return Variant(static_cast<long long>(sqlite3_value_int64(value)));
         case SQLITE_FLOAT:
-            return Variant(sqlite3_column_double(stmt, i));
+            return Variant(sqlite3_value_double(value));
         default: {
             // A computed value in our date form reads back as a date.
-            const int bytes = sqlite3_column_bytes(stmt, i);
+            const int bytes = sqlite3_value_bytes(value);
             if (bytes == 5 || bytes == 8 || (bytes >= 10 && bytes <= 26)) {
                 VbDate d;
-                if (parseIsoDateTime(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
-                                     bytes, d))
+                if (isoCell(value, d))
                     return Variant(d);
             }
-            return textCell(stmt, i);
+            return textCell(value);
         }
         }
     }

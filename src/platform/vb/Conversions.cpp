@@ -10,20 +10,38 @@ namespace zentrak {
 
 // ---- serial dates ----
 
-VbDateParts splitVbDate(VbDate d)
+namespace {
+
+// The whole days of a serial and its time of day rounded to the second, a time that rounds up to
+// midnight carried into the next day. Raises 6 outside 1/1/100 .. 12/31/9999.
+qint64 splitSeconds(VbDate d, qint64 &dayNumber)
 {
     if (!std::isfinite(d.serial))
         raiseError(vberr::Overflow);
     const double whole = std::trunc(d.serial);
     if (whole < kVbMinSerial || whole > kVbMaxSerial)
         raiseError(vberr::Overflow);
-    VbDateParts p;
-    p.dayNumber = static_cast<qint64>(whole);
+    dayNumber = static_cast<qint64>(whole);
     qint64 secs = std::llround(std::fabs(d.serial - whole) * 86400.0);
     if (secs >= 86400) {
-        ++p.dayNumber;
+        ++dayNumber;
         secs -= 86400;
     }
+    return secs;
+}
+
+} // namespace
+
+int vbSecondsOfDay(VbDate d)
+{
+    qint64 dayNumber = 0;
+    return int(splitSeconds(d, dayNumber));
+}
+
+VbDateParts splitVbDate(VbDate d)
+{
+    VbDateParts p;
+    const qint64 secs = splitSeconds(d, p.dayNumber);
     const QDate date = QDate::fromJulianDay(kVbEpochJulianDay + p.dayNumber);
     date.getDate(&p.year, &p.month, &p.day);
     p.hour = int(secs / 3600);

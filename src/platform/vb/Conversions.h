@@ -24,6 +24,9 @@ struct VbDateParts
 };
 // Raises 6 outside 1/1/100 .. 12/31/9999.
 VbDateParts splitVbDate(VbDate d);
+// splitVbDate(d).secondsOfDay() without working out the calendar day: for callers that need only
+// the time of day of many values. Raises 6 where splitVbDate does.
+int vbSecondsOfDay(VbDate d);
 // The serial of a day number and a time of day in seconds (0 .. 86399).
 VbDate makeVbDate(qint64 dayNumber, double secondsOfDay = 0.0);
 

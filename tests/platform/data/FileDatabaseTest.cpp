@@ -240,6 +240,94 @@ TEST_F(FileDatabase, DeclaredTypesDriveStorageAndTheTypesReadBack)
     EXPECT_TRUE(latest->value(QStringLiteral("Earliest")).isDate());
 }
 
+// Values another writer stored, not in the form the column's type asks: each reads back as the
+// nearest the column allows, and text that is no date or number stays text.
+TEST_F(FileDatabase, ValuesStoredInAnotherFormReadBackAsTheColumnAllows)
+{
+    Connection cn;
+    createClients(cn);
+    const QString insert = QStringLiteral(
+        "INSERT INTO Clients (ClientName, IsActive, Since, Rate, Visits, Score, Notes, LastCall, "
+        "StartTime, City) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    cn.Execute(insert, {Variant(QStringLiteral("A")), Variant(QStringLiteral("maybe")),
+                        Variant(QStringLiteral("soon")), Variant(QStringLiteral("n/a")),
+                        Variant(2.6), Variant(QStringLiteral("lots")), Variant(123),
+                        Variant(45000.25), Variant::null(), Variant::null()});
+    cn.Execute(insert,
+               {Variant(QStringLiteral("B")), Variant(QStringLiteral("True")), Variant(45000.0),
+                Variant(2.5), Variant(QStringLiteral("many")), Variant::null(), Variant::null(),
+                Variant(QStringLiteral("2024-02-29T23:05:09")), Variant(QStringLiteral("8:15 PM")),
+                Variant(QStringLiteral("X"))});
+    cn.Execute(insert, {Variant(QStringLiteral("C")), Variant(0), Variant(QStringLiteral("")),
+                        Variant::null(), Variant(70000), Variant(7), Variant::null(),
+                        Variant(QStringLiteral("2024-02-30")), Variant(QStringLiteral("25:00")),
+                        Variant::null()});
+
+    struct Expect
+    {
+        const char *client;
+        const char *column;
+        Variant value;
+    };
+    const Expect expects[] = {
+        {"A", "IsActive", Variant(QStringLiteral("maybe"))},
+        {"A", "Since", Variant(QStringLiteral("soon"))},
+        {"A", "Rate", Variant(QStringLiteral("n/a"))},
+        {"A", "Visits", Variant(short(3))},
+        {"A", "Score", Variant(QStringLiteral("lots"))},
+        {"A", "Notes", Variant(QStringLiteral("123"))},
+        {"A", "LastCall", Variant(VbDate{45000.25})},
+        {"A", "StartTime", Variant::null()},
+        {"A", "City", Variant::null()},
+        {"B", "IsActive", Variant(true)},
+        {"B", "Since", Variant(VbDate{45000.0})},
+        {"B", "Rate", Variant(VbCurrency{25000})},
+        {"B", "Visits", Variant(QStringLiteral("many"))},
+        {"B", "Score", Variant::null()},
+        {"B", "LastCall", Variant(QDateTime(QDate(2024, 2, 29), QTime(23, 5, 9)))},
+        {"B", "StartTime", Variant(QStringLiteral("8:15 PM"))},
+        {"C", "IsActive", Variant(false)},
+        {"C", "Since", Variant(QStringLiteral(""))},
+        {"C", "Visits", Variant(70000L)},
+        {"C", "Score", Variant(7.0)},
+        {"C", "LastCall", Variant(QStringLiteral("2024-02-30"))},
+        {"C", "StartTime", Variant(QStringLiteral("25:00"))},
+    };
+    auto rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM Clients ORDER BY ClientName"));
+    for (const auto &x : expects) {
+        rs->MoveFirst();
+        while (rs->value(QStringLiteral("ClientName")).str() != QLatin1String(x.client))
+            rs->MoveNext();
+        const Variant v = rs->value(QString::fromUtf8(x.column));
+        EXPECT_EQ(v.type(), x.value.type()) << x.client << " " << x.column;
+        EXPECT_TRUE(v == x.value) << x.client << " " << x.column << " read "
+                                  << v.str().toStdString();
+    }
+
+    // Computed values carry no declared type: each reads back by what the engine holds.
+    auto computed = cn.OpenRecordset(
+        QStringLiteral("SELECT 1 + 1 AS I, 2.5 * 1 AS F, 'ab' AS T, '2024-01-05' AS D, "
+                       "'09:30' AS H, x'41' AS B, NULL AS N"));
+    const struct
+    {
+        const char *column;
+        Variant value;
+    } computedExpects[] = {
+        {"I", Variant(2L)},
+        {"F", Variant(2.5)},
+        {"T", Variant(QStringLiteral("ab"))},
+        {"D", Variant(QDate(2024, 1, 5))},
+        {"H", Variant(toVbDate(QDate(1899, 12, 30), QTime(9, 30)))},
+        {"B", Variant(QStringLiteral("A"))},
+        {"N", Variant::null()},
+    };
+    for (const auto &x : computedExpects) {
+        const Variant v = computed->value(QString::fromUtf8(x.column));
+        EXPECT_EQ(v.type(), x.value.type()) << x.column;
+        EXPECT_TRUE(v == x.value) << x.column << " read " << v.str().toStdString();
+    }
+}
+
 TEST_F(FileDatabase, AValueThatDoesNotConvertWritesNothing)
 {
     Connection cn;
