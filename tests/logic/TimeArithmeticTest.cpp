@@ -1,9 +1,11 @@
 // The counting of the time arithmetic, apart from the database.
 
 #include "TimelogTestUtil.h"
+#include "core/Globals.h"
 #include "logic/modTimeArithmetic.h"
 #include "platform/vb/Runtime.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace zentrak {
@@ -185,6 +187,12 @@ TEST(TimeArithmetic, WeeksCompareOnlyTheWeekNumber)
 
 TEST(TimeArithmetic, MissingTimesAndCreditsCountAsZero)
 {
+    // The rows counted as zero are logged: the log goes to a folder of this test's own, not to
+    // whatever folder the test runs in.
+    QTemporaryDir programFolder;
+    ASSERT_TRUE(programFolder.isValid());
+    gstrAppPath = programFolder.path() + QLatin1Char('/');
+
     TimeEntryRow noEnd = entry({2024, 1, 8}, "09:00", "10:00");
     noEnd.endTime = Variant::null();
     TimeEntryRow noCredit = entry({2024, 1, 9}, "09:00", "11:00");
