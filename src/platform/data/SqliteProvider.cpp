@@ -146,6 +146,12 @@ public:
     {
         if (m_transLevel == 0)
             raiseDataError(dataerr::NoTransaction);
+        if (sqlite3_get_autocommit(m_db)) {
+            // The engine ended the transaction itself (an I/O error, a full disk): nothing is
+            // left to undo, and the next transaction must begin a whole one.
+            m_transLevel = 0;
+            return;
+        }
         if (m_transLevel == 1) {
             run(QStringLiteral("ROLLBACK"));
         } else {

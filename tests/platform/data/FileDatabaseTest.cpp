@@ -174,6 +174,27 @@ TEST_F(FileDatabase, TransactionsCommitAndRollBack)
     EXPECT_EQ(errorOf([&] { cn.CommitTrans(); }).number, dataerr::NoTransaction);
 }
 
+// An I/O error or a full disk can make the engine end a transaction on its own (here a ROLLBACK
+// statement does it): rolling it back afterwards is no error, and the next transaction is a whole
+// one again, not a savepoint inside one that no longer exists.
+TEST_F(FileDatabase, ATransactionTheEngineEndedItselfRollsBackAndTheNextIsWhole)
+{
+    Connection cn;
+    createClients(cn);
+    cn.BeginTrans();
+    addClient(cn, QStringLiteral("Lost"), QDate(2024, 1, 1));
+    cn.Execute(QStringLiteral("ROLLBACK"));
+    cn.RollbackTrans();
+    EXPECT_EQ(errorOf([&] { cn.RollbackTrans(); }).number, dataerr::NoTransaction);
+    cn.BeginTrans();
+    addClient(cn, QStringLiteral("Kept"), QDate(2024, 1, 2));
+    cn.CommitTrans();
+    EXPECT_EQ(errorOf([&] { cn.CommitTrans(); }).number, dataerr::NoTransaction);
+    auto rs = cn.OpenRecordset(QStringLiteral("SELECT ClientName FROM Clients"));
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->value(QStringLiteral("ClientName")).str(), QStringLiteral("Kept"));
+}
+
 TEST_F(FileDatabase, DeclaredTypesDriveStorageAndTheTypesReadBack)
 {
     Connection cn;
