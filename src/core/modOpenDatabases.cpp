@@ -25,14 +25,30 @@ QString DBUpdatedFromSerial(const QString &serial)
 
 namespace {
 
-// The walk only reads: its transaction ends without a commit, whatever stopped it.
-void endWalk(Connection &connection)
+// One read transaction for the whole walk: each statement on its own would take and drop the
+// file's lock and look for a journal again, some sixty times. The walk only reads, so its
+// transaction ends without a commit, whatever stops it.
+class ReadTransaction
 {
-    try {
-        connection.RollbackTrans();
-    } catch (const VbError &) {
+public:
+    explicit ReadTransaction(Connection &connection) : m_connection(connection)
+    {
+        m_connection.BeginTrans();
     }
-}
+    ~ReadTransaction()
+    {
+        try {
+            m_connection.RollbackTrans();
+        } catch (...) {
+            // Nothing was written, and nothing may leave a destructor.
+        }
+    }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    Connection &m_connection;
+};
 
 // A damaged database file can open and fail only where a damaged page is read, in the middle of
 // a window's load. Every table and every index is walked here page by page, each page's layout
@@ -48,13 +64,9 @@ void checkDatabaseFile(Connection &connection)
                QLatin1Char('"');
     };
     bool damaged = false;
-    // One read transaction for the whole walk: each statement on its own would take and drop the
-    // file's lock and look for a journal again, some sixty times.
-    bool reading = false;
     try {
         connection.Execute(QStringLiteral("PRAGMA cell_size_check = ON"));
-        connection.BeginTrans();
-        reading = true;
+        const ReadTransaction reading(connection);
         QStringList walks;
         auto trees = connection.OpenRecordset(
             QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master "
@@ -86,15 +98,10 @@ void checkDatabaseFile(Connection &connection)
             }
         }
     } catch (const VbError &e) {
-        if (reading)
-            endWalk(connection);
         if (e.number != vberr::UnrecognizedFormat)
             throw;
         damaged = true;
-        reading = false;
     }
-    if (reading)
-        endWalk(connection);
     // The later reads go at their usual pace.
     try {
         connection.Execute(QStringLiteral("PRAGMA cell_size_check = OFF"));
