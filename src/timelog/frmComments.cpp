@@ -1,7 +1,5 @@
 #include "timelog/frmComments.h"
 
-#include "platform/forms/Layout.h"
-
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
