@@ -18,6 +18,7 @@
 
 #include "app/Module1.h"
 #include "app/ProgramWiring.h"
+#include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
 #include "framework/frmAbout.h"
 #include "platform/data/Recordset.h"
@@ -127,6 +128,8 @@ void reportAtIdle(Child &child, const bool &ready, const std::function<long()> &
 
 int runProgram(Child &child, int argc, char **argv)
 {
+    // As the program's own entry does.
+    OpenControlDatabaseAhead(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
     QApplication app(argc, argv);
     child.appMs = nowMs(CLOCK_MONOTONIC) - child.startMs;
     setPauseScale(0.0);

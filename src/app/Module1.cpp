@@ -147,6 +147,13 @@ void rtnFindHelpFile()
 void Main(const QString &programFile)
 {
     InitAppGlobals(programFile);
+    // The control database's key derivation runs while the splash window is made and drawn; an
+    // engine it opened that this start-up did not take is not left for another.
+    OpenControlDatabaseAhead();
+    struct DropUntaken
+    {
+        ~DropUntaken() { Connection::DropAhead(); }
+    } dropUntaken;
 
     const std::function<void()> steps[] = {
         [] { DebugBreak(); },

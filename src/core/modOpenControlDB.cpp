@@ -421,25 +421,38 @@ template <typename F> void openStep(F &&step)
     }
 }
 
-QString controlConnectString(const QString &file)
+QString installationSettingIn(const QString &programFolder, const QString &key)
+{
+    QString file = findExistingFile(programFolder, QStringLiteral("Zentrak.ini"));
+    if (file.isEmpty())
+        return QString();
+    QSettings settings(file, QSettings::IniFormat);
+    return settings.value(QStringLiteral("Installation/") + key).toString();
+}
+
+QString controlConnectString(const QString &file, const QString &programFolder = gstrAppPath)
 {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") +
            QStringLiteral("Persist Security Info=False;") + QStringLiteral("Data Source=") +
            quoteConnectionValue(file) + QStringLiteral(";") +
            QStringLiteral("JET OLEDB:Database Password=") +
-           quoteConnectionValue(InstallationSetting(QStringLiteral("ControlDatabasePassword"))) +
+           quoteConnectionValue(
+               installationSettingIn(programFolder, QStringLiteral("ControlDatabasePassword"))) +
            QStringLiteral(";") + QStringLiteral("Mode=ReadWrite;");
+}
+
+QString controlDatabaseFile(const QString &programFolder = gstrAppPath,
+                            const QString &programName = gstrExeName)
+{
+    const QString file = findExistingFile(programFolder, programName + QStringLiteral(".CFG"));
+    return file.isEmpty() ? programFolder + programName + QStringLiteral(".mdb") : file;
 }
 
 } // namespace
 
 QString InstallationSetting(const QString &key)
 {
-    QString file = findExistingFile(gstrAppPath, QStringLiteral("Zentrak.ini"));
-    if (file.isEmpty())
-        return QString();
-    QSettings settings(file, QSettings::IniFormat);
-    return settings.value(QStringLiteral("Installation/") + key).toString();
+    return installationSettingIn(gstrAppPath, key);
 }
 
 bool ToBoolean(int intValue)
@@ -455,6 +468,25 @@ void LoadINIFileArrays()
             gstrINIFieldNames[p.pos] = QString::fromLatin1(p.name);
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("modOpenControlDB:LoadINIFileArrays"), e);
+    }
+}
+
+void OpenControlDatabaseAhead(const QString &programFile)
+{
+    try {
+        QString folder = gstrAppPath, name = gstrExeName;
+        if (programFile.isEmpty() && folder.isEmpty())
+            return;
+        if (!programFile.isEmpty()) {
+            const QFileInfo program(programFile);
+            folder = program.absolutePath() + QLatin1Char('/');
+            name = program.fileName();
+        }
+        const QString file = controlDatabaseFile(folder, name);
+        if (QFileInfo(file).isFile())
+            Connection::OpenAhead(controlConnectString(file, folder));
+    } catch (const std::exception &) {
+        // Opened in its turn, where any fault is reported.
     }
 }
 
@@ -476,11 +508,7 @@ int OpenControlDatabase()
     openStep([] { WriteLog(QStringLiteral("Opening Control Database")); });
     openStep([] { LoadINIFileArrays(); });
     openStep([] { gstrMsgTitle = gstrAppTitle + QStringLiteral(" - Initialization"); });
-    openStep([] {
-        gstrDatabaseFile = findExistingFile(gstrAppPath, gstrExeName + QStringLiteral(".CFG"));
-        if (gstrDatabaseFile.isEmpty())
-            gstrDatabaseFile = gstrAppPath + gstrExeName + QStringLiteral(".mdb");
-    });
+    openStep([] { gstrDatabaseFile = controlDatabaseFile(); });
     checkProgramFolderAndControlFile();
     g_storedConnectionLost = false;
     openStep([] { gcnnControlDB.Open(controlConnectString(gstrDatabaseFile), 30); });

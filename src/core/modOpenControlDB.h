@@ -86,6 +86,12 @@ StartupHooks &startupHooks();
 
 // Control database and settings row.
 int OpenControlDatabase();
+// Starts opening the control database on a worker thread, so that its key derivation runs while
+// the start-up makes the application and its first windows; OpenControlDatabase takes it over, or
+// meets and reports whatever failed there itself. The control database of `programFile`, or
+// without it of the program's folder and name (InitAppGlobals); nothing when that is already
+// being opened.
+void OpenControlDatabaseAhead(const QString &programFile = {});
 void LoadINIFileArrays();
 int rtnSaveINIData(int intGroup, int intItem);
 bool ToBoolean(int intValue);

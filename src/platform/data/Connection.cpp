@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <future>
+#include <optional>
+
 namespace zentrak {
 
 namespace {
@@ -42,10 +45,63 @@ QString fileKey(const QString &path, const QString &password, bool readOnly)
              readOnly ? QStringLiteral("r") : QStringLiteral("w"));
 }
 
+// A database file being opened on a worker thread before its first use (Connection::OpenAhead).
+struct AheadOpen
+{
+    QString key;
+    std::future<std::shared_ptr<Provider>> provider;
+};
+
+std::optional<AheadOpen> &aheadOpen()
+{
+    static std::optional<AheadOpen> ahead;
+    return ahead;
+}
+
+// The engine opened ahead for `key`, waiting for it if it is not ready yet; nothing when the file
+// was opened ahead under another key or failed to open there (the caller opens it again and meets
+// the error itself). Whatever was opened ahead is given out once or dropped.
+std::shared_ptr<Provider> takeAhead(const QString &key)
+{
+    auto &ahead = aheadOpen();
+    if (!ahead)
+        return nullptr;
+    AheadOpen taken = std::move(*ahead);
+    ahead.reset();
+    std::shared_ptr<Provider> p = taken.provider.get();
+    return taken.key == key ? p : nullptr;
+}
+
 std::shared_ptr<Provider> sharedFile(const QString &path, const QString &password, bool readOnly)
 {
-    return sharedEngine(fileKey(path, password, readOnly),
-                        [&] { return openFileProvider(path, password, readOnly); });
+    const QString key = fileKey(path, password, readOnly);
+    if (auto p = takeAhead(key)) {
+        if (!engines().value(key).lock()) {
+            engines().insert(key, p);
+            return p;
+        }
+    }
+    return sharedEngine(key, [&] { return openFileProvider(path, password, readOnly); });
+}
+
+bool isFileProvider(const QString &provider)
+{
+    return provider.startsWith(QLatin1String("Microsoft.Jet.OLEDB"), Qt::CaseInsensitive) ||
+           provider.startsWith(QLatin1String("Microsoft.ACE.OLEDB"), Qt::CaseInsensitive);
+}
+
+struct FileTarget
+{
+    QString path, password;
+    bool readOnly = false;
+};
+
+FileTarget fileTarget(const QList<ConnectionPair> &pairs)
+{
+    return {connectionValue(pairs, QStringLiteral("Data Source")),
+            connectionValue(pairs, QStringLiteral("Jet OLEDB:Database Password")),
+            connectionValue(pairs, QStringLiteral("Mode"))
+                    .compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0};
 }
 
 } // namespace
@@ -53,14 +109,9 @@ std::shared_ptr<Provider> sharedFile(const QString &path, const QString &passwor
 std::shared_ptr<Provider> openProvider(const QList<ConnectionPair> &pairs, int timeoutSeconds)
 {
     const QString provider = connectionValue(pairs, QStringLiteral("Provider"));
-    if (provider.startsWith(QLatin1String("Microsoft.Jet.OLEDB"), Qt::CaseInsensitive) ||
-        provider.startsWith(QLatin1String("Microsoft.ACE.OLEDB"), Qt::CaseInsensitive)) {
-        const QString path = connectionValue(pairs, QStringLiteral("Data Source"));
-        const QString password =
-            connectionValue(pairs, QStringLiteral("Jet OLEDB:Database Password"));
-        const bool readOnly = connectionValue(pairs, QStringLiteral("Mode"))
-                                  .compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0;
-        return sharedFile(path, password, readOnly);
+    if (isFileProvider(provider)) {
+        const FileTarget file = fileTarget(pairs);
+        return sharedFile(file.path, file.password, file.readOnly);
     }
     const bool odbc = provider.startsWith(QLatin1String("MSDAORA"), Qt::CaseInsensitive) ||
                       provider.startsWith(QLatin1String("MSDASQL"), Qt::CaseInsensitive) ||
@@ -148,6 +199,44 @@ void Connection::Open(const QString &connectionString, int timeoutSeconds)
     m_session = session;
     m_connectionString = connectionString;
     m_dao = false;
+}
+
+void Connection::OpenAhead(const QString &connectionString)
+{
+    const QList<ConnectionPair> pairs = parseConnectionString(connectionString);
+    if (!isFileProvider(connectionValue(pairs, QStringLiteral("Provider"))))
+        return;
+    const FileTarget file = fileTarget(pairs);
+    const QString key = fileKey(file.path, file.password, file.readOnly);
+    if (aheadOpen() && aheadOpen()->key == key)
+        return;
+    DropAhead();
+    if (engines().value(key).lock())
+        return;
+    // The engine is only handed over once the worker has finished with it, and the connections
+    // take no mutex of their own: one thread uses each at a time.
+    aheadOpen() =
+        AheadOpen{key, std::async(std::launch::async, [file]() -> std::shared_ptr<Provider> {
+                      try {
+                          return openFileProvider(file.path, file.password, file.readOnly);
+                      } catch (...) {
+                          return nullptr;
+                      }
+                  })};
+}
+
+void Connection::WaitAhead()
+{
+    if (auto &ahead = aheadOpen())
+        ahead->provider.wait();
+}
+
+void Connection::DropAhead()
+{
+    if (auto &ahead = aheadOpen()) {
+        ahead->provider.wait();
+        ahead.reset();
+    }
 }
 
 void Connection::OpenDatabase(const QString &path, bool /*exclusive*/, bool readOnly,

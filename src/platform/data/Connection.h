@@ -55,6 +55,15 @@ public:
     // unknown name in SQL, 3027 read-only, 3420 closed, "No current record.").
     void OpenDatabase(const QString &path, bool exclusive = false, bool readOnly = false,
                       const QString &connect = {});
+    // Starts opening the database file of `connectionString` on a worker thread, so that its key
+    // derivation runs while this thread does other work; the next Open of the same string takes
+    // that engine. Anything that fails there is left for that Open to meet and report; a server's
+    // string is not opened ahead. A string being opened ahead already is left to go on; one
+    // file is opened ahead at a time. DropAhead discards an engine opened ahead and not yet taken.
+    static void OpenAhead(const QString &connectionString);
+    static void DropAhead();
+    // Until the worker has opened the file or failed (an Open waits by itself).
+    static void WaitAhead();
     // Creates a new, empty database file, encrypted when `password` is not empty; 3204 when the
     // file exists.
     static void CreateDatabase(const QString &path, const QString &password = {});

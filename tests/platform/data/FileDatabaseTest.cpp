@@ -93,6 +93,108 @@ TEST_F(FileDatabase, OpeningFailuresNameTheFile)
     EXPECT_EQ(errorOf([&] { Connection::CreateDatabase(text); }).number, dataerr::DatabaseExists);
 }
 
+// Opening ahead moves the work, never the outcome: each string opens, or fails with the same
+// error, whether it was opened ahead or not.
+TEST_F(FileDatabase, AFileOpenedAheadOpensOrFailsAsItWouldHaveDone)
+{
+    const QString keyed = path(QStringLiteral("Zentrak.CFG"));
+    {
+        Connection::CreateDatabase(keyed, QStringLiteral("QordaFim"));
+        Connection cn;
+        cn.Open(jetString(keyed, QStringLiteral("QordaFim")));
+        cn.Execute(QStringLiteral("CREATE TABLE INI (Version TEXT(10))"));
+        cn.Execute(QStringLiteral("INSERT INTO INI VALUES ('4.1')"));
+    }
+    const QString text = path(QStringLiteral("notes.txt"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("these are not database pages");
+    f.close();
+    const QString missing = path(QStringLiteral("missing.CFG"));
+    const QString cases[] = {
+        jetString(keyed, QStringLiteral("QordaFim")),
+        jetString(keyed, QStringLiteral("qordafim")),
+        jetString(keyed, QString()),
+        jetString(missing, QStringLiteral("QordaFim")),
+        jetString(text, QString()),
+    };
+    const auto outcome = [](const QString &string) {
+        Connection cn;
+        try {
+            cn.Open(string);
+            return QStringLiteral("version ") +
+                   cn.OpenRecordset(QStringLiteral("SELECT * FROM INI"))
+                       ->value(QStringLiteral("Version"))
+                       .str();
+        } catch (const VbError &e) {
+            return QString::number(e.number) + QLatin1Char(' ') + e.description;
+        }
+    };
+    for (const QString &string : cases) {
+        const QString plain = outcome(string);
+        Connection::OpenAhead(string);
+        EXPECT_EQ(outcome(string), plain) << string.toStdString();
+    }
+    EXPECT_EQ(outcome(cases[0]), QStringLiteral("version 4.1"));
+    EXPECT_FALSE(QFile::exists(missing)); // opening ahead never creates a database either
+}
+
+// The engine opened ahead goes to the next Open of its own string and to no other; one that
+// nobody took is dropped, never kept for a later start.
+TEST_F(FileDatabase, AnEngineOpenedAheadGoesToItsOwnStringOnce)
+{
+    const QString first = path(QStringLiteral("first.mdb"));
+    const QString second = path(QStringLiteral("second.mdb"));
+    Connection::CreateDatabase(first);
+    Connection::CreateDatabase(second);
+    const auto tables = [](const QString &file) {
+        Connection cn;
+        cn.Open(jetString(file));
+        return cn.TableNames();
+    };
+    {
+        Connection cn;
+        cn.Open(jetString(second));
+        cn.Execute(QStringLiteral("CREATE TABLE Second (x INTEGER)"));
+    }
+
+    // Taken: the file is gone by the time its connection opens, and the connection still opens
+    // (asked twice, the file is opened ahead once).
+    Connection::OpenAhead(jetString(first));
+    Connection::OpenAhead(jetString(first));
+    Connection::WaitAhead();
+    const QString moved = path(QStringLiteral("moved.mdb"));
+    ASSERT_TRUE(QFile::rename(first, moved));
+    Connection taken;
+    taken.Open(jetString(first));
+    EXPECT_EQ(taken.State(), adStateOpen);
+    taken.Close();
+    ASSERT_TRUE(QFile::rename(moved, first));
+
+    // Another string opens its own file, and the engine opened ahead is not taken later.
+    Connection::OpenAhead(jetString(first));
+    Connection::WaitAhead();
+    EXPECT_EQ(tables(second), QStringList{QStringLiteral("Second")});
+    ASSERT_TRUE(QFile::rename(first, moved));
+    Connection later;
+    EXPECT_EQ(errorOf([&] { later.Open(jetString(first)); }).number, dataerr::CouldNotFindFile);
+    ASSERT_TRUE(QFile::rename(moved, first));
+
+    // Dropped, or replaced by another file opened ahead: the same.
+    for (const QString &instead : {QString(), jetString(second)}) {
+        Connection::OpenAhead(jetString(first));
+        Connection::WaitAhead();
+        if (instead.isEmpty())
+            Connection::DropAhead();
+        else
+            Connection::OpenAhead(instead);
+        ASSERT_TRUE(QFile::rename(first, moved));
+        EXPECT_EQ(errorOf([&] { later.Open(jetString(first)); }).number, dataerr::CouldNotFindFile);
+        ASSERT_TRUE(QFile::rename(moved, first));
+    }
+    Connection::DropAhead();
+}
+
 TEST_F(FileDatabase, AFileWithoutPasswordOpensWhateverPasswordIsGiven)
 {
     const QString file = path(QStringLiteral("ZentrakDB.mdb"));
