@@ -46,23 +46,13 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        // The window opens on the latest comment of the whole table: on the server, a database
+        // of the test's own holds the test's comments only.
+        ownServerDatabase = true;
         ASSERT_NO_FATAL_FAILURE(startProgram(GetParam()));
-        if (engine == Engine::File)
-            exec(QStringLiteral("DELETE FROM Comments"));
+        exec(QStringLiteral("DELETE FROM Comments"));
         sunday = monday.addDays(6);
         showMainWindow();
-    }
-
-    void TearDown() override
-    {
-        if (engine == Engine::Server && clientID != 0) {
-            try {
-                exec(QStringLiteral("DELETE FROM Comments WHERE ProjectID = ? OR ProjectID = ?"),
-                     {Variant(openProjectID), Variant(closedProjectID)});
-            } catch (const std::exception &) {
-            }
-        }
-        MainWindowTest::TearDown();
     }
 
     frmComments &comments() const { return frmComments::instance(); }
@@ -159,10 +149,6 @@ protected:
         cclick(QStringLiteral("save"));
     }
 
-    // The window opens on the latest comment of the whole table: on the shared server that may be
-    // another test's, so tests that start from the comment on display run on the file only.
-    bool sharedServer() const { return engine == Engine::Server; }
-
     QDate sunday;
 };
 
@@ -228,10 +214,6 @@ TEST_P(CommentsWindowTest, CommentsAreAddedForTheWeekAndTheLatestWeekIsShown)
     EXPECT_EQ(stored(), QList<QStringList>{row(sunday, openProjectID, "Design review went well")});
     EXPECT_EQ(gintEditMode[0], EditViewing);
 
-    // The window shows the latest comment of the whole table, which on the shared server may be
-    // another test's.
-    if (engine == Engine::Server)
-        return;
     // An earlier week: the window shows the latest week's comment afterwards, not the one saved.
     addComment(sunday.addDays(-7), openProjectID, QStringLiteral("Kick-off"));
     EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
@@ -254,8 +236,6 @@ TEST_P(CommentsWindowTest, CommentsAreAddedForTheWeekAndTheLatestWeekIsShown)
 
 TEST_P(CommentsWindowTest, SaveRefusesAWeekdayAMissingProjectAndASecondCommentForTheWeek)
 {
-    if (sharedServer())
-        GTEST_SKIP() << "the first comment shown is the latest of the shared table";
     storeComment(sunday, openProjectID, QStringLiteral("First"));
     openComments();
     ASSERT_EQ(shownComment(), QStringLiteral("First"));
@@ -297,8 +277,6 @@ TEST_P(CommentsWindowTest, SaveRefusesAWeekdayAMissingProjectAndASecondCommentFo
 
 TEST_P(CommentsWindowTest, ModifyRewritesTheTextAloneAndDeleteRemovesTheComment)
 {
-    if (sharedServer())
-        GTEST_SKIP() << "the first comment shown is the latest of the shared table";
     storeComment(sunday, openProjectID, QStringLiteral("Old text"));
     storeComment(sunday.addDays(-7), openProjectID, QStringLiteral("Earlier"));
     openComments();
@@ -327,8 +305,6 @@ TEST_P(CommentsWindowTest, ModifyRewritesTheTextAloneAndDeleteRemovesTheComment)
 // still there, and Save adds it rather than changing the comment that was on display.
 TEST_P(CommentsWindowTest, AnAdditionSurvivesAVisitToTheMainWindow)
 {
-    if (sharedServer())
-        GTEST_SKIP() << "the first comment shown is the latest of the shared table";
     storeComment(sunday.addDays(-7), openProjectID, QStringLiteral("Last week"));
     ctl(QStringLiteral("SSTab1")).setTab(1);
     QCoreApplication::processEvents();
