@@ -257,6 +257,9 @@ RecordWindowSpec MainMenu::windowSpec()
             mainMenuLinks().showReports();
     };
     s.search = logSearch();
+    // The comments window beside this one works on the time log's slot: an entry in edit here
+    // keeps its mode and place while the user looks at the comments.
+    s.keepsOwnEditModes = true;
     return s;
 }
 
@@ -401,22 +404,29 @@ void MainMenu::Timer1_Timer()
 
 // --- The other commands ---
 
-void MainMenu::mnuComments_Click()
+bool MainMenu::abandonForWindow()
 {
     if (!rtnAbandonChanges(*this, gintCurrentTab, QString()))
-        return;
-    // The comments window opens beside this one on the time log's slot: an entry the user agreed
-    // to abandon is shown as stored first, so no edit stays open here.
+        return false;
+    // An entry the user agreed to abandon is shown as stored first, so no edit of this window
+    // waits for its return.
     const int mode = gintEditMode.at(std::size_t(gintCurrentTab));
     if (mode == EditAdding || mode == EditModifying)
         DisplayFields(gintCurrentTab);
+    return true;
+}
+
+void MainMenu::mnuComments_Click()
+{
+    if (!abandonForWindow())
+        return;
     if (mainMenuLinks().showComments)
         mainMenuLinks().showComments();
 }
 
 void MainMenu::mnuClients_Click()
 {
-    if (!rtnAbandonChanges(*this, gintCurrentTab, QString()))
+    if (!abandonForWindow())
         return;
     if (mainMenuLinks().showClients)
         mainMenuLinks().showClients();
@@ -424,7 +434,7 @@ void MainMenu::mnuClients_Click()
 
 void MainMenu::mnuCover_Click()
 {
-    if (!rtnAbandonChanges(*this, gintCurrentTab, QString()))
+    if (!abandonForWindow())
         return;
     if (mainMenuLinks().showCover)
         mainMenuLinks().showCover();
