@@ -364,6 +364,17 @@ TEST_F(LogWindowTest, MovesCancelDeleteAndTheQuestionsTheyAsk)
     EXPECT_TRUE(enabled("new"));
     for (const char *key : {"modify", "delete", "save", "cancel", "movefirst", "search"})
         EXPECT_FALSE(enabled(key)) << key;
+    // Nothing of the deleted entries stays on the tab: no day name, no week listed; nor of a new
+    // entry given up on the empty log.
+    EXPECT_EQ(ctl(QStringLiteral("txtDay"), 0).Text(), QString());
+    EXPECT_FALSE(gridVisible(0));
+    click(QStringLiteral("new"));
+    EXPECT_FALSE(ctl(QStringLiteral("txtDay"), 0).Text().isEmpty());
+    boxes.answer(vbYes);
+    click(QStringLiteral("cancel"));
+    EXPECT_EQ(gintEditMode[0], EditNoRecords);
+    EXPECT_EQ(ctl(QStringLiteral("txtDateTime")).Text(), QString());
+    EXPECT_EQ(ctl(QStringLiteral("txtDay"), 0).Text(), QString());
 }
 
 TEST_F(LogWindowTest, TabGuardActivationTimerAndExit)
