@@ -18,6 +18,7 @@
 #include "platform/forms/Widgets.h"
 #include "platform/vb/Runtime.h"
 #include "timelog/WeeklyGrid.h"
+#include "timelog/frmComments.h"
 
 #include <QAction>
 #include <QFile>
@@ -383,7 +384,11 @@ void MainMenu::Form_Load()
 
 bool MainMenu::mnuExit_Click()
 {
-    if (!rtnAbandonChanges(*this, gintCurrentTab, QString()))
+    // The comments window beside this one ends with the program: a comment it holds unsaved is
+    // asked about as this window's own entry would be.
+    const bool comments = frmComments::loaded() && changesPendingFor(frmComments::instance());
+    if (!(comments ? rtnAbandonChanges(frmComments::instance(), 0, QString())
+                   : rtnAbandonChanges(*this, gintCurrentTab, QString())))
         return false;
     MAPISignOff();
     DoEvents();

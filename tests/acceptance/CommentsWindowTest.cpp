@@ -382,6 +382,37 @@ TEST_P(CommentsWindowTest, ATimeEntryInEditSurvivesAVisitToTheComments)
     EXPECT_EQ(stored(), (QList<QStringList>{row(sunday, openProjectID, "Week changed")}));
 }
 
+TEST_P(CommentsWindowTest, ExitAsksFirstWhileACommentIsBeingTyped)
+{
+    openComments();
+    setWeek(sunday);
+    cclick(QStringLiteral("new"));
+    pickProject(openProjectID);
+    typeComment(QStringLiteral("Not saved yet"));
+    activate(window());
+
+    // The program would end with the comment: the main window's Exit and its close box ask first,
+    // and No keeps both windows and the comment.
+    boxes.answer(vbNo);
+    EXPECT_FALSE(window().mnuExit_Click());
+    boxes.answer(vbNo);
+    EXPECT_FALSE(window().close());
+    EXPECT_EQ(boxes.prompts(),
+              QStringList(2, QStringLiteral("The changes that you are currently working on have "
+                                            "not been saved\r\nDo you want to abandon the changes "
+                                            "that you have made?")));
+    EXPECT_TRUE(comments().isVisible());
+    EXPECT_EQ(shownComment(), QStringLiteral("Not saved yet"));
+    activate(comments());
+    EXPECT_EQ(gintEditMode[0], EditAdding);
+
+    // Yes ends the program, the comment unsaved.
+    activate(window());
+    boxes.answer(vbYes);
+    EXPECT_THROW(window().mnuExit_Click(), ProgramEnded);
+    EXPECT_EQ(boxes.shown.size(), 3);
+}
+
 TEST_P(CommentsWindowTest, ReturnShowsTheMainWindowAndTheCloseBoxLeavesNothingOpen)
 {
     openComments();
