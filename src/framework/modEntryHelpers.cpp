@@ -182,6 +182,12 @@ int rtnKeyPressTime(int newPause)
 void rtnTypeOMatic(Control &textField, Control &hiddenList)
 {
     try {
+        // Text the user has just deleted stays deleted: completing it again would undo every
+        // Backspace and Delete, and a name that begins a stored one could never be entered.
+        if (textField.lastKeyDeletes()) {
+            hiddenList.setListIndex(-1);
+            return;
+        }
         textField.setLocked(true);
         const QString typed = textField.Text();
         // An emptied field stays empty: every item would begin with no text at all.
