@@ -90,7 +90,10 @@ void rtnTextKeyPress(int &keyAscii, Control *field)
         if (keyAscii == kEnter) {
             keyAscii = 0;
             sendKeys(widget, {Qt::Key_Tab});
-        } else if (keyAscii == kBackspace && field && field->SelStart() != 0) {
+        } else if (keyAscii == kBackspace && field && field->SelStart() != 0 &&
+                   field->SelLength() == 0) {
+            // Text selected (a completed tail) is left to Backspace itself, which removes just
+            // that, as anywhere.
             keyAscii = 0;
             sendKeys(widget, {Qt::Key_Left, Qt::Key_Delete});
         }

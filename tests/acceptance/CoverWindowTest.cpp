@@ -510,11 +510,11 @@ TEST_F(CoverFileTest, FieldsNormaliseCompleteAndPrompt)
     QTest::keyClicks(c("txtCity").widget(), QStringLiteral("x"));
     EXPECT_EQ(text("txtCity"), QStringLiteral("Spx"));
     EXPECT_TRUE(enabled("save"));
-    // A company whose name begins a stored one: Delete takes the completion away for good.
+    // A company whose name begins a stored one: Backspace takes the completion away for good.
     put("txtCompany", QString(), false);
     QTest::keyClicks(c("txtCompany").widget(), QStringLiteral("Ac"));
     EXPECT_EQ(text("txtCompany"), QStringLiteral("Acme"));
-    QTest::keyClick(c("txtCompany").widget(), Qt::Key_Delete);
+    QTest::keyClick(c("txtCompany").widget(), Qt::Key_Backspace);
     QCoreApplication::processEvents();
     EXPECT_EQ(text("txtCompany"), QStringLiteral("Ac"));
 

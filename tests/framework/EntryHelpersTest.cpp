@@ -295,9 +295,11 @@ TEST_F(EntryHelpersTest, DeletingInACompletingFieldIsNotUndoneByTheCompletion)
     // clang-format off
     const Step steps[] = {
         {Qt::Key_unknown, "bos", "Boston", "ton"},
-        {Qt::Key_Delete, "", "Bos", ""},       // the completed tail goes
-        {Qt::Key_Backspace, "", "Bo", ""},     // and a typed letter with it
+        {Qt::Key_Backspace, "", "Bos", ""},    // the completed tail goes
+        {Qt::Key_Backspace, "", "Bo", ""},     // then a typed letter
         {Qt::Key_unknown, "s", "Boston", "ton"},
+        {Qt::Key_Delete, "", "Bos", ""},
+        {Qt::Key_unknown, "t", "Boston", "on"},
         {Qt::Key_End, "", "Boston", ""},
         {Qt::Key_Backspace, "", "Bosto", ""},
     };
