@@ -399,6 +399,10 @@ void frmCover::recordDisplayed(int tab, bool shown)
     Q_UNUSED(shown);
     // Both tabs show the one row set: the other tab's position follows.
     recountPosition(tab == kJobTab ? kResponseTab : kJobTab);
+    // The focus may stay in Company while other applications are shown (the toolbar takes no
+    // focus): the name now shown is the one the look-up compares with, so leaving the field
+    // unchanged, as Modify does, keeps the address of the application on display.
+    m_companyOnFocus = control(QStringLiteral("txtCompany")).Text();
 }
 
 // --- Commands ---

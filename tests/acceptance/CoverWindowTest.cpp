@@ -486,6 +486,28 @@ TEST_F(CoverFileTest, CompanyLookUpOnlyWhileEditingAndOnlyForAChangedName)
     EXPECT_EQ(text("txtCity"), QStringLiteral("Lynn"));
 }
 
+// The focus left in Company while other applications are shown: Modify moves it on, and the
+// application being modified keeps its own address, not that of the newest one to its company.
+TEST_F(CoverFileTest, ModifyAfterMovingWithTheFocusInCompanyKeepsTheAddressShown)
+{
+    add(QDate(2024, 2, 1), QStringLiteral("O'Brien & Co"), QStringLiteral("Boston"),
+        QStringLiteral("1 Old St"));
+    add(QDate(2024, 3, 1), QStringLiteral("O'Brien & Co"), QStringLiteral("Cambridge"),
+        QStringLiteral("9 New St"));
+    add(QDate(2024, 1, 1), QStringLiteral("Zeta"), QStringLiteral("Salem"),
+        QStringLiteral("5 Elm"));
+    open();
+    press("movelast");
+    focus("txtCompany");
+    press("moveprior");
+    ASSERT_EQ(text("txtAddr1"), QStringLiteral("1 Old St"));
+    press("modify");
+    EXPECT_EQ(Form::activeControl(), &c("txtFullName"));
+    EXPECT_EQ(text("txtAddr1"), QStringLiteral("1 Old St"));
+    EXPECT_EQ(text("txtCity"), QStringLiteral("Boston"));
+    EXPECT_FALSE(enabled("save"));
+}
+
 TEST_F(CoverFileTest, FieldsNormaliseCompleteAndPrompt)
 {
     add(QDate(2024, 3, 1), QStringLiteral("Acme"), QStringLiteral("Springfield"));
