@@ -508,6 +508,32 @@ TEST_F(CoverFileTest, ModifyAfterMovingWithTheFocusInCompanyKeepsTheAddressShown
     EXPECT_FALSE(enabled("save"));
 }
 
+// A salutation of the user's own choosing stays when the focus only passes through Full Name,
+// while viewing or editing; a changed name builds it anew.
+TEST_F(CoverFileTest, PassingThroughFullNameKeepsTheSalutationChosen)
+{
+    add(QDate(2024, 3, 1), QStringLiteral("Acme"));
+    exec(QStringLiteral("UPDATE Cover1 SET Salutation = 'Jane'"));
+    open();
+    ASSERT_EQ(text("txtFullName"), QStringLiteral("Ms. Jane Roe"));
+    focus("txtFullName");
+    leave();
+    EXPECT_EQ(text("txtSalutation"), QStringLiteral("Jane"));
+
+    press("modify");
+    put("txtJobTitle", QStringLiteral("Lead Engineer"));
+    focus("txtFullName");
+    leave();
+    EXPECT_EQ(text("txtSalutation"), QStringLiteral("Jane"));
+    press("save");
+    EXPECT_EQ(stored(QStringLiteral("Acme")).salutation, QStringLiteral("Jane"));
+    EXPECT_EQ(stored(QStringLiteral("Acme")).jobTitle, QStringLiteral("Lead Engineer"));
+
+    press("modify");
+    put("txtFullName", QStringLiteral("Dr. Jane Q. Public"));
+    EXPECT_EQ(text("txtSalutation"), QStringLiteral("Dr. Public"));
+}
+
 TEST_F(CoverFileTest, FieldsNormaliseCompleteAndPrompt)
 {
     add(QDate(2024, 3, 1), QStringLiteral("Acme"), QStringLiteral("Springfield"));
