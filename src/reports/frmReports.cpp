@@ -36,8 +36,6 @@ constexpr long kBlue = 0xFF0000;
 // The current user's level: nothing assigns a level, so every user is at level 0.
 constexpr short kUserLevel = 0;
 const QDate kNoDateStart(1900, 1, 1);
-const QDate kFirstDate(100, 1, 1);
-const QDate kLastDate(9999, 12, 31);
 const char *const kNoDatePropertyName = "zentrakNoDate";
 
 QString sqlText(const QString &value)
@@ -195,8 +193,6 @@ void frmReports::setUpWindow()
         auto *cal = control(QLatin1String(calendar)).as<QCalendarWidget>();
         cal->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
         cal->setFont(calendarFont);
-        // Only the dates the program holds: a year typed as 1 or 20 must not reach the reports.
-        cal->setDateRange(kFirstDate, kLastDate);
     }
     // The section captions sit in the frame's top line, set in from its left edge, so each names
     // the box below it; Qt's own style puts them above the box, flush with the window's edge.
