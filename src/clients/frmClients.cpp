@@ -902,6 +902,13 @@ bool frmClients::windowChecks(int tab)
     if (!readAmount(control(QStringLiteral("txtAgencyRate")).Text(), agency) ||
         !readAmount(control(QStringLiteral("txtClientRate")).Text(), client))
         return true;
+    // Compared as they are stored, to four places: an agency rate that is above the client rate
+    // only in a fifth decimal would be stored equal to it. An amount too large to store is the
+    // save's to refuse.
+    if (std::abs(agency) <= kLargestCurrency && std::abs(client) <= kLargestCurrency) {
+        agency = VbCurrency::fromDouble(agency).toDouble();
+        client = VbCurrency::fromDouble(client).toDouble();
+    }
     if (agency > 0 && agency <= client) {
         gstrMsg = QStringLiteral("The Agency Bill Rate (if used) must be greater than ") +
                   QStringLiteral("the Client Bill Rate used by Tovel Zeridererad");
