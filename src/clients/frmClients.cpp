@@ -619,8 +619,12 @@ void frmClients::LoadFieldsProjects()
             setRecordset(Projects, std::move(rs));
             DataControl(daLoad, recordset(Projects), Projects);
         }
-        if (glngRecordCount[Projects] < 1)
+        if (glngRecordCount[Projects] < 1) {
             control(QStringLiteral("lblProjectUnits")).setCaption(projectUnitsLabel(Variant(0)));
+            // The button adds the order of the project on display; with none listed it has
+            // nothing to add.
+            control(QStringLiteral("cmdAddPO"), 1).setVisible(false);
+        }
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("frmClients:LoadFieldsProjects"), e);
     }
