@@ -226,8 +226,15 @@ void RecordWindow::Form_Activate()
     gstrMsgTitle = m_spec.title;
     // Whatever the window beside this one did to the shared slots meanwhile, this window's own
     // edit goes on.
-    for (std::size_t tab = 0; tab < m_ownModes.size(); ++tab)
-        editModeSlot(int(tab)) = m_ownModes[tab];
+    for (std::size_t tab = 0; tab < m_ownModes.size(); ++tab) {
+        const OwnSlot &own = m_ownModes[tab];
+        editModeSlot(int(tab)) = own.mode;
+        if (tab < gvarBookmark.size()) {
+            gvarBookmark[tab] = own.bookmark;
+            glngRecordCount[tab] = own.count;
+            glngRecordNumber[tab] = own.number;
+        }
+    }
     m_ownModes.clear();
     if (m_spec.activationClearsDefaultStatus)
         gstrDefaultStatus.clear();
@@ -270,8 +277,16 @@ void RecordWindow::Form_Deactivate()
     if (!m_spec.keepsOwnEditModes)
         return;
     m_ownModes.clear();
-    for (int tab = 0; tab < m_spec.tabCount; ++tab)
-        m_ownModes.push_back(editModeSlot(tab));
+    for (int tab = 0; tab < m_spec.tabCount; ++tab) {
+        OwnSlot own;
+        own.mode = editModeSlot(tab);
+        if (std::size_t(tab) < gvarBookmark.size()) {
+            own.bookmark = gvarBookmark[std::size_t(tab)];
+            own.count = glngRecordCount[std::size_t(tab)];
+            own.number = glngRecordNumber[std::size_t(tab)];
+        }
+        m_ownModes.push_back(own);
+    }
 }
 
 void RecordWindow::setUpWindow()

@@ -198,8 +198,9 @@ struct RecordWindowSpec
     // Search and Find Next; see RecordSearchSpec.
     RecordSearchSpec search = {};
     // The window's slots of the shared edit state are also another window's, shown beside it (the
-    // comments window on the time log's slot): the modes the window leaves when it is deactivated
-    // are its own again when it is activated, so an edit survives the other window's reload.
+    // comments window on the time log's slot, and the main window beside it): the modes, bookmarks
+    // and positions the window leaves when it is deactivated are its own again when it is
+    // activated, so an edit survives the other window's reload and its commands.
     bool keepsOwnEditModes = false;
 };
 
@@ -325,8 +326,15 @@ private:
     int *m_currentTab = &m_ownTab;
     bool m_reloading = false;
     std::vector<std::unique_ptr<Recordset>> m_recordsets;
-    // The edit modes the window left on its last deactivation (keepsOwnEditModes).
-    std::vector<int> m_ownModes;
+    // The slots as the window left them on its last deactivation (keepsOwnEditModes).
+    struct OwnSlot
+    {
+        int mode = 0;
+        Variant bookmark;
+        long count = 0;
+        long number = 0;
+    };
+    std::vector<OwnSlot> m_ownModes;
 };
 
 // Menu rows several record windows share word for word.

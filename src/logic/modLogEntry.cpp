@@ -9,13 +9,14 @@ namespace zentrak {
 
 namespace {
 
-// "9" and "9:" are whole hours, and so are "1 PM" and "1: PM" of the 12-hour clock.
+// "9" and "9:" are whole hours, and so are "1 PM" and "1: PM" of the 12-hour clock, with the
+// "M" left out as it often is ("9p", "9:30a").
 QString completeHours(QString text)
 {
-    static const QRegularExpression meridiem(QStringLiteral("\\s*([AaPp][Mm])$"));
+    static const QRegularExpression meridiem(QStringLiteral("\\s*([AaPp])[Mm]?$"));
     QString suffix;
     if (const QRegularExpressionMatch m = meridiem.match(text); m.hasMatch()) {
-        suffix = QLatin1Char(' ') + m.captured(1).toUpper();
+        suffix = QLatin1Char(' ') + m.captured(1).toUpper() + QLatin1Char('M');
         text.chop(m.capturedLength());
     }
     if (text.endsWith(QLatin1Char(':')))

@@ -18,6 +18,7 @@
 #include "platform/forms/Widgets.h"
 #include "platform/vb/Runtime.h"
 #include "timelog/WeeklyGrid.h"
+#include "timelog/frmComments.h"
 
 #include <QAction>
 #include <QFile>
@@ -257,6 +258,9 @@ RecordWindowSpec MainMenu::windowSpec()
             mainMenuLinks().showReports();
     };
     s.search = logSearch();
+    // The comments window beside this one works on the time log's slot: an entry in edit here
+    // keeps its mode and place while the user looks at the comments.
+    s.keepsOwnEditModes = true;
     return s;
 }
 
@@ -380,7 +384,11 @@ void MainMenu::Form_Load()
 
 bool MainMenu::mnuExit_Click()
 {
-    if (!rtnAbandonChanges(*this, gintCurrentTab, QString()))
+    // The comments window beside this one ends with the program: a comment it holds unsaved is
+    // asked about as this window's own entry would be.
+    const bool comments = frmComments::loaded() && changesPendingFor(frmComments::instance());
+    if (!(comments ? rtnAbandonChanges(frmComments::instance(), 0, QString())
+                   : rtnAbandonChanges(*this, gintCurrentTab, QString())))
         return false;
     MAPISignOff();
     DoEvents();
@@ -401,22 +409,29 @@ void MainMenu::Timer1_Timer()
 
 // --- The other commands ---
 
-void MainMenu::mnuComments_Click()
+bool MainMenu::abandonForWindow()
 {
     if (!rtnAbandonChanges(*this, gintCurrentTab, QString()))
-        return;
-    // The comments window opens beside this one on the time log's slot: an entry the user agreed
-    // to abandon is shown as stored first, so no edit stays open here.
+        return false;
+    // An entry the user agreed to abandon is shown as stored first, so no edit of this window
+    // waits for its return.
     const int mode = gintEditMode.at(std::size_t(gintCurrentTab));
     if (mode == EditAdding || mode == EditModifying)
         DisplayFields(gintCurrentTab);
+    return true;
+}
+
+void MainMenu::mnuComments_Click()
+{
+    if (!abandonForWindow())
+        return;
     if (mainMenuLinks().showComments)
         mainMenuLinks().showComments();
 }
 
 void MainMenu::mnuClients_Click()
 {
-    if (!rtnAbandonChanges(*this, gintCurrentTab, QString()))
+    if (!abandonForWindow())
         return;
     if (mainMenuLinks().showClients)
         mainMenuLinks().showClients();
@@ -424,7 +439,7 @@ void MainMenu::mnuClients_Click()
 
 void MainMenu::mnuCover_Click()
 {
-    if (!rtnAbandonChanges(*this, gintCurrentTab, QString()))
+    if (!abandonForWindow())
         return;
     if (mainMenuLinks().showCover)
         mainMenuLinks().showCover();

@@ -135,6 +135,9 @@ private:
     void wireFieldEvents();
     void refreshGrid(int tab);
     void fillProjectList();
+    // The abandon-changes question before another window opens; an entry the user gives up is
+    // shown as stored. False when the user kept it.
+    bool abandonForWindow();
 };
 
 } // namespace zentrak

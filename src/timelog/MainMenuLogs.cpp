@@ -347,6 +347,13 @@ void MainMenu::recordDisplayed(int tab, bool shown)
                 weeklyGrid(tab)->setVisible(false);
             }
         }
+    } else if (!shown && tab >= 0 && tab < logs().size() &&
+               gintEditMode.at(std::size_t(tab)) == EditNoRecords) {
+        // A log left empty (its last entry deleted, or a new entry given up on an empty log)
+        // shows no day name and lists no week: what they showed belongs to no stored entry.
+        ctl(QStringLiteral("txtDay"), tab).setText(QString());
+        weeklyGrid(tab)->setRows({});
+        weeklyGrid(tab)->setVisible(false);
     }
     // The fields and the grid repaint themselves where they changed; no whole-window repaint.
     // One Tab keystroke to the active window.

@@ -327,6 +327,92 @@ TEST_P(CommentsWindowTest, AnAdditionSurvivesAVisitToTheMainWindow)
                                             row(sunday.addDays(-7), openProjectID, "Last week")}));
 }
 
+TEST_P(CommentsWindowTest, ATimeEntryInEditSurvivesAVisitToTheComments)
+{
+    addTime(monday, "08:00", "09:00", "Stored");
+    addTime(monday.addDays(2), "08:00", "09:00", "Latest");
+    storeComment(sunday, openProjectID, QStringLiteral("Week"));
+    openComments();
+    const auto timeLog = [this] {
+        return rows(QStringLiteral("SELECT Date, StartTime, Activity FROM TimeLog ORDER BY Date"));
+    };
+    const QList<QStringList> before = timeLog();
+    const auto newEntry = [this](const char *activity) {
+        click(QStringLiteral("new"));
+        type(QStringLiteral("txtDateTime"), md(monday.addDays(1)));
+        type(QStringLiteral("txtStartTime"), QStringLiteral("10:00"));
+        type(QStringLiteral("txtEndTime"), QStringLiteral("11:00"));
+        type(QStringLiteral("cboClient"), QStringLiteral("Acme"));
+        type(QStringLiteral("txtActivity"), QLatin1String(activity), false);
+    };
+
+    // A new entry typed in the main window, a look at the comments, and back: the entry is still
+    // there, being added, and Cancel goes back to the entry that was on display.
+    activate(window());
+    newEntry("Typed before the visit");
+    activate(comments());
+    activate(window());
+    EXPECT_EQ(ctl(QStringLiteral("txtActivity")).Text(), QStringLiteral("Typed before the visit"));
+    EXPECT_EQ(gintEditMode[0], EditAdding);
+    boxes.answer(vbYes);
+    click(QStringLiteral("cancel"));
+    EXPECT_EQ(ctl(QStringLiteral("txtActivity")).Text(), QStringLiteral("Latest"));
+    EXPECT_EQ(status(), QStringLiteral("Record 2 of 2"));
+
+    // The comment being changed and a new entry of the main window at the same time: each window
+    // saves its own, the entry as a new row beside the stored one.
+    activate(comments());
+    cclick(QStringLiteral("modify"));
+    typeComment(QStringLiteral("Week changed"));
+    activate(window());
+    newEntry("Added beside the comment");
+    activate(comments());
+    activate(window());
+    click(QStringLiteral("save"));
+    EXPECT_TRUE(boxes.prompts().mid(1).isEmpty())
+        << boxes.prompts().join(QLatin1Char('|')).toStdString();
+    const QList<QStringList> after = timeLog();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.first(), before.first());
+    EXPECT_EQ(after.last(), before.last());
+    EXPECT_EQ(after.value(1).value(2), QStringLiteral("Added beside the comment"));
+    activate(comments());
+    EXPECT_EQ(gintEditMode[0], EditModifying);
+    cclick(QStringLiteral("save"));
+    EXPECT_EQ(stored(), (QList<QStringList>{row(sunday, openProjectID, "Week changed")}));
+}
+
+TEST_P(CommentsWindowTest, ExitAsksFirstWhileACommentIsBeingTyped)
+{
+    openComments();
+    setWeek(sunday);
+    cclick(QStringLiteral("new"));
+    pickProject(openProjectID);
+    typeComment(QStringLiteral("Not saved yet"));
+    activate(window());
+
+    // The program would end with the comment: the main window's Exit and its close box ask first,
+    // and No keeps both windows and the comment.
+    boxes.answer(vbNo);
+    EXPECT_FALSE(window().mnuExit_Click());
+    boxes.answer(vbNo);
+    EXPECT_FALSE(window().close());
+    EXPECT_EQ(boxes.prompts(),
+              QStringList(2, QStringLiteral("The changes that you are currently working on have "
+                                            "not been saved\r\nDo you want to abandon the changes "
+                                            "that you have made?")));
+    EXPECT_TRUE(comments().isVisible());
+    EXPECT_EQ(shownComment(), QStringLiteral("Not saved yet"));
+    activate(comments());
+    EXPECT_EQ(gintEditMode[0], EditAdding);
+
+    // Yes ends the program, the comment unsaved.
+    activate(window());
+    boxes.answer(vbYes);
+    EXPECT_THROW(window().mnuExit_Click(), ProgramEnded);
+    EXPECT_EQ(boxes.shown.size(), 3);
+}
+
 TEST_P(CommentsWindowTest, ReturnShowsTheMainWindowAndTheCloseBoxLeavesNothingOpen)
 {
     openComments();

@@ -99,6 +99,46 @@ TEST_F(LogWindowTest, MileageEntriesCompleteTheOdometerAndCarryTheReadingOn)
     EXPECT_EQ(destination->text(), QStringLiteral("Bz"));
 }
 
+TEST_F(LogWindowTest, AnEntryGivenUpForAnotherWindowIsShownAsStored)
+{
+    addTime(monday, "08:00", "09:00", "First");
+    MainMenu &w = showMainWindow();
+    MainMenuLinks &links = mainMenuLinks();
+    const MainMenuLinks wired = links;
+    QStringList opened;
+    links.showClients = [&opened] { opened << QStringLiteral("Clients"); };
+    links.showCover = [&opened] { opened << QStringLiteral("Jobs"); };
+    links.showComments = [&opened] { opened << QStringLiteral("Comments"); };
+    const struct
+    {
+        void (MainMenu::*command)();
+        const char *window;
+    } commands[] = {{&MainMenu::mnuClients_Click, "Clients"},
+                    {&MainMenu::mnuCover_Click, "Jobs"},
+                    {&MainMenu::mnuComments_Click, "Comments"}};
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.window);
+        opened.clear();
+        click(QStringLiteral("modify"));
+        type(QStringLiteral("txtActivity"), QStringLiteral("Changed"), false);
+        // Kept: nothing opens and the entry stays in edit.
+        boxes.answer(vbNo);
+        (w.*c.command)();
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(gintEditMode[0], EditModifying);
+        EXPECT_EQ(ctl(QStringLiteral("txtActivity")).Text(), QStringLiteral("Changed"));
+        // Given up: the stored entry is shown before the other window opens, so no edit of the
+        // main window waits for its return.
+        boxes.answer(vbYes);
+        (w.*c.command)();
+        EXPECT_EQ(opened, QStringList{QLatin1String(c.window)});
+        EXPECT_EQ(gintEditMode[0], EditViewing);
+        EXPECT_FALSE(gblnChangesPending);
+        EXPECT_EQ(ctl(QStringLiteral("txtActivity")).Text(), QStringLiteral("First"));
+    }
+    links = wired;
+}
+
 TEST_F(LogWindowTest, MealCostsAreReadAsShownAndRefusedWhenNoAmount)
 {
     showMainWindow();
@@ -324,6 +364,17 @@ TEST_F(LogWindowTest, MovesCancelDeleteAndTheQuestionsTheyAsk)
     EXPECT_TRUE(enabled("new"));
     for (const char *key : {"modify", "delete", "save", "cancel", "movefirst", "search"})
         EXPECT_FALSE(enabled(key)) << key;
+    // Nothing of the deleted entries stays on the tab: no day name, no week listed; nor of a new
+    // entry given up on the empty log.
+    EXPECT_EQ(ctl(QStringLiteral("txtDay"), 0).Text(), QString());
+    EXPECT_FALSE(gridVisible(0));
+    click(QStringLiteral("new"));
+    EXPECT_FALSE(ctl(QStringLiteral("txtDay"), 0).Text().isEmpty());
+    boxes.answer(vbYes);
+    click(QStringLiteral("cancel"));
+    EXPECT_EQ(gintEditMode[0], EditNoRecords);
+    EXPECT_EQ(ctl(QStringLiteral("txtDateTime")).Text(), QString());
+    EXPECT_EQ(ctl(QStringLiteral("txtDay"), 0).Text(), QString());
 }
 
 TEST_F(LogWindowTest, TabGuardActivationTimerAndExit)
