@@ -29,7 +29,8 @@ protected:
     }
     void TearDown() override
     {
-        setFolderReadOnly(false);
+        for (const QString &folder : QStringList(m_readOnly))
+            setFolderReadOnly(false, folder);
         WindowsTest::TearDown();
     }
 
@@ -71,18 +72,22 @@ protected:
     }
 
     // A folder that cannot be written, for root too (which file modes do not stop).
-    bool setFolderReadOnly(bool on)
+    bool setFolderReadOnly(bool on, QString folder = {})
     {
-        if (!on && !m_readOnly)
+        if (folder.isEmpty())
+            folder = programDir();
+        if (!on && !m_readOnly.contains(folder))
             return true;
-        QFile::setPermissions(programDir(),
-                              on ? QFile::ReadOwner | QFile::ExeOwner
-                                 : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(folder, on ? QFile::ReadOwner | QFile::ExeOwner
+                                         : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (geteuid() == 0)
             QProcess::execute(QStringLiteral("chattr"),
-                              {on ? QStringLiteral("+i") : QStringLiteral("-i"), programDir()});
-        m_readOnly = on;
-        QFile probe(path(QStringLiteral("probe")));
+                              {on ? QStringLiteral("+i") : QStringLiteral("-i"), folder});
+        if (on)
+            m_readOnly.append(folder);
+        else
+            m_readOnly.removeAll(folder);
+        QFile probe(folder + QStringLiteral("/probe"));
         const bool writable = probe.open(QIODevice::WriteOnly);
         if (writable)
             probe.remove();
@@ -104,7 +109,7 @@ protected:
     }
 
 private:
-    bool m_readOnly = false;
+    QStringList m_readOnly;
 };
 
 TEST_F(StartupFaults, AReadOnlyProgramFolderIsNamedAndTheProgramEnds)
@@ -124,6 +129,31 @@ TEST_F(StartupFaults, AReadOnlyProgramFolderIsNamedAndTheProgramEnds)
                   .arg(programDir()));
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Zentrak - Initialization"));
     EXPECT_TRUE(viewer.shown.isEmpty());
+}
+
+TEST_F(StartupFaults, ASettingsFolderThatCannotBeWrittenIsNamedAndTheProgramEnds)
+{
+    // As in a home folder of another user: the key that protects the stored connection cannot be
+    // made there.
+    const QString key = protectionKeyPath();
+    const QString parent = QFileInfo(QFileInfo(key).absolutePath()).absolutePath();
+    ASSERT_FALSE(QFile::exists(key));
+    ASSERT_TRUE(QDir().mkpath(parent));
+    if (!setFolderReadOnly(true, parent))
+        GTEST_SKIP() << "this file system lets the test's user write in any folder";
+
+    EXPECT_EQ(startProgram(), 1);
+
+    expectNoUnexpectedError();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt,
+              QStringLiteral("The folder '%1' must be writable for you: the program keeps the key "
+                             "that protects your stored database connection there.\r\nPlease "
+                             "start the program with your own home folder, or allow changes to "
+                             "that folder, then start the program again.")
+                  .arg(QFileInfo(key).absolutePath()));
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Zentrak - Initialization"));
+    EXPECT_TRUE(logText().contains(QStringLiteral("must be writable for you")));
 }
 
 TEST_F(StartupFaults, AMissingOrDamagedControlFileIsNamedWithWhereAFreshCopyIs)
