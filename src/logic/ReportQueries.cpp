@@ -8,10 +8,10 @@ namespace {
 
 // Every time entry of the range with its client and project, also one whose client or project
 // row is missing.
-const QString kTimeSheetFrom = QStringLiteral(
-    "FROM (TimeLog LEFT JOIN Clients ON Clients.ID = TimeLog.ClientID) "
-    "LEFT JOIN Projects ON Projects.ID = TimeLog.ProjectID "
-    "WHERE TimeLog.[Date] >= ? AND TimeLog.[Date] <= ? ");
+const QString kTimeSheetFrom =
+    QStringLiteral("FROM (TimeLog LEFT JOIN Clients ON Clients.ID = TimeLog.ClientID) "
+                   "LEFT JOIN Projects ON Projects.ID = TimeLog.ProjectID "
+                   "WHERE TimeLog.[Date] >= ? AND TimeLog.[Date] <= ? ");
 
 const QString kTimeSheetColumns = QStringLiteral(
     "Clients.ClientName, Projects.ProjectDescription, TimeLog.[Date], TimeLog.ClientID, "
@@ -116,22 +116,22 @@ ReportQuery BuildReportQuery(int reportNumber, const QDate &start, const QDate &
             where = QStringLiteral("WHERE Projects.ID = ? ");
             q.params = {Variant(-picked)};
         }
-        q.sql = QStringLiteral(
-                    "SELECT Projects.ID AS ProjectID, Projects.ClientID, Clients.ClientName, "
-                    "Projects.ProjectDescription, Agencies.AgencyName, "
-                    "MIN(Projects.StartDate) AS ContractStart, MAX(Projects.EndDate) AS ContractEnd, "
-                    "MAX(Clients.IsActive) AS OpenContract, Projects.ClientBillRate, "
-                    "Projects.RateCode "
-                    "FROM (Projects LEFT JOIN Clients ON Clients.ID = Projects.ClientID) "
-                    "LEFT JOIN Agencies ON Agencies.ID = Projects.Agency ") +
-                where +
-                QStringLiteral(
-                    "GROUP BY Projects.ID, Projects.ClientID, Clients.ClientName, "
-                    "Projects.ProjectDescription, Agencies.AgencyName, Projects.StartDate, "
-                    "Projects.ClientBillRate, Projects.RateCode "
-                    "HAVING Projects.ClientBillRate > 0 "
-                    "ORDER BY Clients.ClientName, Projects.ProjectDescription, "
-                    "Agencies.AgencyName, Projects.StartDate");
+        q.sql =
+            QStringLiteral(
+                "SELECT Projects.ID AS ProjectID, Projects.ClientID, Clients.ClientName, "
+                "Projects.ProjectDescription, Agencies.AgencyName, "
+                "MIN(Projects.StartDate) AS ContractStart, MAX(Projects.EndDate) AS ContractEnd, "
+                "MAX(Clients.IsActive) AS OpenContract, Projects.ClientBillRate, "
+                "Projects.RateCode "
+                "FROM (Projects LEFT JOIN Clients ON Clients.ID = Projects.ClientID) "
+                "LEFT JOIN Agencies ON Agencies.ID = Projects.Agency ") +
+            where +
+            QStringLiteral("GROUP BY Projects.ID, Projects.ClientID, Clients.ClientName, "
+                           "Projects.ProjectDescription, Agencies.AgencyName, Projects.StartDate, "
+                           "Projects.ClientBillRate, Projects.RateCode "
+                           "HAVING Projects.ClientBillRate > 0 "
+                           "ORDER BY Clients.ClientName, Projects.ProjectDescription, "
+                           "Agencies.AgencyName, Projects.StartDate");
         break;
     }
     default:
@@ -165,6 +165,21 @@ void AdjustReportDates(int reportNumber, QDate &start, QDate &end)
     }
 }
 
+int BlankLogDays(const QDate &start)
+{
+    return start.addMonths(1).addDays(-1).day();
+}
+
+bool ReportDaysFit(int reportNumber, const QDate &start, const QDate &end)
+{
+    const QDate first(100, 1, 1);
+    const QDate last(9999, 12, 31);
+    const auto fits = [&](const QDate &d) { return d.isValid() && d >= first && d <= last; };
+    if (reportNumber == 1)
+        return fits(start) && fits(start.addDays(BlankLogDays(start) - 1));
+    return fits(start) && fits(end);
+}
+
 QString ReportWeekKey(const QDate &date)
 {
     return GetWeekEndingDate(date).toString(QStringLiteral("yyyyMMdd"));
@@ -193,9 +208,8 @@ std::shared_ptr<MemoryDataSource> MakeReportRows(const QStringList &columns,
             const QDate d = dateOf(row);
             row.insert(row.begin(), d.isValid() ? Variant(ReportWeekKey(d)) : Variant::null());
         }
-        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
-            return a[0].str() < b[0].str();
-        });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const auto &a, const auto &b) { return a[0].str() < b[0].str(); });
     }
     auto source = std::make_shared<MemoryDataSource>(all);
     for (auto &row : rows)

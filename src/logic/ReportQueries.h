@@ -44,6 +44,15 @@ QDate GetWeekEndingDate(const QDate &date);
 // or after the end. Other numbers keep the range.
 void AdjustReportDates(int reportNumber, QDate &start, QDate &end);
 
+// The number of days of the blank log from its start date: the day of the month of the date one
+// month after the start, less one day (the whole month from the first of a month).
+int BlankLogDays(const QDate &start);
+
+// Whether every day that a report touches for the range, as AdjustReportDates left it, lies within
+// the dates the program can hold (01/01/0100 to 12/31/9999): the range itself, and for the blank
+// log (report 1) its days from the start.
+bool ReportDaysFit(int reportNumber, const QDate &start, const QDate &end);
+
 // The key of a date's Monday-to-Sunday week: the Sunday that ends it, as "yyyyMMdd". A week that
 // holds January 1 is one week.
 QString ReportWeekKey(const QDate &date);

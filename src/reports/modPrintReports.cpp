@@ -11,6 +11,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Pause.h"
+#include "platform/vb/Strings.h"
 #include "reports/modReports.h"
 #include "reports/rptMileage.h"
 #include "reports/rptProjectSummary.h"
@@ -195,8 +196,16 @@ void PrintReports(short reportNumber, const QString &reportTitle)
     // 3. The range, the scratch rows of the blank log, the picker's choice.
     QDate start = vbDateToQDate(gdteReportDates[0]);
     QDate end = vbDateToQDate(gdteReportDates[1]);
+    AdjustReportDates(reportNumber, start, end);
+    if (!ReportDaysFit(reportNumber, start, end)) {
+        // A week or a month that runs past the last date the program holds is refused before any
+        // row is written, rather than ending the program halfway.
+        gstrMsg = QStringLiteral("The report's dates must lie between 01/01/0100 and 12/31/9999.") +
+                  vbCrLf + QStringLiteral("Choose other dates.");
+        gintResponse = MsgBox(gstrMsg, vbOKOnly | vbExclamation, gstrMsgTitle);
+        return;
+    }
     step([&] {
-        AdjustReportDates(reportNumber, start, end);
         gdteReportDates[0] = toVbDate(start);
         gdteReportDates[1] = toVbDate(end);
     });
@@ -281,7 +290,7 @@ void PrintReports(short reportNumber, const QString &reportTitle)
 void BuildReportData(VbDate startDate)
 {
     const QDate first = vbDateToQDate(startDate);
-    const int days = first.addMonths(1).addDays(-1).day();
+    const int days = BlankLogDays(first);
     bool inTransaction = false;
     try {
         // All the rows or none: a failure leaves the previous month's rows as they were.

@@ -275,4 +275,58 @@ TEST_F(Builder, ARefusedRebuildOfTheBlankLogKeepsTheRowsItHadAndEndsOnce)
     EXPECT_EQ(rows.first().date, d(2011, 2, 1));
 }
 
+// The last days the program holds: a week or a blank log that would run past 12/31/9999 is refused
+// with a message before anything is written; one that ends on it runs.
+TEST_F(Builder, ARangeRunningPastTheLastDateIsRefusedAndOneEndingOnItRuns)
+{
+    enterWeek();
+    BuildReportData(toVbDate(d(2011, 2, 1)));
+    const struct
+    {
+        short report;
+        QDate start, end;
+        bool runs;
+    } cases[] = {
+        {3, d(9999, 12, 1), d(9999, 12, 27), false}, // its Sunday would be 01/02/10000
+        {8, d(9999, 12, 1), d(9999, 12, 31), false},
+        {10, d(9999, 12, 1), d(9999, 12, 30), false},
+        {12, d(9999, 12, 1), d(9999, 12, 31), false},
+        {1, d(9999, 12, 17), d(9999, 12, 17), false}, // its days would run to 01/01/10000
+        {1, d(9999, 12, 31), d(9999, 12, 31), false},
+        {3, d(9999, 12, 1), d(9999, 12, 26), true},
+        {12, d(9999, 12, 1), d(9999, 12, 26), true},
+        {1, d(9999, 12, 16), d(9999, 12, 16), true}, // 12/16 to 12/30
+        {1, d(9999, 12, 1), d(9999, 12, 1), true},   // the whole of December
+        {2, d(100, 1, 1), d(9999, 12, 31), true},
+    };
+    for (const auto &c : cases) {
+        boxes.shown.clear();
+        previews.clear();
+        range(c.start, c.end);
+        EXPECT_FALSE(endsProgram([&] { PrintReports(c.report, "Report"); }))
+            << c.report << " " << c.end.toString().toStdString();
+        if (c.runs) {
+            // A preview, or the empty-report message of a range without entries.
+            EXPECT_EQ(previews.size() + boxes.shown.size(), 1) << c.report;
+            if (!boxes.shown.isEmpty()) {
+                EXPECT_EQ(boxes.shown[0].prompt, "Nothing to report") << c.report;
+            }
+            continue;
+        }
+        ASSERT_EQ(boxes.shown.size(), 1) << c.report;
+        EXPECT_EQ(boxes.shown[0].prompt, "The report's dates must lie between 01/01/0100 and "
+                                         "12/31/9999.\r\nChoose other dates.");
+        EXPECT_EQ(boxes.shown[0].icon(), int(vbExclamation));
+        EXPECT_TRUE(previews.isEmpty()) << c.report;
+        // The range stays as chosen, and the blank log's rows are those of its last run.
+        EXPECT_EQ(vbDateToQDate(gdteReportDates[1]), c.end) << c.report;
+        const QList<DayRow> rows = reportData();
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_NE(rows.last().date.year(), 10000) << c.report;
+    }
+    const QList<DayRow> last = reportData();
+    ASSERT_EQ(last.size(), 31); // the whole of December, the last run
+    EXPECT_EQ(last.last().date, d(9999, 12, 31));
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "reports/modReports.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QFile>
 #include <QLabel>
 
@@ -382,6 +383,28 @@ TEST_F(Chooser, AnEmptyWeekSaysNothingToReportOnce)
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].prompt, "Nothing to report");
     EXPECT_TRUE(previews.isEmpty());
+}
+
+// A year typed into a calendar's year box as 1 or 20 stops at the first date the program holds, and
+// the report runs over what that leaves.
+TEST_F(Chooser, TheCalendarsHoldOnlyTheDatesTheProgramHolds)
+{
+    enterWeek();
+    chooser().Show();
+    pick("Hour Totals by Day");
+    for (const char *name : {"calStartDate", "calEndDate"}) {
+        auto *calendar = ctl(name).as<QCalendarWidget>();
+        ASSERT_NE(calendar, nullptr);
+        calendar->setSelectedDate(d(1, 1, 1));
+        EXPECT_EQ(chooser().GetCalendarDate(ctl(name)), d(100, 1, 1)) << name;
+        calendar->setSelectedDate(d(12011, 4, 6));
+        EXPECT_EQ(chooser().GetCalendarDate(ctl(name)), d(9999, 12, 31)) << name;
+    }
+    ctl("calStartDate").as<QCalendarWidget>()->setSelectedDate(d(20, 4, 4));
+    EXPECT_FALSE(endsProgram([&] { chooser().mnuView_Click(); }));
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_EQ(previews.size(), 1);
+    EXPECT_EQ(vbDateToQDate(gdteReportDates[0]), d(100, 1, 1));
 }
 
 } // namespace

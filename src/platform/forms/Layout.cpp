@@ -169,6 +169,9 @@ void buildControls(Form &form, const QList<ControlDef> &table)
             // shortened names do not fit a column of a month view the designed size.
             cal->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
             cal->setGridVisible(false);
+            // Only the dates the program holds (1/1/100 to 12/31/9999): a year typed as 1 or 20
+            // in the calendar's own year box must not reach a date field.
+            cal->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
             widget = cal;
             break;
         }

@@ -5,6 +5,7 @@
 #include "platform/forms/Widgets.h"
 #include "platform/vb/VbError.h"
 
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -133,6 +134,24 @@ TEST_F(AdapterTest, PropertiesAKindLacksRaise438)
     for (const Case &c : cases) {
         long err = probe(form->control(c.control), c.property);
         EXPECT_EQ(err, c.supported ? 0 : 438) << c.control << "." << c.property;
+    }
+}
+
+// A month view holds the dates the program holds, whatever its own year box is given.
+TEST_F(AdapterTest, AMonthViewHoldsOnlyTheProgramsDates)
+{
+    Control &cal = form->control("calDate");
+    const struct
+    {
+        QDate given, held;
+    } cases[] = {
+        {QDate(1, 1, 1), QDate(100, 1, 1)},         {QDate(99, 12, 31), QDate(100, 1, 1)},
+        {QDate(100, 1, 1), QDate(100, 1, 1)},       {QDate(2024, 2, 29), QDate(2024, 2, 29)},
+        {QDate(9999, 12, 31), QDate(9999, 12, 31)}, {QDate(10000, 1, 2), QDate(9999, 12, 31)},
+    };
+    for (const auto &c : cases) {
+        cal.as<QCalendarWidget>()->setSelectedDate(c.given);
+        EXPECT_EQ(cal.Value().toQDate(), c.held) << c.given.toString().toStdString();
     }
 }
 
