@@ -619,8 +619,12 @@ void frmClients::LoadFieldsProjects()
             setRecordset(Projects, std::move(rs));
             DataControl(daLoad, recordset(Projects), Projects);
         }
-        if (glngRecordCount[Projects] < 1)
+        if (glngRecordCount[Projects] < 1) {
             control(QStringLiteral("lblProjectUnits")).setCaption(projectUnitsLabel(Variant(0)));
+            // The button adds the order of the project on display; with none listed it has
+            // nothing to add.
+            control(QStringLiteral("cmdAddPO"), 1).setVisible(false);
+        }
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("frmClients:LoadFieldsProjects"), e);
     }
@@ -902,6 +906,13 @@ bool frmClients::windowChecks(int tab)
     if (!readAmount(control(QStringLiteral("txtAgencyRate")).Text(), agency) ||
         !readAmount(control(QStringLiteral("txtClientRate")).Text(), client))
         return true;
+    // Compared as they are stored, to four places: an agency rate that is above the client rate
+    // only in a fifth decimal would be stored equal to it. An amount too large to store is the
+    // save's to refuse.
+    if (std::abs(agency) <= kLargestCurrency && std::abs(client) <= kLargestCurrency) {
+        agency = VbCurrency::fromDouble(agency).toDouble();
+        client = VbCurrency::fromDouble(client).toDouble();
+    }
     if (agency > 0 && agency <= client) {
         gstrMsg = QStringLiteral("The Agency Bill Rate (if used) must be greater than ") +
                   QStringLiteral("the Client Bill Rate used by Tovel Zeridererad");

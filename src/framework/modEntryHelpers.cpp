@@ -90,7 +90,10 @@ void rtnTextKeyPress(int &keyAscii, Control *field)
         if (keyAscii == kEnter) {
             keyAscii = 0;
             sendKeys(widget, {Qt::Key_Tab});
-        } else if (keyAscii == kBackspace && field && field->SelStart() != 0) {
+        } else if (keyAscii == kBackspace && field && field->SelStart() != 0 &&
+                   field->SelLength() == 0) {
+            // Text selected (a completed tail) is left to Backspace itself, which removes just
+            // that, as anywhere.
             keyAscii = 0;
             sendKeys(widget, {Qt::Key_Left, Qt::Key_Delete});
         }
@@ -182,6 +185,12 @@ int rtnKeyPressTime(int newPause)
 void rtnTypeOMatic(Control &textField, Control &hiddenList)
 {
     try {
+        // Text the user has just deleted stays deleted: completing it again would undo every
+        // Backspace and Delete, and a name that begins a stored one could never be entered.
+        if (textField.lastKeyDeletes()) {
+            hiddenList.setListIndex(-1);
+            return;
+        }
         textField.setLocked(true);
         const QString typed = textField.Text();
         // An emptied field stays empty: every item would begin with no text at all.

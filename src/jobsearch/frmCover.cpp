@@ -345,6 +345,8 @@ void frmCover::wireOwnEvents()
         if (upper != a.control->Text())
             a.control->setText(upper);
     });
+    on(QStringLiteral("txtFullName"), Event::GotFocus,
+       [this](EventArgs &a) { m_fullNameOnFocus = a.control->Text(); });
     on(QStringLiteral("txtFullName"), Event::LostFocus,
        [this](EventArgs &) { txtFullName_LostFocus(); });
     on(QStringLiteral("txtCompany"), Event::GotFocus,
@@ -399,6 +401,11 @@ void frmCover::recordDisplayed(int tab, bool shown)
     Q_UNUSED(shown);
     // Both tabs show the one row set: the other tab's position follows.
     recountPosition(tab == kJobTab ? kResponseTab : kJobTab);
+    // The focus may stay in Company while other applications are shown (the toolbar takes no
+    // focus): the name now shown is the one the look-up compares with, so leaving the field
+    // unchanged, as Modify does, keeps the address of the application on display.
+    m_companyOnFocus = control(QStringLiteral("txtCompany")).Text();
+    m_fullNameOnFocus = control(QStringLiteral("txtFullName")).Text();
 }
 
 // --- Commands ---
@@ -412,9 +419,12 @@ void frmCover::mnuPrintSetup_Click()
 
 void frmCover::txtFullName_LostFocus()
 {
+    const QString fullName = control(QStringLiteral("txtFullName")).Text();
+    if (fullName == m_fullNameOnFocus)
+        return;
+    m_fullNameOnFocus = fullName;
     Control &salutation = control(QStringLiteral("txtSalutation"));
-    const QString built =
-        SalutationFromFullName(control(QStringLiteral("txtFullName")).Text(), salutation.Text());
+    const QString built = SalutationFromFullName(fullName, salutation.Text());
     if (built != salutation.Text())
         salutation.setText(built);
 }

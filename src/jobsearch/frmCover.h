@@ -48,6 +48,9 @@ private:
     bool m_listsFilled = false;
     // The company text when the field got the focus: the look-up runs only for a changed name.
     QString m_companyOnFocus;
+    // The full name when the field got the focus: only a changed name builds the salutation, so
+    // one the user chose survives the focus passing through.
+    QString m_fullNameOnFocus;
 };
 
 } // namespace zentrak

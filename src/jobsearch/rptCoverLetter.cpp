@@ -100,11 +100,15 @@ void rptCoverLetter::buildLayout()
     };
     field(gh, "Field1", {720, 585, 3960, 360}, "Date")
         .setOutputFormat(QStringLiteral("mmmm d, yyyy"));
-    field(gh, "txtFullName", {720, 1890, 5130, 360}, "FullName");
+    // The recipient lines stand 315 apart. Each is as high as that step, not the 360 of the
+    // letter's other fields, so a line that wraps lies above the next one and pushes it down
+    // instead of printing over it; one line of text fits either height.
+    constexpr int kRecipientStep = 315;
+    field(gh, "txtFullName", {720, 1890, 5130, kRecipientStep}, "FullName");
     field(gh, "txtEmailFax", {5850, 1890, 4230, 360}).setAlignment(TextAlign::Right);
-    field(gh, "txtCompany", {720, 2205, 5130, 360}, "Company");
-    field(gh, "txtAddress1", {720, 2520, 5130, 360}, "Address1");
-    field(gh, "txtAddress2", {720, 2835, 5130, 360});
+    field(gh, "txtCompany", {720, 2205, 5130, kRecipientStep}, "Company");
+    field(gh, "txtAddress1", {720, 2520, 5130, kRecipientStep}, "Address1");
+    field(gh, "txtAddress2", {720, 2835, 5130, kRecipientStep});
     field(gh, "txtAddress3", {720, 3150, 5130, 360});
     field(gh, "txtSalutation", {720, 3825, 4950, 360});
     field(gh, "txtOpening", {720, 4455, 9360, 360});

@@ -514,6 +514,32 @@ TEST_P(ClientOrdersTest, AnotherWindowsCriterionLeavesTheRowOnScreen)
               0);
 }
 
+// The button adds the order of the project on display: once the project list shows none (here
+// the filter of open projects hides the one that ended), it is no longer offered.
+TEST_P(ClientOrdersTest, TheAddOrderButtonGoesWithTheLastProjectListed)
+{
+    setClockForTests(QDateTime(QDate(2024, 6, 1), QTime(10, 0)));
+    addProject(clientID * 10, clientID, QStringLiteral("Ended"),
+               {Variant(10.0), Variant(50.0), Variant(short(0)), Variant("NO-ORDER"),
+                Variant(QDate(2024, 1, 2)), Variant(QDate(2024, 2, 2))});
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    EXPECT_EQ(gintEditMode[1], EditNoRecords);
+    Control &button = c(QStringLiteral("cmdAddPO"), 1);
+    Control &activeOnly = c(QStringLiteral("chkDisplayActiveOnly"));
+    activeOnly.setValue(Variant(short(0)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(text("txtPO"), QStringLiteral("NO-ORDER"));
+    EXPECT_TRUE(button.Visible());
+
+    activeOnly.setValue(Variant(short(1)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gintEditMode[1], EditNoRecords);
+    page(3);
+    EXPECT_FALSE(button.Visible());
+}
+
 class ClientOrdersFileTest : public ClientOrdersTest
 {
 };

@@ -313,17 +313,32 @@ TEST_P(ClientWindowTest, TheAgencyRateMustExceedTheClientRate)
     openClients();
     ASSERT_TRUE(showClient(clientID));
     page(1);
+    // Saved with the focus still in the agency rate, its text is not yet rounded to cents: the
+    // rule compares the rates as they are stored, to four places.
     const struct
     {
         const char *agency, *client;
         bool saves;
-    } cases[] = {{"55", "50", true}, {"50", "50", false}, {"45", "50", false},
-                 {"", "50", true},   {"0", "950", true},  {"1,200.00", "950", true}};
+        bool stillInField = false;
+    } cases[] = {{"55", "50", true},
+                 {"50", "50", false},
+                 {"45", "50", false},
+                 {"", "50", true},
+                 {"0", "950", true},
+                 {"50.00001", "50", false, true},
+                 {"50.0001", "50", true, true},
+                 {"1,200.00", "950", true}};
     for (const auto &k : cases) {
         SCOPED_TRACE(std::string(k.agency) + " vs " + k.client);
         tool("modify");
         enter("txtClientRate", QLatin1String(k.client));
-        enter("txtAgencyRate", QLatin1String(k.agency));
+        if (k.stillInField) {
+            c(QStringLiteral("txtAgencyRate")).widget()->setFocus();
+            QCoreApplication::processEvents();
+            retype(c(QStringLiteral("txtAgencyRate")), QLatin1String(k.agency));
+        } else {
+            enter("txtAgencyRate", QLatin1String(k.agency));
+        }
         boxes.shown.clear();
         tool("save");
         if (k.saves) {

@@ -486,6 +486,54 @@ TEST_F(CoverFileTest, CompanyLookUpOnlyWhileEditingAndOnlyForAChangedName)
     EXPECT_EQ(text("txtCity"), QStringLiteral("Lynn"));
 }
 
+// The focus left in Company while other applications are shown: Modify moves it on, and the
+// application being modified keeps its own address, not that of the newest one to its company.
+TEST_F(CoverFileTest, ModifyAfterMovingWithTheFocusInCompanyKeepsTheAddressShown)
+{
+    add(QDate(2024, 2, 1), QStringLiteral("O'Brien & Co"), QStringLiteral("Boston"),
+        QStringLiteral("1 Old St"));
+    add(QDate(2024, 3, 1), QStringLiteral("O'Brien & Co"), QStringLiteral("Cambridge"),
+        QStringLiteral("9 New St"));
+    add(QDate(2024, 1, 1), QStringLiteral("Zeta"), QStringLiteral("Salem"),
+        QStringLiteral("5 Elm"));
+    open();
+    press("movelast");
+    focus("txtCompany");
+    press("moveprior");
+    ASSERT_EQ(text("txtAddr1"), QStringLiteral("1 Old St"));
+    press("modify");
+    EXPECT_EQ(Form::activeControl(), &c("txtFullName"));
+    EXPECT_EQ(text("txtAddr1"), QStringLiteral("1 Old St"));
+    EXPECT_EQ(text("txtCity"), QStringLiteral("Boston"));
+    EXPECT_FALSE(enabled("save"));
+}
+
+// A salutation of the user's own choosing stays when the focus only passes through Full Name,
+// while viewing or editing; a changed name builds it anew.
+TEST_F(CoverFileTest, PassingThroughFullNameKeepsTheSalutationChosen)
+{
+    add(QDate(2024, 3, 1), QStringLiteral("Acme"));
+    exec(QStringLiteral("UPDATE Cover1 SET Salutation = 'Jane'"));
+    open();
+    ASSERT_EQ(text("txtFullName"), QStringLiteral("Ms. Jane Roe"));
+    focus("txtFullName");
+    leave();
+    EXPECT_EQ(text("txtSalutation"), QStringLiteral("Jane"));
+
+    press("modify");
+    put("txtJobTitle", QStringLiteral("Lead Engineer"));
+    focus("txtFullName");
+    leave();
+    EXPECT_EQ(text("txtSalutation"), QStringLiteral("Jane"));
+    press("save");
+    EXPECT_EQ(stored(QStringLiteral("Acme")).salutation, QStringLiteral("Jane"));
+    EXPECT_EQ(stored(QStringLiteral("Acme")).jobTitle, QStringLiteral("Lead Engineer"));
+
+    press("modify");
+    put("txtFullName", QStringLiteral("Dr. Jane Q. Public"));
+    EXPECT_EQ(text("txtSalutation"), QStringLiteral("Dr. Public"));
+}
+
 TEST_F(CoverFileTest, FieldsNormaliseCompleteAndPrompt)
 {
     add(QDate(2024, 3, 1), QStringLiteral("Acme"), QStringLiteral("Springfield"));
@@ -510,6 +558,13 @@ TEST_F(CoverFileTest, FieldsNormaliseCompleteAndPrompt)
     QTest::keyClicks(c("txtCity").widget(), QStringLiteral("x"));
     EXPECT_EQ(text("txtCity"), QStringLiteral("Spx"));
     EXPECT_TRUE(enabled("save"));
+    // A company whose name begins a stored one: Backspace takes the completion away for good.
+    put("txtCompany", QString(), false);
+    QTest::keyClicks(c("txtCompany").widget(), QStringLiteral("Ac"));
+    EXPECT_EQ(text("txtCompany"), QStringLiteral("Acme"));
+    QTest::keyClick(c("txtCompany").widget(), Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text("txtCompany"), QStringLiteral("Ac"));
 
     const struct
     {

@@ -276,6 +276,44 @@ TEST_F(EntryHelpersTest, TypingIntoACompletingFieldKeepsTheStoredLetterCase)
     EXPECT_EQ(city.Text(), QStringLiteral("Bosx"));
 }
 
+// Backspace and Delete remove text from a completing field for good: what is left may begin a
+// stored value without being completed to it again, and typing on completes as before.
+TEST_F(EntryHelpersTest, DeletingInACompletingFieldIsNotUndoneByTheCompletion)
+{
+    frmEntry &w = shownWindow();
+    w.completing = true;
+    fill(w.c("lstCity"), {{"Albany", 0}, {"Boston", 0}});
+    Control &city = w.c("txtCity");
+    city.SetFocus();
+    struct Step
+    {
+        Qt::Key key;
+        const char *typed;
+        const char *text;
+        const char *selected;
+    };
+    // clang-format off
+    const Step steps[] = {
+        {Qt::Key_unknown, "bos", "Boston", "ton"},
+        {Qt::Key_Backspace, "", "Bos", ""},    // the completed tail goes
+        {Qt::Key_Backspace, "", "Bo", ""},     // then a typed letter
+        {Qt::Key_unknown, "s", "Boston", "ton"},
+        {Qt::Key_Delete, "", "Bos", ""},
+        {Qt::Key_unknown, "t", "Boston", "on"},
+        {Qt::Key_End, "", "Boston", ""},
+        {Qt::Key_Backspace, "", "Bosto", ""},
+    };
+    // clang-format on
+    for (const Step &s : steps) {
+        if (s.key != Qt::Key_unknown)
+            QTest::keyClick(city.widget(), s.key);
+        QTest::keyClicks(city.widget(), QLatin1String(s.typed));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(city.Text(), QLatin1String(s.text)) << s.key << s.typed;
+        EXPECT_EQ(city.SelText(), QLatin1String(s.selected)) << s.key << s.typed;
+    }
+}
+
 TEST_F(EntryHelpersTest, IdListsAreSetAndReadById)
 {
     frmEntry &w = frmEntry::instance();

@@ -175,6 +175,37 @@ TEST_F(CoverLetters, ALetterReadsAsTheApplicationAndTheSenderSay)
     EXPECT_FALSE(second.contains("txtEmailFax"));
 }
 
+// Names and address lines as long as their columns allow wrap, and each line of the recipient
+// block then stands below the one before it instead of printing over it.
+TEST_F(CoverLetters, RecipientLinesThatWrapPushTheLinesBelowThem)
+{
+    const QString longLine = QStringLiteral("Königsallee 123, Hinterhaus, Obergeschoss links, "
+                                            "Abteilung für Personal und Talentgewinnung");
+    Application a = letter(longLine.left(60), 3);
+    a.fullName = longLine.left(70);
+    a.address1 = longLine;
+    a.address2 = longLine;
+    a.city = longLine.left(50);
+    addApplication(a);
+
+    const auto r = runLetters(d(2011, 4, 4), d(2011, 4, 4));
+    ASSERT_GE(r->pageCount(), 1);
+    QMap<QString, QRect> box;
+    for (const DisplayItem &it : r->displayList().pages[0].items)
+        if (it.kind == DisplayItem::Kind::Text)
+            box[it.control] = it.box;
+    const QStringList block = {"txtFullName", "txtCompany",    "txtAddress1", "txtAddress2",
+                               "txtAddress3", "txtSalutation", "txtOpening"};
+    for (qsizetype i = 1; i < block.size(); ++i) {
+        SCOPED_TRACE(block[i].toStdString());
+        ASSERT_TRUE(box.contains(block[i - 1]) && box.contains(block[i]));
+        EXPECT_GE(box[block[i]].top(), box[block[i - 1]].top() + box[block[i - 1]].height());
+    }
+    // The long lines did wrap.
+    for (const char *line : {"txtFullName", "txtAddress1", "txtAddress2"})
+        EXPECT_GT(box[line].height(), 360) << line;
+}
+
 TEST_F(CoverLetters, TwoApplicationsToOneCompanyAreTwoLettersEachDeliveredOnce)
 {
     Application first = letter("Acme Corp", 2, 1);

@@ -151,6 +151,11 @@ public:
     int Height() const;
     void Move(int left, int top, int width = -1, int height = -1);
 
+    // Whether the last key the user pressed in this control deletes text (Backspace, Delete,
+    // Cut), so a change it brings is a removal rather than typing.
+    bool lastKeyDeletes() const { return m_lastKeyDeletes; }
+    void setLastKeyDeletes(bool deletes) { m_lastKeyDeletes = deletes; }
+
     // Moves the focus here; 5 when the control cannot take it (hidden or disabled).
     void SetFocus();
     // Whether this control holds its window's focus (the window need not be active).
@@ -171,6 +176,7 @@ private:
     int m_helpContextID = 0;
     int m_tabAction = 0;
     int m_newIndex = -1;
+    bool m_lastKeyDeletes = false;
 };
 
 // Twips per pixel at 96 dots per inch.

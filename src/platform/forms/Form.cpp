@@ -672,6 +672,10 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
         if (m_replacingKey)
             return false;
         auto *ke = static_cast<QKeyEvent *>(event);
+        c->setLastKeyDeletes(ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete ||
+                             ke->matches(QKeySequence::Cut) ||
+                             ke->matches(QKeySequence::DeleteStartOfWord) ||
+                             ke->matches(QKeySequence::DeleteEndOfWord));
         int ascii = 0;
         switch (ke->key()) {
         case Qt::Key_Return:
