@@ -373,6 +373,25 @@ QString freshCopyAdvice(const QString &name)
                QStringLiteral("\r\n") + freshCopyAdvice(QFileInfo(file).fileName()));
 }
 
+// The connection is stored under the user's own key at every start; in a home folder the user
+// cannot write (another user's, say) the key could be neither read nor made, and the first save
+// would end the start-up with the unexpected-error box.
+void checkProtectionKeyFolder()
+{
+    const QFileInfo key(protectionKeyPath());
+    if (key.isFile() && key.isReadable())
+        return;
+    const QString folder = key.absolutePath();
+    if (!key.exists() && QDir().mkpath(folder) && canCreateFileIn(folder + QLatin1Char('/')))
+        return;
+    EndStartup(QStringLiteral("The folder '%1' must be writable for you: the program keeps the key "
+                              "that protects your stored database connection there.")
+                   .arg(folder) +
+               QStringLiteral("\r\n") +
+               QStringLiteral("Please start the program with your own home folder, or allow "
+                              "changes to that folder, then start the program again."));
+}
+
 // Before the control file is opened: a folder or control file that cannot be written would fail
 // at the first save deep inside the start-up, and a missing one would be looked for under
 // another name.
@@ -393,6 +412,7 @@ void checkProgramFolderAndControlFile()
         EndStartup(QStringLiteral("The control file '%1' must be writable.").arg(gstrDatabaseFile) +
                    QStringLiteral("\r\n") +
                    QStringLiteral("Please allow changes to it, then start the program again."));
+    checkProtectionKeyFolder();
 }
 
 // The one handler of OpenControlDatabase: tolerated errors skip the step, a control file that is

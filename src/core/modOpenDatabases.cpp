@@ -118,6 +118,37 @@ void checkDatabaseFile(Connection &connection)
     raiseDataError(vberr::UnrecognizedFormat, file);
 }
 
+// A sound database of another program (or an empty one) opens like the program's own, and its
+// first read at the main window's load would end the program at every start from then on. The
+// tables the main window reads at once are looked for here, so the start-up's question names the
+// database and lets another be chosen.
+void checkProgramTables(Connection &connection)
+{
+    static const char *const tables[] = {"TimeLog", "MileageLog", "LunchLog", "Clients",
+                                         "Projects"};
+    for (const char *table : tables) {
+        try {
+            connection.OpenRecordset(
+                QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(QLatin1String(table)));
+        } catch (const VbError &e) {
+            if (e.number != vberr::TableNotFound)
+                throw;
+            QString location;
+            try {
+                const QList<ConnectionPair> pairs =
+                    parseConnectionString(connection.ConnectionString());
+                location = connectionValue(pairs, QStringLiteral("Data Source"));
+                if (location.isEmpty())
+                    location = connectionValue(pairs, QStringLiteral("Database"));
+            } catch (const VbError &) {
+            }
+            throw VbError(vberr::TableNotFound,
+                          QStringLiteral("'%1' is not a %2 database: it has no table %3.")
+                              .arg(location, gstrAppTitle, QLatin1String(table)));
+        }
+    }
+}
+
 } // namespace
 
 long OpenMasterDatabase()
@@ -131,6 +162,7 @@ long OpenMasterDatabase()
         }
         gcnnMaster.Open(gstrConnectString, 30);
         checkDatabaseFile(gcnnMaster);
+        checkProgramTables(gcnnMaster);
         ReadDatabaseVersion();
         WriteLog(QStringLiteral("Opening Database Recordsets"));
         grsTimeLog = std::make_unique<Recordset>();

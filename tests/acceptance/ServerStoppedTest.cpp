@@ -133,5 +133,45 @@ TEST_F(ServerStoppedTest, TheEntryIsKeptAndTheStatusCheckOffersTheRetryBox)
     Q_UNUSED(w);
 }
 
+TEST_F(ServerStoppedTest, CheckForUpdatesOffersTheRetryBoxInsteadOfEndingWithAnError)
+{
+    const QByteArray sharedPort = qgetenv("ZENTRAK_TEST_MARIADB_PORT");
+    const QByteArray sharedPassword = qgetenv("ZENTRAK_TEST_MARIADB_PASSWORD");
+    ASSERT_FALSE(sharedPort.isEmpty()) << "run the tests through tools/test";
+    ASSERT_TRUE(startServer());
+    ASSERT_NO_FATAL_FAILURE(startProgram(Engine::Server));
+    MainMenu &w = showMainWindow();
+    qputenv("ZENTRAK_TEST_MARIADB_PORT", sharedPort);
+    qputenv("ZENTRAK_TEST_MARIADB_PASSWORD", sharedPassword);
+
+    stopServer();
+    clientID = 0; // nothing to clean up on a server that is gone
+
+    // Help, Check for updates: its status check reads from the server, which is gone. The user
+    // gets the retry box as at the timer's check (OK tries again, Cancel ends as the user's
+    // choice), never the unexpected-error box.
+    const qsizetype shown = boxes.shown.size();
+    boxes.answer(vbOK);
+    boxes.answer(vbCancel);
+    bool ended = false;
+    try {
+        w.mnuUpdateCheck_Click();
+    } catch (const ProgramEnded &) {
+        ended = true;
+    }
+    EXPECT_TRUE(ended);
+    const QList<RecordedBox> said = boxes.shown.mid(shown);
+    ASSERT_GE(said.size(), 2);
+    for (const RecordedBox &b : said)
+        EXPECT_FALSE(b.prompt.contains(QStringLiteral("Unexpected Error")))
+            << b.prompt.toStdString();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(said[i].prompt.endsWith(
+            QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program")))
+            << said[i].prompt.toStdString();
+        EXPECT_EQ(said[i].buttonSet(), vbOKCancel);
+    }
+}
+
 } // namespace
 } // namespace zentrak::test

@@ -8,6 +8,7 @@
 #include "app/ProgramWiring.h"
 #include "app/frmDatabase.h"
 #include "platform/services/DataProtection.h"
+#include "timelog/MainMenu.h"
 
 #include <QProcess>
 #include <QTest>
@@ -28,7 +29,8 @@ protected:
     }
     void TearDown() override
     {
-        setFolderReadOnly(false);
+        for (const QString &folder : QStringList(m_readOnly))
+            setFolderReadOnly(false, folder);
         WindowsTest::TearDown();
     }
 
@@ -70,18 +72,22 @@ protected:
     }
 
     // A folder that cannot be written, for root too (which file modes do not stop).
-    bool setFolderReadOnly(bool on)
+    bool setFolderReadOnly(bool on, QString folder = {})
     {
-        if (!on && !m_readOnly)
+        if (folder.isEmpty())
+            folder = programDir();
+        if (!on && !m_readOnly.contains(folder))
             return true;
-        QFile::setPermissions(programDir(),
-                              on ? QFile::ReadOwner | QFile::ExeOwner
-                                 : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(folder, on ? QFile::ReadOwner | QFile::ExeOwner
+                                         : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (geteuid() == 0)
             QProcess::execute(QStringLiteral("chattr"),
-                              {on ? QStringLiteral("+i") : QStringLiteral("-i"), programDir()});
-        m_readOnly = on;
-        QFile probe(path(QStringLiteral("probe")));
+                              {on ? QStringLiteral("+i") : QStringLiteral("-i"), folder});
+        if (on)
+            m_readOnly.append(folder);
+        else
+            m_readOnly.removeAll(folder);
+        QFile probe(folder + QStringLiteral("/probe"));
         const bool writable = probe.open(QIODevice::WriteOnly);
         if (writable)
             probe.remove();
@@ -103,7 +109,7 @@ protected:
     }
 
 private:
-    bool m_readOnly = false;
+    QStringList m_readOnly;
 };
 
 TEST_F(StartupFaults, AReadOnlyProgramFolderIsNamedAndTheProgramEnds)
@@ -123,6 +129,31 @@ TEST_F(StartupFaults, AReadOnlyProgramFolderIsNamedAndTheProgramEnds)
                   .arg(programDir()));
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Zentrak - Initialization"));
     EXPECT_TRUE(viewer.shown.isEmpty());
+}
+
+TEST_F(StartupFaults, ASettingsFolderThatCannotBeWrittenIsNamedAndTheProgramEnds)
+{
+    // As in a home folder of another user: the key that protects the stored connection cannot be
+    // made there.
+    const QString key = protectionKeyPath();
+    const QString parent = QFileInfo(QFileInfo(key).absolutePath()).absolutePath();
+    ASSERT_FALSE(QFile::exists(key));
+    ASSERT_TRUE(QDir().mkpath(parent));
+    if (!setFolderReadOnly(true, parent))
+        GTEST_SKIP() << "this file system lets the test's user write in any folder";
+
+    EXPECT_EQ(startProgram(), 1);
+
+    expectNoUnexpectedError();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt,
+              QStringLiteral("The folder '%1' must be writable for you: the program keeps the key "
+                             "that protects your stored database connection there.\r\nPlease "
+                             "start the program with your own home folder, or allow changes to "
+                             "that folder, then start the program again.")
+                  .arg(QFileInfo(key).absolutePath()));
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Zentrak - Initialization"));
+    EXPECT_TRUE(logText().contains(QStringLiteral("must be writable for you")));
 }
 
 TEST_F(StartupFaults, AMissingOrDamagedControlFileIsNamedWithWhereAFreshCopyIs)
@@ -227,32 +258,62 @@ TEST_F(StartupFaults, AStoredConnectionThatCannotBeUnsealedIsChosenAgain)
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).prompt.toStdString();
 }
 
-TEST_F(StartupFaults, ADamagedMasterDatabaseIsNamedAndAnotherCanBeChosen)
+TEST_F(StartupFaults, ADamagedOrForeignMasterDatabaseIsNamedAndAnotherCanBeChosen)
 {
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &)> spoil;
+        QString firstPrompt; // %1: the file
+    };
+    const Case cases[] = {
+        // The first page intact, so the file still opens; pages after it overwritten.
+        {"damaged", [](const QString &master) { damage(master, 4096, 16384); },
+         QStringLiteral("Unrecognized database format '%1'.")},
+        // A sound database of another program opens, and would end every start at the main
+        // window's first read.
+        {"another program's",
+         [](const QString &master) {
+             ASSERT_TRUE(QFile::remove(master));
+             Connection::CreateDatabase(master);
+             Connection other;
+             other.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + master +
+                        QStringLiteral(";"));
+             other.Execute(QStringLiteral("CREATE TABLE Recipes (ID INTEGER, Title TEXT(50))"));
+             other.Close();
+         },
+         QStringLiteral("'%1' is not a Zentrak database: it has no table TimeLog.")},
+    };
     const QString master = path(QStringLiteral("ZentrakDB.mdb"));
-    // The first page intact, so the file still opens; pages after it overwritten.
-    damage(master, 4096, 16384);
     const QString other = dataDir() + QStringLiteral("Other.mdb");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZENTRAK_SHIPPED_DIR "/ZentrakDB.mdb"), other));
-    QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner);
-    doubles.dialogs.answer(DialogKind::Open, other);
-    whenReady([] { return frmDatabase::loaded() && frmDatabase::instance().isModalShown(); },
-              [] {
-                  QTest::mouseClick(c("cmdBrowse").widget(), Qt::LeftButton);
-                  QTest::mouseClick(c("cmdBuildConnection").widget(), Qt::LeftButton);
-              });
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        copyShippedFiles(programDir());
+        QFile::remove(other);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZENTRAK_SHIPPED_DIR "/ZentrakDB.mdb"), other));
+        QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner);
+        k.spoil(master);
+        boxes.shown.clear();
+        doubles.dialogs.answer(DialogKind::Open, other);
+        whenReady([] { return frmDatabase::loaded() && frmDatabase::instance().isModalShown(); },
+                  [] {
+                      QTest::mouseClick(c("cmdBrowse").widget(), Qt::LeftButton);
+                      QTest::mouseClick(c("cmdBuildConnection").widget(), Qt::LeftButton);
+                  });
 
-    EXPECT_EQ(startProgram(), -1);
+        EXPECT_EQ(startProgram(), -1);
 
-    expectNoUnexpectedError();
-    ASSERT_GE(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0].prompt,
-              QStringLiteral("Unrecognized database format '%1'.\r\n"
-                             "Respond 'OK' to try again, or 'CANCEL' to exit program")
-                  .arg(master));
-    EXPECT_TRUE(boxes.containsText(QStringLiteral("Please supply the database connection")));
-    ASSERT_EQ(gcnnMaster.State(), adStateOpen);
-    EXPECT_EQ(ParseDBConnect(gstrConnectString, QStringLiteral("Data Source=")), other);
+        expectNoUnexpectedError();
+        ASSERT_GE(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown[0].prompt,
+                  k.firstPrompt.arg(master) +
+                      QStringLiteral("\r\nRespond 'OK' to try again, or 'CANCEL' to exit program"));
+        EXPECT_TRUE(boxes.containsText(QStringLiteral("Please supply the database connection")));
+        ASSERT_EQ(gcnnMaster.State(), adStateOpen);
+        EXPECT_EQ(ParseDBConnect(gstrConnectString, QStringLiteral("Data Source=")), other);
+        EXPECT_TRUE(MainMenu::loaded());
+        endRun();
+    }
 }
 
 } // namespace
