@@ -409,6 +409,17 @@ protected:
         CoverWindowTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(start(Engine::File));
     }
+
+    // Two applications to one company, the newer in Cambridge, and one to Zeta, the last by name.
+    void addTwoCompanies()
+    {
+        add(QDate(2024, 2, 1), QStringLiteral("O'Brien & Co"), QStringLiteral("Boston"),
+            QStringLiteral("1 Old St"));
+        add(QDate(2024, 3, 1), QStringLiteral("O'Brien & Co"), QStringLiteral("Cambridge"),
+            QStringLiteral("9 New St"));
+        add(QDate(2024, 1, 1), QStringLiteral("Zeta"), QStringLiteral("Salem"),
+            QStringLiteral("5 Elm"));
+    }
 };
 
 TEST_F(CoverFileTest, EmptyTableOffersOnlyNewAndCancelGoesBackToIt)
@@ -456,12 +467,7 @@ TEST_F(CoverFileTest, SaveRefusesAMissingCompanyAndADateThatIsNoDateAndKeepsTheE
 
 TEST_F(CoverFileTest, CompanyLookUpOnlyWhileEditingAndOnlyForAChangedName)
 {
-    add(QDate(2024, 2, 1), QStringLiteral("O'Brien & Co"), QStringLiteral("Boston"),
-        QStringLiteral("1 Old St"));
-    add(QDate(2024, 3, 1), QStringLiteral("O'Brien & Co"), QStringLiteral("Cambridge"),
-        QStringLiteral("9 New St"));
-    add(QDate(2024, 1, 1), QStringLiteral("Zeta"), QStringLiteral("Salem"),
-        QStringLiteral("5 Elm"));
+    addTwoCompanies();
     open();
     // Viewing: leaving Company changes nothing.
     press("movelast");
@@ -490,12 +496,7 @@ TEST_F(CoverFileTest, CompanyLookUpOnlyWhileEditingAndOnlyForAChangedName)
 // application being modified keeps its own address, not that of the newest one to its company.
 TEST_F(CoverFileTest, ModifyAfterMovingWithTheFocusInCompanyKeepsTheAddressShown)
 {
-    add(QDate(2024, 2, 1), QStringLiteral("O'Brien & Co"), QStringLiteral("Boston"),
-        QStringLiteral("1 Old St"));
-    add(QDate(2024, 3, 1), QStringLiteral("O'Brien & Co"), QStringLiteral("Cambridge"),
-        QStringLiteral("9 New St"));
-    add(QDate(2024, 1, 1), QStringLiteral("Zeta"), QStringLiteral("Salem"),
-        QStringLiteral("5 Elm"));
+    addTwoCompanies();
     open();
     press("movelast");
     focus("txtCompany");

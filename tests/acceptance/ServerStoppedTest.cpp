@@ -57,6 +57,37 @@ protected:
         return serverPid > 0;
     }
 
+    // The main window on a private server of this test's own; the shared server's settings give
+    // way to the private server's for the start only.
+    void startOnPrivateServer()
+    {
+        const QByteArray sharedPort = qgetenv("ZENTRAK_TEST_MARIADB_PORT");
+        const QByteArray sharedPassword = qgetenv("ZENTRAK_TEST_MARIADB_PASSWORD");
+        ASSERT_FALSE(sharedPort.isEmpty()) << "run the tests through tools/test";
+        ASSERT_TRUE(startServer());
+        ASSERT_NO_FATAL_FAILURE(startProgram(Engine::Server));
+        showMainWindow();
+        qputenv("ZENTRAK_TEST_MARIADB_PORT", sharedPort);
+        qputenv("ZENTRAK_TEST_MARIADB_PASSWORD", sharedPassword);
+    }
+
+    // The boxes said from `shown` on: at least two retry boxes, OK and Cancel, and never the
+    // unexpected-error box.
+    void expectRetryBoxes(qsizetype shown) const
+    {
+        const QList<RecordedBox> said = boxes.shown.mid(shown);
+        ASSERT_GE(said.size(), 2);
+        for (const RecordedBox &b : said)
+            EXPECT_FALSE(b.prompt.contains(QStringLiteral("Unexpected Error")))
+                << b.prompt.toStdString();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(said[i].prompt.endsWith(
+                QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program")))
+                << said[i].prompt.toStdString();
+            EXPECT_EQ(said[i].buttonSet(), vbOKCancel);
+        }
+    }
+
     void stopServer()
     {
         if (serverPid <= 0)
@@ -73,15 +104,7 @@ protected:
 
 TEST_F(ServerStoppedTest, TheEntryIsKeptAndTheStatusCheckOffersTheRetryBox)
 {
-    // The shared server's settings give way to the private server's for this process only.
-    const QByteArray sharedPort = qgetenv("ZENTRAK_TEST_MARIADB_PORT");
-    const QByteArray sharedPassword = qgetenv("ZENTRAK_TEST_MARIADB_PASSWORD");
-    ASSERT_FALSE(sharedPort.isEmpty()) << "run the tests through tools/test";
-    ASSERT_TRUE(startServer());
-    ASSERT_NO_FATAL_FAILURE(startProgram(Engine::Server));
-    MainMenu &w = showMainWindow();
-    qputenv("ZENTRAK_TEST_MARIADB_PORT", sharedPort);
-    qputenv("ZENTRAK_TEST_MARIADB_PASSWORD", sharedPassword);
+    ASSERT_NO_FATAL_FAILURE(startOnPrivateServer());
 
     click(QStringLiteral("new"));
     type(QStringLiteral("txtDateTime"), monday.toString(QStringLiteral("MM/dd/yyyy")));
@@ -122,27 +145,12 @@ TEST_F(ServerStoppedTest, TheEntryIsKeptAndTheStatusCheckOffersTheRetryBox)
         ended = true;
     }
     EXPECT_TRUE(ended);
-    const QList<RecordedBox> said = boxes.shown.mid(shown);
-    ASSERT_GE(said.size(), 2);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(said[i].prompt.endsWith(
-            QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program")))
-            << said[i].prompt.toStdString();
-        EXPECT_EQ(said[i].buttonSet(), vbOKCancel);
-    }
-    Q_UNUSED(w);
+    expectRetryBoxes(shown);
 }
 
 TEST_F(ServerStoppedTest, CheckForUpdatesOffersTheRetryBoxInsteadOfEndingWithAnError)
 {
-    const QByteArray sharedPort = qgetenv("ZENTRAK_TEST_MARIADB_PORT");
-    const QByteArray sharedPassword = qgetenv("ZENTRAK_TEST_MARIADB_PASSWORD");
-    ASSERT_FALSE(sharedPort.isEmpty()) << "run the tests through tools/test";
-    ASSERT_TRUE(startServer());
-    ASSERT_NO_FATAL_FAILURE(startProgram(Engine::Server));
-    MainMenu &w = showMainWindow();
-    qputenv("ZENTRAK_TEST_MARIADB_PORT", sharedPort);
-    qputenv("ZENTRAK_TEST_MARIADB_PASSWORD", sharedPassword);
+    ASSERT_NO_FATAL_FAILURE(startOnPrivateServer());
 
     stopServer();
     clientID = 0; // nothing to clean up on a server that is gone
@@ -155,22 +163,12 @@ TEST_F(ServerStoppedTest, CheckForUpdatesOffersTheRetryBoxInsteadOfEndingWithAnE
     boxes.answer(vbCancel);
     bool ended = false;
     try {
-        w.mnuUpdateCheck_Click();
+        window().mnuUpdateCheck_Click();
     } catch (const ProgramEnded &) {
         ended = true;
     }
     EXPECT_TRUE(ended);
-    const QList<RecordedBox> said = boxes.shown.mid(shown);
-    ASSERT_GE(said.size(), 2);
-    for (const RecordedBox &b : said)
-        EXPECT_FALSE(b.prompt.contains(QStringLiteral("Unexpected Error")))
-            << b.prompt.toStdString();
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(said[i].prompt.endsWith(
-            QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program")))
-            << said[i].prompt.toStdString();
-        EXPECT_EQ(said[i].buttonSet(), vbOKCancel);
-    }
+    expectRetryBoxes(shown);
 }
 
 } // namespace
