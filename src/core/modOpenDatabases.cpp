@@ -50,6 +50,19 @@ private:
     Connection &m_connection;
 };
 
+// Where `connection` reads from, to name it to the user: the file, or the server's database; empty
+// when its string says neither.
+QString databaseNamed(const Connection &connection)
+{
+    try {
+        const QList<ConnectionPair> pairs = parseConnectionString(connection.ConnectionString());
+        const QString file = connectionValue(pairs, QStringLiteral("Data Source"));
+        return file.isEmpty() ? connectionValue(pairs, QStringLiteral("Database")) : file;
+    } catch (const VbError &) {
+        return QString();
+    }
+}
+
 // A damaged database file can open and fail only where a damaged page is read, in the middle of
 // a window's load. Every table and every index is walked here page by page, each page's layout
 // checked (the cells in their bounds), so the damage meets the start-up's question (another
@@ -109,13 +122,7 @@ void checkDatabaseFile(Connection &connection)
     }
     if (!damaged)
         return;
-    QString file;
-    try {
-        file = connectionValue(parseConnectionString(connection.ConnectionString()),
-                               QStringLiteral("Data Source"));
-    } catch (const VbError &) {
-    }
-    raiseDataError(vberr::UnrecognizedFormat, file);
+    raiseDataError(vberr::UnrecognizedFormat, databaseNamed(connection));
 }
 
 // A sound database of another program (or an empty one) opens like the program's own, and its
@@ -133,18 +140,9 @@ void checkProgramTables(Connection &connection)
         } catch (const VbError &e) {
             if (e.number != vberr::TableNotFound)
                 throw;
-            QString location;
-            try {
-                const QList<ConnectionPair> pairs =
-                    parseConnectionString(connection.ConnectionString());
-                location = connectionValue(pairs, QStringLiteral("Data Source"));
-                if (location.isEmpty())
-                    location = connectionValue(pairs, QStringLiteral("Database"));
-            } catch (const VbError &) {
-            }
             throw VbError(vberr::TableNotFound,
                           QStringLiteral("'%1' is not a %2 database: it has no table %3.")
-                              .arg(location, gstrAppTitle, QLatin1String(table)));
+                              .arg(databaseNamed(connection), gstrAppTitle, QLatin1String(table)));
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "logic/ReportQueries.h"
 
+#include "platform/vb/Conversions.h"
+
 #include <algorithm>
 
 namespace zentrak {
@@ -172,9 +174,9 @@ int BlankLogDays(const QDate &start)
 
 bool ReportDaysFit(int reportNumber, const QDate &start, const QDate &end)
 {
-    const QDate first(100, 1, 1);
-    const QDate last(9999, 12, 31);
-    const auto fits = [&](const QDate &d) { return d.isValid() && d >= first && d <= last; };
+    const auto fits = [](const QDate &d) {
+        return d.isValid() && d >= vbFirstDate() && d <= vbLastDate();
+    };
     if (reportNumber == 1)
         return fits(start) && fits(start.addDays(BlankLogDays(start) - 1));
     return fits(start) && fits(end);

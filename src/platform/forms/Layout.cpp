@@ -4,6 +4,7 @@
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
 #include "platform/forms/Widgets.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/VbError.h"
 
 #include <QAction>
@@ -171,7 +172,7 @@ void buildControls(Form &form, const QList<ControlDef> &table)
             cal->setGridVisible(false);
             // Only the dates the program holds (1/1/100 to 12/31/9999): a year typed as 1 or 20
             // in the calendar's own year box must not reach a date field.
-            cal->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
+            cal->setDateRange(vbFirstDate(), vbLastDate());
             widget = cal;
             break;
         }

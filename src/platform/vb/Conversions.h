@@ -11,6 +11,15 @@ namespace zentrak {
 constexpr qint64 kVbEpochJulianDay = 2415019; // 12/30/1899, serial 0
 constexpr double kVbMinSerial = -657434.0;    // 1/1/100
 constexpr double kVbMaxSerial = 2958465.0;    // 12/31/9999
+// The first and last days a date can hold.
+inline QDate vbFirstDate()
+{
+    return QDate(100, 1, 1);
+}
+inline QDate vbLastDate()
+{
+    return QDate(9999, 12, 31);
+}
 
 // A serial date taken apart, the time rounded to the nearest second (carrying into the next day).
 struct VbDateParts
