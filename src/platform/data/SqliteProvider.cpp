@@ -132,7 +132,7 @@ public:
     ~SqliteProvider() override { closeHandle(); }
 
     // Opens the file anew, read-write unless asked to read only (and where it can be written).
-    void reconnect()
+    void reconnect() override
     {
         sqlite3 *db = openFile(m_path, m_password, m_readOnly);
         closeHandle();
