@@ -63,14 +63,20 @@ protected:
         }
     }
 
-    // The server stops; `step` then finds it gone. The user answers the retry box with OK while
-    // it is still down (the box comes again), starts the server, and answers OK: the step goes
-    // on. Exactly those two boxes are said: the main window's timer, ticking while the first one
-    // waits, checks nothing.
-    void stopAndStartAgainAround(const std::function<void()> &step)
+    // The server stops; `step` then finds it gone (after the user gave `question`'s answer, when
+    // it asks one first). The user answers the retry box with OK while the server is still down
+    // (the box comes again), starts the server, and answers OK: the step goes on. Exactly those
+    // two boxes are said: the main window's timer, ticking while the first one waits, checks
+    // nothing.
+    void stopAndStartAgainAround(const std::function<void()> &step, int question = 0)
     {
         server.stop();
-        const qsizetype shown = boxes.shown.size();
+        qsizetype shown = boxes.shown.size();
+        if (question != 0) {
+            // The step asks first, before it reaches the server.
+            boxes.answer(question);
+            ++shown;
+        }
         boxes.answer(vbOK, [] { MainMenu::Timer1Hook(); });
         boxes.answer(vbOK, [this] { EXPECT_TRUE(server.restart()); });
         try {
@@ -101,9 +107,10 @@ TEST_F(ServerStoppedTest, EveryWindowGoesOnWhereItWasOnceTheServerIsBack)
     ASSERT_NO_FATAL_FAILURE(startOnPrivateServer([this] {
         addTime(monday, "08:00", "09:00", "Shown before the server went");
         addTime(monday.addDays(1), "08:00", "09:00", "The last entry");
-        exec(QStringLiteral("INSERT INTO Cover1 (Date, Company, JobTitle) VALUES (?, 'Acme "
-                            "Widgets', 'Engineer')"),
-             {Variant(monday)});
+        for (const char *company : {"Acme Widgets", "Beta Labs"})
+            exec(QStringLiteral("INSERT INTO Cover1 (Date, Company, JobTitle) VALUES (?, ?, "
+                                "'Engineer')"),
+                 {Variant(monday), Variant(QLatin1String(company))});
     }));
     const auto timeEntries = [this](const char *activity) {
         return count(QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE Activity = ?"),
@@ -116,6 +123,7 @@ TEST_F(ServerStoppedTest, EveryWindowGoesOnWhereItWasOnceTheServerIsBack)
         std::function<void()> before; // with the server up: the window, an entry begun
         std::function<void()> step;   // what finds the server gone
         std::function<void()> after;  // what the user sees once it went on
+        int question = 0;             // the answer to what the step asks first
     };
     const Case cases[] = {
         {"main window, viewing: another page and back", [this] { selectTab(0); },
@@ -183,6 +191,16 @@ TEST_F(ServerStoppedTest, EveryWindowGoesOnWhereItWasOnceTheServerIsBack)
                        QStringLiteral("Acme Widgets"));
              EXPECT_GT(w.control(QStringLiteral("cboSendVia")).ListCount(), 0);
          }},
+        {"job window, viewing: Delete", [] {},
+         [] { frmCover::instance().toolbar()->click(QStringLiteral("delete")); },
+         [this] {
+             EXPECT_EQ(frmCover::instance().control(QStringLiteral("txtCompany")).Text(),
+                       QStringLiteral("Beta Labs"));
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Cover1 WHERE Company = 'Acme "
+                                            "Widgets'")),
+                       0);
+         },
+         vbYes},
         {"job window, typing: Save",
          [] {
              frmCover &w = frmCover::instance();
@@ -201,7 +219,7 @@ TEST_F(ServerStoppedTest, EveryWindowGoesOnWhereItWasOnceTheServerIsBack)
         SCOPED_TRACE(c.what);
         c.before();
         ASSERT_FALSE(HasFatalFailure());
-        stopAndStartAgainAround(c.step);
+        stopAndStartAgainAround(c.step, c.question);
         c.after();
     }
 }
