@@ -27,6 +27,9 @@ const QList<HostileValue> &hostileValues()
                                                               "c\x1b"
                                                               "d\x7f")},
         {QStringLiteral("NUL"), QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")},
+        {QStringLiteral("line breaks"), QStringLiteral("Acme Widgets\r\nSuite 5\nBoston")},
+        {QStringLiteral("bell"), QStringLiteral("ding\x07"
+                                                "dong")},
         {QStringLiteral("right-to-left"), QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u202eabc")},
         {QStringLiteral("combining"), QStringLiteral("e\u0301e\u0300\u0327 \u1e9b\u0323")},
         {QStringLiteral("apostrophe"), QStringLiteral("O'Brien's")},
