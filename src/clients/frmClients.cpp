@@ -491,7 +491,7 @@ void frmClients::wireFieldEvents()
         on(QLatin1String(name), Event::LostFocus, [](EventArgs &a) {
             double value = 0;
             const QString text = a.control->Text();
-            if (text.trimmed().isEmpty() || !readAmount(text, value))
+            if (text.trimmed().isEmpty() || !ReadAmount(text, value))
                 return;
             // A figure the field cannot show whole stays as typed; Save refuses it.
             const QString shown = formatMoney(value);
@@ -903,8 +903,8 @@ bool frmClients::windowChecks(int tab)
         return true;
     // Read as the save reads them; a text that is no amount is refused by the save itself.
     double agency = 0, client = 0;
-    if (!readAmount(control(QStringLiteral("txtAgencyRate")).Text(), agency) ||
-        !readAmount(control(QStringLiteral("txtClientRate")).Text(), client))
+    if (!ReadAmount(control(QStringLiteral("txtAgencyRate")).Text(), agency) ||
+        !ReadAmount(control(QStringLiteral("txtClientRate")).Text(), client))
         return true;
     // Compared as they are stored, to four places: an agency rate that is above the client rate
     // only in a fifth decimal would be stored equal to it. An amount too large to store is the
@@ -928,11 +928,17 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
     auto put = [&values](const char *column, const Variant &v) {
         values.append({QLatin1String(column), v});
     };
-    // `shownAs` is how the page shows the figure again; null for one it does not show.
+    // `shownAs` is how the page shows the figure again; null for one it does not show. A rate or
+    // an order's amount is never below 0 (`signs` false): its sign is not dropped without a word.
     auto amount = [&](const char *name, const QString &what, double &out,
-                      QString (*shownAs)(double) = nullptr) {
-        if (!readAmount(text(name), out)) {
+                      QString (*shownAs)(double) = nullptr, bool signs = true) {
+        if (!ReadAmount(text(name), out)) {
             warn(what + QStringLiteral(" must be a number: '") + text(name) + QStringLiteral("'"),
+                 QLatin1String(name));
+            return false;
+        }
+        if (!signs && out < 0) {
+            warn(what + QStringLiteral(" cannot be below 0: '") + text(name) + QStringLiteral("'"),
                  QLatin1String(name));
             return false;
         }
@@ -1010,8 +1016,10 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
         if (!amount("txtRemainingHours", QStringLiteral("Remaining"), remaining) ||
             !date("txtStartDate", QStringLiteral("Start Date"), true, start) ||
             !date("txtEndDate", QStringLiteral("End Date"), false, end) ||
-            !amount("txtClientRate", QStringLiteral("Client Bill Rate"), clientRate, formatMoney) ||
-            !amount("txtAgencyRate", QStringLiteral("Agency Bill Rate"), agencyRate, formatMoney))
+            !amount("txtClientRate", QStringLiteral("Client Bill Rate"), clientRate, formatMoney,
+                    false) ||
+            !amount("txtAgencyRate", QStringLiteral("Agency Bill Rate"), agencyRate, formatMoney,
+                    false))
             return false;
         put("ClientID", combo("cboClient"));
         put("Agency", combo("cboAgency"));
@@ -1033,8 +1041,8 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
         double dollars = 0;
         if (!date("txtPODate", QStringLiteral("PO Date"), true, start) ||
             !date("txtPOEndDate", QStringLiteral("PO End Date"), false, end) ||
-            !amount("txtDollarAmount", QStringLiteral("Dollar Amount"), dollars,
-                    [](double v) { return formatMoney(std::abs(v)); }))
+            !amount("txtDollarAmount", QStringLiteral("Dollar Amount"), dollars, formatMoney,
+                    false))
             return false;
         const bool dollarsType = control(QStringLiteral("optType"), 0).Value().toBool();
         const bool hoursType = control(QStringLiteral("optType"), 1).Value().toBool();
@@ -1049,8 +1057,7 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
         }
         put("ClientID", client);
         put("POType", Variant(short(hoursType ? 1 : 0)));
-        // An order's amount is never negative.
-        put("DollarAmount", Variant(CCur(Variant(std::abs(dollars)))));
+        put("DollarAmount", Variant(CCur(Variant(dollars))));
         put("Description", Variant(text("txtDescription")));
         put("PODate", start);
         put("POEndDate", end);

@@ -53,7 +53,7 @@ void frmClients::SetProjectHours(const PurchaseOrderTerms &order)
         // While the project is edited the rate on screen is the project's rate.
         if (editingProject()) {
             double typed = 0;
-            if (readOrderAmount(control(QStringLiteral("txtClientRate")).Text(), typed))
+            if (ReadAmount(control(QStringLiteral("txtClientRate")).Text(), typed))
                 rate = typed;
         }
         const QString units = orderUnits(order.type, order.amount, rate);
@@ -151,7 +151,7 @@ void frmClients::txtClientRate_LostFocus()
         if (!editingProject())
             return;
         double rate = 0;
-        if (!readOrderAmount(control(QStringLiteral("txtClientRate")).Text(), rate) || rate <= 0)
+        if (!ReadAmount(control(QStringLiteral("txtClientRate")).Text(), rate) || rate <= 0)
             return;
         const QString number = control(QStringLiteral("txtPO")).Text();
         if (number.isEmpty())

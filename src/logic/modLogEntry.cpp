@@ -1,5 +1,6 @@
 #include "logic/modLogEntry.h"
 
+#include "framework/modEntryHelpers.h"
 #include "platform/vb/Runtime.h"
 
 #include <QRegularExpression>
@@ -179,8 +180,9 @@ bool MilesDriven(const QString &beginText, const QString &endText, QString &mile
 
 bool ParseMealCost(const QString &text, VbCurrency &cost)
 {
+    // Read as every amount is read; an empty field is no cost at all.
     double amount = 0.0;
-    if (!parseVbNumber(text, amount) || !std::isfinite(amount) || std::abs(amount) > kMealCostReach)
+    if (text.trimmed().isEmpty() || !ReadAmount(text, amount) || std::abs(amount) > kMealCostReach)
         return false;
     try {
         cost = VbCurrency::fromDouble(amount);
