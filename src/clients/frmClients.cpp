@@ -11,7 +11,6 @@
 #include "framework/modEntryHelpers.h"
 #include "framework/modFormControls.h"
 #include "framework/modFormSetup.h"
-#include "framework/modGeneralHelpers.h"
 #include "framework/modSendEMail.h"
 #include "logic/modTimeArithmetic.h"
 #include "platform/data/Connection.h"
@@ -502,17 +501,13 @@ void frmClients::wireFieldEvents()
     money("txtAgencyRate");
     money("txtDollarAmount");
     money("txtClientRate");
-    for (const char *name : {"txtStartDate", "txtEndDate"}) {
+    // A date is shown "MM/DD/YYYY"; text that is no date stays as typed for Save to refuse, where
+    // emptying an order's date would drop it without a word.
+    for (const char *name : {"txtStartDate", "txtEndDate", "txtPODate", "txtPOEndDate"}) {
         on(QLatin1String(name), Event::LostFocus, [](EventArgs &a) {
             VbDate d;
             if (readDate(a.control->Text(), d))
                 a.control->setText(Format(Variant(d), QStringLiteral("mm/dd/yyyy")));
-        });
-    }
-    for (const char *name : {"txtPODate", "txtPOEndDate"}) {
-        on(QLatin1String(name), Event::LostFocus, [](EventArgs &a) {
-            const Variant d = FormatDateMDY(Variant(a.control->Text()));
-            a.control->setText(d.isEmpty() ? QString() : d.toString());
         });
     }
     on(QStringLiteral("txtState"), Event::LostFocus,

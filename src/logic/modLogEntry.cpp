@@ -54,8 +54,9 @@ TimeRuleResult TimeFieldRule(const QString &text, bool isEndTime)
     if (text.isEmpty())
         return {QString(), isEndTime};
     VbDate time;
+    // Text that is no time stays for the user to put right; Save names the field.
     if (!ParseTimeField(text, time))
-        return {QString(), true};
+        return {text, true};
     return {Format(Variant(time), QStringLiteral("HH:MM")), false};
 }
 
@@ -73,8 +74,9 @@ QString DateFieldRule(const QString &text)
     if (text.isEmpty())
         return text;
     VbDate date;
+    // Text that is no date stays for the user to put right; Save names the field.
     if (!ParseDateField(text, date))
-        return QString();
+        return text;
     return Format(Variant(date), QStringLiteral("Short Date"));
 }
 

@@ -143,6 +143,217 @@ QString md(const QDate &d)
     return d.toString(QStringLiteral("MM/dd/yyyy"));
 }
 
+// Typed as a user types a date: no leading zeros, dashes.
+QString loose(const QDate &d)
+{
+    return d.toString(QStringLiteral("M-d-yyyy"));
+}
+
+// --- Dates and times ---
+
+struct DateTimeField
+{
+    const char *field;
+    int tab;
+    const char *unreadable;
+    QString message;
+    QString readable; // a text the field reads
+    QString shown;    // how the field shows it once left
+    // Starts the entry the field is tried on, with valid values in every other field.
+    std::function<Form &()> start;
+    // What the row holds in the field's column, in the field's form.
+    std::function<QString()> storedNow;
+};
+
+// Every date and time field: a text it cannot read stays and is named at Save; one it reads is put
+// into its form on leaving and stored.
+TEST_P(FieldReadingsTest, DateAndTimeFieldsKeepWhatTheyCannotReadAndNameItAtSave)
+{
+    const QDate day = monday.addDays(2);
+    const QString validDate = EntryDateMessage();
+    auto newEntry = [this, day](int tab) -> Form & {
+        selectTab(tab);
+        click(QStringLiteral("new"));
+        const QString date = md(day);
+        switch (tab) {
+        case 0:
+            type(QStringLiteral("txtDateTime"), date);
+            type(QStringLiteral("txtStartTime"), QStringLiteral("08:00"));
+            type(QStringLiteral("txtEndTime"), QStringLiteral("23:00"));
+            type(QStringLiteral("cboClient"), QStringLiteral("Acme"));
+            type(QStringLiteral("txtActivity"), QStringLiteral("Readings"));
+            break;
+        case 1:
+            type(QStringLiteral("txtDateMileage"), date);
+            type(QStringLiteral("txtBeginMileage"), QStringLiteral("100"));
+            type(QStringLiteral("txtEndMileage"), QStringLiteral("150"));
+            type(QStringLiteral("txtDestination"), QStringLiteral("Readings"));
+            type(QStringLiteral("txtBusinessPurpose"), QStringLiteral("Visit"));
+            break;
+        default:
+            type(QStringLiteral("txtDateMeal"), date);
+            type(QStringLiteral("txtMealCost"), QStringLiteral("12.50"));
+            type(QStringLiteral("txtMealLocation"), QStringLiteral("Readings"));
+            type(QStringLiteral("txtMealPurpose"), QStringLiteral("Lunch"));
+            break;
+        }
+        return window();
+    };
+    // The row the log's case added, by what no other entry of the test's week holds.
+    const QList<Variant> ownEntry{Variant(QStringLiteral("Readings")), Variant(monday),
+                                  Variant(monday.addDays(6))};
+    auto logged = [this, ownEntry](const char *sql, const char *pattern) {
+        return [this, sql, pattern, ownEntry] {
+            return stored(QLatin1String(sql) + QStringLiteral(" AND Date >= ? AND Date <= ?"),
+                          ownEntry, pattern);
+        };
+    };
+    const QDate later = day.addDays(1);
+    const DateTimeField mainFields[] = {
+        {"txtDateTime", 0, "02/30/2026", validDate, loose(later),
+         Format(Variant(later), QStringLiteral("Short Date")),
+         [&]() -> Form & { return newEntry(0); },
+         logged("SELECT Date FROM TimeLog WHERE Activity = ?", "Short Date")},
+        {"txtStartTime", 0, "0930", QStringLiteral("Please enter a valid Start Time (HH:MM)"),
+         QStringLiteral("9:5"), QStringLiteral("09:05"), [&]() -> Form & { return newEntry(0); },
+         logged("SELECT StartTime FROM TimeLog WHERE Activity = ?", "HH:MM")},
+        {"txtEndTime", 0, "24:00", QStringLiteral("Please enter a valid End Time (HH:MM)"),
+         QStringLiteral("5 pm"), QStringLiteral("17:00"), [&]() -> Form & { return newEntry(0); },
+         logged("SELECT EndTime FROM TimeLog WHERE Activity = ?", "HH:MM")},
+        {"txtDateMileage", 1, "tomorrow", validDate, loose(later),
+         Format(Variant(later), QStringLiteral("Short Date")),
+         [&]() -> Form & { return newEntry(1); },
+         logged("SELECT Date FROM MileageLog WHERE Destination = ?", "Short Date")},
+        {"txtDateMeal", 2, "ab:cd", validDate, loose(later),
+         Format(Variant(later), QStringLiteral("Short Date")),
+         [&]() -> Form & { return newEntry(2); },
+         logged("SELECT Date FROM LunchLog WHERE LunchPlace = ?", "Short Date")},
+    };
+
+    auto coverDate = [this](const char *column) {
+        return [this, column] {
+            return stored(QStringLiteral("SELECT %1 FROM Cover1 WHERE Company = ?")
+                              .arg(QLatin1String(column)),
+                          {Variant(company())}, "Short Date");
+        };
+    };
+    auto modifyCover = [this](int tab) -> Form & {
+        frmCover &w = frmCover::instance();
+        w.control(QStringLiteral("SSTab1")).setTab(tab);
+        QCoreApplication::processEvents();
+        tool(w, "modify");
+        return w;
+    };
+    const QDate applied(2026, 2, 27);
+    const DateTimeField coverFields[] = {
+        {"txtDate", 0, "02/30/2026",
+         QStringLiteral("Please enter the Application Date as MM/DD/YYYY"), loose(applied),
+         Format(Variant(applied), QStringLiteral("Short Date")),
+         [&]() -> Form & { return modifyCover(0); }, coverDate("[Date]")},
+        {"txtResponseDate", 1, "tomorrow",
+         QStringLiteral("Please enter the Response Date as MM/DD/YYYY"), loose(applied),
+         Format(Variant(applied), QStringLiteral("Short Date")),
+         [&]() -> Form & { return modifyCover(1); }, coverDate("ResponseDate")},
+    };
+
+    const QString order = QStringLiteral("R-1");
+    auto projectDate = [this](const char *column) {
+        return [this, column] {
+            return stored(
+                QStringLiteral("SELECT %1 FROM Projects WHERE ID = ?").arg(QLatin1String(column)),
+                {Variant(openProjectID)}, "MM/DD/YYYY");
+        };
+    };
+    auto orderDate = [this, order](const char *column) {
+        return [this, column, order] {
+            return stored(QStringLiteral("SELECT %1 FROM POs WHERE ClientID = ? AND PONumber = ?")
+                              .arg(QLatin1String(column)),
+                          {Variant(clientID), Variant(order)}, "MM/DD/YYYY");
+        };
+    };
+    const QDate begun = monday.addDays(-29);
+    const DateTimeField clientFields[] = {
+        {"txtStartDate", frmClients::Projects, "tomorrow",
+         QStringLiteral("Start Date must be a date (MM/DD/YYYY): 'tomorrow'"), loose(begun),
+         md(begun),
+         [&]() -> Form & {
+             modifyProject();
+             return cw();
+         },
+         projectDate("StartDate")},
+        {"txtEndDate", frmClients::Projects, "02/30/2026",
+         QStringLiteral("End Date must be a date (MM/DD/YYYY): '02/30/2026'"), loose(later),
+         md(later),
+         [&]() -> Form & {
+             modifyProject();
+             return cw();
+         },
+         projectDate("EndDate")},
+        {"txtPODate", frmClients::PurchaseOrders, "ab/cd",
+         QStringLiteral("PO Date must be a date (MM/DD/YYYY): 'ab/cd'"), loose(begun), md(begun),
+         [&]() -> Form & {
+             modifyOrder(order);
+             return cw();
+         },
+         orderDate("PODate")},
+        {"txtPOEndDate", frmClients::PurchaseOrders, "13/45/2024",
+         QStringLiteral("PO End Date must be a date (MM/DD/YYYY): '13/45/2024'"), loose(later),
+         md(later),
+         [&]() -> Form & {
+             modifyOrder(order);
+             return cw();
+         },
+         orderDate("POEndDate")},
+    };
+
+    auto tryField = [this](const DateTimeField &f) {
+        SCOPED_TRACE(f.field);
+        Form &w = f.start();
+        const QString before = f.storedNow();
+        enter(w, f.field, QLatin1String(f.unreadable));
+        EXPECT_EQ(w.control(QLatin1String(f.field)).Text(), QLatin1String(f.unreadable))
+            << "the text was not kept on leaving";
+        const Outcome refused = save(w, f.tab, f.field);
+        EXPECT_EQ(refused.said, QStringList{f.message});
+        EXPECT_TRUE(refused.editing);
+        EXPECT_TRUE(refused.focused);
+        EXPECT_EQ(refused.shown, QLatin1String(f.unreadable));
+        EXPECT_EQ(f.storedNow(), before) << "written although the field does not read";
+
+        enter(w, f.field, f.readable);
+        EXPECT_EQ(w.control(QLatin1String(f.field)).Text(), f.shown);
+        const Outcome saved = save(w, f.tab, f.field);
+        EXPECT_TRUE(saved.said.isEmpty()) << saved.said.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(saved.editing);
+        EXPECT_EQ(f.storedNow(), f.shown);
+        if (saved.editing)
+            giveUp(w);
+    };
+
+    for (const DateTimeField &f : mainFields) {
+        tryField(f);
+        // Each log's case adds its own entry: the next one starts without it.
+        for (const char *own : {"TimeLog WHERE Activity", "MileageLog WHERE Destination",
+                                "LunchLog WHERE LunchPlace"})
+            exec(QStringLiteral("DELETE FROM %1 = ? AND Date >= ? AND Date <= ?")
+                     .arg(QLatin1String(own)),
+                 ownEntry);
+    }
+
+    openCover();
+    for (const DateTimeField &f : coverFields)
+        tryField(f);
+    tool(frmCover::instance(), "return");
+    showMainWindow();
+
+    exec(QStringLiteral("INSERT INTO POs (ClientID, PONumber, POType, DollarAmount, Description, "
+                        "PODate) VALUES (?, ?, 0, 100, 'Order', ?)"),
+         {Variant(clientID), Variant(order), Variant(monday)});
+    openClientPages();
+    for (const DateTimeField &f : clientFields)
+        tryField(f);
+}
+
 // --- Amounts ---
 
 struct AmountField

@@ -17,7 +17,7 @@ struct TimeCase
     bool beep;
 };
 
-TEST(EntryRules, TimeRuleNormalisesOrClears)
+TEST(EntryRules, TimeRuleNormalisesOrKeepsWhatIsNoTime)
 {
     const TimeCase cases[] = {
         {"7", false, "07:00", false},
@@ -37,16 +37,16 @@ TEST(EntryRules, TimeRuleNormalisesOrClears)
         {"12p", true, "12:00", false},
         {"12a", false, "00:00", false},
         {"9:30p", true, "21:30", false},
-        {"13p", true, "", true},
-        {"p", false, "", true},
-        {"24:00", false, "", true},
-        {"23:60", true, "", true},
-        {"0930", false, "", true},
+        {"13p", true, "13p", true},
+        {"p", false, "p", true},
+        {"24:00", false, "24:00", true},
+        {"23:60", true, "23:60", true},
+        {"0930", false, "0930", true},
         {"0", false, "00:00", false},
-        {"25", false, "", true},
-        {"930", false, "", true},
-        {"abc", true, "", true},
-        {"12:61", false, "", true},
+        {"25", false, "25", true},
+        {"930", false, "930", true},
+        {"abc", true, "abc", true},
+        {"12:61", false, "12:61", true},
         {"", false, "", false}, // an empty start is left alone
         {"", true, "", true},   // an empty end beeps
     };
@@ -58,7 +58,7 @@ TEST(EntryRules, TimeRuleNormalisesOrClears)
     }
 }
 
-TEST(EntryRules, DateRuleWritesTheShortDateOrClears)
+TEST(EntryRules, DateRuleWritesTheShortDateOrKeepsWhatIsNoDate)
 {
     const int year = QDate::currentDate().year();
     const struct
@@ -70,8 +70,9 @@ TEST(EntryRules, DateRuleWritesTheShortDateOrClears)
         {QStringLiteral("1-8-24"), QStringLiteral("1/8/2024")},
         {QStringLiteral("3/7"), QStringLiteral("3/7/%1").arg(year)},
         {QStringLiteral("Jan 14, 2024"), QStringLiteral("1/14/2024")},
-        {QStringLiteral("13/45/2024"), QString()},
-        {QStringLiteral("hello"), QString()},
+        {QStringLiteral("13/45/2024"), QStringLiteral("13/45/2024")},
+        {QStringLiteral("02/30/2026"), QStringLiteral("02/30/2026")},
+        {QStringLiteral("hello"), QStringLiteral("hello")},
         {QString(), QString()},
     };
     for (const auto &c : cases) {
