@@ -756,11 +756,11 @@ void Report::Engine::placeOverPages(ReportSection &s, int height, bool split)
             continue;
         }
         const int to = from + room >= height ? height : partEnd(from, room);
-        // A first part that would hold no text starts on the next page instead.
-        const bool anyText = std::any_of(solid.begin(), solid.end(), [&](const auto &b) {
+        // A first part that would hold no text and no picture starts on the next page instead.
+        const bool anyContent = std::any_of(solid.begin(), solid.end(), [&](const auto &b) {
             return b.first >= from && b.first < to;
         });
-        if (!anyText && bodyStarted && from == 0 && to < height) {
+        if (!anyContent && bodyStarted && from == 0 && to < height) {
             breakPage();
             continue;
         }
