@@ -147,8 +147,12 @@ TimePair CheckTimePair(const QString &startText, const QString &endText, VbDate 
 bool ParseReadingField(const QString &text, double &reading)
 {
     double value = 0.0;
-    if (!parseVbNumber(text, value) || !std::isfinite(value) || std::abs(value) > kReadingReach)
-        return false;
+    try {
+        if (!parseVbNumber(text, value) || !std::isfinite(value) || std::abs(value) > kReadingReach)
+            return false;
+    } catch (const VbError &) {
+        return false; // beyond any number
+    }
     reading = value;
     return true;
 }
@@ -165,15 +169,24 @@ QString CompleteOdometer(const QString &beginText, const QString &endText)
 {
     const QString beginInt = integerPart(beginText);
     const QString endInt = integerPart(endText);
-    if (endText.size() > 1 && Val(beginInt) > Val(endInt) && beginInt.size() > endInt.size())
-        return beginText.left(beginInt.size() - endInt.size()) + endText;
+    try {
+        if (endText.size() > 1 && Val(beginInt) > Val(endInt) && beginInt.size() > endInt.size())
+            return beginText.left(beginInt.size() - endInt.size()) + endText;
+    } catch (const VbError &) {
+        // A reading beyond any number completes nothing; Save refuses it.
+    }
     return endText;
 }
 
 bool MilesDriven(const QString &beginText, const QString &endText, QString &miles)
 {
-    const double begin = Val(beginText);
-    const double end = Val(endText);
+    double begin = 0.0, end = 0.0;
+    try {
+        begin = Val(beginText);
+        end = Val(endText);
+    } catch (const VbError &) {
+        return false; // a reading beyond any number: the miles stay as they were
+    }
     if (begin <= 0.0 || end <= 0.0)
         return false;
     miles = Format(Variant(end - begin), QStringLiteral("0#.0"));

@@ -381,8 +381,8 @@ TEST_P(FieldReadingsTest, EveryAmountFieldReadsTheWholeTextOrRefusesIt)
         bool reads;
         double value;
     } texts[] = {
-        {"5O.00", false, 0},    {"12abc", false, 0},         {"1e308", false, 0},
-        {"(3.50)", true, -3.5}, {"$1,234.50", true, 1234.5},
+        {"5O.00", false, 0}, {"12abc", false, 0},    {"1e308", false, 0},
+        {"1e400", false, 0}, {"(3.50)", true, -3.5}, {"$1,234.50", true, 1234.5},
     };
     // Each case of the meal and the dialog writes a row of its own.
     int serial = 0;

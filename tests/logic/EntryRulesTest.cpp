@@ -179,6 +179,8 @@ TEST(EntryRules, OdometerCompletionAndOneDecimal)
         {"12345.6", "", "", ""},
         {"12345.6", "abc", "12abc", "12abc"}, // no number counts as 0: completed, not reformatted
         {"12,345.66", "12400", "12400", "12400.0"},
+        {"12345.6", "1e400", "1e400", "1e400"}, // beyond any number: as typed
+        {"1e400", "400", "400", "400.0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.begin) + " / " + c.typedEnd);
@@ -208,6 +210,7 @@ TEST(EntryRules, MilesDrivenOnlyWhenBothReadingsArePositive)
         {"", "400", false, ""},
         {"abc", "400", false, ""},
         {"1,200", "1300", true, "1299.0"}, // a thousands comma ends the number
+        {"100", "1e400", false, ""},       // beyond any number
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.begin) + " / " + c.end);
@@ -284,7 +287,7 @@ TEST(EntryRules, SaveConversionsRefuseWhatDoesNotConvert)
     // A reading the box could not show whole is refused, and the leaving rule keeps it as typed.
     EXPECT_TRUE(ParseReadingField(QStringLiteral("-9999999.9"), reading));
     EXPECT_EQ(ReadingFieldRule(QStringLiteral("-9999999.9")), QStringLiteral("-9999999.9"));
-    for (const char *far : {"10000000", "0123456789", "1E+300"}) {
+    for (const char *far : {"10000000", "0123456789", "1E+300", "1e400"}) {
         EXPECT_FALSE(ParseReadingField(QLatin1String(far), reading)) << far;
         EXPECT_EQ(ReadingFieldRule(QLatin1String(far)), QLatin1String(far));
     }

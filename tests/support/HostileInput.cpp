@@ -42,6 +42,7 @@ const QList<HostileValue> &hostileValues()
         {QStringLiteral("minus sign"), QStringLiteral("-45")},
         {QStringLiteral("exponent"), QStringLiteral("1E+300")},
         {QStringLiteral("small exponent"), QStringLiteral("2.5e3")},
+        {QStringLiteral("exponent beyond a double"), QStringLiteral("1e400")},
         {QStringLiteral("year 100"), QStringLiteral("01/01/0100")},
         {QStringLiteral("year 1752"), QStringLiteral("09/14/1752")},
         {QStringLiteral("year 1899"), QStringLiteral("12/30/1899")},
