@@ -307,8 +307,9 @@ TEST_F(Envelopes, EmptyColumnsTakeNoLine)
     EXPECT_EQ(textsOfSize(documents[0], 14), QStringList({"Acme Corp", "100 Main St"}));
 }
 
-// No printer, one that cannot print or one that fails when the envelope starts stops the run there:
-// one message, nothing printed, and the program goes on.
+// A printer that cannot print is found before any envelope is asked for; one that fails when the
+// envelope starts stops the run there. Either way one message, nothing printed, and the program
+// goes on.
 TEST_F(Envelopes, NoLayoutOrNoPrinterStopsTheRunWithAMessageAndTheProgramGoesOn)
 {
     const QString unreachable = path("no/such/folder/printer.pdf");
@@ -321,13 +322,10 @@ TEST_F(Envelopes, NoLayoutOrNoPrinterStopsTheRunWithAMessageAndTheProgramGoesOn)
         int prompts;
         QString message;
     } cases[] = {
-        {"no printer", PdfPrinter::Fault::NoPrinter, path("printer.pdf"), true, 1,
-         "The envelope could not be printed: No printer is available.\r\n"
-         "The remaining envelopes were not printed."},
-        {"printer cannot write", PdfPrinter::Fault::None, unreachable, true, 1,
-         "The envelope could not be printed: The printer " + unreachable +
-             " cannot print.\r\n"
-             "The remaining envelopes were not printed."},
+        {"no printer", PdfPrinter::Fault::NoPrinter, path("printer.pdf"), true, 0,
+         "The envelopes could not be printed: No printer is available."},
+        {"printer cannot write", PdfPrinter::Fault::None, unreachable, true, 0,
+         "The envelopes could not be printed: The printer " + unreachable + " cannot print."},
         {"printer fails at the envelope", PdfPrinter::Fault::FailsToStart, path("printer.pdf"),
          true, 1,
          "The envelope could not be printed: The printer Envelope Feeder cannot print.\r\n"
