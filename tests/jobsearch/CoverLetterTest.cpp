@@ -458,6 +458,27 @@ TEST_F(CoverLetters, TheBuilderExportsTheLettersAndThenPrintsTheEnvelopes)
                     qEnvironmentVariable("ZENTRAK_KEEP_PNG") + "/letter.png");
 }
 
+// The addresses as the job window saved them: one with a blank after it goes out without the
+// blank; one that cannot go to the mail client is named with its letter, and the run goes on.
+TEST_F(CoverLetters, AnEmailAddressIsUsedWithoutBlanksOrToldWhenItCannotBe)
+{
+    Application blank = letter("Acme Corp", 2);
+    blank.email = QStringLiteral("jroe@acme.example ");
+    addApplication(blank);
+    Application quote = letter("Bolt Inc", 2);
+    quote.email = QStringLiteral("o'brien@bolt.example");
+    addApplication(quote);
+
+    const auto r = runLetters(d(2011, 4, 4), d(2011, 4, 4));
+    EXPECT_EQ(r->pageCount(), 2);
+    ASSERT_EQ(services.mail.messages.size(), 1);
+    EXPECT_EQ(services.mail.messages[0].message.recipAddress, QStringLiteral("jroe@acme.example"));
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt,
+              "The cover letter to Bolt Inc (Analyst Position) was not e-mailed:\r\n"
+              "its e-mail address \"o'brien@bolt.example\" cannot be handed to the mail client.");
+}
+
 // Letters that deliver while they are laid out (e-mail, web text) and one by post, printed with no
 // printer or with one that cannot print: the printer is asked first, so nothing is delivered, no
 // envelope is asked for and the user is told once. With a printer the same run delivers and
