@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <cmath>
 
 using namespace zentrak;
 using namespace zentrak::test;
@@ -327,6 +328,70 @@ TEST_F(CoverLetters, TheAttachmentLineAndTheSignatureFollowTheSendMethod)
     EXPECT_EQ(services.mail.messages[0].message.attachmentPath, path("resumes/resume.PDF"));
     EXPECT_EQ(services.mail.messages[1].message.attachmentPath, path("resumes/cv.pdf"));
     EXPECT_EQ(services.mail.messages[2].message.attachmentPath, path("resumes/Resume.doc"));
+}
+
+TEST_F(CoverLetters, TheSignatureStandsBelowTheClosingInItsProportionsAndCoversNoText)
+{
+    const struct
+    {
+        int width, height;
+        int dpi; // the resolution the file carries
+    } pictures[] = {
+        {300, 80, 96},  // taller than its place: made smaller
+        {240, 40, 96},  // fits: its own size
+        {1800, 90, 96}, // wider than its place
+        {600, 160, 300},
+    };
+    int n = 0;
+    for (const auto &p : pictures) {
+        SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height));
+        QImage picture(p.width, p.height, QImage::Format_RGB32);
+        picture.fill(QColor(20, 30, 120));
+        const int dotsPerMeter = int(std::lround(p.dpi / 0.0254));
+        picture.setDotsPerMeterX(dotsPerMeter);
+        picture.setDotsPerMeterY(dotsPerMeter);
+        const QString file = QStringLiteral("signature%1.png").arg(++n);
+        ASSERT_TRUE(picture.save(path(file)));
+        settings["SignaturePicture"] = file;
+        const QDate day = d(2011, 4, 3 + n);
+        Application a = letter(QStringLiteral("Fax Co %1").arg(n), 1);
+        a.date = day;
+        addApplication(a);
+
+        const auto r = runLetters(day, day);
+        ASSERT_EQ(r->pageCount(), 1);
+        const DisplayPage &page = r->displayList().pages[0];
+        QRect signature;
+        QMap<QString, QRect> texts;
+        for (const DisplayItem &it : page.items) {
+            if (it.kind == DisplayItem::Kind::Image && it.control == "imgSignature")
+                signature = it.box;
+            else if (it.kind == DisplayItem::Kind::Text)
+                texts[it.control] = it.box;
+        }
+        ASSERT_FALSE(signature.isNull());
+        // Its proportions, at most its own size (1,440 twips to the inch).
+        EXPECT_NEAR(double(signature.width()) / signature.height(), double(p.width) / p.height,
+                    0.02 * p.width / p.height);
+        const int ownWidth = int(std::lround(p.width * 1440.0 / p.dpi));
+        EXPECT_LE(signature.width(), ownWidth);
+        if (p.height * 1440 / p.dpi <= 1000 && ownWidth <= 5580) {
+            EXPECT_EQ(signature.width(), ownWidth);
+        }
+        // Below the closing, above the sender's name, over no text.
+        ASSERT_TRUE(texts.contains("lblClosing") && texts.contains("lblName"));
+        EXPECT_GT(signature.top(), texts["lblClosing"].bottom());
+        EXPECT_LT(signature.bottom(), texts["lblName"].top());
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+            EXPECT_FALSE(signature.intersects(it.value())) << it.key().toStdString();
+        const QString keep = qEnvironmentVariable("ZENTRAK_KEEP_PNG");
+        if (n == 1 && !keep.isEmpty()) {
+            PdfExport pdf;
+            pdf.setFileName(path("fax.pdf"));
+            pdf.exportReport(*r);
+            QFile::copy(renderFirstPage(path("fax.pdf"), 100), keep + "/letter-fax.png");
+        }
+    }
 }
 
 TEST_F(CoverLetters, AnEmailLetterGoesToTheMailClientAsText)

@@ -6,8 +6,10 @@
 #include "core/Globals.h"
 #include "jobsearch/Module3.h"
 #include "platform/report/DirectPrinter.h"
+#include "platform/report/ReportRenderer.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <cmath>
 
@@ -180,6 +182,66 @@ TEST_F(Envelopes, EveryPostApplicationOfTheRangeGetsItsOwnEnvelopeAfterThePrompt
     ASSERT_EQ(boxes.shown.size(), 5);
     EXPECT_EQ(boxes.shown[3].prompt, QStringLiteral("Load Envelope into Printer"));
     EXPECT_TRUE(boxes.shown[4].prompt.startsWith(QStringLiteral("Invalid Zip Code Specified!")));
+}
+
+TEST_F(Envelopes, ALongAddressLineIsPrintedSmallerAndOnlyWhatStillDoesNotFitIsCut)
+{
+    // The printable width right of the address column: the envelope less a quarter inch at
+    // either side.
+    constexpr int kRightEdge = int(9.5 * 1440) - 720;
+    Application a =
+        post(d(2011, 4, 4), "Consolidated Amalgamated International Holdings of America");
+    a.fullName = "Jane Roe";
+    a.address1 = "Department of Human Resources and Talent Acquisition, Building C, "
+                 "Floor 12, Suite 1200, Attention of the Recruiting Coordinator";
+    a.city = "Austin";
+    a.state = "TX";
+    a.zip = "78701";
+    addApplication(a);
+    printEnvelopes(d(2011, 4, 4), d(2011, 4, 4));
+    ASSERT_EQ(documents.size(), 1u);
+
+    auto width = [](const QString &text, double size) {
+        return QFontMetricsF(reportQFont({QStringLiteral("Arial"), size})).horizontalAdvance(text);
+    };
+    const QStringList lines{a.fullName, a.company, a.address1, "Austin, TX  78701"};
+    QList<TextLine> printed;
+    for (const TextLine &l : textsOf(documents[0]))
+        if (l.at.x() == kAddrCol)
+            printed << l;
+    ASSERT_EQ(printed.size(), lines.size());
+    const int step = printed[1].at.y() - printed[0].at.y();
+    EXPECT_GT(step, 0);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].toStdString());
+        const TextLine &l = printed[i];
+        const double room = kRightEdge - kAddrCol;
+        // One line of the block's font below the one before, inside the printable width.
+        EXPECT_EQ(l.at.y(), kAddrRow + step * int(i));
+        EXPECT_LE(kAddrCol + width(l.text, l.size), kRightEdge);
+        if (width(lines[i], 14) <= room) {
+            EXPECT_EQ(l.size, 14);
+            EXPECT_EQ(l.text, lines[i]);
+        } else if (width(lines[i], 10) <= room) {
+            // Whole, in the largest half-point size that fits.
+            EXPECT_EQ(l.text, lines[i]);
+            EXPECT_LT(l.size, 14);
+            EXPECT_GT(width(lines[i], l.size + 0.5), room);
+        } else {
+            // Cut at the edge in the smallest size.
+            EXPECT_EQ(l.size, 10);
+            EXPECT_TRUE(lines[i].startsWith(l.text));
+            EXPECT_GT(width(lines[i].left(l.text.size() + 1), 10), room);
+        }
+    }
+    // The company is shrunk, the department line cut: both cases are shown here.
+    EXPECT_LT(printed[1].size, 14);
+    EXPECT_LT(printed[2].text.size(), lines[2].size());
+    if (qEnvironmentVariableIsSet("ZENTRAK_KEEP_PNG")) {
+        const QString pdf = path("printer.pdf");
+        QFile::copy(renderFirstPage(pdf, 150),
+                    qEnvironmentVariable("ZENTRAK_KEEP_PNG") + "/envelope-long.png");
+    }
 }
 
 TEST_F(Envelopes, BarsAndMarkStandWhereTheLayoutPutsThem)

@@ -229,8 +229,9 @@ void ReportScenarios::weeklySheetsWithComments()
     EXPECT_EQ(linesWith(week, "PO Number: PO-" + QString::number(b)).size(), 1);
     EXPECT_EQ(linesWith(week, "QB-" + QString::number(b)).size(), 1);
 
-    // Three weeks after it, from a Wednesday: the first week's Monday prints too; each sheet has
-    // its own week's comment and the hours used up to its Sunday.
+    // Three weeks after it, from the Wednesday before: the sheets begin on the next Monday, and the
+    // week of that Wednesday is left out; each sheet has its own week's comment and the hours used
+    // up to its Sunday.
     const QDate w1 = m.addDays(7), w2 = m.addDays(14), w3 = m.addDays(21);
     entry(w1, "09:00", "11:00", b, b, "Kick-off");
     entry(w1.addDays(3), "09:00", "10:00", b, b, "Build");
@@ -243,7 +244,7 @@ void ReportScenarios::weeklySheetsWithComments()
     comment(b, w3.addDays(6), "Week three notes");
     comment(b, w3.addDays(13), "A later week");
 
-    const QStringList weeks = run(12, w1.addDays(2), w3.addDays(2));
+    const QStringList weeks = run(12, m.addDays(2), w3.addDays(2));
     const QString text = joined(weeks);
     EXPECT_EQ(linesWith(weeks, "PROJECT:"),
               QStringList(

@@ -58,6 +58,11 @@ protected:
     std::unique_ptr<Layout> run(const QList<Entry> &entries)
     {
         auto r = std::make_unique<Layout>();
+        // The page as the builder sets it up for the weekly sheets: the sheet fills its body.
+        PageSetup &page = r->pageSetup();
+        page.leftMargin = page.rightMargin = 1080;
+        page.topMargin = 720;
+        page.bottomMargin = 360;
         r->dataControl().setSource(timeSheetRows(entries));
         r->run();
         return r;
