@@ -7,6 +7,7 @@
 #include "platform/data/Recordset.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/report/DirectPrinter.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
@@ -107,6 +108,22 @@ bool PrintEnvelope()
     return true;
 }
 
+// Whether the printer can take envelopes; when it cannot the user is told once, before any
+// envelope is asked for.
+bool EnvelopePrinterReady()
+{
+    try {
+        requireCurrentPrinter();
+        return true;
+    } catch (const VbError &e) {
+        if (e.number != kPrinterError)
+            throw;
+        gstrMsg = QStringLiteral("The envelopes could not be printed: ") + e.description + '.';
+        gintResponse = MsgBox(gstrMsg, vbOKOnly | vbExclamation, gstrMsgTitle);
+        return false;
+    }
+}
+
 bool keepRunning = true;
 
 // A quarter inch along either side of the envelope is taken as out of the printer's reach.
@@ -182,7 +199,7 @@ void PrintEnvelopes()
                   gcnnMaster, adOpenStatic, adLockReadOnly,
                   {Variant(vbDateToQDate(gdteReportDates[0])),
                    Variant(vbDateToQDate(gdteReportDates[1]))});
-        keepRunning = true;
+        keepRunning = post.EOF_() || EnvelopePrinterReady();
         for (; keepRunning && !post.EOF_(); post.MoveNext()) {
             gstrAddrLine = {};
             std::size_t n = 1;

@@ -323,7 +323,7 @@ void rptCoverLetter::ReciepientFooter_Format()
         const QString subject = mstrJobTitle + QStringLiteral(" Position");
         BuildEMailBody();
         SendEMailWithAttachment(textOf("txtEmailFax"), subject, mstrEMailBody, mstrResumeFile,
-                                textOf("txtFullName"));
+                                textOf("txtFullName"), textOf("txtCompany"));
         break;
     }
     case 3: // post: the envelope follows the report

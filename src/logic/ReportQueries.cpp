@@ -19,7 +19,7 @@ const QString kTimeSheetColumns = QStringLiteral(
     "Clients.ClientName, Projects.ProjectDescription, TimeLog.[Date], TimeLog.ClientID, "
     "TimeLog.StartTime, TimeLog.EndTime, TimeLog.Activity, TimeLog.CreditHours, "
     "Projects.ProjectHours, Clients.AccountManager, TimeLog.ProjectID, Projects.PONumber, "
-    "'' AS Comments");
+    "'' AS Comments, Projects.RateCode");
 
 // Two clients of one name stay apart: each client's rows come together.
 const QString kTimeSheetOrder =

@@ -369,44 +369,51 @@ TEST_F(Envelopes, EmptyColumnsTakeNoLine)
     EXPECT_EQ(textsOfSize(documents[0], 14), QStringList({"Acme Corp", "100 Main St"}));
 }
 
+// A printer that cannot print is found before any envelope is asked for; one that fails when the
+// envelope starts stops the run there. Either way one message, nothing printed, and the program
+// goes on.
 TEST_F(Envelopes, NoLayoutOrNoPrinterStopsTheRunWithAMessageAndTheProgramGoesOn)
 {
-    enum Fault { NoLayout, PrinterCannotWrite, NoPrinter };
+    const QString unreachable = path("no/such/folder/printer.pdf");
     const struct
     {
-        Fault fault;
+        const char *what;
+        PdfPrinter::Fault fault;
+        QString printerFile;
+        bool layout;
         int prompts;
         QString message;
     } cases[] = {
-        {PrinterCannotWrite, 1, "The envelope could not be printed: "},
-        {NoPrinter, 1, "The envelope could not be printed: "},
-        {NoLayout, 0, "The envelope layout 'Standard #10' is missing from the database."},
+        {"no printer", PdfPrinter::Fault::NoPrinter, path("printer.pdf"), true, 0,
+         "The envelopes could not be printed: No printer is available."},
+        {"printer cannot write", PdfPrinter::Fault::None, unreachable, true, 0,
+         "The envelopes could not be printed: The printer " + unreachable + " cannot print."},
+        {"printer fails at the envelope", PdfPrinter::Fault::FailsToStart, path("printer.pdf"),
+         true, 1,
+         "The envelope could not be printed: The printer Envelope Feeder cannot print.\r\n"
+         "The remaining envelopes were not printed."},
+        {"no layout", PdfPrinter::Fault::None, path("printer.pdf"), false, 0,
+         "The envelope layout 'Standard #10' is missing from the database.\r\n"
+         "No envelopes can be printed."},
     };
+    printer->name = QStringLiteral("Envelope Feeder");
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.fault);
+        SCOPED_TRACE(c.what);
         execute(QStringLiteral("DELETE FROM Cover1"));
         addApplication(post(d(2011, 4, 4), "Acme Corp"));
         addApplication(post(d(2011, 4, 5), "Bolt Inc"));
         grsEnvelope.reset();
-        boxes.shown.clear();
-        switch (c.fault) {
-        case NoLayout:
+        if (!c.layout)
             execute(QStringLiteral("DELETE FROM Envelopes"));
-            break;
-        case PrinterCannotWrite:
-            printer->printer.setOutputFileName(path("no/such/folder/printer.pdf"));
-            break;
-        case NoPrinter:
-            printer->printer.setOutputFileName(QString());
-            break;
-        }
+        printer->fault = c.fault;
+        printer->printer.setOutputFileName(c.printerFile);
+        boxes.shown.clear();
         EXPECT_FALSE(endsProgram([&] { printEnvelopes(d(2011, 4, 4), d(2011, 4, 5)); }));
         EXPECT_EQ(prompts(), c.prompts);
-        ASSERT_FALSE(boxes.shown.isEmpty());
-        EXPECT_TRUE(boxes.shown.last().prompt.startsWith(c.message))
-            << boxes.shown.last().prompt.toStdString();
+        ASSERT_EQ(boxes.shown.size(), c.prompts + 1);
+        EXPECT_EQ(boxes.shown.last().prompt, c.message);
         EXPECT_EQ(boxes.shown.last().icon(), vbExclamation);
-        printer->printer.setOutputFileName(path("printer.pdf"));
+        EXPECT_FALSE(QFile::exists(c.printerFile));
     }
 }
 

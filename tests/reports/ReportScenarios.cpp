@@ -197,7 +197,8 @@ void ReportScenarios::weeklySheetsWithComments()
     client(b, "Acme " + tag());
     client(b + 2, "Bolt " + tag());
     project(b, b, "Website", Variant(100.0));
-    project(b + 2, b, "Support", Variant(0.0));
+    // A contract of six weeks: no number of hours to subtract the hours used from.
+    project(b + 2, b, "Support", Variant(6.0), Variant(0.0), Variant(short(2)));
     // A week before: hours used before the sheets.
     entry(m.addDays(-7), "08:00", "16:00", b, b, "Earlier");
     entry(m, "09:00", "12:00", b, b, "Design");
@@ -259,6 +260,22 @@ void ReportScenarios::weeklySheetsWithComments()
         linesWith(weeks, "Hours Used:"),
         QStringList({"Total Contract Hours Used: 19.75", "Total Contract Hours Used: 1.50",
                      "Total Contract Hours Used: 22.75", "Total Contract Hours Used: 27.75"}));
+    // Only the sheets of the contract in hours show the hours available and remaining.
+    EXPECT_EQ(linesWith(weeks, "Hours Available:"),
+              QStringList(3, "Total Contract Hours Available: 100.00"));
+    EXPECT_EQ(linesWith(weeks, "Hours Remaining:"),
+              QStringList({"Total Contract Hours Remaining: 80.25",
+                           "Total Contract Hours Remaining: 77.25",
+                           "Total Contract Hours Remaining: 72.25"}));
+    // The same on the weekly sheet of the week with both projects.
+    const QStringList second = run(3, w2, w2);
+    EXPECT_EQ(linesWith(second, "Hours Used:"),
+              QStringList({"Total Contract Hours Used: 1.50", "Total Contract Hours Used: 22.75"}))
+        << joined(second).toStdString();
+    EXPECT_EQ(linesWith(second, "Hours Available:"),
+              QStringList{"Total Contract Hours Available: 100.00"});
+    EXPECT_EQ(linesWith(second, "Hours Remaining:"),
+              QStringList{"Total Contract Hours Remaining: 77.25"});
     EXPECT_LT(text.indexOf("Week one notes"), text.indexOf("Phone support"));
     EXPECT_LT(text.indexOf("Phone support"), text.indexOf("Week three notes"));
     EXPECT_FALSE(text.contains("A later week"));

@@ -125,6 +125,23 @@ TEST_F(TimeSheet, PrintsOnePagePerProjectWithTheDaysTheTotalAndTheContract)
     }
 }
 
+// The sheet counts hours: only a contract in hours shows the hours available and remaining; one
+// in days, weeks or no unit shows the hours used alone, on the agency's sheet as on the other.
+TEST_F(TimeSheet, OnlyAContractInHoursShowsTheHoursAvailableAndRemaining)
+{
+    minutesWorked[{1, 11}] = 17.25 * 60;
+    for (const ContractCase &c : contractCases()) {
+        SCOPED_TRACE(c.unit);
+        Entry entry{"Acme Corp", "Website", day(1), "09:00", "12:00", "Design", 6, 1, 11};
+        entry.rateCode = c.rateCode;
+        auto three = run<rptTimeSheet3>({entry});
+        auto five = run<rptTimeSheet5>({entry});
+        ASSERT_EQ(three->pageCount(), 1);
+        expectContractLines(pageTexts(*three, 1), c.inHours);
+        expectContractLines(pageTexts(*five, 1), c.inHours);
+    }
+}
+
 struct DayCase
 {
     QList<QStringList> entries; // start, end, activity
