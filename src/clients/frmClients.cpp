@@ -11,7 +11,6 @@
 #include "framework/modEntryHelpers.h"
 #include "framework/modFormControls.h"
 #include "framework/modFormSetup.h"
-#include "framework/modGeneralHelpers.h"
 #include "framework/modSendEMail.h"
 #include "logic/modTimeArithmetic.h"
 #include "platform/data/Connection.h"
@@ -493,7 +492,7 @@ void frmClients::wireFieldEvents()
         on(QLatin1String(name), Event::LostFocus, [](EventArgs &a) {
             double value = 0;
             const QString text = a.control->Text();
-            if (text.trimmed().isEmpty() || !readAmount(text, value))
+            if (text.trimmed().isEmpty() || !ReadAmount(text, value))
                 return;
             // A figure the field cannot show whole stays as typed; Save refuses it.
             const QString shown = formatMoney(value);
@@ -504,17 +503,13 @@ void frmClients::wireFieldEvents()
     money("txtAgencyRate");
     money("txtDollarAmount");
     money("txtClientRate");
-    for (const char *name : {"txtStartDate", "txtEndDate"}) {
+    // A date is shown "MM/DD/YYYY"; text that is no date stays as typed for Save to refuse, where
+    // emptying an order's date would drop it without a word.
+    for (const char *name : {"txtStartDate", "txtEndDate", "txtPODate", "txtPOEndDate"}) {
         on(QLatin1String(name), Event::LostFocus, [](EventArgs &a) {
             VbDate d;
             if (readDate(a.control->Text(), d))
                 a.control->setText(Format(Variant(d), QStringLiteral("mm/dd/yyyy")));
-        });
-    }
-    for (const char *name : {"txtPODate", "txtPOEndDate"}) {
-        on(QLatin1String(name), Event::LostFocus, [](EventArgs &a) {
-            const Variant d = FormatDateMDY(Variant(a.control->Text()));
-            a.control->setText(d.isEmpty() ? QString() : d.toString());
         });
     }
     on(QStringLiteral("txtState"), Event::LostFocus,
@@ -784,11 +779,11 @@ void frmClients::showEditedFigures()
         return;
     // Units the save would refuse change nothing here; the save says what is wrong with them.
     double units = 0;
-    if (!readAmount(textOf(control(QStringLiteral("txtProjectHours"))), units) || units < 0 ||
+    if (!ReadAmount(textOf(control(QStringLiteral("txtProjectHours"))), units) || units < 0 ||
         units > kLargestCurrency)
         return;
     double rate = 0;
-    if (!readAmount(textOf(control(QStringLiteral("txtClientRate"))), rate) ||
+    if (!ReadAmount(textOf(control(QStringLiteral("txtClientRate"))), rate) ||
         std::abs(rate) > kLargestCurrency)
         rate = 0;
 
@@ -980,8 +975,8 @@ bool frmClients::windowChecks(int tab)
         return true;
     // Read as the save reads them; a text that is no amount is refused by the save itself.
     double agency = 0, client = 0;
-    if (!readAmount(control(QStringLiteral("txtAgencyRate")).Text(), agency) ||
-        !readAmount(control(QStringLiteral("txtClientRate")).Text(), client))
+    if (!ReadAmount(control(QStringLiteral("txtAgencyRate")).Text(), agency) ||
+        !ReadAmount(control(QStringLiteral("txtClientRate")).Text(), client))
         return true;
     // Compared as they are stored, to four places: an agency rate that is above the client rate
     // only in a fifth decimal would be stored equal to it. An amount too large to store is the
@@ -1005,11 +1000,17 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
     auto put = [&values](const char *column, const Variant &v) {
         values.append({QLatin1String(column), v});
     };
-    // `shownAs` is how the page shows the figure again; null for one it does not show.
+    // `shownAs` is how the page shows the figure again; null for one it does not show. A rate or
+    // an order's amount is never below 0 (`signs` false): its sign is not dropped without a word.
     auto amount = [&](const char *name, const QString &what, double &out,
-                      QString (*shownAs)(double) = nullptr) {
-        if (!readAmount(text(name), out)) {
+                      QString (*shownAs)(double) = nullptr, bool signs = true) {
+        if (!ReadAmount(text(name), out)) {
             warn(what + QStringLiteral(" must be a number: '") + text(name) + QStringLiteral("'"),
+                 QLatin1String(name));
+            return false;
+        }
+        if (!signs && out < 0) {
+            warn(what + QStringLiteral(" cannot be below 0: '") + text(name) + QStringLiteral("'"),
                  QLatin1String(name));
             return false;
         }
@@ -1095,8 +1096,10 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
         if (!amount("txtRemainingHours", QStringLiteral("Remaining"), remaining) ||
             !date("txtStartDate", QStringLiteral("Start Date"), true, start) ||
             !date("txtEndDate", QStringLiteral("End Date"), false, end) ||
-            !amount("txtClientRate", QStringLiteral("Client Bill Rate"), clientRate, formatMoney) ||
-            !amount("txtAgencyRate", QStringLiteral("Agency Bill Rate"), agencyRate, formatMoney))
+            !amount("txtClientRate", QStringLiteral("Client Bill Rate"), clientRate, formatMoney,
+                    false) ||
+            !amount("txtAgencyRate", QStringLiteral("Agency Bill Rate"), agencyRate, formatMoney,
+                    false))
             return false;
         putList("ClientID", "cboClient");
         putList("Agency", "cboAgency");
@@ -1118,8 +1121,8 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
         double dollars = 0;
         if (!date("txtPODate", QStringLiteral("PO Date"), true, start) ||
             !date("txtPOEndDate", QStringLiteral("PO End Date"), false, end) ||
-            !amount("txtDollarAmount", QStringLiteral("Dollar Amount"), dollars,
-                    [](double v) { return formatMoney(std::abs(v)); }))
+            !amount("txtDollarAmount", QStringLiteral("Dollar Amount"), dollars, formatMoney,
+                    false))
             return false;
         const bool dollarsType = control(QStringLiteral("optType"), 0).Value().toBool();
         const bool hoursType = control(QStringLiteral("optType"), 1).Value().toBool();
@@ -1134,8 +1137,7 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
         }
         put("ClientID", client);
         put("POType", Variant(short(hoursType ? 1 : 0)));
-        // An order's amount is never negative.
-        put("DollarAmount", Variant(CCur(Variant(std::abs(dollars)))));
+        put("DollarAmount", Variant(CCur(Variant(dollars))));
         put("Description", Variant(text("txtDescription")));
         put("PODate", start);
         put("POEndDate", end);

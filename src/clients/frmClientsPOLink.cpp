@@ -53,7 +53,7 @@ void frmClients::SetProjectHours(const PurchaseOrderTerms &order)
         // While the project is edited the rate on screen is the project's rate.
         if (editingProject()) {
             double typed = 0;
-            if (readOrderAmount(control(QStringLiteral("txtClientRate")).Text(), typed))
+            if (ReadAmount(control(QStringLiteral("txtClientRate")).Text(), typed))
                 rate = typed;
         }
         const QString units = orderUnits(order.type, order.amount, rate);
@@ -157,7 +157,7 @@ void frmClients::txtClientRate_LostFocus()
     [this] {
         try {
             double rate = 0;
-            if (!readOrderAmount(control(QStringLiteral("txtClientRate")).Text(), rate) ||
+            if (!ReadAmount(control(QStringLiteral("txtClientRate")).Text(), rate) ||
                 rate <= 0)
                 return;
             const QString number = control(QStringLiteral("txtPO")).Text();

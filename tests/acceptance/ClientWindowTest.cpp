@@ -588,7 +588,7 @@ TEST_P(ClientWindowTest, ADuplicatePurchaseOrderIsRefusedAndTheNumberNeverChange
         c(QStringLiteral("optType"), 1).setValue(Variant(true));
         enter("txtPODate", QStringLiteral("3/1/2024"));
         EXPECT_EQ(text("txtPODate"), QStringLiteral("03/01/2024"));
-        enter("txtDollarAmount", QStringLiteral("($50.00)"));
+        enter("txtDollarAmount", QStringLiteral("50"));
         enter("txtDescription", QStringLiteral("Support hours"));
         boxes.shown.clear();
         tool("save");

@@ -574,7 +574,7 @@ TEST_F(CoverFileTest, FieldsNormaliseCompleteAndPrompt)
         const char *shown;
     } rules[] = {
         {"txtDate", "1-5-2004", "1/5/2004"},
-        {"txtDate", "abc", ""},
+        {"txtDate", "abc", "abc"}, // kept for Save to refuse
         {"txtState", "il", "IL"},
     };
     for (const auto &r : rules) {
