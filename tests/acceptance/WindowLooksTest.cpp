@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -233,6 +234,90 @@ PageFindings inspect(QWidget &w)
     return f;
 }
 
+// --- The weekly sheets, through their display lists (positions in twips, fonts sized in twips) ---
+
+// The room a text takes on its page: its lines in its font, placed in its box as they are drawn.
+QRectF textArea(const DisplayList &list, const DisplayItem &it)
+{
+    int flags = int(Qt::AlignTop);
+    flags |= it.align == TextAlign::Right    ? int(Qt::AlignRight)
+             : it.align == TextAlign::Center ? int(Qt::AlignHCenter)
+                                             : int(Qt::AlignLeft);
+    if (it.wrap)
+        flags |= Qt::TextWordWrap;
+    const QFontMetricsF fm(reportQFont(list.fonts.at(std::size_t(it.font))));
+    return fm.boundingRect(QRectF(it.box), flags, it.text);
+}
+
+// Where a rule, a box's outline or a grey band's edge is drawn: the line with its pen's width.
+struct Stroke
+{
+    QRectF area;
+    QString control;
+};
+
+QRectF strokeOf(const QLine &line, int pen)
+{
+    const double half = std::max(pen, 1) / 2.0;
+    return QRectF(QPointF(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
+                  QPointF(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2())))
+        .adjusted(-half, -half, half, half);
+}
+
+struct SheetFindings
+{
+    QStringList onRules, crowded;
+};
+
+// Each text keeps inside the box that its rules draw around it: no rule or edge runs through or
+// along it, and it shares its room with no other text. Side by side, a text keeps a point clear on
+// either hand, so it neither meets a rule nor runs into the text beside it.
+SheetFindings inspectSheet(const DisplayList &list, int page)
+{
+    SheetFindings f;
+    std::vector<Stroke> strokes;
+    std::vector<std::pair<QRectF, const DisplayItem *>> texts;
+    for (const DisplayItem &it : list.pages.at(std::size_t(page)).items) {
+        if (it.kind == DisplayItem::Kind::Line) {
+            strokes.push_back({strokeOf(it.line, it.pen), it.control});
+        } else if (it.kind == DisplayItem::Kind::Box && (it.filled || it.pen > 0)) {
+            const QRect b = it.box;
+            const QPoint tl = b.topLeft(), tr(b.x() + b.width(), b.y()),
+                         bl(b.x(), b.y() + b.height()), br = tr + QPoint(0, b.height());
+            for (const QLine &edge : {QLine(tl, tr), QLine(bl, br), QLine(tl, bl), QLine(tr, br)})
+                strokes.push_back({strokeOf(edge, it.pen), it.control});
+        } else if (it.kind == DisplayItem::Kind::Text && !it.text.trimmed().isEmpty()) {
+            constexpr double point = 20;
+            texts.emplace_back(textArea(list, it).adjusted(-point, 0, point, 0), &it);
+        }
+    }
+    auto name = [](const DisplayItem &it) {
+        return QStringLiteral("%1 \"%2\"").arg(it.control, it.text);
+    };
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto &[area, item] = texts[i];
+        for (const Stroke &s : strokes)
+            if (area.intersects(s.area))
+                f.onRules << QStringLiteral("%1 on %2").arg(name(*item), s.control);
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            if (area.intersects(texts[j].first))
+                f.crowded << QStringLiteral("%1 and %2").arg(name(*item), name(*texts[j].second));
+    }
+    return f;
+}
+
+QImage pagePicture(const DisplayList &list, int page)
+{
+    constexpr double scale = 0.1; // 144 pixels to the inch
+    QImage picture(int(list.pageWidth * scale), int(list.pageHeight * scale), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    drawDisplayPage(painter, list, page);
+    return picture;
+}
+
 struct WindowCase
 {
     const char *name;
@@ -409,6 +494,47 @@ TEST_F(WindowLooksTest, CaptionsFitControlsStayOnTheirPagesAndTabStopsShowSometh
         // runs, and on a real display the window would otherwise go in the middle of the next
         // window's activation.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The three weekly sheets over the week of the Wednesday entry, every text of the sheet filled.
+TEST_F(WindowLooksTest, WeeklySheetsKeepEachTextInsideItsBox)
+{
+    exec(QStringLiteral("UPDATE Projects SET PONumber = 'PO-2026-0417', ProjectHours = 120, "
+                        "QBItemCode = 'WEB-DESIGN' WHERE ID = ?"),
+         {Variant(openProjectID)});
+    exec(QStringLiteral("UPDATE Clients SET AccountManager = 'Dana Smith' WHERE ID = ?"),
+         {Variant(clientID)});
+    exec(QStringLiteral("INSERT INTO Comments (CommentDate, ProjectID, Comment) VALUES (?, ?, "
+                        "'Design review went well')"),
+         {Variant(QDate(2027, 1, 3)), Variant(openProjectID)});
+    const QString keep = qEnvironmentVariable("ZENTRAK_KEEP_PNG");
+    const struct
+    {
+        const char *name;
+        short report;
+    } sheets[] = {{"rptTimeSheet3", 3}, {"rptTimeSheet5", 10}, {"rptTimeSheet4", 8}};
+    for (const auto &sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        // As the report builder runs it, without an output.
+        QDate start(2026, 12, 30), end(2026, 12, 30);
+        AdjustReportDates(sheet.report, start, end);
+        gdteReportDates[0] = toVbDate(start);
+        gdteReportDates[1] = toVbDate(end);
+        std::unique_ptr<Report> layout = CreateReportLayout(sheet.report);
+        ASSERT_TRUE(layout);
+        layout->control(QStringLiteral("lblReportHeader"))
+            .setCaption(QStringLiteral("Weekly Time Sheet"));
+        layout->dataControl().setSource(OpenReportRows(BuildReportQuery(sheet.report, start, end)));
+        layout->run();
+        const DisplayList &list = layout->displayList();
+        ASSERT_EQ(list.pages.size(), 1u);
+        const SheetFindings f = inspectSheet(list, 0);
+        EXPECT_TRUE(f.onRules.isEmpty()) << "on a rule: " << f.onRules.join(", ").toStdString();
+        EXPECT_TRUE(f.crowded.isEmpty()) << "crowded: " << f.crowded.join(", ").toStdString();
+        if (!keep.isEmpty())
+            EXPECT_TRUE(pagePicture(list, 0).save(
+                keep + QStringLiteral("/%1-page0.png").arg(QLatin1String(sheet.name))));
     }
 }
 
