@@ -18,6 +18,7 @@ TextViewer::TextViewer(const QString &path, QWidget *parent)
     : QDialog(parent), m_text(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("TextViewer"));
+    m_text->setObjectName(QStringLiteral("text"));
     setWindowTitle(QFileInfo(path).fileName());
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setModal(true);
