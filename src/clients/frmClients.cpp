@@ -325,7 +325,9 @@ QList<FieldBinding> fieldTable()
         {"txtEndDate", 1, "EndDate", S, "Please enter the Project End Date"},
         {"txtClientRate", 1, "ClientBillRate", S, "Please enter the Client Bill Rate"},
         {"txtAgencyRate", 1, "AgencyBillRate", S, "Please enter the Agency Bill Rate"},
-        {"cboRateCode", 1, "RateCode", S, "Please select a Billing Rate"},
+        // A rate code no longer offered leaves the list blank: a modified project keeps it.
+        {"cboRateCode", 1, "RateCode", S, "Please select a Billing Rate", {}, {}, {},
+         field::KeepWhenBlank},
         {"txtQBItemCode", 1, "QBItemCode", S, "Please enter the Quickbooks Item Code"},
         {"txtNotes", 1, "Notes", S, "Please enter the Project Notes"},
 
@@ -518,6 +520,11 @@ void frmClients::wireFieldEvents()
     on(QStringLiteral("txtState"), Event::LostFocus,
        [](EventArgs &a) { a.control->setText(a.control->Text().toUpper()); });
     wirePOLink();
+    for (const char *name : {"txtProjectHours", "cboRateCode", "cboClient"}) {
+        const Event event =
+            QLatin1String(name).startsWith(QLatin1String("cbo")) ? Event::Click : Event::Change;
+        on(QLatin1String(name), event, [this](EventArgs &) { showEditedFigures(); });
+    }
 
     on(QStringLiteral("chkDisplayActiveOnly"), Event::Click,
        [this](EventArgs &) { chkDisplayActiveOnly_Click(); });
@@ -704,6 +711,7 @@ void frmClients::showProject(Recordset &rs)
     mintRateCode = present(rateCode) ? short(rateCode.toInt()) : short(-1);
     mcurClientBillRate = present(rate) ? rate.toCurrency() : VbCurrency();
     mlngClientID = present(client) ? long(client.toLong()) : 0;
+    m_timeLogFigures.read = false;
 
     control(QStringLiteral("txtProjectID")).setText(id.str());
     SetComboElement(control(QStringLiteral("cboClient")), client, tab);
@@ -749,6 +757,75 @@ void frmClients::showProject(Recordset &rs)
     control(QStringLiteral("txtContractTotalDollar")).setText(f.contractTotal);
     control(QStringLiteral("txtTotalBilled")).setText(f.totalBilled);
     control(QStringLiteral("txtNotes")).setText(rs.value(QStringLiteral("Notes")).str());
+}
+
+bool frmClients::keepsStoredWhenBlank(const QString &name) const
+{
+    for (const FieldBinding &b : spec().fields)
+        if (b.control == name)
+            return (b.options & field::KeepWhenBlank) != 0;
+    return false;
+}
+
+Variant frmClients::projectRateCode() const
+{
+    const Variant chosen = GetComboValue(control(QStringLiteral("cboRateCode")));
+    if (!chosen.isEmpty())
+        return chosen;
+    if (editModeSlot(Projects) == EditModifying &&
+        keepsStoredWhenBlank(QStringLiteral("cboRateCode")))
+        return mintRateCode < 0 ? Variant::null() : Variant(mintRateCode);
+    return Variant::null();
+}
+
+void frmClients::showEditedFigures()
+{
+    if (!editingProject())
+        return;
+    // Units the save would refuse change nothing here; the save says what is wrong with them.
+    double units = 0;
+    if (!readAmount(textOf(control(QStringLiteral("txtProjectHours"))), units) || units < 0 ||
+        units > kLargestCurrency)
+        return;
+    double rate = 0;
+    if (!readAmount(textOf(control(QStringLiteral("txtClientRate"))), rate) ||
+        std::abs(rate) > kLargestCurrency)
+        rate = 0;
+
+    // Read as the display reads them once the project is stored.
+    const Variant rateCode = projectRateCode();
+    const Variant client = GetComboValue(control(QStringLiteral("cboClient")));
+    bool isNumber = false;
+    const long project = textOf(control(QStringLiteral("txtProjectID"))).toLong(&isNumber);
+    TimeLogFigures wanted;
+    wanted.project = isNumber ? project : 0;
+    wanted.client = present(client) ? long(client.toLong()) : 0;
+    wanted.rateCode = present(rateCode) ? short(rateCode.toInt()) : short(-1);
+    TimeLogFigures &known = m_timeLogFigures;
+    if (!known.read || known.project != wanted.project || known.client != wanted.client ||
+        known.rateCode != wanted.rateCode) {
+        // A project not yet stored has no time of its own.
+        if (wanted.project && wanted.client) {
+            wanted.used = GetProjectUnitsUsed(wanted.project, wanted.client, wanted.rateCode);
+            wanted.credit = GetProjectHoursCredit(wanted.project, wanted.client);
+        }
+        wanted.read = true;
+        known = wanted;
+    }
+
+    ProjectFigureInput in;
+    in.rateCode = rateCode;
+    in.clientBillRate = Variant(rate);
+    in.projectHours = Variant(units);
+    in.unitsUsed = known.used;
+    in.hoursCredit = known.credit;
+    const ProjectFigures f = projectFigures(in);
+    control(QStringLiteral("lblProjectUnits")).setCaption(f.unitsLabel);
+    control(QStringLiteral("txtUsed")).setText(f.used);
+    control(QStringLiteral("txtCreditHours")).setText(f.credit);
+    control(QStringLiteral("txtRemainingHours")).setText(f.remaining);
+    control(QStringLiteral("txtContractTotalDollar")).setText(f.contractTotal);
+    control(QStringLiteral("txtTotalBilled")).setText(f.totalBilled);
 }
 
 void frmClients::showPurchaseOrder(Recordset &rs)
@@ -963,6 +1040,14 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
         const Variant v = GetComboValue(control(QLatin1String(name)));
         return v.isEmpty() ? Variant::null() : v;
     };
+    const bool modifying = editModeSlot(tab) == EditModifying;
+    // A list left blank while modifying keeps the stored value when its binding says so.
+    auto putList = [&](const char *column, const char *name) {
+        if (modifying && keepsStoredWhenBlank(QLatin1String(name)) &&
+            control(QLatin1String(name)).ListIndex() < 0)
+            return;
+        put(column, combo(name));
+    };
 
     switch (tab) {
     case Clients:
@@ -1013,8 +1098,8 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
             !amount("txtClientRate", QStringLiteral("Client Bill Rate"), clientRate, formatMoney) ||
             !amount("txtAgencyRate", QStringLiteral("Agency Bill Rate"), agencyRate, formatMoney))
             return false;
-        put("ClientID", combo("cboClient"));
-        put("Agency", combo("cboAgency"));
+        putList("ClientID", "cboClient");
+        putList("Agency", "cboAgency");
         put("ProjectDescription", Variant(text("txtProjectDesc")));
         put("PONumber", Variant(text("txtPO")));
         put("ProjectHours", Variant(hours));
@@ -1025,7 +1110,7 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
         put("AgencyBillRate", Variant(CCur(Variant(agencyRate))));
         put("QBItemCode", Variant(text("txtQBItemCode")));
         put("Notes", Variant(text("txtNotes")));
-        put("RateCode", combo("cboRateCode"));
+        putList("RateCode", "cboRateCode");
         return true;
     }
     case PurchaseOrders: {

@@ -1,6 +1,7 @@
 #include "reports/WeeklySheet.h"
 
 #include "logic/ReportServices.h"
+#include "logic/modTimeArithmetic.h"
 #include "platform/report/ReportRenderer.h"
 #include "reports/ReportFrame.h"
 
@@ -258,8 +259,12 @@ void Week::showContract(Report &report)
 void SetProjectHeading(Report &report, const ReportDataControl &row)
 {
     const Variant hours = row.field(QStringLiteral("ProjectHours"));
+    // The sheet counts hours: a contract in days, weeks or any other unit (or none) is no number
+    // of hours to subtract the hours used from, and the sheet shows the hours used alone.
+    const Variant unit = row.field(QStringLiteral("RateCode"));
+    const bool inHours = !unit.isNull() && !unit.str().isEmpty() && unit.toInt() == utHours;
     report.control(QStringLiteral("txtProjectHours"))
-        .setValue(hours.isNull() || hours.str().isEmpty() ? 0.0 : hours.toDouble());
+        .setValue(!inHours || hours.isNull() || hours.str().isEmpty() ? 0.0 : hours.toDouble());
     const QString clientName = row.field(QStringLiteral("ClientName")).str();
     const QString description = row.field(QStringLiteral("ProjectDescription")).str();
     report.control(QStringLiteral("txtClientName"))

@@ -701,11 +701,13 @@ TEST_F(CoverFileTest, ZipLookUpAsksOnlyWhileEditingAndNeverForALongZip)
     zipLookUpAt(site.base());
     open();
 
-    // Viewing: the look-up runs, with its status text, but asks nothing.
+    // Viewing: the look-up runs, with its status text, but asks nothing; once it is over the
+    // status bar shows the field's prompt again.
     doubleClickZip();
     EXPECT_EQ(site.targets.size(), 1);
     EXPECT_TRUE(site.targets.value(0).contains(QStringLiteral("&address2=123+Main+St&")));
-    EXPECT_EQ(coverStatus(), QStringLiteral("Locating USPS ZIP+4 for address..."));
+    EXPECT_TRUE(logText().contains(QStringLiteral("Locating USPS ZIP+4 for address...")));
+    EXPECT_EQ(coverStatus(), QStringLiteral("Please enter the Zip Code"));
     EXPECT_TRUE(boxes.shown.isEmpty());
     EXPECT_EQ(text("txtZIP"), QStringLiteral("62701"));
 
