@@ -532,9 +532,10 @@ TEST_F(WindowLooksTest, WeeklySheetsKeepEachTextInsideItsBox)
         const SheetFindings f = inspectSheet(list, 0);
         EXPECT_TRUE(f.onRules.isEmpty()) << "on a rule: " << f.onRules.join(", ").toStdString();
         EXPECT_TRUE(f.crowded.isEmpty()) << "crowded: " << f.crowded.join(", ").toStdString();
-        if (!keep.isEmpty())
+        if (!keep.isEmpty()) {
             EXPECT_TRUE(pagePicture(list, 0).save(
                 keep + QStringLiteral("/%1-page0.png").arg(QLatin1String(sheet.name))));
+        }
     }
 }
 
