@@ -241,10 +241,10 @@ QList<ControlDef> controlTable()
     t.append({QStringLiteral("fraType"), ControlKind::Frame, QStringLiteral("PO Type"), kBoxLeft,
               960, 5400, 660, page(3)});
     t.append({QStringLiteral("optType(0)"), ControlKind::OptionButton,
-              QStringLiteral("PO Specifies Dollars"), 240, 270, 2400, 285,
+              QStringLiteral("PO Specifies Dollars"), 240, 285, 2400, 285,
               QStringLiteral("fraType")});
     t.append({QStringLiteral("optType(1)"), ControlKind::OptionButton,
-              QStringLiteral("PO Specifies Hours"), 2880, 270, 2400, 285,
+              QStringLiteral("PO Specifies Hours"), 2880, 285, 2400, 285,
               QStringLiteral("fraType")});
     const int poTop = 1800;
     auto porow = [poTop](int row) { return poTop + row * 450; };

@@ -51,15 +51,16 @@ QList<ControlDef> controlTable()
               735, 1140, 255, QString(), 1});
     t.append(
         {QStringLiteral("txtClientID"), ControlKind::TextBox, QString(), 5820, 705, 1215, 315});
-    // The type on the left of the lower rows; the amount and the description beside it.
-    t.append({QStringLiteral("fraType"), ControlKind::Frame, QString(), 120, 1080, 2640, 840});
-    t.append({QStringLiteral("Label2"), ControlKind::Label, QStringLiteral("PO Type"), 90, 45, 1000,
+    // The type on the left of the lower rows; the amount and the description beside it. The
+    // frame's three lines keep clear of its border.
+    t.append({QStringLiteral("fraType"), ControlKind::Frame, QString(), 120, 1050, 2640, 900});
+    t.append({QStringLiteral("Label2"), ControlKind::Label, QStringLiteral("PO Type"), 90, 90, 1000,
               255, QStringLiteral("fraType")});
     t.append({QStringLiteral("optType(0)"), ControlKind::OptionButton,
-              QStringLiteral("PO Specifies Dollars"), 90, 285, 2460, 255,
+              QStringLiteral("PO Specifies Dollars"), 90, 345, 2460, 255,
               QStringLiteral("fraType")});
     t.append({QStringLiteral("optType(1)"), ControlKind::OptionButton,
-              QStringLiteral("PO Specifies Hours"), 90, 555, 2460, 255, QStringLiteral("fraType")});
+              QStringLiteral("PO Specifies Hours"), 90, 600, 2460, 255, QStringLiteral("fraType")});
     t.append({QStringLiteral("lblType"), ControlKind::Label, QStringLiteral("Dollar Amount:"), 2820,
               1185, 1380, 255, QString(), 1});
     t.append({QStringLiteral("txtDollarAmount"), ControlKind::TextBox, QString(), 4260, 1155, 1500,

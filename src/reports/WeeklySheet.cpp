@@ -151,11 +151,13 @@ void AddSignatureBand(ReportSection &pf, Rules &rules, int clientBoxWidth)
 {
     pf.addShape(QStringLiteral("Shape4"), {0, 8730, kWidth, 270}, kLightGrey);
     pf.addShape(QStringLiteral("Shape6"), {0, 9540, clientBoxWidth, 540}, kLightGrey);
-    pf.addLabel(QStringLiteral("Label52"), {90, 8730, 3960, 270},
+    // The captions stand clear of the rules above and below them (a 10-point line is some 220
+    // twips high): centred in the band, and a little below the top of the client's box.
+    pf.addLabel(QStringLiteral("Label52"), {90, 8755, 3960, 225},
                 QStringLiteral("CONTRACTOR SIGNATURE"))
         .setFont(kSerif, 10, kExtraBold);
     rules.add(0, 9000, kWidth, 9000);
-    pf.addLabel(QStringLiteral("Label53"), {90, 9540, 4770, 270},
+    pf.addLabel(QStringLiteral("Label53"), {90, 9560, 4770, 225},
                 QStringLiteral("CLIENT AUTHORIZED SIGNATURE"))
         .setFont(kSerif, 10, kExtraBold);
 }

@@ -173,6 +173,15 @@ void frmComments::afterSave(int tab)
     LoadFields();
 }
 
+Control *frmComments::firstField(int tab)
+{
+    // A new comment starts with its week: the calendar, which no field rule unlocks (it has no
+    // lock of its own), takes the focus. Modify changes the text alone.
+    if (gintEditMode.at(std::size_t(tab)) == EditAdding)
+        return &control(QStringLiteral("CalEndDate"));
+    return RecordWindow::firstField(tab);
+}
+
 void frmComments::mnuWeb_Click(int web)
 {
     rtnShellExecute(web == 1 ? gstrWeb1 : gstrWeb2, this);

@@ -36,6 +36,7 @@ protected:
     void copyRecordToFields(int tab, Recordset &rs) override;
     bool windowChecks(int tab) override;
     void afterSave(int tab) override;
+    Control *firstField(int tab) override;
 
 private:
     static RecordWindowSpec windowSpec();

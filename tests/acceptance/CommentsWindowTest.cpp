@@ -348,6 +348,27 @@ TEST_P(CommentsWindowTest, ModifyRewritesTheTextAloneAndDeleteRemovesTheComment)
     EXPECT_EQ(stored(), QList<QStringList>{row(sunday, openProjectID, "New text")});
 }
 
+// New starts with the week, so the focus goes to the calendar; Modify changes the text alone.
+TEST_P(CommentsWindowTest, NewPutsTheFocusInTheCalendarAndModifyInTheComment)
+{
+    storeComment(sunday, openProjectID, QStringLiteral("Week"));
+    openComments();
+    const struct
+    {
+        const char *command, *field;
+    } cases[] = {{"new", "CalEndDate"}, {"modify", "txtComments"}};
+    for (const auto &c : cases) {
+        cclick(QLatin1String(c.command));
+        QWidget *field = cc(QLatin1String(c.field)).widget();
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && (focus == field || field->isAncestorOf(focus)))
+            << c.command << ": the focus is in "
+            << (focus ? focus->objectName().toStdString() : std::string("nothing"));
+        cclick(QStringLiteral("cancel"));
+        EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
+    }
+}
+
 // The user leaves the comments window in the middle of an addition, looks at another log in the
 // main window (whose activation reloads its logs onto slot 0) and comes back: the typed comment is
 // still there, and Save adds it rather than changing the comment that was on display.

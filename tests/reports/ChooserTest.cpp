@@ -110,7 +110,7 @@ TEST_F(Chooser, ListsTheActiveReportsOfTheCallingWindowWithNonePicked)
     EXPECT_EQ(ctl("cboReportNames").ListIndex(), -1);
     EXPECT_FALSE(outputsEnabled());
     EXPECT_EQ(chooser().Height(), 2655);
-    EXPECT_EQ(chooser().Caption(), "Zentrak - Zentrak - Report Menu");
+    EXPECT_EQ(chooser().Caption(), "Zentrak - Report Menu");
     EXPECT_EQ(gstrMsgTitle, "Zentrak - Report Menu");
     // Each entry carries its report number.
     const QList<int> numbers{10, 7, 11, 2, 4, 1, 3, 8, 12};
