@@ -87,7 +87,11 @@ void checkDatabaseFile(Connection &connection)
         for (; !trees->EOF_(); trees->MoveNext()) {
             const QString name = trees->Fields(1).Value().toString();
             if (trees->Fields(0).Value().toString() == QLatin1String("table")) {
-                walks << QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(quoted(name));
+                // The engine counts all rows on the smallest index even where the table is named
+                // NOT INDEXED, which leaves the table's own pages unread: counting each row's key
+                // walks the table itself, still without decoding a row.
+                walks
+                    << QStringLiteral("SELECT count(rowid) FROM %1 NOT INDEXED").arg(quoted(name));
                 continue;
             }
             // A count of all rows would walk the smallest index whatever index is named: an

@@ -105,7 +105,9 @@ TEST_P(EntryFaultsTest, AMissingOrUnreadableStartTimeGetsItsOwnMessage)
     } cases[] = {
         {"", "10:00", QStringLiteral("Start Time is a required field")},
         {"   ", "10:00", QStringLiteral("Start Time is a required field")},
-        {"25", "10:00", QStringLiteral("Start Time is a required field")}, // cleared on leaving
+        // Kept on leaving, and named at Save.
+        {"25", "10:00", QStringLiteral("Please enter a valid Start Time (HH:MM)")},
+        {"09:00", "24:00", QStringLiteral("Please enter a valid End Time (HH:MM)")},
         {"", "", QStringLiteral("Start Time is a required field")},
         {"09:00", "", QStringLiteral("End Time must be greater than Start Time")},
     };
