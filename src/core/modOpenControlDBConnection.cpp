@@ -295,8 +295,13 @@ int rtnOpenNetworkDatabase()
         WriteLog(QStringLiteral("Opening Network Database..."));
         for (;;) {
             if (!gstrDataSource.isEmpty()) {
-                if (OpenMasterDatabase() == 0)
+                const long opened = OpenMasterDatabase();
+                if (opened == 0)
                     break;
+                // "Try again" for a server that could not be reached tries the stored connection
+                // again; the set-up window would ask for all of it anew, its password too.
+                if (opened == dataerr::ConnectionLost)
+                    continue;
                 if (!gstrConnectString.isEmpty()) {
                     gstrMsg = QStringLiteral("Network Database is not available") +
                               QStringLiteral("\r\n") +

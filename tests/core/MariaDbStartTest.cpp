@@ -4,6 +4,7 @@
 #include "StartupFixture.h"
 
 #include "core/modOpenDatabases.h"
+#include "support/PrivateServer.h"
 #include "support/ServerDatabase.h"
 
 using namespace zentrak;
@@ -94,4 +95,32 @@ TEST_F(MariaDbStart, AWrongServerPasswordAsksToTryAgain)
         QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program")));
     EXPECT_FALSE(boxes.shown[0].prompt.contains(QLatin1String("not-the-password")));
     EXPECT_EQ(boxes.shown[1].prompt, QStringLiteral("Program terminated by user"));
+}
+
+// The stored server is down when the program starts: "try again" tries the stored connection
+// again, as often as the user asks, and the program goes on once the server is back, without the
+// set-up window, which would ask for the whole connection anew, its password too.
+TEST_F(MariaDbStart, AServerDownAtTheStartIsTriedAgainUntilItIsBack)
+{
+    PrivateServer own;
+    ASSERT_TRUE(own.start());
+    server = own.server();
+    serverPassword = own.password;
+    storeServerConnection();
+    ASSERT_EQ(OpenControlDatabase(), 0);
+    own.stop();
+
+    boxes.answer(vbOK); // still down: asked again
+    boxes.answer(vbOK, [&own] { EXPECT_TRUE(own.restart()); });
+    ASSERT_EQ(rtnOpenNetworkDatabase(), 0);
+    EXPECT_EQ(setupShown, 0);
+    ASSERT_EQ(boxes.shown.size(), 2) << boxes.prompts().join(QLatin1Char('|')).toStdString();
+    for (const RecordedBox &b : boxes.shown) {
+        EXPECT_TRUE(b.prompt.endsWith(
+            QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program")));
+        EXPECT_FALSE(b.prompt.contains(serverPassword));
+    }
+    EXPECT_EQ(gcnnMaster.State(), int(adStateOpen));
+    EXPECT_EQ(gstrDBVersion, QStringLiteral("3.07.0042"));
+    EXPECT_EQ(statusChecks, 1);
 }
