@@ -731,12 +731,9 @@ void frmClients::showProject(Recordset &rs)
     in.hoursCredit = mlngClientID ? GetProjectHoursCredit(projectID, mlngClientID) : 0;
     const ProjectFigures f = projectFigures(in);
 
-    control(QStringLiteral("lblProjectUnits")).setCaption(f.unitsLabel);
     control(QStringLiteral("cmdAddPO"), 1).setVisible(f.addOrderButtonVisible);
     control(QStringLiteral("txtProjectHours")).setText(f.projectUnits);
-    control(QStringLiteral("txtUsed")).setText(f.used);
-    control(QStringLiteral("txtCreditHours")).setText(f.credit);
-    control(QStringLiteral("txtRemainingHours")).setText(f.remaining);
+    showProjectFigures(f);
     auto date = [&rs](const char *column) {
         const Variant v = rs.value(QLatin1String(column));
         return present(v) ? Format(v, QStringLiteral("mm/dd/yyyy")) : QString();
@@ -749,8 +746,6 @@ void frmClients::showProject(Recordset &rs)
     control(QStringLiteral("txtAgencyRate"))
         .setText(present(agencyRate) ? formatMoney(agencyRate.toDouble()) : QString());
     control(QStringLiteral("txtQBItemCode")).setText(rs.value(QStringLiteral("QBItemCode")).str());
-    control(QStringLiteral("txtContractTotalDollar")).setText(f.contractTotal);
-    control(QStringLiteral("txtTotalBilled")).setText(f.totalBilled);
     control(QStringLiteral("txtNotes")).setText(rs.value(QStringLiteral("Notes")).str());
 }
 
@@ -814,7 +809,11 @@ void frmClients::showEditedFigures()
     in.projectHours = Variant(units);
     in.unitsUsed = known.used;
     in.hoursCredit = known.credit;
-    const ProjectFigures f = projectFigures(in);
+    showProjectFigures(projectFigures(in));
+}
+
+void frmClients::showProjectFigures(const ProjectFigures &f)
+{
     control(QStringLiteral("lblProjectUnits")).setCaption(f.unitsLabel);
     control(QStringLiteral("txtUsed")).setText(f.used);
     control(QStringLiteral("txtCreditHours")).setText(f.credit);
