@@ -69,9 +69,10 @@ void WireProgram()
     RegisterJobSearchReports();
     RecordWindow::setMainWindow([]() -> Form & { return MainMenu::instance(); });
     MainMenu::Timer1Hook = [] {
-        if (EnsureMasterConnection())
-            MainMenu::instance().LoadFields();
-        TestDatabaseStatus();
+        // While the retry box of a lost connection waits for its answer, the check would only
+        // find the same loss again.
+        if (!RestoringMasterConnection())
+            TestDatabaseStatus();
     };
     MainMenuLinks &links = mainMenuLinks();
     links.showClients = [] { frmClients::instance().Show(); };

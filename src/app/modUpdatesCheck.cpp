@@ -7,7 +7,6 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
-#include "core/modOpenDatabases.h"
 #include "framework/modFormControls.h"
 #include "framework/modFormSetup.h"
 #include "framework/modShellUtl.h"
@@ -284,11 +283,6 @@ void runUpdateCheck(bool silent)
     try {
         setHourglass(true);
         rtnStatusMessage(activeWindow(), QStringLiteral("Checking for Program Updates..."));
-        // A server that has gone away since the last read gets the retry box before the status
-        // check reads from it, as at the timer's check; after a reconnection the main window reads
-        // its records again from the new connection.
-        if (EnsureMasterConnection() && MainMenu::loaded())
-            MainMenu::instance().LoadFields();
         runStatusCheck();
 
         gstrUpdateProduct = gtypINIFile.ProductFamily;

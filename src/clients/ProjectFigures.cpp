@@ -89,16 +89,6 @@ ProjectFigures projectFigures(const ProjectFigureInput &in)
     return f;
 }
 
-bool readAmount(const QString &text, double &value)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
-        value = 0;
-        return true;
-    }
-    return parseVbNumber(t, value) && std::isfinite(value);
-}
-
 bool readDate(const QString &text, VbDate &value)
 {
     const QString t = text.trimmed();

@@ -2,7 +2,7 @@
 
 // What the client window works out apart from the window itself: the figures of a project (the
 // label of its units, the contract's size, the units used and credited, the remainder, the contract
-// total and the amount billed), and the readings of the amounts and dates typed on its pages.
+// total and the amount billed), and the reading of the dates typed on its pages.
 
 #include "platform/vb/Variant.h"
 
@@ -56,10 +56,7 @@ ProjectFigures projectFigures(const ProjectFigureInput &in);
 // rate (nothing when the rate is not above 0), an hours order's amount; "" for any other order.
 QString orderUnits(const Variant &type, const Variant &amount, double clientBillRate);
 
-// --- Readings of the typed text ---
-// A number as the runtime reads one: blanks, "$", thousands separators and parentheses for a
-// negative amount allowed. Empty text reads as 0. False for text that is no number ("5O.00").
-bool readAmount(const QString &text, double &value);
+// --- Readings of the typed text (amounts: ReadAmount of the entry helpers) ---
 // A calendar date without a time of day. False for text that is no date.
 bool readDate(const QString &text, VbDate &value);
 

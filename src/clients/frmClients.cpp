@@ -11,7 +11,6 @@
 #include "framework/modEntryHelpers.h"
 #include "framework/modFormControls.h"
 #include "framework/modFormSetup.h"
-#include "framework/modGeneralHelpers.h"
 #include "framework/modSendEMail.h"
 #include "logic/modTimeArithmetic.h"
 #include "platform/data/Connection.h"
@@ -242,10 +241,10 @@ QList<ControlDef> controlTable()
     t.append({QStringLiteral("fraType"), ControlKind::Frame, QStringLiteral("PO Type"), kBoxLeft,
               960, 5400, 660, page(3)});
     t.append({QStringLiteral("optType(0)"), ControlKind::OptionButton,
-              QStringLiteral("PO Specifies Dollars"), 240, 270, 2400, 285,
+              QStringLiteral("PO Specifies Dollars"), 240, 285, 2400, 285,
               QStringLiteral("fraType")});
     t.append({QStringLiteral("optType(1)"), ControlKind::OptionButton,
-              QStringLiteral("PO Specifies Hours"), 2880, 270, 2400, 285,
+              QStringLiteral("PO Specifies Hours"), 2880, 285, 2400, 285,
               QStringLiteral("fraType")});
     const int poTop = 1800;
     auto porow = [poTop](int row) { return poTop + row * 450; };
@@ -325,7 +324,9 @@ QList<FieldBinding> fieldTable()
         {"txtEndDate", 1, "EndDate", S, "Please enter the Project End Date"},
         {"txtClientRate", 1, "ClientBillRate", S, "Please enter the Client Bill Rate"},
         {"txtAgencyRate", 1, "AgencyBillRate", S, "Please enter the Agency Bill Rate"},
-        {"cboRateCode", 1, "RateCode", S, "Please select a Billing Rate"},
+        // A rate code no longer offered leaves the list blank: a modified project keeps it.
+        {"cboRateCode", 1, "RateCode", S, "Please select a Billing Rate", {}, {}, {},
+         field::KeepWhenBlank},
         {"txtQBItemCode", 1, "QBItemCode", S, "Please enter the Quickbooks Item Code"},
         {"txtNotes", 1, "Notes", S, "Please enter the Project Notes"},
 
@@ -491,7 +492,7 @@ void frmClients::wireFieldEvents()
         on(QLatin1String(name), Event::LostFocus, [](EventArgs &a) {
             double value = 0;
             const QString text = a.control->Text();
-            if (text.trimmed().isEmpty() || !readAmount(text, value))
+            if (text.trimmed().isEmpty() || !ReadAmount(text, value))
                 return;
             // A figure the field cannot show whole stays as typed; Save refuses it.
             const QString shown = formatMoney(value);
@@ -502,22 +503,23 @@ void frmClients::wireFieldEvents()
     money("txtAgencyRate");
     money("txtDollarAmount");
     money("txtClientRate");
-    for (const char *name : {"txtStartDate", "txtEndDate"}) {
+    // A date is shown "MM/DD/YYYY"; text that is no date stays as typed for Save to refuse, where
+    // emptying an order's date would drop it without a word.
+    for (const char *name : {"txtStartDate", "txtEndDate", "txtPODate", "txtPOEndDate"}) {
         on(QLatin1String(name), Event::LostFocus, [](EventArgs &a) {
             VbDate d;
             if (readDate(a.control->Text(), d))
                 a.control->setText(Format(Variant(d), QStringLiteral("mm/dd/yyyy")));
         });
     }
-    for (const char *name : {"txtPODate", "txtPOEndDate"}) {
-        on(QLatin1String(name), Event::LostFocus, [](EventArgs &a) {
-            const Variant d = FormatDateMDY(Variant(a.control->Text()));
-            a.control->setText(d.isEmpty() ? QString() : d.toString());
-        });
-    }
     on(QStringLiteral("txtState"), Event::LostFocus,
        [](EventArgs &a) { a.control->setText(a.control->Text().toUpper()); });
     wirePOLink();
+    for (const char *name : {"txtProjectHours", "cboRateCode", "cboClient"}) {
+        const Event event =
+            QLatin1String(name).startsWith(QLatin1String("cbo")) ? Event::Click : Event::Change;
+        on(QLatin1String(name), event, [this](EventArgs &) { showEditedFigures(); });
+    }
 
     on(QStringLiteral("chkDisplayActiveOnly"), Event::Click,
        [this](EventArgs &) { chkDisplayActiveOnly_Click(); });
@@ -704,6 +706,7 @@ void frmClients::showProject(Recordset &rs)
     mintRateCode = present(rateCode) ? short(rateCode.toInt()) : short(-1);
     mcurClientBillRate = present(rate) ? rate.toCurrency() : VbCurrency();
     mlngClientID = present(client) ? long(client.toLong()) : 0;
+    m_timeLogFigures.read = false;
 
     control(QStringLiteral("txtProjectID")).setText(id.str());
     SetComboElement(control(QStringLiteral("cboClient")), client, tab);
@@ -728,12 +731,9 @@ void frmClients::showProject(Recordset &rs)
     in.hoursCredit = mlngClientID ? GetProjectHoursCredit(projectID, mlngClientID) : 0;
     const ProjectFigures f = projectFigures(in);
 
-    control(QStringLiteral("lblProjectUnits")).setCaption(f.unitsLabel);
     control(QStringLiteral("cmdAddPO"), 1).setVisible(f.addOrderButtonVisible);
     control(QStringLiteral("txtProjectHours")).setText(f.projectUnits);
-    control(QStringLiteral("txtUsed")).setText(f.used);
-    control(QStringLiteral("txtCreditHours")).setText(f.credit);
-    control(QStringLiteral("txtRemainingHours")).setText(f.remaining);
+    showProjectFigures(f);
     auto date = [&rs](const char *column) {
         const Variant v = rs.value(QLatin1String(column));
         return present(v) ? Format(v, QStringLiteral("mm/dd/yyyy")) : QString();
@@ -746,9 +746,80 @@ void frmClients::showProject(Recordset &rs)
     control(QStringLiteral("txtAgencyRate"))
         .setText(present(agencyRate) ? formatMoney(agencyRate.toDouble()) : QString());
     control(QStringLiteral("txtQBItemCode")).setText(rs.value(QStringLiteral("QBItemCode")).str());
+    control(QStringLiteral("txtNotes")).setText(rs.value(QStringLiteral("Notes")).str());
+}
+
+bool frmClients::keepsStoredWhenBlank(const QString &name) const
+{
+    for (const FieldBinding &b : spec().fields)
+        if (b.control == name)
+            return (b.options & field::KeepWhenBlank) != 0;
+    return false;
+}
+
+Variant frmClients::projectRateCode() const
+{
+    const Variant chosen = GetComboValue(control(QStringLiteral("cboRateCode")));
+    if (!chosen.isEmpty())
+        return chosen;
+    if (editModeSlot(Projects) == EditModifying &&
+        keepsStoredWhenBlank(QStringLiteral("cboRateCode")))
+        return mintRateCode < 0 ? Variant::null() : Variant(mintRateCode);
+    return Variant::null();
+}
+
+void frmClients::showEditedFigures()
+{
+    if (!editingProject())
+        return;
+    // Units the save would refuse change nothing here; the save says what is wrong with them.
+    double units = 0;
+    if (!ReadAmount(textOf(control(QStringLiteral("txtProjectHours"))), units) || units < 0 ||
+        units > kLargestCurrency)
+        return;
+    double rate = 0;
+    if (!ReadAmount(textOf(control(QStringLiteral("txtClientRate"))), rate) ||
+        std::abs(rate) > kLargestCurrency)
+        rate = 0;
+
+    // Read as the display reads them once the project is stored.
+    const Variant rateCode = projectRateCode();
+    const Variant client = GetComboValue(control(QStringLiteral("cboClient")));
+    bool isNumber = false;
+    const long project = textOf(control(QStringLiteral("txtProjectID"))).toLong(&isNumber);
+    TimeLogFigures wanted;
+    wanted.project = isNumber ? project : 0;
+    wanted.client = present(client) ? long(client.toLong()) : 0;
+    wanted.rateCode = present(rateCode) ? short(rateCode.toInt()) : short(-1);
+    TimeLogFigures &known = m_timeLogFigures;
+    if (!known.read || known.project != wanted.project || known.client != wanted.client ||
+        known.rateCode != wanted.rateCode) {
+        // A project not yet stored has no time of its own.
+        if (wanted.project && wanted.client) {
+            wanted.used = GetProjectUnitsUsed(wanted.project, wanted.client, wanted.rateCode);
+            wanted.credit = GetProjectHoursCredit(wanted.project, wanted.client);
+        }
+        wanted.read = true;
+        known = wanted;
+    }
+
+    ProjectFigureInput in;
+    in.rateCode = rateCode;
+    in.clientBillRate = Variant(rate);
+    in.projectHours = Variant(units);
+    in.unitsUsed = known.used;
+    in.hoursCredit = known.credit;
+    showProjectFigures(projectFigures(in));
+}
+
+void frmClients::showProjectFigures(const ProjectFigures &f)
+{
+    control(QStringLiteral("lblProjectUnits")).setCaption(f.unitsLabel);
+    control(QStringLiteral("txtUsed")).setText(f.used);
+    control(QStringLiteral("txtCreditHours")).setText(f.credit);
+    control(QStringLiteral("txtRemainingHours")).setText(f.remaining);
     control(QStringLiteral("txtContractTotalDollar")).setText(f.contractTotal);
     control(QStringLiteral("txtTotalBilled")).setText(f.totalBilled);
-    control(QStringLiteral("txtNotes")).setText(rs.value(QStringLiteral("Notes")).str());
 }
 
 void frmClients::showPurchaseOrder(Recordset &rs)
@@ -903,8 +974,8 @@ bool frmClients::windowChecks(int tab)
         return true;
     // Read as the save reads them; a text that is no amount is refused by the save itself.
     double agency = 0, client = 0;
-    if (!readAmount(control(QStringLiteral("txtAgencyRate")).Text(), agency) ||
-        !readAmount(control(QStringLiteral("txtClientRate")).Text(), client))
+    if (!ReadAmount(control(QStringLiteral("txtAgencyRate")).Text(), agency) ||
+        !ReadAmount(control(QStringLiteral("txtClientRate")).Text(), client))
         return true;
     // Compared as they are stored, to four places: an agency rate that is above the client rate
     // only in a fifth decimal would be stored equal to it. An amount too large to store is the
@@ -928,11 +999,17 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
     auto put = [&values](const char *column, const Variant &v) {
         values.append({QLatin1String(column), v});
     };
-    // `shownAs` is how the page shows the figure again; null for one it does not show.
+    // `shownAs` is how the page shows the figure again; null for one it does not show. A rate or
+    // an order's amount is never below 0 (`signs` false): its sign is not dropped without a word.
     auto amount = [&](const char *name, const QString &what, double &out,
-                      QString (*shownAs)(double) = nullptr) {
-        if (!readAmount(text(name), out)) {
+                      QString (*shownAs)(double) = nullptr, bool signs = true) {
+        if (!ReadAmount(text(name), out)) {
             warn(what + QStringLiteral(" must be a number: '") + text(name) + QStringLiteral("'"),
+                 QLatin1String(name));
+            return false;
+        }
+        if (!signs && out < 0) {
+            warn(what + QStringLiteral(" cannot be below 0: '") + text(name) + QStringLiteral("'"),
                  QLatin1String(name));
             return false;
         }
@@ -962,6 +1039,14 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
     auto combo = [this](const char *name) {
         const Variant v = GetComboValue(control(QLatin1String(name)));
         return v.isEmpty() ? Variant::null() : v;
+    };
+    const bool modifying = editModeSlot(tab) == EditModifying;
+    // A list left blank while modifying keeps the stored value when its binding says so.
+    auto putList = [&](const char *column, const char *name) {
+        if (modifying && keepsStoredWhenBlank(QLatin1String(name)) &&
+            control(QLatin1String(name)).ListIndex() < 0)
+            return;
+        put(column, combo(name));
     };
 
     switch (tab) {
@@ -1010,11 +1095,13 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
         if (!amount("txtRemainingHours", QStringLiteral("Remaining"), remaining) ||
             !date("txtStartDate", QStringLiteral("Start Date"), true, start) ||
             !date("txtEndDate", QStringLiteral("End Date"), false, end) ||
-            !amount("txtClientRate", QStringLiteral("Client Bill Rate"), clientRate, formatMoney) ||
-            !amount("txtAgencyRate", QStringLiteral("Agency Bill Rate"), agencyRate, formatMoney))
+            !amount("txtClientRate", QStringLiteral("Client Bill Rate"), clientRate, formatMoney,
+                    false) ||
+            !amount("txtAgencyRate", QStringLiteral("Agency Bill Rate"), agencyRate, formatMoney,
+                    false))
             return false;
-        put("ClientID", combo("cboClient"));
-        put("Agency", combo("cboAgency"));
+        putList("ClientID", "cboClient");
+        putList("Agency", "cboAgency");
         put("ProjectDescription", Variant(text("txtProjectDesc")));
         put("PONumber", Variant(text("txtPO")));
         put("ProjectHours", Variant(hours));
@@ -1025,7 +1112,7 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
         put("AgencyBillRate", Variant(CCur(Variant(agencyRate))));
         put("QBItemCode", Variant(text("txtQBItemCode")));
         put("Notes", Variant(text("txtNotes")));
-        put("RateCode", combo("cboRateCode"));
+        putList("RateCode", "cboRateCode");
         return true;
     }
     case PurchaseOrders: {
@@ -1033,8 +1120,8 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
         double dollars = 0;
         if (!date("txtPODate", QStringLiteral("PO Date"), true, start) ||
             !date("txtPOEndDate", QStringLiteral("PO End Date"), false, end) ||
-            !amount("txtDollarAmount", QStringLiteral("Dollar Amount"), dollars,
-                    [](double v) { return formatMoney(std::abs(v)); }))
+            !amount("txtDollarAmount", QStringLiteral("Dollar Amount"), dollars, formatMoney,
+                    false))
             return false;
         const bool dollarsType = control(QStringLiteral("optType"), 0).Value().toBool();
         const bool hoursType = control(QStringLiteral("optType"), 1).Value().toBool();
@@ -1049,8 +1136,7 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
         }
         put("ClientID", client);
         put("POType", Variant(short(hoursType ? 1 : 0)));
-        // An order's amount is never negative.
-        put("DollarAmount", Variant(CCur(Variant(std::abs(dollars)))));
+        put("DollarAmount", Variant(CCur(Variant(dollars))));
         put("Description", Variant(text("txtDescription")));
         put("PODate", start);
         put("POEndDate", end);

@@ -64,6 +64,16 @@ public:
     void txtPO_LostFocus();
     void txtClientRate_LostFocus();
 
+    // While a project is added or modified its figures follow the page: the units typed or filled
+    // from the order, the rate, the rate code and the client. What the page shows at Save is what
+    // is stored, and what it shows again afterwards.
+    void showEditedFigures();
+    // The units label and the figures worked out from the page or from the stored project.
+    void showProjectFigures(const ProjectFigures &f);
+    // The rate code a save of the project stores: the one chosen; while modifying with none chosen
+    // (a code no longer offered), the stored one; else Null.
+    Variant projectRateCode() const;
+
     // Kept from the project last displayed, for the purchase-order figures.
     short mintRateCode = -1;
     long mlngClientID = 0;
@@ -95,10 +105,25 @@ private:
     void moveToKey(int tab, const QString &keyColumn, const Variant &key);
     void warn(const QString &message, const QString &focusControl = QString());
     void applySortMarks();
+    // Whether the field's binding keeps the stored value while modifying with the field blank.
+    bool keepsStoredWhenBlank(const QString &name) const;
     bool sortByStartDate() const { return m_sortByStartDate; }
 
     bool m_sortByStartDate = false;
     bool m_restoring = false;
+
+    // The units used and hours credited of the time log, for the project, client and rate code
+    // they were last read for.
+    struct TimeLogFigures
+    {
+        bool read = false;
+        long project = 0;
+        long client = 0;
+        short rateCode = -1;
+        double used = 0;
+        double credit = 0;
+    };
+    TimeLogFigures m_timeLogFigures;
 };
 
 } // namespace zentrak

@@ -53,7 +53,7 @@ void frmClients::SetProjectHours(const PurchaseOrderTerms &order)
         // While the project is edited the rate on screen is the project's rate.
         if (editingProject()) {
             double typed = 0;
-            if (readOrderAmount(control(QStringLiteral("txtClientRate")).Text(), typed))
+            if (ReadAmount(control(QStringLiteral("txtClientRate")).Text(), typed))
                 rate = typed;
         }
         const QString units = orderUnits(order.type, order.amount, rate);
@@ -67,8 +67,13 @@ void frmClients::SetProjectHours(const PurchaseOrderTerms &order)
 void frmClients::RecordPO(const Variant &clientID, const QString &number)
 {
     try {
-        if (GetPOData(clientID, number).found)
+        const PurchaseOrderTerms order = GetPOData(clientID, number);
+        if (order.found) {
+            // The order's units are the project's from now on: shown now, they are what Save
+            // stores, as the page shows them again afterwards.
+            SetProjectHours(order);
             return;
+        }
         gstrMsg = QStringLiteral("No Information Exists for this Purchase Order Number.") +
                   QStringLiteral("\r\n") +
                   QStringLiteral("Respond 'YES' to enter information about this PO -or-") +
@@ -146,24 +151,29 @@ void frmClients::txtPO_LostFocus()
 
 void frmClients::txtClientRate_LostFocus()
 {
+    if (!editingProject())
+        return;
     // Recomputes a dollar order's units from the typed rate; nothing here is ever reported.
-    try {
-        if (!editingProject())
-            return;
-        double rate = 0;
-        if (!readOrderAmount(control(QStringLiteral("txtClientRate")).Text(), rate) || rate <= 0)
-            return;
-        const QString number = control(QStringLiteral("txtPO")).Text();
-        if (number.isEmpty())
-            return;
-        const PurchaseOrderTerms order = GetPOData(projectClientID(), number);
-        if (!order.found || !present(order.type) || order.type.toInt() != 0)
-            return;
-        const QString units = orderUnits(order.type, order.amount, rate);
-        if (!units.isEmpty())
-            control(QStringLiteral("txtProjectHours")).setText(units);
-    } catch (const std::exception &) {
-    }
+    [this] {
+        try {
+            double rate = 0;
+            if (!ReadAmount(control(QStringLiteral("txtClientRate")).Text(), rate) ||
+                rate <= 0)
+                return;
+            const QString number = control(QStringLiteral("txtPO")).Text();
+            if (number.isEmpty())
+                return;
+            const PurchaseOrderTerms order = GetPOData(projectClientID(), number);
+            if (!order.found || !present(order.type) || order.type.toInt() != 0)
+                return;
+            const QString units = orderUnits(order.type, order.amount, rate);
+            if (!units.isEmpty())
+                control(QStringLiteral("txtProjectHours")).setText(units);
+        } catch (const std::exception &) {
+        }
+    }();
+    // The contract total and the amount billed go with the rate.
+    showEditedFigures();
 }
 
 } // namespace zentrak

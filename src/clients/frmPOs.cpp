@@ -51,15 +51,16 @@ QList<ControlDef> controlTable()
               735, 1140, 255, QString(), 1});
     t.append(
         {QStringLiteral("txtClientID"), ControlKind::TextBox, QString(), 5820, 705, 1215, 315});
-    // The type on the left of the lower rows; the amount and the description beside it.
-    t.append({QStringLiteral("fraType"), ControlKind::Frame, QString(), 120, 1080, 2640, 840});
-    t.append({QStringLiteral("Label2"), ControlKind::Label, QStringLiteral("PO Type"), 90, 45, 1000,
+    // The type on the left of the lower rows; the amount and the description beside it. The
+    // frame's three lines keep clear of its border.
+    t.append({QStringLiteral("fraType"), ControlKind::Frame, QString(), 120, 1050, 2640, 900});
+    t.append({QStringLiteral("Label2"), ControlKind::Label, QStringLiteral("PO Type"), 90, 90, 1000,
               255, QStringLiteral("fraType")});
     t.append({QStringLiteral("optType(0)"), ControlKind::OptionButton,
-              QStringLiteral("PO Specifies Dollars"), 90, 285, 2460, 255,
+              QStringLiteral("PO Specifies Dollars"), 90, 345, 2460, 255,
               QStringLiteral("fraType")});
     t.append({QStringLiteral("optType(1)"), ControlKind::OptionButton,
-              QStringLiteral("PO Specifies Hours"), 90, 555, 2460, 255, QStringLiteral("fraType")});
+              QStringLiteral("PO Specifies Hours"), 90, 600, 2460, 255, QStringLiteral("fraType")});
     t.append({QStringLiteral("lblType"), ControlKind::Label, QStringLiteral("Dollar Amount:"), 2820,
               1185, 1380, 255, QString(), 1});
     t.append({QStringLiteral("txtDollarAmount"), ControlKind::TextBox, QString(), 4260, 1155, 1500,
@@ -90,11 +91,17 @@ QList<MenuDef> menuTable()
 QList<FieldBinding> fieldTable()
 {
     FieldBinding amount{"txtDollarAmount", 0, "DollarAmount", Bind::Number, kKinds[0].prompt};
+    // Read as every amount is read; an empty amount is none (0). How large it may be and that it
+    // is never below 0 are the dialog's own checks.
     amount.read = [](const QString &text, Variant &value) {
         double n = 0;
-        if (!readOrderAmount(text, n))
+        if (!ReadAmount(text, n))
             return false;
-        value = Variant(CCur(Variant(n)));
+        try {
+            value = Variant(CCur(Variant(n)));
+        } catch (const VbError &) {
+            return false; // beyond a money amount
+        }
         return true;
     };
     amount.refusal = QStringLiteral("The Purchase Order amount must be a number, such as 1500 or "
@@ -149,23 +156,6 @@ RecordWindowSpec windowSpec()
 }
 
 } // namespace
-
-bool readOrderAmount(const QString &text, double &value)
-{
-    value = 0;
-    QString kept;
-    for (const QChar ch : text.trimmed())
-        if (ch.isDigit() || ch == QLatin1Char('.'))
-            kept += ch;
-    if (text.trimmed().isEmpty())
-        return true;
-    bool ok = false;
-    const double n = kept.toDouble(&ok);
-    if (!ok || kept.count(QLatin1Char('.')) > 1)
-        return false;
-    value = n;
-    return true;
-}
 
 QString formatOrderAmount(double amount, int type)
 {
@@ -310,7 +300,7 @@ void frmPOs::FormatAmount()
     Control &box = control(QStringLiteral("txtDollarAmount"));
     const QString text = box.Text();
     double amount = 0;
-    if (text.trimmed().isEmpty() || !readAmount(text, amount))
+    if (text.trimmed().isEmpty() || !ReadAmount(text, amount))
         return;
     const QString formatted = formatOrderAmount(amount, selectedType());
     // An amount whose format the box would cut stays as typed.
@@ -321,11 +311,20 @@ void frmPOs::FormatAmount()
 bool frmPOs::windowChecks(int tab)
 {
     Q_UNUSED(tab);
-    // An amount the box cannot show whole would be stored other than the user sees it.
+    // Text that is no amount is refused by the save with the field's own message.
     Control &box = control(QStringLiteral("txtDollarAmount"));
     double amount = 0;
-    if (!readOrderAmount(box.Text(), amount) ||
-        showsWhole(box, formatOrderAmount(amount, selectedType())))
+    if (!ReadAmount(box.Text(), amount))
+        return true;
+    // An order is never below 0: dropping the sign would store another amount than the one shown.
+    if (amount < 0) {
+        refuse(QStringLiteral("The Purchase Order amount cannot be below 0: '") + box.Text() +
+                   QLatin1Char('\''),
+               &box);
+        return false;
+    }
+    // An amount the box cannot show whole would be stored other than the user sees it.
+    if (showsWhole(box, formatOrderAmount(amount, selectedType())))
         return true;
     refuse(QStringLiteral("The Purchase Order amount is too large: '") + box.Text() +
                QLatin1Char('\''),

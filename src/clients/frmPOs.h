@@ -51,9 +51,6 @@ private:
     bool m_started = false;
 };
 
-// The amount of an order as typed, as it is stored: blanks, "$", "," and signs dropped ("$1,500.00"
-// and "(1,500)" give 1500); empty text gives 0. False when what remains is no number ("1.2.3").
-bool readOrderAmount(const QString &text, double &value);
 // The amount in the format of the type: dollars "$1,500.00", hours "1,500" or "12.5" (the hours
 // keep their fraction).
 QString formatOrderAmount(double amount, int type);

@@ -1,6 +1,8 @@
 #include "core/CommonRoutines.h"
 
 #include "core/Globals.h"
+#include "core/modOpenDatabases.h"
+#include "platform/data/DataErrors.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/StatusBar.h"
@@ -317,6 +319,16 @@ void UnloadAllForms()
 
 void UnexpectedError(const QString &procedure, const VbError &error)
 {
+    // A step that lost the master connection where it could not simply run again (work of a
+    // transaction that went with the server) gets the retry box, not this report; once connected
+    // again, the command that ran the step is given up, and the user gives it again.
+    if (error.number == dataerr::ConnectionLost && !g_reportingError && inEventHandler() &&
+        gcnnMaster.State() == adStateOpen) {
+        if (!RestoringMasterConnection())
+            RestoreMasterConnection(error, [] { gcnnMaster.Reconnect(); });
+        WriteLog(procedure + QStringLiteral(" given up: the master connection was lost"));
+        throw EventAbandoned{};
+    }
     const QString report = unexpectedErrorReport(procedure, error);
     if (g_reportingError) {
         // A second failure while the first report is still on screen: record it and end.

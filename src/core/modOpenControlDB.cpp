@@ -443,11 +443,21 @@ template <typename F> void openStep(F &&step)
 
 QString installationSettingIn(const QString &programFolder, const QString &key)
 {
+    // Only a setting the shipped file names can be set by the user.
+    if (!InstallationSettingNames().contains(key))
+        throw VbError(vberr::InvalidProcedureCall,
+                      QStringLiteral("'%1' is not an installation setting").arg(key),
+                      QStringLiteral("InstallationSetting"));
     QString file = findExistingFile(programFolder, QStringLiteral("Zentrak.ini"));
     if (file.isEmpty())
         return QString();
     QSettings settings(file, QSettings::IniFormat);
-    return settings.value(QStringLiteral("Installation/") + key).toString();
+    const QVariant value = settings.value(QStringLiteral("Installation/") + key);
+    // The file's reader splits a text at each comma that is not in quotes ("Springfield, IL");
+    // it is one text all the same, written with a blank after each comma.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
 }
 
 QString controlConnectString(const QString &file, const QString &programFolder = gstrAppPath)
@@ -469,6 +479,32 @@ QString controlDatabaseFile(const QString &programFolder = gstrAppPath,
 }
 
 } // namespace
+
+const QStringList &InstallationSettingNames()
+{
+    static const QStringList names{
+        QStringLiteral("ControlDatabasePassword"),
+        QStringLiteral("MakerWebSite"),
+        QStringLiteral("MakerName"),
+        QStringLiteral("SystemInfoProgram"),
+        QStringLiteral("UpdatePublicKey"),
+        QStringLiteral("ResumePdfAddress"),
+        QStringLiteral("ResumeWordAddress"),
+        QStringLiteral("SignaturePicture"),
+        QStringLiteral("MailProfile"),
+        QStringLiteral("EnvelopeFeedHeight"),
+        QStringLiteral("ZipPlus4Address"),
+        QStringLiteral("TimeSheetLogo"),
+        QStringLiteral("TimeSheetAddress"),
+        QStringLiteral("TimeSheetCityStZip"),
+        QStringLiteral("TimeSheetPhone"),
+        QStringLiteral("TimeSheetFAX"),
+        QStringLiteral("TimeSheetNote"),
+        QStringLiteral("ContractorName"),
+        QStringLiteral("ContractorFAX"),
+    };
+    return names;
+}
 
 QString InstallationSetting(const QString &key)
 {

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -126,7 +127,11 @@ QString dataSourceFolder(const QString &dataSource);
 // Writes the caption of the main window's database label 0 or 1 (through the start-up hook).
 void setDatabaseLabel(int index, const QString &caption);
 
-// A value of the program folder's installation settings (Zentrak.ini, section [Installation]).
+// Every installation setting the program reads: the keys of the [Installation] section of the
+// program folder's Zentrak.ini. The shipped Zentrak.ini lists each of them.
+const QStringList &InstallationSettingNames();
+// A value of the program folder's installation settings (Zentrak.ini, section [Installation]);
+// empty when it is not set. A key that InstallationSettingNames does not hold raises 5.
 QString InstallationSetting(const QString &key);
 
 } // namespace zentrak

@@ -87,7 +87,11 @@ void checkDatabaseFile(Connection &connection)
         for (; !trees->EOF_(); trees->MoveNext()) {
             const QString name = trees->Fields(1).Value().toString();
             if (trees->Fields(0).Value().toString() == QLatin1String("table")) {
-                walks << QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(quoted(name));
+                // The engine counts all rows on the smallest index even where the table is named
+                // NOT INDEXED, which leaves the table's own pages unread: counting each row's key
+                // walks the table itself, still without decoding a row.
+                walks
+                    << QStringLiteral("SELECT count(rowid) FROM %1 NOT INDEXED").arg(quoted(name));
                 continue;
             }
             // A count of all rows would walk the smallest index whatever index is named: an
@@ -151,6 +155,7 @@ void checkProgramTables(Connection &connection)
 
 long OpenMasterDatabase()
 {
+    Connection::setLostConnectionHandler(RestoreMasterConnection);
     try {
         WriteLog(QStringLiteral("Opening Master Database"));
         SetSQLGlobals();
@@ -211,32 +216,43 @@ void ReadDatabaseVersion()
     }
 }
 
-bool EnsureMasterConnection()
+namespace {
+bool g_restoring = false;
+}
+
+bool RestoringMasterConnection()
 {
-    if (gcnnMaster.State() != adStateOpen)
-        return false; // not opened yet, or closed on purpose: nothing to watch
-    for (bool again = false;; again = true) {
+    return g_restoring;
+}
+
+void RestoreMasterConnection(const VbError &lost, const std::function<void()> &reconnect)
+{
+    // The step that found the loss goes on afterwards: the shared message state stays its own.
+    const QString message = gstrMsg;
+    const int response = gintResponse;
+    struct Restoring
+    {
+        Restoring() { g_restoring = true; }
+        ~Restoring() { g_restoring = false; }
+    } restoring;
+    QString said = lost.description;
+    for (;;) {
+        WriteLog(QStringLiteral("Master database not answering: ") + said);
+        gstrMsg = said + QStringLiteral("\r\n") +
+                  QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
+        gintResponse = MsgBox(gstrMsg, vbOKCancel | vbExclamation, gstrMsgTitle);
+        if (gintResponse == vbCancel)
+            TerminatedByUser(2);
         try {
-            gcnnMaster.OpenRecordset(QStringLiteral("SELECT 1"));
-            return again;
+            reconnect();
+            break;
         } catch (const VbError &e) {
-            WriteLog(QStringLiteral("Master database not answering: ") + e.description);
-            gstrMsg = e.description + QStringLiteral("\r\n") +
-                      QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
-            gintResponse = MsgBox(gstrMsg, vbOKCancel | vbExclamation, gstrMsgTitle);
-            if (gintResponse == vbCancel)
-                TerminatedByUser(2);
-        }
-        try {
-            gcnnMaster.Close();
-        } catch (const VbError &) {
-        }
-        try {
-            gcnnMaster.Open(gstrConnectString, 30);
-        } catch (const VbError &) {
-            // Asked again by the next round.
+            said = e.description;
         }
     }
+    WriteLog(QStringLiteral("Master database connected again"));
+    gstrMsg = message;
+    gintResponse = response;
 }
 
 bool MasterDatabaseWritable(QString &problem)

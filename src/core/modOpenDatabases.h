@@ -4,6 +4,7 @@
 
 #include "core/modOpenControlDB.h"
 
+#include <functional>
 #include <memory>
 
 namespace zentrak {
@@ -29,12 +30,15 @@ void CloseMasterDatabase();
 // refusal comes back from the write.
 bool MasterDatabaseWritable(QString &problem);
 
-// Makes sure the master connection still answers before the periodic status check uses it. A
-// server that went away while the program runs gets the retry box of the open: OK connects again
-// (and asks again while that fails), Cancel ends the program as the user's choice. Nothing is
-// pending when the check runs, so nothing typed is lost. True when it connected again: the
-// recordsets opened on the lost connection are closed, and the windows read theirs anew.
-bool EnsureMasterConnection();
+// The master connection found gone (its server stopped, the network failed) on any use of it: the
+// retry box of the open, with the server's words. OK runs `reconnect` (the box comes again while
+// that fails), and the step that found the loss goes on where it was, on the new connection: the
+// windows keep their recordsets and the rows they show, and an entry being typed stays as it is.
+// Cancel ends the program as the user's choice; what was saved stays saved. OpenMasterDatabase
+// makes this the data layer's answer to a server connection that went away.
+void RestoreMasterConnection(const VbError &lost, const std::function<void()> &reconnect);
+// True while the retry box of a lost connection waits for its answer.
+bool RestoringMasterConnection();
 
 // gstrDBUpdated from a Serial stamp: its characters 10-11, 12-13 and 7-8 joined by "/".
 QString DBUpdatedFromSerial(const QString &serial);

@@ -173,8 +173,12 @@ std::optional<QString> DateOnOrAfter(const QString &column, const QString &text)
 std::optional<QString> NumberAtLeast(const QString &column, const QString &text)
 {
     double number = 0;
-    if (!parseVbNumber(text, number))
-        return std::nullopt;
+    try {
+        if (!parseVbNumber(text, number))
+            return std::nullopt;
+    } catch (const VbError &) {
+        return std::nullopt; // beyond any number
+    }
     return column + QStringLiteral(" >= ") + vbNumberText(number, 15);
 }
 

@@ -646,8 +646,12 @@ bool readText(const FieldBinding &b, const QString &text, Variant &value)
             return true;
         }
         double n = 0;
-        if (!parseVbNumber(text, n))
-            return false;
+        try {
+            if (!parseVbNumber(text, n))
+                return false;
+        } catch (const VbError &) {
+            return false; // beyond any number
+        }
         value = Variant(n);
         return true;
     }

@@ -36,14 +36,15 @@ constexpr int kSearchPicture = 10;
 constexpr int kReturnPicture = 12;
 constexpr int kButtonIconPixels = 20;
 
-// Positions inside Frame1 are those of the frame.
+// Positions inside Frame1 are those of the frame; its controls start below its caption and the
+// rule the style draws under it.
 // clang-format off
 const QList<ControlDef> &layoutTable()
 {
     static const QList<ControlDef> table = {
         {"Frame1", ControlKind::Frame, "Search", 60, 0, 4800, 2760},
-        {"Label1(0)", ControlKind::Label, "Search Text:", 120, 240, 1455, 255, "Frame1"},
-        {"SearchText", ControlKind::TextBox, "", 120, 480, 4560, 285, "Frame1"},
+        {"Label1(0)", ControlKind::Label, "Search Text:", 120, 285, 1455, 255, "Frame1"},
+        {"SearchText", ControlKind::TextBox, "", 120, 525, 4560, 285, "Frame1"},
         {"SearchOptionLabel", ControlKind::Label, "Search Option:", 120, 840, 1455, 255, "Frame1"},
         {"lblSearchNote", ControlKind::Label, "", 1680, 840, 3000, 255, "Frame1"},
         {"cmdOption(0)", ControlKind::CommandButton, "", 120, 1080, 420, 375, "Frame1"},

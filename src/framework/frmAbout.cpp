@@ -221,7 +221,8 @@ void frmAbout::Form_Load()
 
         Control &about = control(QStringLiteral("txtAbout"));
         about.setText(QString());
-        append(about, gstrExeName + QStringLiteral(" - ") + gstrAppTitle);
+        // The program file is named after the program: its name is given once.
+        append(about, NamedTitle(gstrExeName, gstrAppTitle));
         append(about, kLineBreak + QStringLiteral("Version ") +
                           FormatVersion(ZENTRAK_VERSION_MAJOR, ZENTRAK_VERSION_MINOR,
                                         ZENTRAK_VERSION_REVISION) +
@@ -231,8 +232,8 @@ void frmAbout::Form_Load()
         if (!gstrDBUpdated.isEmpty())
             updated += QStringLiteral("- ") + gstrDBUpdated;
         append(about, updated);
-        append(about,
-               kLineBreak + QStringLiteral("Database location:     ") + gstrDataSource.toUpper());
+        // The path as it is, as the main window shows it: capitals would name another file.
+        append(about, kLineBreak + QStringLiteral("Database location:     ") + gstrDataSource);
 
         Control &copyright = control(QStringLiteral("txtCopyright"));
         copyright.setText(LegalCopyright().replace(QStringLiteral("; "), kLineBreak) + kLineBreak +

@@ -352,4 +352,22 @@ bool IsChecked(Control &checkBox)
     return checkBox.Value().toInt() == 1;
 }
 
+bool ReadAmount(const QString &text, double &value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        value = 0;
+        return true;
+    }
+    double read = 0;
+    try {
+        if (!parseVbNumber(t, read) || !std::isfinite(read))
+            return false;
+    } catch (const VbError &) {
+        return false; // beyond what a double holds
+    }
+    value = read;
+    return true;
+}
+
 } // namespace zentrak

@@ -65,4 +65,12 @@ long GenerateID(const QString &table, const QString &idColumn);
 // True when the check box is ticked (not when clear or greyed).
 bool IsChecked(Control &checkBox);
 
+// The one reading of an amount in an entry field (a money amount, a bill rate, an order's dollars
+// or hours, a meal's cost): the whole text is one number as typed or shown, blanks, "$", thousands
+// separators, a sign or parentheses for a negative amount allowed ("$1,234.50", "(3.50)", "12.5").
+// Empty text reads as 0. False for text that is no number ("5O.00", "12abc", "1.2.3", "1/2") and
+// for a number no double holds ("1e400"); how large or how far below zero a field takes is the
+// field's own rule.
+bool ReadAmount(const QString &text, double &value);
+
 } // namespace zentrak

@@ -252,6 +252,15 @@ FormSize formSizeOf(int sizeCode)
     }
 }
 
+QString NamedTitle(const QString &name, const QString &title)
+{
+    const QString separator = QStringLiteral(" - ");
+    if (title.compare(name, Qt::CaseInsensitive) == 0 ||
+        title.startsWith(name + separator, Qt::CaseInsensitive))
+        return title;
+    return name + separator + title;
+}
+
 void rtnFormSetup(Form &window, int sizeCode)
 {
     step([] { setMousePointer(vbHourglass); });
@@ -279,7 +288,8 @@ void rtnFormSetup(Form &window, int sizeCode)
     });
 
     step([&] {
-        window.setCaption(gstrAppTitle + QStringLiteral(" - ") + gstrMsgTitle);
+        // A message title that names the program already (the report chooser's) names it once.
+        window.setCaption(NamedTitle(gstrAppTitle, gstrMsgTitle));
         window.setMessageTitle(gstrMsgTitle);
     });
     step([&] {

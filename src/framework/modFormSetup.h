@@ -21,12 +21,16 @@ struct FormSize
 // The size of a code 1 to 3; {0, 0} for code 0 and any other code (the design size is kept).
 FormSize formSizeOf(int sizeCode);
 
+// "name - title", naming the program once: a title that is the name itself, or already begins
+// with the name and " - ", is given as it is (letter case aside, as a program's name is compared).
+QString NamedTitle(const QString &name, const QString &title);
+
 // The load-time set-up: hourglass pointer; the size of the code (0 design, 1 9630x7260, 2
-// 12030x9060, 3 15390x11580); the caption gstrAppTitle " - " gstrMsgTitle; left -30 and top 1110
-// with the debug switch, else centred; the status bar StatusBar1 375 twips high with five panels
-// (the prompt, NUM, CAPS, the date, the time); the Help items by the help file and the web links;
-// all saved bookmarks emptied; "Form Loaded: " and the window's name logged. A step the window
-// lacks a control for is skipped and the next one runs.
+// 12030x9060, 3 15390x11580); the caption NamedTitle(gstrAppTitle, gstrMsgTitle); left -30 and top
+// 1110 with the debug switch, else centred; the status bar StatusBar1 375 twips high with five
+// panels (the prompt, NUM, CAPS, the date, the time); the Help items by the help file and the web
+// links; all saved bookmarks emptied; "Form Loaded: " and the window's name logged. A step the
+// window lacks a control for is skipped and the next one runs.
 void rtnFormSetup(Form &window, int sizeCode);
 // Centres the window on its screen.
 void CenterForm(Form &window);

@@ -65,7 +65,11 @@ QString FormatPhoneNumber(const Variant &value, bool blnNoParens)
         return open + digits.left(3) + close + QLatin1Char(' ') + digits.mid(3, 3) +
                QLatin1Char('-') + digits.right(4);
     default:
-        return Val(digits) != 0.0 ? digits : QString();
+        try {
+            return Val(digits) != 0.0 ? digits : QString();
+        } catch (const VbError &) {
+            return digits; // a number beyond a double is no zero
+        }
     }
 }
 

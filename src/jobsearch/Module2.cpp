@@ -14,10 +14,26 @@
 namespace zentrak {
 
 int SendEMailWithAttachment(const QString &addressLine, const QString &subject, const QString &body,
-                            const QString &attachment, const QString &recipientName)
+                            const QString &attachment, const QString &recipientName,
+                            const QString &company)
 {
     QString address = addressLine;
     address.remove(QStringLiteral("E-Mail: "), Qt::CaseInsensitive);
+    address = address.trimmed();
+    if (!address.isEmpty() && !isMailAddress(address)) {
+        // The mail client would open without the recipient, or read the address as something
+        // else: the user learns which letter did not go and why, and can correct the address.
+        const QString job = subject.trimmed();
+        const QString letter = company.isEmpty() ? job
+                               : job.isEmpty()   ? company
+                                                 : company + QStringLiteral(" (") + job + ')';
+        gstrMsg = QStringLiteral("The cover letter to ") + letter +
+                  QStringLiteral(" was not e-mailed:") + vbCrLf +
+                  QStringLiteral("its e-mail address \"") + address +
+                  QStringLiteral("\" cannot be handed to the mail client.");
+        gintResponse = MsgBox(gstrMsg, vbOKOnly | vbExclamation, gstrMsgTitle);
+        return -1;
+    }
     MailMessages &message = MAPIMessages1();
     const std::initializer_list<std::function<void()>> steps = {
         [] { setMousePointer(vbHourglass); },

@@ -8,12 +8,16 @@
 
 namespace zentrak {
 
-// Sends the message to the address in `addressLine` (every "E-Mail: " removed, in any case).
-// 0 when the message reached the mail client (sent or not), -1 when a failure was reported: the
-// first failure shows "Problem encountered when attempting to send email." with the error and
-// ends the attempt. A cancel in the mail client ends it quietly.
+// Sends the message to the address in `addressLine` (every "E-Mail: " removed, in any case, and
+// the blanks around it). 0 when the message reached the mail client (sent or not), -1 when a
+// failure was reported: the first failure shows "Problem encountered when attempting to send
+// email." with the error and ends the attempt. A cancel in the mail client ends it quietly. An
+// address that cannot go to the mail client safely (isMailAddress) is told in a box that names the
+// application (`company` and the subject) and the address, and nothing is handed over; an empty
+// address goes as no recipient, for the user to fill in.
 int SendEMailWithAttachment(const QString &addressLine, const QString &subject, const QString &body,
-                            const QString &attachment, const QString &recipientName);
+                            const QString &attachment, const QString &recipientName,
+                            const QString &company);
 
 // Signs the shared mail session on with the mail profile of the installation settings, unless it
 // is signed on already. True only when it signed on now; a failed or cancelled log-on says

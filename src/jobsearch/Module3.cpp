@@ -7,9 +7,12 @@
 #include "platform/data/Recordset.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/report/DirectPrinter.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportRenderer.h"
 #include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
 
+#include <QFontMetricsF>
 #include <cmath>
 
 namespace zentrak {
@@ -105,7 +108,60 @@ bool PrintEnvelope()
     return true;
 }
 
+// Whether the printer can take envelopes; when it cannot the user is told once, before any
+// envelope is asked for.
+bool EnvelopePrinterReady()
+{
+    try {
+        requireCurrentPrinter();
+        return true;
+    } catch (const VbError &e) {
+        if (e.number != kPrinterError)
+            throw;
+        gstrMsg = QStringLiteral("The envelopes could not be printed: ") + e.description + '.';
+        gintResponse = MsgBox(gstrMsg, vbOKOnly | vbExclamation, gstrMsgTitle);
+        return false;
+    }
+}
+
 bool keepRunning = true;
+
+// A quarter inch along either side of the envelope is taken as out of the printer's reach.
+constexpr double kUnprintableEdge = 360;
+// An address line is made no smaller than this; what still does not fit is cut at the edge.
+constexpr double kSmallestLineSize = 10;
+
+double textWidth(const ReportFont &font, const QString &text)
+{
+    return QFontMetricsF(reportQFont(font)).horizontalAdvance(text);
+}
+
+// Prints one line of an address block at the column, inside the envelope's printable width: a line
+// too long for the block's font is printed in a smaller one, down to 10 points, so nothing of the
+// address is lost, and only a line still too long then is cut at the edge. The next line stands
+// one line of the block's font further down, as after any line.
+void PrintAddressLine(const QString &line, const ReportFont &font, float column)
+{
+    DirectPrinter &printer = Printer();
+    SetPrintCol(column);
+    const double top = printer.currentY;
+    const double width = grsEnvelope ? grsEnvelope->width : 0;
+    const double room = width * kTwipsPerInch - 2 * kUnprintableEdge - printer.currentX;
+    ReportFont fitted = font;
+    QString text = line;
+    if (width > 0 && !text.isEmpty() && textWidth(font, text) > room) {
+        fitted.size = std::max(kSmallestLineSize,
+                               std::floor(font.size * room / textWidth(font, text) * 2) / 2);
+        while (fitted.size > kSmallestLineSize && textWidth(fitted, text) > room)
+            fitted.size -= 0.5;
+        while (!text.isEmpty() && textWidth(fitted, text) > room)
+            text.chop(1);
+    }
+    printer.font = fitted;
+    printer.print(text);
+    printer.font = font;
+    printer.currentY = top + std::ceil(QFontMetricsF(reportQFont(font)).lineSpacing());
+}
 
 } // namespace
 
@@ -143,7 +199,7 @@ void PrintEnvelopes()
                   gcnnMaster, adOpenStatic, adLockReadOnly,
                   {Variant(vbDateToQDate(gdteReportDates[0])),
                    Variant(vbDateToQDate(gdteReportDates[1]))});
-        keepRunning = true;
+        keepRunning = post.EOF_() || EnvelopePrinterReady();
         for (; keepRunning && !post.EOF_(); post.MoveNext()) {
             gstrAddrLine = {};
             std::size_t n = 1;
@@ -249,19 +305,15 @@ void PrintEnvelopeAddresses()
             gsngRowOffset = float(-((feed - layout.height) / 0.2 - 0.5));
     }
 
-    printer.font = ReportFont{QStringLiteral("Arial"), 12};
+    const ReportFont returnFont{QStringLiteral("Arial"), 12};
     SetPrintRow(float(layout.RAddrRow) + gsngRowOffset);
-    for (std::size_t i = 1; i <= 3; ++i) {
-        SetPrintCol(float(layout.RAddrCol) + gintColOffset);
-        printer.print(gstrReturnAddr[i]);
-    }
+    for (std::size_t i = 1; i <= 3; ++i)
+        PrintAddressLine(gstrReturnAddr[i], returnFont, float(layout.RAddrCol) + gintColOffset);
 
-    printer.font = ReportFont{QStringLiteral("Arial"), 14};
+    const ReportFont addressFont{QStringLiteral("Arial"), 14};
     SetPrintRow(float(layout.AddrRow) + gsngRowOffset);
-    for (std::size_t i = 1; i <= 5; ++i) {
-        SetPrintCol(float(layout.AddrCol) + gintColOffset);
-        printer.print(gstrAddrLine[i]);
-    }
+    for (std::size_t i = 1; i <= 5; ++i)
+        PrintAddressLine(gstrAddrLine[i], addressFont, float(layout.AddrCol) + gintColOffset);
 
     if (gblnPrintFIM)
         PrintFIMCode();

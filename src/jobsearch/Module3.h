@@ -43,8 +43,9 @@ extern short gintColOffset; // tenths of an inch added to every column
 extern float gsngBarTop;    // twips: the top of the bars being drawn
 
 // Prints the envelopes of the applications dated gdteReportDates(0) to gdteReportDates(1) that go
-// by post, each after "Load Envelope into Printer" (Cancel skips that one). Without a layout row,
-// or when the printer fails, the user is told and the rest of the run is left out.
+// by post, each after "Load Envelope into Printer" (Cancel skips that one). A printer that cannot
+// print is told once before any envelope is asked for, and none is. Without a layout row, or when
+// the printer fails, the user is told and the rest of the run is left out.
 void PrintEnvelopes();
 // Prints the envelope of the recipient lines in gstrAddrLine.
 void PrintOneEnvelope();

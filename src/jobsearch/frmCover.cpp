@@ -335,6 +335,12 @@ void frmCover::wireOwnEvents()
 
     for (const char *date : {"txtDate", "txtResponseDate"}) {
         on(QLatin1String(date), Event::LostFocus, [](EventArgs &a) {
+            // A date as the window shows it is left so: the focus that only passes through (the
+            // activation puts it in Date, Modify and New move it on) changes nothing.
+            VbDate shown;
+            if (ParseDateField(a.control->Text(), shown) &&
+                Format(Variant(shown), QStringLiteral("MM/DD/YYYY")) == a.control->Text())
+                return;
             const QString ruled = DateFieldRule(a.control->Text());
             if (ruled != a.control->Text())
                 a.control->setText(ruled);
@@ -362,6 +368,21 @@ void frmCover::wireOwnEvents()
        [this](EventArgs &) { rtnShellExecute(gstrWeb1, this); });
     on(QStringLiteral("mnuWeb2"), Event::Click,
        [this](EventArgs &) { rtnShellExecute(gstrWeb2, this); });
+}
+
+void frmCover::Form_Activate()
+{
+    // The framework brings the first tab to the front unless a tab is being edited.
+    RecordWindow::Form_Activate();
+    // An application on display is looked at from its date on. The status bar keeps the record's
+    // position, which the activation shows, rather than the field's prompt.
+    if (CurrentTab() == kJobTab && editModeSlot(kJobTab) == EditViewing) {
+        try {
+            control(QStringLiteral("txtDate")).SetFocus();
+            rtnShowRecordPosition(*this, kJobTab);
+        } catch (const VbError &) {
+        }
+    }
 }
 
 // --- The record cycle's hooks ---

@@ -5,9 +5,12 @@
 #include "core/modOpenControlDB.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Screen.h"
+#include "platform/forms/StatusBar.h"
 #include "platform/services/WebRequest.h"
 
 #include <QRegularExpression>
+#include <QUrl>
+#include <QWidget>
 
 namespace zentrak {
 
@@ -16,6 +19,15 @@ int gintZipPlus4TimeoutMs = kDefaultWebTimeoutMs;
 namespace {
 
 const QString kPath = QStringLiteral("zip4/zcl_0_results.jsp");
+
+// An address the look-up can ask: http or https, and a host.
+bool isWebAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
 
 void tell(const QString &message)
 {
@@ -88,9 +100,13 @@ QString ZipPlus4FromPage(const QString &page, const QString &encodedState)
     const qsizetype second = page.indexOf(marker, first + marker.size(), Qt::CaseInsensitive);
     if (second < 0)
         return QString();
-    const QString candidate = page.mid(second + marker.size(), 10);
+    const qsizetype at = second + marker.size();
+    const QString candidate = page.mid(at, 10);
     static const QRegularExpression shape(QStringLiteral("^[0-9]{5}-[0-9]{4}$"));
     if (!shape.match(candidate).hasMatch())
+        return QString();
+    // Four digits and then a fifth are no ZIP+4 code, whatever their first four would be.
+    if (at + 10 < page.size() && page.at(at + 10).isDigit())
         return QString();
     if (candidate.left(5).toInt() <= 0 || candidate.right(4).toInt() <= 0)
         return QString();
@@ -108,12 +124,27 @@ QString rtnGetZipPlus4(QWidget *statusWindow, const QString &street, const QStri
         tell(QStringLiteral("The ZIP+4 look-up is not set up: the installation settings give no "
                             "address of the postal service's ZIP+4 page (ZipPlus4Address in "
                             "Zentrak.ini)."));
+    } else if (!isWebAddress(base)) {
+        result = ZipPlus4Outcome::NotSetUp;
+        tell(QStringLiteral("The ZIP+4 look-up is not set up: the installation setting "
+                            "ZipPlus4Address in Zentrak.ini, \"") +
+             base +
+             QStringLiteral("\", is not a web address. It must begin with http:// or https://, "
+                            "followed by the host of the postal service's ZIP+4 page."));
     } else {
+        // What the status bar showed (the prompt of the field double-clicked) comes back once the
+        // page is in.
+        auto *bar = statusWindow
+                        ? statusWindow->findChild<StatusBar *>(QStringLiteral("StatusBar1"))
+                        : nullptr;
+        const QString shown = bar ? bar->panelText(1) : QString();
         setMousePointer(vbHourglass);
         rtnStatusMessage(statusWindow, QStringLiteral("Locating USPS ZIP+4 for address..."));
         const QString page =
             webService().openUrl(ZipPlus4Url(base, street, city, state), gintZipPlus4TimeoutMs);
         setMousePointer(vbDefault);
+        if (bar)
+            rtnStatusMessage(statusWindow, shown);
         if (page.isEmpty()) {
             result = ZipPlus4Outcome::NoAnswer;
             tell(QStringLiteral("Unable to obtain ZIP+4 Information: the postal service's ZIP+4 "

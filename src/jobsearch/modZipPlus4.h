@@ -3,7 +3,7 @@
 // The ZIP+4 look-up: asks the postal service's ZIP+4 page for the nine-digit code of a street, a
 // city and a state, and cuts the code out of the page's text. The page's scheme and host are the
 // installation setting "ZipPlus4Address" (empty as shipped: the look-up then says it is not set up
-// and asks nothing).
+// and asks nothing; so it does when the setting is no http or https address).
 
 #include <QString>
 
@@ -26,16 +26,17 @@ QString ZipPlus4Url(const QString &baseAddress, const QString &street, const QSt
 
 // The ZIP+4 code cut from the page: the ten characters after the second match of the marker
 // "&nbsp;" + the encoded state + "&nbsp;&nbsp;" (letter case ignored), when they are five digits,
-// a hyphen and four digits, neither part zero; "" otherwise, and when the marker is not on the page
-// twice.
+// a hyphen and four digits that no further digit follows, neither part zero; "" otherwise, and
+// when the marker is not on the page twice.
 QString ZipPlus4FromPage(const QString &page, const QString &encodedState);
 
 // What became of a look-up.
 enum class ZipPlus4Outcome { Found, NotSetUp, NoAnswer, NoCode };
 
-// Looks the address up, with the hourglass and the status text in `statusWindow`, and tells the
-// user when no code came (the look-up is not set up, the page did not answer, or the page held no
-// code for the address). Returns the code, or "".
+// Looks the address up, with the hourglass and the status text in `statusWindow` (which shows
+// again what it showed before once the page is in), and tells the user when no code came (the
+// look-up is not set up, the page did not answer, or the page held no code for the address).
+// Returns the code, or "".
 QString rtnGetZipPlus4(QWidget *statusWindow, const QString &street, const QString &city,
                        const QString &state, ZipPlus4Outcome *outcome = nullptr);
 

@@ -7,6 +7,7 @@
 #include "logic/ReportServices.h"
 #include "logic/modTimeArithmetic.h"
 #include "platform/data/Recordset.h"
+#include "platform/forms/Layout.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/TextViewer.h"
 #include "platform/vb/Strings.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <cmath>
 #include <functional>
 
 namespace zentrak {
@@ -37,6 +39,27 @@ void passOver(const std::function<void()> &step)
         step();
     } catch (const std::exception &) {
     }
+}
+
+// Where the signature goes: below "Sincerely," and above the sender's name, with a little space
+// to either, so the picture covers neither.
+const QRect kSignaturePlace{720, 1035, 5580, 1080};
+
+// The signature's box: the picture at its own size (by the resolution it carries, screen
+// resolution when it carries none), made smaller to fit its place, never larger.
+QRect signatureBox(const QImage &picture)
+{
+    if (picture.isNull())
+        return kSignaturePlace;
+    auto twips = [](int pixels, int dotsPerMeter) {
+        const double dpi = dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 96.0;
+        return std::max(1, int(std::lround(pixels * 1440.0 / dpi)));
+    };
+    QSize size(twips(picture.width(), picture.dotsPerMeterX()),
+               twips(picture.height(), picture.dotsPerMeterY()));
+    if (size.width() > kSignaturePlace.width() || size.height() > kSignaturePlace.height())
+        size = fitInside(size, kSignaturePlace.size());
+    return QRect(kSignaturePlace.topLeft(), size);
 }
 
 QImage signaturePicture()
@@ -124,7 +147,8 @@ void rptCoverLetter::buildLayout()
     field(gf, "txtClosing", {720, 225, 9360, 270});
     gf.addLabel(QStringLiteral("lblClosing"), {720, 720, 3690, 270}, QStringLiteral("Sincerely,"))
         .setFont(body);
-    gf.addImage(QStringLiteral("imgSignature"), {720, 810, 5580, 1350}, signaturePicture());
+    const QImage signature = signaturePicture();
+    gf.addImage(QStringLiteral("imgSignature"), signatureBox(signature), signature);
     int top = 2160;
     for (const char *name :
          {"lblName", "lblCompany", "lblPhone", "lblMobile", "lblEmail", "lblWeb"}) {
@@ -299,7 +323,7 @@ void rptCoverLetter::ReciepientFooter_Format()
         const QString subject = mstrJobTitle + QStringLiteral(" Position");
         BuildEMailBody();
         SendEMailWithAttachment(textOf("txtEmailFax"), subject, mstrEMailBody, mstrResumeFile,
-                                textOf("txtFullName"));
+                                textOf("txtFullName"), textOf("txtCompany"));
         break;
     }
     case 3: // post: the envelope follows the report

@@ -19,7 +19,7 @@ const QString kTimeSheetColumns = QStringLiteral(
     "Clients.ClientName, Projects.ProjectDescription, TimeLog.[Date], TimeLog.ClientID, "
     "TimeLog.StartTime, TimeLog.EndTime, TimeLog.Activity, TimeLog.CreditHours, "
     "Projects.ProjectHours, Clients.AccountManager, TimeLog.ProjectID, Projects.PONumber, "
-    "'' AS Comments");
+    "'' AS Comments, Projects.RateCode");
 
 // Two clients of one name stay apart: each client's rows come together.
 const QString kTimeSheetOrder =
@@ -157,10 +157,11 @@ void AdjustReportDates(int reportNumber, QDate &start, QDate &end)
         start = end.addDays(-6);
         break;
     case 12:
-        // Whole weeks: from the Monday of the start date's week, so the days chosen before the
-        // first Sunday print too.
+        // Whole weeks, each in the run that holds its Monday: from the first Monday on or after
+        // the start to the Sunday that ends the end date's week. Runs month by month then print
+        // (and bill) every week once.
         end = GetWeekEndingDate(end);
-        start = GetWeekEndingDate(start).addDays(-6);
+        start = start.addDays((8 - start.dayOfWeek()) % 7);
         break;
     default:
         break;

@@ -40,8 +40,8 @@ ReportQuery BuildReportQuery(int reportNumber, const QDate &start, const QDate &
 QDate GetWeekEndingDate(const QDate &date);
 
 // Moves the range as the report number asks: reports 3, 8 and 10 cover the Monday-to-Sunday week
-// that holds the end date; report 12 runs from the Monday of the start date's week to the Sunday on
-// or after the end. Other numbers keep the range.
+// that holds the end date; report 12 runs from the first Monday on or after the start to the Sunday
+// on or after the end. Other numbers keep the range.
 void AdjustReportDates(int reportNumber, QDate &start, QDate &end);
 
 // The number of days of the blank log from its start date: the day of the month of the date one

@@ -1,5 +1,6 @@
 #include "logic/modLogEntry.h"
 
+#include "framework/modEntryHelpers.h"
 #include "platform/vb/Runtime.h"
 
 #include <QRegularExpression>
@@ -53,8 +54,9 @@ TimeRuleResult TimeFieldRule(const QString &text, bool isEndTime)
     if (text.isEmpty())
         return {QString(), isEndTime};
     VbDate time;
+    // Text that is no time stays for the user to put right; Save names the field.
     if (!ParseTimeField(text, time))
-        return {QString(), true};
+        return {text, true};
     return {Format(Variant(time), QStringLiteral("HH:MM")), false};
 }
 
@@ -72,8 +74,9 @@ QString DateFieldRule(const QString &text)
     if (text.isEmpty())
         return text;
     VbDate date;
+    // Text that is no date stays for the user to put right; Save names the field.
     if (!ParseDateField(text, date))
-        return QString();
+        return text;
     return Format(Variant(date), QStringLiteral("Short Date"));
 }
 
@@ -144,8 +147,12 @@ TimePair CheckTimePair(const QString &startText, const QString &endText, VbDate 
 bool ParseReadingField(const QString &text, double &reading)
 {
     double value = 0.0;
-    if (!parseVbNumber(text, value) || !std::isfinite(value) || std::abs(value) > kReadingReach)
-        return false;
+    try {
+        if (!parseVbNumber(text, value) || !std::isfinite(value) || std::abs(value) > kReadingReach)
+            return false;
+    } catch (const VbError &) {
+        return false; // beyond any number
+    }
     reading = value;
     return true;
 }
@@ -162,15 +169,24 @@ QString CompleteOdometer(const QString &beginText, const QString &endText)
 {
     const QString beginInt = integerPart(beginText);
     const QString endInt = integerPart(endText);
-    if (endText.size() > 1 && Val(beginInt) > Val(endInt) && beginInt.size() > endInt.size())
-        return beginText.left(beginInt.size() - endInt.size()) + endText;
+    try {
+        if (endText.size() > 1 && Val(beginInt) > Val(endInt) && beginInt.size() > endInt.size())
+            return beginText.left(beginInt.size() - endInt.size()) + endText;
+    } catch (const VbError &) {
+        // A reading beyond any number completes nothing; Save refuses it.
+    }
     return endText;
 }
 
 bool MilesDriven(const QString &beginText, const QString &endText, QString &miles)
 {
-    const double begin = Val(beginText);
-    const double end = Val(endText);
+    double begin = 0.0, end = 0.0;
+    try {
+        begin = Val(beginText);
+        end = Val(endText);
+    } catch (const VbError &) {
+        return false; // a reading beyond any number: the miles stay as they were
+    }
     if (begin <= 0.0 || end <= 0.0)
         return false;
     miles = Format(Variant(end - begin), QStringLiteral("0#.0"));
@@ -179,8 +195,9 @@ bool MilesDriven(const QString &beginText, const QString &endText, QString &mile
 
 bool ParseMealCost(const QString &text, VbCurrency &cost)
 {
+    // Read as every amount is read; an empty field is no cost at all.
     double amount = 0.0;
-    if (!parseVbNumber(text, amount) || !std::isfinite(amount) || std::abs(amount) > kMealCostReach)
+    if (text.trimmed().isEmpty() || !ReadAmount(text, amount) || std::abs(amount) > kMealCostReach)
         return false;
     try {
         cost = VbCurrency::fromDouble(amount);

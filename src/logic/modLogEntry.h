@@ -20,12 +20,13 @@ struct TimeRuleResult
 
 // The time rule of the start and end fields when they are left. An empty start is left alone; an
 // empty end beeps. "9" and "9:" become "09:00", "7:3" "07:03", "9:30:45" "09:30", the 12-hour
-// "1:00 PM", "1 PM" and "1p" "13:00"; text that is no time of day ("25", "930", "24:00", letters)
-// is cleared with a beep.
+// "1:00 PM", "1 PM" and "1p" "13:00"; text that is no time of day ("25", "0930", "24:00", letters)
+// beeps and stays as typed, for Save to refuse with the field's own message.
 TimeRuleResult TimeFieldRule(const QString &text, bool isEndTime);
 
 // The date rule of the date fields when they are left: empty stays empty, a date (a missing year is
-// this year) is written back in the short date form "M/D/YYYY", anything else is cleared.
+// this year) is written back in the short date form "M/D/YYYY", anything else stays as typed, for
+// Save to refuse with the field's own message.
 QString DateFieldRule(const QString &text);
 
 // The full weekday name of the text's date; false (and nothing changed) when it reads as no date.

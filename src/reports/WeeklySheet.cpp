@@ -1,6 +1,7 @@
 #include "reports/WeeklySheet.h"
 
 #include "logic/ReportServices.h"
+#include "logic/modTimeArithmetic.h"
 #include "platform/report/ReportRenderer.h"
 #include "reports/ReportFrame.h"
 
@@ -150,11 +151,13 @@ void AddSignatureBand(ReportSection &pf, Rules &rules, int clientBoxWidth)
 {
     pf.addShape(QStringLiteral("Shape4"), {0, 8730, kWidth, 270}, kLightGrey);
     pf.addShape(QStringLiteral("Shape6"), {0, 9540, clientBoxWidth, 540}, kLightGrey);
-    pf.addLabel(QStringLiteral("Label52"), {90, 8730, 3960, 270},
+    // The captions stand clear of the rules above and below them (a 10-point line is some 220
+    // twips high): centred in the band, and a little below the top of the client's box.
+    pf.addLabel(QStringLiteral("Label52"), {90, 8755, 3960, 225},
                 QStringLiteral("CONTRACTOR SIGNATURE"))
         .setFont(kSerif, 10, kExtraBold);
     rules.add(0, 9000, kWidth, 9000);
-    pf.addLabel(QStringLiteral("Label53"), {90, 9540, 4770, 270},
+    pf.addLabel(QStringLiteral("Label53"), {90, 9560, 4770, 225},
                 QStringLiteral("CLIENT AUTHORIZED SIGNATURE"))
         .setFont(kSerif, 10, kExtraBold);
 }
@@ -256,8 +259,12 @@ void Week::showContract(Report &report)
 void SetProjectHeading(Report &report, const ReportDataControl &row)
 {
     const Variant hours = row.field(QStringLiteral("ProjectHours"));
+    // The sheet counts hours: a contract in days, weeks or any other unit (or none) is no number
+    // of hours to subtract the hours used from, and the sheet shows the hours used alone.
+    const Variant unit = row.field(QStringLiteral("RateCode"));
+    const bool inHours = !unit.isNull() && !unit.str().isEmpty() && unit.toInt() == utHours;
     report.control(QStringLiteral("txtProjectHours"))
-        .setValue(hours.isNull() || hours.str().isEmpty() ? 0.0 : hours.toDouble());
+        .setValue(!inHours || hours.isNull() || hours.str().isEmpty() ? 0.0 : hours.toDouble());
     const QString clientName = row.field(QStringLiteral("ClientName")).str();
     const QString description = row.field(QStringLiteral("ProjectDescription")).str();
     report.control(QStringLiteral("txtClientName"))

@@ -98,8 +98,9 @@ private:
     std::optional<QFont> m_activityFont;
 };
 
-// The contract hours of the current row's project (0 when it has none) and the sheet's
-// "client:  project" line (the client alone for a row without a project description).
+// The contract hours of the current row's project (0 when it has none, or when its rate code
+// counts the contract in another unit) and the sheet's "client:  project" line (the client alone
+// for a row without a project description).
 void SetProjectHeading(Report &report, const ReportDataControl &row);
 
 // The minutes worked for a sheet up to a date: those of the row's project, or, for a row without a

@@ -124,14 +124,15 @@ void frmReports::Form_Load()
 
 void frmReports::setUpWindow()
 {
+    // The frames stand inside the window's width, a few pixels in from either edge.
     static const QList<ControlDef> layout{
         {"Toolbar1", ControlKind::Toolbar, "", 0, 0, 0, 630},
         {"ImageList1", ControlKind::ImageList, "", 0, 0, 0, 0},
         {"imgCompanyLogo", ControlKind::Image, "", 2520, 0, 1545, 735},
-        {"Frame2", ControlKind::Frame, "Report Selection", 0, 720, 6675, 900},
+        {"Frame2", ControlKind::Frame, "Report Selection", 60, 720, 6480, 900},
         {"Label1(6)", ControlKind::Label, "Select Report:", 120, 360, 1095, 255, "Frame2", 1},
         {"cboReportNames", ControlKind::ComboBox, "", 1320, 360, 5055, 315, "Frame2", 2},
-        {"Frame1", ControlKind::Frame, "Report Data Date Range", 0, 1680, 6690, 3705},
+        {"Frame1", ControlKind::Frame, "Report Data Date Range", 60, 1680, 6480, 3705},
         {"lblStartDate", ControlKind::Label, "Begin Report On", 360, 480, 1560, 225, "Frame1", 0,
          false},
         {"calStartDate", ControlKind::MonthView, "", 360, 840, 2700, 2370, "Frame1"},

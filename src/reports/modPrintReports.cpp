@@ -88,16 +88,22 @@ void step(const std::function<void()> &f)
     }
 }
 
-// Prints a run on the current printer, with the printer dialog first when asked. No printer, or
-// one that cannot start, is told in a message box and logged; nothing printed gives false.
-bool PrintReportRun(Report &report, bool withDialog)
+// Prints a run on the current printer, with the printer dialog first when asked. The printer is
+// asked first whether it can print at all: the run lays the pages out before they print, and the
+// cover letters deliver their e-mail and web letters while they are laid out, which must not
+// happen for a print that cannot be. No printer, or one that cannot start, is told in a message
+// box, logged and noted in `printerFailed`; nothing printed gives false.
+bool PrintReportRun(Report &report, bool withDialog, bool &printerFailed)
 {
+    printerFailed = false;
     try {
+        requireCurrentPrinter();
         return printReport(report, withDialog, QApplication::activeWindow());
     } catch (const VbError &e) {
         if (e.number != kPrinterError)
             throw;
         // A missing or failing printer costs the user this print, not the program.
+        printerFailed = true;
         WriteLog(QStringLiteral("Report not printed: ") + e.description);
         gstrMsg = QStringLiteral("The report could not be printed: ") + e.description + '.';
         gintResponse = MsgBox(gstrMsg, vbOKOnly | vbExclamation, gstrMsgTitle);
@@ -267,11 +273,12 @@ void PrintReports(short reportNumber, const QString &reportTitle)
         setLabel("lblReportName", "Report - " + reportTitle);
 
     // 10. The output.
+    bool printerFailed = false;
     step([&] {
         switch (gintReportOutput) {
         case 1:
         case 3:
-            PrintReportRun(r, gintReportOutput == 1);
+            PrintReportRun(r, gintReportOutput == 1, printerFailed);
             break;
         case 4:
             CreatePDFFile(r);
@@ -282,8 +289,9 @@ void PrintReports(short reportNumber, const QString &reportTitle)
         }
     });
 
-    // 11. The envelopes of the letters sent by post, whatever the output did.
-    if (reportNumber == 5 && printReportsCallouts().printEnvelopes)
+    // 11. The envelopes of the letters sent by post, whatever the output did, unless the printer
+    // has just been found unable to print: the user has been told, and is not asked for envelopes.
+    if (reportNumber == 5 && !printerFailed && printReportsCallouts().printEnvelopes)
         step([] { printReportsCallouts().printEnvelopes(); });
 }
 

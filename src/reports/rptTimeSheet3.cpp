@@ -100,7 +100,8 @@ void rptTimeSheet3::buildLayout(const ControlNames &names)
     rules.add(0, 8190, kWidth, 8190);
     rules.add(0, 8730, kWidth, 8730);
     rules.add(6840, 8190, 6840, 8730);
-    pf.addLabel(QStringLiteral("lblPONumber"), {6930, 8280, 1440, 360},
+    // The caption ends short of the number beside it.
+    pf.addLabel(QStringLiteral("lblPONumber"), {6930, 8280, 1380, 360},
                 QStringLiteral("PO Number:"))
         .setFont(kSerif, 12, kBold)
         .setAlignment(TextAlign::Right);
@@ -111,9 +112,10 @@ void rptTimeSheet3::buildLayout(const ControlNames &names)
 
     // 6. Signatures, with the account manager beside the client's box.
     AddSignatureBand(pf, rules, 6840);
-    pf.addLabel(QStringLiteral("Label54"), {1170, 9720, 5220, 360},
+    // Under the box's caption, both inside the box's 540 twips: in 12 points, as 14 would not fit.
+    pf.addLabel(QStringLiteral("Label54"), {1170, 9794, 5220, 270},
                 QStringLiteral("REQUIRED FOR COMPENSATION"))
-        .setFont(kSerif, 14, kExtraBold);
+        .setFont(kSerif, 12, kExtraBold);
     rules.add(6840, 9000, 6840, 10080);
     pf.addLabel(QStringLiteral("Label50"), {6930, 9090, 2790, 270},
                 QStringLiteral("Sales/Account Manager:"))

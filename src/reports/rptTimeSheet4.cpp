@@ -76,15 +76,17 @@ void rptTimeSheet4::buildLayout()
         rules.add(0, y, kWidth, y);
     rules.add(0, 0, 0, 1800);
     rules.add(kWidth, 0, kWidth, 1800);
-    pf.addLabel(QStringLiteral("Label56"), {0, 270, 1440, 540}, QStringLiteral("PROJECT:"))
+    // The captions start clear of the box's left rule, as every other caption of the sheet; their
+    // values move along with them.
+    pf.addLabel(QStringLiteral("Label56"), {90, 270, 1440, 540}, QStringLiteral("PROJECT:"))
         .setFont(kSerif, 12, kBold);
-    pf.addField(QStringLiteral("txtClientName"), {1440, 270, 8460, 540})
+    pf.addField(QStringLiteral("txtClientName"), {1530, 270, 8370, 540})
         .setFont(kMono, 12, kBold)
         .setForeColor(kBlue)
         .setWordWrap(false);
-    pf.addLabel(QStringLiteral("lblPONumber"), {0, 810, 1440, 360}, QStringLiteral("PO Number:"))
+    pf.addLabel(QStringLiteral("lblPONumber"), {90, 810, 1440, 360}, QStringLiteral("PO Number:"))
         .setFont(kSerif, 12, kBold);
-    pf.addField(QStringLiteral("Field29"), {1440, 810, 8460, 360}, QStringLiteral("PONumber"))
+    pf.addField(QStringLiteral("Field29"), {1530, 810, 8370, 360}, QStringLiteral("PONumber"))
         .setFont(kMono, 12, kBold)
         .setForeColor(kBlue)
         .setWordWrap(false);

@@ -504,7 +504,13 @@ bool MainMenu::checkTimes()
 bool MainMenu::checkReadings()
 {
     Control &begin = ctl(QStringLiteral("txtBeginMileage"));
-    if (Val(begin.Text()) >= Val(ctl(QStringLiteral("txtEndMileage")).Text())) {
+    bool inOrder = true;
+    try {
+        inOrder = Val(begin.Text()) < Val(ctl(QStringLiteral("txtEndMileage")).Text());
+    } catch (const VbError &) {
+        // A reading beyond any number is refused by the save with the field's own message.
+    }
+    if (!inOrder) {
         refuse(QStringLiteral("End Mileage must be greater than Start Mileage"), &begin);
         return false;
     }

@@ -100,6 +100,23 @@ void frmComments::Form_Load()
     on(QStringLiteral("mnuAbout"), Event::Click, [this](EventArgs &) { mnuAbout_Click(); });
     control(QStringLiteral("CalEndDate"))
         .setValue(Variant(firstSundayAfter(Variant(Date()).toQDate())));
+    on(QStringLiteral("CalEndDate"), Event::Click, [this](EventArgs &) { CalEndDate_Click(); });
+}
+
+void frmComments::CalEndDate_Click()
+{
+    // Only a new comment takes its week from the calendar: its projects are those of that week.
+    if (!isVisible() || editModeSlot(0) != EditAdding)
+        return;
+    Control &list = control(QStringLiteral("cboProject"));
+    const Variant chosen = GetComboValue(list);
+    // Refilling is no change of the comment; a project chosen that is open that week stays chosen.
+    int &mode = editModeSlot(0);
+    const int adding = mode;
+    mode = EditViewing;
+    LoadProjectCombo(false);
+    SetComboElement(list, chosen.isEmpty() ? Variant::null() : chosen, 0);
+    mode = adding;
 }
 
 void frmComments::LoadProjectCombo(bool all)
@@ -154,6 +171,15 @@ void frmComments::afterSave(int tab)
     Q_UNUSED(tab);
     // The list is read again; the latest week comes first.
     LoadFields();
+}
+
+Control *frmComments::firstField(int tab)
+{
+    // A new comment starts with its week: the calendar, which no field rule unlocks (it has no
+    // lock of its own), takes the focus. Modify changes the text alone.
+    if (gintEditMode.at(std::size_t(tab)) == EditAdding)
+        return &control(QStringLiteral("CalEndDate"));
+    return RecordWindow::firstField(tab);
 }
 
 void frmComments::mnuWeb_Click(int web)

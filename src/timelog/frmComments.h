@@ -23,6 +23,8 @@ public:
     // date, or started on or before it and ending on or after it).
     void LoadProjectCombo(bool all);
 
+    // While a comment is added, another Sunday lists the projects open on that Sunday.
+    void CalEndDate_Click();
     void mnuAbout_Click();
     void mnuWeb_Click(int web);
 
@@ -34,6 +36,7 @@ protected:
     void copyRecordToFields(int tab, Recordset &rs) override;
     bool windowChecks(int tab) override;
     void afterSave(int tab) override;
+    Control *firstField(int tab) override;
 
 private:
     static RecordWindowSpec windowSpec();

@@ -5,7 +5,6 @@
 // the client window's Search and Find Next on every page.
 
 #include "ClientWindowFixture.h"
-#include "support/WhenReady.h"
 #include "support/framework/SearchDialog.h"
 
 #include "clients/frmClients.h"
@@ -103,22 +102,6 @@ protected:
         ASSERT_EQ(gintEditMode[1], EditModifying);
     }
 
-    // Runs `inDialog` once the purchase-order dialog is up modally; a dialog still up afterwards
-    // is closed, so the test goes on.
-    void whileDialogUp(std::function<void(frmPOs &)> inDialog)
-    {
-        whenReady([] { return frmPOs::loaded() && frmPOs::instance().isModalShown(); },
-                  [this, inDialog] {
-                      frmPOs &d = frmPOs::instance();
-                      QApplication::setActiveWindow(&d);
-                      QCoreApplication::processEvents();
-                      inDialog(d);
-                      dialogRan = true;
-                      if (frmPOs::loaded())
-                          frmPOs::instance().close();
-                  });
-    }
-
     // The user types `typed` in the search dialog and presses option `option` (kCancelSearch: the
     // Return button); the captions the dialog showed are kept.
     void search(const QString &typed, int option)
@@ -135,7 +118,6 @@ protected:
     QString token() const { return QString::number(clientID); }
 
     QStringList captions;
-    bool dialogRan = false;
 };
 
 // The Yes path: the dialog comes up preset and adding in dollars; the type switches the label, the
@@ -304,7 +286,8 @@ TEST_P(ClientOrdersTest, NoAndAnUnsavedDialogLeaveTheProjectAsTyped)
 }
 
 // Two clients with an order "100": each project counts on its own client's order; the rate typed
-// while editing divides a dollar order; an hours order only reformats the rate.
+// while editing divides a dollar order, a rate below 0 (which Save refuses) divides nothing; an
+// hours order only reformats the rate.
 TEST_P(ClientOrdersTest, TheRateTypedRecomputesTheOwnClientsDollarOrder)
 {
     const long p = clientID * 10;
@@ -322,8 +305,8 @@ TEST_P(ClientOrdersTest, TheRateTypedRecomputesTheOwnClientsDollarOrder)
     {
         const char *typed, *rate, *units;
     } cases[] = {
-        {"80", "$80.00", "50.00"}, {"0", "$0.00", "50.00"},   {"($100.00)", "($100.00)", "40.00"},
-        {"", "", "40.00"},         {"50", "$50.00", "80.00"},
+        {"80", "$80.00", "50.00"},   {"0", "$0.00", "50.00"}, {"($100.00)", "($100.00)", "50.00"},
+        {"100", "$100.00", "40.00"}, {"", "", "40.00"},       {"50", "$50.00", "80.00"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.typed);

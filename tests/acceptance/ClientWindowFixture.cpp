@@ -1,6 +1,8 @@
 #include "ClientWindowFixture.h"
+#include "support/WhenReady.h"
 
 #include "clients/frmClients.h"
+#include "clients/frmPOs.h"
 #include "core/Globals.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
@@ -131,6 +133,20 @@ void ClientWindowFixture::addOrder(long client, const QString &number, int type,
                         "VALUES (?, ?, ?, ?, ?)"),
          {Variant(client), Variant(number), Variant(short(type)), Variant(amount),
           Variant(description)});
+}
+
+void ClientWindowFixture::whileDialogUp(std::function<void(frmPOs &)> inDialog)
+{
+    whenReady([] { return frmPOs::loaded() && frmPOs::instance().isModalShown(); },
+              [this, inDialog] {
+                  frmPOs &d = frmPOs::instance();
+                  QApplication::setActiveWindow(&d);
+                  QCoreApplication::processEvents();
+                  inDialog(d);
+                  dialogRan = true;
+                  if (frmPOs::loaded())
+                      frmPOs::instance().close();
+              });
 }
 
 } // namespace zentrak::test

@@ -11,9 +11,12 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace zentrak {
 class Form;
 class frmClients;
+class frmPOs;
 } // namespace zentrak
 
 namespace zentrak::test {
@@ -46,6 +49,11 @@ protected:
                     const QList<Variant> &more = {}) const;
     void addOrder(long client, const QString &number, int type, double amount,
                   const QString &description = QString()) const;
+
+    // Runs `inDialog` once the purchase-order dialog is up modally; a dialog still up afterwards
+    // is closed, so the test goes on. `dialogRan` tells whether it ran.
+    void whileDialogUp(std::function<void(frmPOs &)> inDialog);
+    bool dialogRan = false;
 };
 
 } // namespace zentrak::test

@@ -323,6 +323,126 @@ TEST_P(ClientWindowTest, TypedAmountsAreStoredInFullOrRefused)
     }
 }
 
+// A new project: the units come from the order named or from what is typed, the remainder and the
+// total follow them, and the row holds what the page showed at Save, which it shows again.
+TEST_P(ClientWindowTest, ANewProjectStoresTheFiguresItShows)
+{
+    addOrder(clientID, QStringLiteral("H-120"), 1, 120);
+    addOrder(clientID, QStringLiteral("D-10K"), 0, 10000);
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    const struct
+    {
+        const char *name, *po, *units, *rate;
+        const char *shownUnits, *shownRemaining, *shownTotal;
+        double storedUnits;
+    } cases[] = {
+        {"N1 hours order", "H-120", nullptr, "50", "120.00", "120.00", "$6,000.00", 120},
+        {"N2 dollar order", "D-10K", nullptr, "125", "80.00", "80.00", "$10,000.00", 80},
+        {"N3 units typed", "", "40.00", "20", "40.00", "40.00", "$800.00", 40},
+        {"N4 no units", "", nullptr, "20", "", "", "$0.00", 0},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        tool("new");
+        ASSERT_EQ(gintEditMode[1], EditAdding);
+        enter("txtProjectDesc", QLatin1String(k.name));
+        enter("txtPO", QLatin1String(k.po));
+        if (k.units)
+            enter("txtProjectHours", QLatin1String(k.units));
+        enter("txtStartDate", QStringLiteral("01/01/2001"));
+        enter("txtClientRate", QLatin1String(k.rate));
+        EXPECT_EQ(text("txtProjectHours"), QLatin1String(k.shownUnits));
+        EXPECT_EQ(text("txtRemainingHours"), QLatin1String(k.shownRemaining));
+        EXPECT_EQ(text("txtContractTotalDollar"), QLatin1String(k.shownTotal));
+        EXPECT_EQ(text("txtUsed"), QStringLiteral("0.00"));
+        boxes.shown.clear();
+        tool("save");
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join("|").toStdString();
+        const auto stored = rows(QStringLiteral("SELECT ProjectHours, RemainingHours FROM Projects "
+                                                "WHERE ClientID = ? AND ProjectDescription = ?"),
+                                 {Variant(clientID), Variant(QLatin1String(k.name))});
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_DOUBLE_EQ(stored[0][0].toDouble(), k.storedUnits);
+        EXPECT_DOUBLE_EQ(stored[0][1].toDouble(), k.storedUnits);
+        // Displayed again, the project shows the figures it was saved with.
+        ASSERT_TRUE(showRow("txtProjectDesc", QLatin1String(k.name)));
+        EXPECT_EQ(text("txtProjectHours"), QLatin1String(k.shownUnits));
+        EXPECT_EQ(text("txtRemainingHours"), QLatin1String(k.shownRemaining));
+        EXPECT_EQ(text("txtContractTotalDollar"), QLatin1String(k.shownTotal));
+    }
+}
+
+// A project being modified: the remainder follows a rate that changes a dollar order's units and a
+// rate code that counts the time used in other units; Save stores the remainder shown, and the
+// page shows it again afterwards.
+TEST_P(ClientWindowTest, TheRemainderStoredIsTheRemainderShown)
+{
+    const long p = projectBase();
+    const Variant start(QDate(2001, 1, 1));
+    addOrder(clientID, QStringLiteral("D-10K"), 0, 10000);
+    addProject(p + 1, clientID, QStringLiteral("R1 on an order"),
+               {Variant(100.0), Variant(100.0), Variant(short(0)), Variant("D-10K"), start});
+    addProject(p + 2, clientID, QStringLiteral("R2 by the hour"),
+               {Variant(40.0), Variant(10.0), Variant(short(0)), Variant::null(), start});
+    // Each 12.5 hours over two days of one week.
+    for (int day : {0, 2}) {
+        const long project = p + 1 + day / 2;
+        addTime(project, day, 10);
+        addTime(project, day + 1, 2.5);
+    }
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    const struct
+    {
+        const char *project, *field, *typed;
+        const char *label, *used, *units, *remaining;
+        double storedRemaining;
+        int storedRateCode;
+    } cases[] = {
+        // 10,000 over 80 is 125 units, less the 12.5 used.
+        {"R1 on an order", "txtClientRate", "80", "Project Hours:", "12.50", "125.00", "112.50",
+         112.5, 0},
+        // Counted in days, the two days of entries leave 38 of the 40.
+        {"R2 by the hour", "cboRateCode", "1", "Project Days:", "2.00", "40.00", "38.00", 38, 1},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.project);
+        ASSERT_TRUE(showRow("txtProjectDesc", QLatin1String(k.project)));
+        EXPECT_EQ(text("txtUsed"), QStringLiteral("12.50"));
+        tool("modify");
+        if (QLatin1String(k.field) == QLatin1String("cboRateCode")) {
+            Control &list = c(QStringLiteral("cboRateCode"));
+            for (int i = 0; i < list.ListCount(); ++i)
+                if (list.ItemData(i) == QString(k.typed).toLong())
+                    list.setListIndex(i);
+            QCoreApplication::processEvents();
+        } else {
+            enter(k.field, QLatin1String(k.typed));
+        }
+        EXPECT_EQ(c(QStringLiteral("lblProjectUnits")).Caption(), QLatin1String(k.label));
+        EXPECT_EQ(text("txtUsed"), QLatin1String(k.used));
+        EXPECT_EQ(text("txtProjectHours"), QLatin1String(k.units));
+        EXPECT_EQ(text("txtRemainingHours"), QLatin1String(k.remaining));
+        boxes.shown.clear();
+        tool("save");
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join("|").toStdString();
+        EXPECT_EQ(gintEditMode[1], EditViewing);
+        const auto stored =
+            rows(QStringLiteral("SELECT RemainingHours, RateCode FROM Projects WHERE ClientID = ? "
+                                "AND ProjectDescription = ?"),
+                 {Variant(clientID), Variant(QLatin1String(k.project))});
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_DOUBLE_EQ(stored[0][0].toDouble(), k.storedRemaining);
+        EXPECT_EQ(stored[0][1].toInt(), k.storedRateCode);
+        EXPECT_EQ(c(QStringLiteral("lblProjectUnits")).Caption(), QLatin1String(k.label));
+        EXPECT_EQ(text("txtUsed"), QLatin1String(k.used));
+        EXPECT_EQ(text("txtRemainingHours"), QLatin1String(k.remaining));
+    }
+}
+
 TEST_P(ClientWindowTest, TheAgencyRateMustExceedTheClientRate)
 {
     const long p = projectBase();
@@ -487,7 +607,7 @@ TEST_P(ClientWindowTest, ADuplicatePurchaseOrderIsRefusedAndTheNumberNeverChange
         c(QStringLiteral("optType"), 1).setValue(Variant(true));
         enter("txtPODate", QStringLiteral("3/1/2024"));
         EXPECT_EQ(text("txtPODate"), QStringLiteral("03/01/2024"));
-        enter("txtDollarAmount", QStringLiteral("($50.00)"));
+        enter("txtDollarAmount", QStringLiteral("50"));
         enter("txtDescription", QStringLiteral("Support hours"));
         boxes.shown.clear();
         tool("save");
@@ -596,6 +716,67 @@ TEST_P(ClientWindowTest, ActivationOverAnotherPageKeepsThatPage)
     EXPECT_TRUE(window().isVisible());
 }
 
+// --- A database of the test's own on the server: the rate codes offered change. ---
+
+class ClientWindowOwnDatabaseTest : public ClientWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ownServerDatabase = true;
+        ClientWindowTest::SetUp();
+    }
+};
+
+// A project counted in weeks, after weeks are no longer offered: its list shows no code, and a
+// modify that leaves the list blank keeps the stored code, with its label and its units used; a
+// code chosen is stored.
+TEST_P(ClientWindowOwnDatabaseTest, AModifiedProjectKeepsARateCodeNoLongerOffered)
+{
+    const long p = projectBase();
+    exec(QStringLiteral("UPDATE RateCodes SET IsActive = 0 WHERE RateCode = 2"));
+    addProject(p, clientID, QStringLiteral("Weekly"),
+               {Variant(40.0), Variant(500.0), Variant(short(2)), Variant::null(),
+                Variant(QDate(2001, 1, 1))});
+    addTime(p, 0, 3);
+    addTime(p, 1, 2);
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("Weekly")));
+    auto storedCode = [&] {
+        return rows(QStringLiteral("SELECT RateCode, RemainingHours FROM Projects WHERE ID = ?"),
+                    {Variant(p)})
+            .value(0);
+    };
+    auto expectWeeks = [&] {
+        EXPECT_EQ(c(QStringLiteral("lblProjectUnits")).Caption(), QStringLiteral("Project Weeks:"));
+        EXPECT_EQ(c(QStringLiteral("cboRateCode")).ListIndex(), -1);
+        EXPECT_EQ(text("txtUsed"), QStringLiteral("1.00"));
+        EXPECT_EQ(text("txtRemainingHours"), QStringLiteral("39.00"));
+    };
+    expectWeeks();
+
+    tool("modify");
+    enter("txtProjectDesc", QStringLiteral("Weekly, renamed"));
+    enter("txtProjectHours", QStringLiteral("40"));
+    expectWeeks();
+    boxes.shown.clear();
+    tool("save");
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join("|").toStdString();
+    EXPECT_EQ(storedCode(), (QStringList{QStringLiteral("2"), QStringLiteral("39")}));
+    expectWeeks();
+
+    // "<none>" chosen is a choice, and is stored.
+    tool("modify");
+    c(QStringLiteral("cboRateCode")).setListIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c(QStringLiteral("lblProjectUnits")).Caption(), QStringLiteral("Project :"));
+    tool("save");
+    EXPECT_EQ(storedCode().value(0), QStringLiteral("-1"));
+    EXPECT_EQ(c(QStringLiteral("lblProjectUnits")).Caption(), QStringLiteral("Project :"));
+}
+
 // The window's size and its pages: every control of a page lies inside the page. On a real
 // display (tools/screenshot) the page named by ZENTRAK_CLIENTS_PAGE stays up to be captured.
 TEST_P(ClientWindowFileTest, ThePagesFitTheWindow)
@@ -639,6 +820,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, ClientWindowTest, ::testing::Values(Engine::Fi
                          engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, ClientWindowFileTest, ::testing::Values(Engine::File),
                          engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, ClientWindowOwnDatabaseTest,
+                         ::testing::Values(Engine::File, Engine::Server), engineName);
 
 } // namespace
 } // namespace zentrak::test

@@ -234,6 +234,54 @@ TEST_P(CommentsWindowTest, CommentsAreAddedForTheWeekAndTheLatestWeekIsShown)
     }
 }
 
+// While a comment is added, each Sunday picked lists the projects open on it: a past week offers
+// the project that has ended since and not the one that started later. Picking marks no change, a
+// project chosen that the new Sunday also lists stays chosen, and the comment is saved for the
+// project of that week. Outside an addition the calendar refills nothing.
+TEST_P(CommentsWindowTest, ANewCommentListsTheProjectsOfTheSundayPicked)
+{
+    // "Archive" ran until 31 days before the test's Monday; "Website" began 30 days before it.
+    const QDate pastSunday = sunday.addDays(-42);
+    openComments();
+    setWeek(sunday);
+    cclick(QStringLiteral("new"));
+    ASSERT_EQ(gintEditMode[0], EditAdding);
+    const struct
+    {
+        QDate week;
+        bool open, closed;
+    } weeks[] = {{sunday, true, false}, {pastSunday, false, true}, {sunday, true, false}};
+    for (const auto &k : weeks) {
+        SCOPED_TRACE(md(k.week).toStdString());
+        setWeek(k.week);
+        EXPECT_EQ(projectsListed().contains(openProjectID), k.open);
+        EXPECT_EQ(projectsListed().contains(closedProjectID), k.closed);
+        EXPECT_FALSE(gblnChangesPending);
+        EXPECT_FALSE(enabled(QStringLiteral("save")));
+    }
+    pickProject(openProjectID);
+    ASSERT_TRUE(gblnChangesPending);
+    setWeek(sunday.addDays(-7));
+    EXPECT_EQ(shownProject(), QVariant(qlonglong(openProjectID)));
+    setWeek(pastSunday);
+    EXPECT_EQ(shownProject(), QVariant());
+    pickProject(closedProjectID);
+    typeComment(QStringLiteral("Handed over the archive"));
+    cclick(QStringLiteral("save"));
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(stored(), QList<QStringList>{row(pastSunday, closedProjectID,
+                                               QStringLiteral("Handed over the archive"))});
+
+    // Viewing and modifying: the list keeps every project, whatever the calendar shows.
+    for (const char *command : {"", "modify"}) {
+        if (*command)
+            cclick(QLatin1String(command));
+        setWeek(sunday);
+        EXPECT_TRUE(projectsListed().contains(openProjectID)) << command;
+        EXPECT_TRUE(projectsListed().contains(closedProjectID)) << command;
+    }
+}
+
 TEST_P(CommentsWindowTest, SaveRefusesAWeekdayAMissingProjectAndASecondCommentForTheWeek)
 {
     storeComment(sunday, openProjectID, QStringLiteral("First"));
@@ -298,6 +346,27 @@ TEST_P(CommentsWindowTest, ModifyRewritesTheTextAloneAndDeleteRemovesTheComment)
     cclick(QStringLiteral("delete"));
     EXPECT_EQ(boxes.prompts(), QStringList{"Are you sure you want to delete this record?"});
     EXPECT_EQ(stored(), QList<QStringList>{row(sunday, openProjectID, "New text")});
+}
+
+// New starts with the week, so the focus goes to the calendar; Modify changes the text alone.
+TEST_P(CommentsWindowTest, NewPutsTheFocusInTheCalendarAndModifyInTheComment)
+{
+    storeComment(sunday, openProjectID, QStringLiteral("Week"));
+    openComments();
+    const struct
+    {
+        const char *command, *field;
+    } cases[] = {{"new", "CalEndDate"}, {"modify", "txtComments"}};
+    for (const auto &c : cases) {
+        cclick(QLatin1String(c.command));
+        QWidget *field = cc(QLatin1String(c.field)).widget();
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && (focus == field || field->isAncestorOf(focus)))
+            << c.command << ": the focus is in "
+            << (focus ? focus->objectName().toStdString() : std::string("nothing"));
+        cclick(QStringLiteral("cancel"));
+        EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
+    }
 }
 
 // The user leaves the comments window in the middle of an addition, looks at another log in the

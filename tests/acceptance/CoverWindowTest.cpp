@@ -10,6 +10,7 @@
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
 #include "framework/SetToolBar.h"
+#include "framework/frmAbout.h"
 #include "jobsearch/frmCover.h"
 #include "jobsearch/modZipPlus4.h"
 #include "platform/data/Recordset.h"
@@ -493,6 +494,53 @@ TEST_F(CoverFileTest, CompanyLookUpOnlyWhileEditingAndOnlyForAChangedName)
     EXPECT_EQ(text("txtCity"), QStringLiteral("Lynn"));
 }
 
+// Each time the window comes back (here from the About box), a window that views an application
+// shows its first tab with the focus in Date; one being modified keeps the focus where it was.
+TEST_F(CoverFileTest, ActivationPutsTheFocusInDateWhileViewing)
+{
+    addTwoCompanies();
+    const struct
+    {
+        const char *name;
+        int tab;
+        const char *focused;
+        bool modify;
+        const char *after;
+    } cases[] = {
+        {"viewing, in Company", 0, "txtCompany", false, "txtDate"},
+        {"viewing, in Notes on the second tab", 1, "txtNotes", false, "txtDate"},
+        {"modifying, in Job Title", 0, "txtJobTitle", true, "txtJobTitle"},
+    };
+    open();
+    EXPECT_EQ(QApplication::focusWidget(), c("txtDate").widget()) << "opened";
+    for (const auto &k : cases) {
+        selectTab(k.tab);
+        if (k.modify) {
+            // The focus passes from Date to Full Name: the application shown is not changed.
+            press("modify");
+            EXPECT_FALSE(enabled("save")) << k.name;
+        }
+        focus(k.focused);
+        ASSERT_EQ(QApplication::focusWidget(), c(k.focused).widget()) << k.name;
+
+        cover().control(QStringLiteral("mnuAbout")).as<QAction>()->trigger();
+        QApplication::setActiveWindow(&frmAbout::instance());
+        QCoreApplication::processEvents();
+        frmAbout::instance().Unload();
+        QApplication::setActiveWindow(&cover());
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(c("SSTab1").Tab(), 0) << k.name;
+        QWidget *now = QApplication::focusWidget();
+        EXPECT_EQ(now, c(k.after).widget())
+            << k.name << ": the focus is in "
+            << (now ? now->objectName().toStdString() : std::string("nothing"));
+        if (k.modify)
+            press("cancel");
+        EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
+    }
+}
+
 // The focus left in Company while other applications are shown: Modify moves it on, and the
 // application being modified keeps its own address, not that of the newest one to its company.
 TEST_F(CoverFileTest, ModifyAfterMovingWithTheFocusInCompanyKeepsTheAddressShown)
@@ -575,7 +623,7 @@ TEST_F(CoverFileTest, FieldsNormaliseCompleteAndPrompt)
         const char *shown;
     } rules[] = {
         {"txtDate", "1-5-2004", "1/5/2004"},
-        {"txtDate", "abc", ""},
+        {"txtDate", "abc", "abc"}, // kept for Save to refuse
         {"txtState", "il", "IL"},
     };
     for (const auto &r : rules) {
@@ -654,11 +702,13 @@ TEST_F(CoverFileTest, ZipLookUpAsksOnlyWhileEditingAndNeverForALongZip)
     zipLookUpAt(site.base());
     open();
 
-    // Viewing: the look-up runs, with its status text, but asks nothing.
+    // Viewing: the look-up runs, with its status text, but asks nothing; once it is over the
+    // status bar shows the field's prompt again.
     doubleClickZip();
     EXPECT_EQ(site.targets.size(), 1);
     EXPECT_TRUE(site.targets.value(0).contains(QStringLiteral("&address2=123+Main+St&")));
-    EXPECT_EQ(coverStatus(), QStringLiteral("Locating USPS ZIP+4 for address..."));
+    EXPECT_TRUE(logText().contains(QStringLiteral("Locating USPS ZIP+4 for address...")));
+    EXPECT_EQ(coverStatus(), QStringLiteral("Please enter the Zip Code"));
     EXPECT_TRUE(boxes.shown.isEmpty());
     EXPECT_EQ(text("txtZIP"), QStringLiteral("62701"));
 

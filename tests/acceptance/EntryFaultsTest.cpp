@@ -1,6 +1,6 @@
 // Entries that used to end the program or lose what was typed: dates at the calendar's ends, the
 // 12-hour clock in the time fields, an empty or unreadable start time, and a database file that
-// was removed or made read-only while the program runs.
+// was removed or made read-only while the program runs, or was read-only when it started.
 
 #include "MainWindowFixture.h"
 
@@ -11,6 +11,7 @@
 #include "platform/data/Recordset.h"
 #include "platform/forms/Toolbar.h"
 #include "platform/vb/Runtime.h"
+#include "support/ReadOnlyFile.h"
 #include "timelog/MainMenu.h"
 
 #include <QCoreApplication>
@@ -104,7 +105,9 @@ TEST_P(EntryFaultsTest, AMissingOrUnreadableStartTimeGetsItsOwnMessage)
     } cases[] = {
         {"", "10:00", QStringLiteral("Start Time is a required field")},
         {"   ", "10:00", QStringLiteral("Start Time is a required field")},
-        {"25", "10:00", QStringLiteral("Start Time is a required field")}, // cleared on leaving
+        // Kept on leaving, and named at Save.
+        {"25", "10:00", QStringLiteral("Please enter a valid Start Time (HH:MM)")},
+        {"09:00", "24:00", QStringLiteral("Please enter a valid End Time (HH:MM)")},
         {"", "", QStringLiteral("Start Time is a required field")},
         {"09:00", "", QStringLiteral("End Time must be greater than Start Time")},
     };
@@ -269,6 +272,41 @@ TEST_F(StoredFaultsTest, ADatabaseFileRemovedOrMadeReadOnlyKeepsTheEntryAsTyped)
                   1);
         exec(QStringLiteral("DELETE FROM TimeLog"));
     }
+}
+
+// The database file could not be written when the program opened it. Save says so and keeps the
+// entry; once the user has made the file writable, Save stores it, without a new start.
+TEST_F(StoredFaultsTest, AFileReadOnlySinceTheStartTakesTheEntryOnceMadeWritable)
+{
+    const QString master = path(QStringLiteral("ZentrakDB.mdb"));
+    ReadOnlyFile readOnly(master);
+    ASSERT_TRUE(readOnly.set(true));
+    // Opened as a start opens it.
+    CloseMasterDatabase();
+    ASSERT_EQ(rtnOpenNetworkDatabase(), 0);
+    showMainWindow();
+
+    click(QStringLiteral("new"));
+    type(QStringLiteral("txtDateTime"), md(monday));
+    type(QStringLiteral("txtStartTime"), QStringLiteral("07:45"));
+    type(QStringLiteral("txtEndTime"), QStringLiteral("09:15"));
+    type(QStringLiteral("cboClient"), QStringLiteral("Acme"));
+    type(QStringLiteral("txtActivity"), QStringLiteral("Kept until writable"));
+    const qsizetype shown = boxes.shown.size();
+    click(QStringLiteral("save"));
+    ASSERT_EQ(boxes.shown.size(), shown + 1);
+    EXPECT_TRUE(boxes.shown.last().prompt.contains(master));
+    EXPECT_TRUE(boxes.shown.last().prompt.contains(QLatin1String("is read-only")));
+    EXPECT_EQ(gintEditMode[0], EditAdding);
+
+    ASSERT_TRUE(readOnly.set(false));
+    click(QStringLiteral("save"));
+    EXPECT_EQ(boxes.prompts().mid(shown + 1), QStringList());
+    EXPECT_EQ(gintEditMode[0], EditViewing);
+    EXPECT_EQ(ctl(QStringLiteral("txtActivity")).Text(), QStringLiteral("Kept until writable"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE Activity = ?"),
+                    {Variant(QStringLiteral("Kept until writable"))}),
+              1);
 }
 
 } // namespace

@@ -134,6 +134,17 @@ QString shownAs(const FieldBinding &b, const Variant &v)
 
 using Snapshot = QList<QList<Variant>>;
 
+// A line break or another control character: what a single-line field never holds, since no key
+// types one into it.
+bool breaksTheLine(const QString &text)
+{
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return true;
+    return false;
+}
+
 // The far dates of the shared values that an entry takes (1752 and 1899): on the shared server no
 // other test writes entries between these two.
 const QDate kFarFrom(1700, 1, 1);
@@ -446,7 +457,19 @@ void HostileInputTest::runCases(const HostileWindow &table)
             try {
                 table.startEntry(*this, w, tab, serial, QLatin1String(field.control));
                 enter(w, QLatin1String(field.control), value.text);
-                const QString shownBefore = w.control(QLatin1String(field.control)).Text();
+                Control &tried = w.control(QLatin1String(field.control));
+                const QString shownBefore = tried.Text();
+                // A single-line field keeps no line break; a multi-line one keeps those it has
+                // room for.
+                const bool oneLine = qobject_cast<QLineEdit *>(tried.widget()) != nullptr;
+                const qsizetype lineBreak = value.text.indexOf(QLatin1Char('\n'));
+                if (oneLine) {
+                    EXPECT_FALSE(breaksTheLine(shownBefore)) << "a single-line field keeps it";
+                } else if (lineBreak >= 0 &&
+                           (tried.MaxLength() == 0 || lineBreak < tried.MaxLength())) {
+                    EXPECT_TRUE(shownBefore.contains(QLatin1Char('\n')))
+                        << "a multi-line field drops its line break";
+                }
                 const Snapshot before = snapshot(*rowsOfTab);
                 const qsizetype boxesBefore = boxes.shown.size();
                 clickButton(w, QStringLiteral("save"));
@@ -475,6 +498,11 @@ void HostileInputTest::runCases(const HostileWindow &table)
                     // Adding leaves every earlier row; modifying changes exactly one.
                     EXPECT_LE(rest.size(), 1) << "rows lost";
                     const SavedRow saved{rowsOfTab->columns, added.first()};
+                    if (oneLine) {
+                        EXPECT_FALSE(
+                            breaksTheLine(saved(binding->column.toLatin1().constData()).str()))
+                            << "stored with a line break or control character";
+                    }
                     if (table.showSaved)
                         table.showSaved(*this, w, tab, saved);
                     for (const FieldBinding &b : w.spec().fields) {

@@ -1,141 +1,239 @@
-// The MariaDB server stops while the program runs: an entry being typed is refused with the
-// server's own words and kept as typed, and the periodic status check offers the retry box, whose
-// Cancel logs the user off. The test starts a server of its own and stops it by its process id.
+// The MariaDB server stops while the program runs. Whatever finds the master connection gone gets
+// the retry box, never the unexpected-error box: a display, a move, a save, a window's load, the
+// periodic status check, the update check, a transaction's work. OK while the server is still down
+// asks again; OK once it is back connects again, and the step goes on where it was, in the main
+// window, the client window and the job window, while viewing and while an entry is typed: the
+// row on display stays, a window opens, and the entry being typed is saved. Cancel ends the program
+// as the user's choice. The test runs on a server of its own, stopped by its process id and started
+// again.
 
-#include "MainWindowFixture.h"
+#include "ClientWindowFixture.h"
 
+#include "core/CommonRoutines.h"
 #include "core/Globals.h"
+#include "core/modOpenDatabases.h"
+#include "jobsearch/frmCover.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Toolbar.h"
+#include "support/PrivateServer.h"
 #include "timelog/MainMenu.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
-#include <csignal>
-#include <sys/types.h>
+#include <QApplication>
 
 namespace zentrak::test {
 namespace {
 
-class ServerStoppedTest : public MainWindowTest
+const QString kRetry = QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
+
+class ServerStoppedTest : public ClientWindowFixture
 {
 protected:
-    void TearDown() override
-    {
-        stopServer();
-        MainWindowTest::TearDown();
-    }
-
-    // Starts a private server with the tools' script; false (and a failure) when it did not come.
-    bool startServer()
-    {
-        QProcess p;
-        p.setProgram(QStringLiteral("bash"));
-        p.setArguments({QStringLiteral("-c"),
-                        QStringLiteral("source \"$1/tools/mariadb-test-server\" && "
-                                       "mariadb_test_start \"$2\" >/dev/null && "
-                                       "echo \"$ZENTRAK_TEST_MARIADB_PORT\" && "
-                                       "echo \"$ZENTRAK_TEST_MARIADB_PASSWORD\""),
-                        QStringLiteral("start"), QStringLiteral(ZENTRAK_SOURCE_DIR),
-                        serverDir.path()});
-        p.start();
-        if (!p.waitForFinished(180000) || p.exitCode() != 0) {
-            ADD_FAILURE() << "the private MariaDB server did not start: "
-                          << p.readAllStandardError().toStdString();
-            return false;
-        }
-        const QStringList out =
-            QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
-        if (out.size() < 2)
-            return false;
-        qputenv("ZENTRAK_TEST_MARIADB_PORT", out[0].trimmed().toUtf8());
-        qputenv("ZENTRAK_TEST_MARIADB_PASSWORD", out[1].trimmed().toUtf8());
-        QFile pidFile(serverDir.filePath(QStringLiteral("mysqld.pid")));
-        if (pidFile.open(QIODevice::ReadOnly))
-            serverPid = QString::fromLatin1(pidFile.readAll()).trimmed().toLong();
-        return serverPid > 0;
-    }
-
-    // The main window on a private server of this test's own; the shared server's settings give
-    // way to the private server's for the start only.
-    void startOnPrivateServer()
+    // The program on the private server, its main window shown once `seed` has written the rows
+    // the test needs; the shared server's settings give way to the private server's for the start
+    // only.
+    void startOnPrivateServer(const std::function<void()> &seed = {})
     {
         const QByteArray sharedPort = qgetenv("ZENTRAK_TEST_MARIADB_PORT");
         const QByteArray sharedPassword = qgetenv("ZENTRAK_TEST_MARIADB_PASSWORD");
         ASSERT_FALSE(sharedPort.isEmpty()) << "run the tests through tools/test";
-        ASSERT_TRUE(startServer());
-        ASSERT_NO_FATAL_FAILURE(startProgram(Engine::Server));
-        showMainWindow();
+        ASSERT_TRUE(server.start());
+        qputenv("ZENTRAK_TEST_MARIADB_PORT", server.port.toUtf8());
+        qputenv("ZENTRAK_TEST_MARIADB_PASSWORD", server.password.toUtf8());
+        startProgram(Engine::Server);
         qputenv("ZENTRAK_TEST_MARIADB_PORT", sharedPort);
         qputenv("ZENTRAK_TEST_MARIADB_PASSWORD", sharedPassword);
+        ASSERT_FALSE(HasFatalFailure());
+        if (seed)
+            seed();
+        showMainWindow();
     }
 
-    // The boxes said from `shown` on: at least two retry boxes, OK and Cancel, and never the
-    // unexpected-error box.
-    void expectRetryBoxes(qsizetype shown) const
+    // The boxes said from `shown` on: at least `retries` boxes, the first `retries` of them the
+    // retry box with OK and Cancel, and never the unexpected-error box.
+    void expectRetryBoxes(qsizetype shown, int retries) const
     {
         const QList<RecordedBox> said = boxes.shown.mid(shown);
-        ASSERT_GE(said.size(), 2);
+        ASSERT_GE(said.size(), retries);
         for (const RecordedBox &b : said)
             EXPECT_FALSE(b.prompt.contains(QStringLiteral("Unexpected Error")))
                 << b.prompt.toStdString();
-        for (int i = 0; i < 2; ++i) {
-            EXPECT_TRUE(said[i].prompt.endsWith(
-                QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program")))
-                << said[i].prompt.toStdString();
+        for (int i = 0; i < retries; ++i) {
+            EXPECT_TRUE(said[i].prompt.endsWith(kRetry)) << said[i].prompt.toStdString();
             EXPECT_EQ(said[i].buttonSet(), vbOKCancel);
         }
     }
 
-    void stopServer()
+    // The server stops; `step` then finds it gone (after the user gave `question`'s answer, when
+    // it asks one first). The user answers the retry box with OK while the server is still down
+    // (the box comes again), starts the server, and answers OK: the step goes on. Exactly those
+    // two boxes are said: the main window's timer, ticking while the first one waits, checks
+    // nothing.
+    void stopAndStartAgainAround(const std::function<void()> &step, int question = 0)
     {
-        if (serverPid <= 0)
-            return;
-        ::kill(pid_t(serverPid), SIGKILL);
-        for (int i = 0; i < 100 && QDir(QStringLiteral("/proc/%1").arg(serverPid)).exists(); ++i)
-            QThread::msleep(50);
-        serverPid = 0;
+        server.stop();
+        qsizetype shown = boxes.shown.size();
+        if (question != 0) {
+            // The step asks first, before it reaches the server.
+            boxes.answer(question);
+            ++shown;
+        }
+        boxes.answer(vbOK, [] { MainMenu::Timer1Hook(); });
+        boxes.answer(vbOK, [this] { EXPECT_TRUE(server.restart()); });
+        try {
+            step();
+        } catch (const ProgramEnded &) {
+            ADD_FAILURE() << "the program ended";
+        }
+        EXPECT_EQ(boxes.shown.size(), shown + 2)
+            << boxes.prompts().join(QLatin1Char('|')).toStdString();
+        expectRetryBoxes(shown, 2);
+        EXPECT_TRUE(server.running());
     }
 
-    QTemporaryDir serverDir;
-    long serverPid = 0;
+    frmCover &openJobs()
+    {
+        window().mnuCover_Click();
+        frmCover &w = frmCover::instance();
+        QApplication::setActiveWindow(&w);
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    PrivateServer server;
 };
 
-TEST_F(ServerStoppedTest, TheEntryIsKeptAndTheStatusCheckOffersTheRetryBox)
+TEST_F(ServerStoppedTest, EveryWindowGoesOnWhereItWasOnceTheServerIsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnPrivateServer([this] {
+        addTime(monday, "08:00", "09:00", "Shown before the server went");
+        addTime(monday.addDays(1), "08:00", "09:00", "The last entry");
+        for (const char *company : {"Acme Widgets", "Beta Labs"})
+            exec(QStringLiteral("INSERT INTO Cover1 (Date, Company, JobTitle) VALUES (?, ?, "
+                                "'Engineer')"),
+                 {Variant(monday), Variant(QLatin1String(company))});
+    }));
+    const auto timeEntries = [this](const char *activity) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE Activity = ?"),
+                     {Variant(QLatin1String(activity))});
+    };
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> before; // with the server up: the window, an entry begun
+        std::function<void()> step;   // what finds the server gone
+        std::function<void()> after;  // what the user sees once it went on
+        int question = 0;             // the answer to what the step asks first
+    };
+    const Case cases[] = {
+        {"main window, viewing: another page and back", [this] { selectTab(0); },
+         [this] {
+             selectTab(1);
+             selectTab(0);
+         },
+         [this] {
+             EXPECT_EQ(gintCurrentTab, 0);
+             EXPECT_EQ(gintEditMode[0], EditViewing);
+             EXPECT_EQ(ctl(QStringLiteral("txtActivity")).Text(), QStringLiteral("The last entry"));
+         }},
+        {"main window, viewing: the previous entry", [] {},
+         [this] { click(QStringLiteral("moveprior")); },
+         [this] {
+             EXPECT_EQ(ctl(QStringLiteral("txtActivity")).Text(),
+                       QStringLiteral("Shown before the server went"));
+             EXPECT_EQ(gridRows(0), 2);
+         }},
+        {"main window, typing: Save",
+         [this] {
+             click(QStringLiteral("new"));
+             type(QStringLiteral("txtDateTime"), monday.toString(QStringLiteral("MM/dd/yyyy")));
+             type(QStringLiteral("txtStartTime"), QStringLiteral("10:00"));
+             type(QStringLiteral("txtEndTime"), QStringLiteral("11:30"));
+             type(QStringLiteral("cboClient"), QStringLiteral("Acme"));
+             type(QStringLiteral("txtActivity"), QStringLiteral("Typed while the server went"));
+         },
+         [this] { click(QStringLiteral("save")); },
+         [&] {
+             EXPECT_EQ(gintEditMode[0], EditViewing);
+             EXPECT_FALSE(gblnChangesPending);
+             EXPECT_EQ(ctl(QStringLiteral("txtActivity")).Text(),
+                       QStringLiteral("Typed while the server went"));
+             EXPECT_EQ(timeEntries("Typed while the server went"), 1);
+         }},
+        {"client window, viewing: the next client",
+         [this] {
+             openClients();
+             ASSERT_TRUE(showClient(clientID));
+         },
+         [] { tool("movenext"); },
+         [this] { EXPECT_EQ(text("txtClientID"), QString::number(otherClientID)); }},
+        {"client window, typing: Save",
+         [] {
+             tool("modify");
+             enter("txtClientName", QStringLiteral("Zenith Renamed"));
+         },
+         [] { tool("save"); },
+         [this] {
+             EXPECT_EQ(gintEditMode[0], EditViewing);
+             EXPECT_EQ(text("txtClientName"), QStringLiteral("Zenith Renamed"));
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Clients WHERE ID = ? AND "
+                                            "ClientName = 'Zenith Renamed'"),
+                             {Variant(otherClientID)}),
+                       1);
+             tool("return");
+         }},
+        {"job window: opened from the main window", [] {}, [this] { openJobs(); },
+         [] {
+             frmCover &w = frmCover::instance();
+             EXPECT_TRUE(w.isVisible());
+             EXPECT_EQ(gintEditMode[0], EditViewing);
+             EXPECT_EQ(w.control(QStringLiteral("txtCompany")).Text(),
+                       QStringLiteral("Acme Widgets"));
+             EXPECT_GT(w.control(QStringLiteral("cboSendVia")).ListCount(), 0);
+         }},
+        {"job window, viewing: Delete", [] {},
+         [] { frmCover::instance().toolbar()->click(QStringLiteral("delete")); },
+         [this] {
+             EXPECT_EQ(frmCover::instance().control(QStringLiteral("txtCompany")).Text(),
+                       QStringLiteral("Beta Labs"));
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Cover1 WHERE Company = 'Acme "
+                                            "Widgets'")),
+                       0);
+         },
+         vbYes},
+        {"job window, typing: Save",
+         [] {
+             frmCover &w = frmCover::instance();
+             w.toolbar()->click(QStringLiteral("modify"));
+             enter(w, "txtJobTitle", QStringLiteral("Senior Engineer"));
+         },
+         [] { frmCover::instance().toolbar()->click(QStringLiteral("save")); },
+         [this] {
+             EXPECT_EQ(gintEditMode[0], EditViewing);
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Cover1 WHERE JobTitle = "
+                                            "'Senior Engineer'")),
+                       1);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        ASSERT_FALSE(HasFatalFailure());
+        stopAndStartAgainAround(c.step, c.question);
+        c.after();
+    }
+}
+
+TEST_F(ServerStoppedTest, TheStatusCheckOffersTheRetryBoxAndCancelEndsTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(startOnPrivateServer());
 
-    click(QStringLiteral("new"));
-    type(QStringLiteral("txtDateTime"), monday.toString(QStringLiteral("MM/dd/yyyy")));
-    type(QStringLiteral("txtStartTime"), QStringLiteral("08:00"));
-    type(QStringLiteral("txtEndTime"), QStringLiteral("09:30"));
-    type(QStringLiteral("cboClient"), QStringLiteral("Acme"));
-    type(QStringLiteral("txtActivity"), QStringLiteral("Typed before the server went"));
-
-    stopServer();
+    server.stop();
     clientID = 0; // nothing to clean up on a server that is gone
 
-    // Save: the server's refusal is said, and the entry stays as typed, still being added.
-    qsizetype shown = boxes.shown.size();
-    try {
-        click(QStringLiteral("save"));
-    } catch (const ProgramEnded &) {
-        FAIL() << "the program ended on Save";
-    }
-    ASSERT_GT(boxes.shown.size(), shown);
-    EXPECT_EQ(gintEditMode[0], EditAdding);
-    EXPECT_EQ(ctl(QStringLiteral("txtActivity")).Text(),
-              QStringLiteral("Typed before the server went"));
-    EXPECT_EQ(ctl(QStringLiteral("txtStartTime")).Text(), QStringLiteral("08:00"));
-    EXPECT_TRUE(gblnChangesPending);
-
-    // The user gives the entry up; the next status check finds the server gone: the retry box,
-    // OK tries again (still gone: the box again), Cancel ends the program as the user's choice.
-    boxes.answer(vbYes);
-    click(QStringLiteral("cancel"));
-    ASSERT_FALSE(gblnChangesPending);
-    shown = boxes.shown.size();
+    // The next status check finds the server gone: the retry box, OK tries again (still gone:
+    // the box again), Cancel ends the program as the user's choice.
+    const qsizetype shown = boxes.shown.size();
     boxes.answer(vbOK);
     boxes.answer(vbCancel);
     bool ended = false;
@@ -145,14 +243,16 @@ TEST_F(ServerStoppedTest, TheEntryIsKeptAndTheStatusCheckOffersTheRetryBox)
         ended = true;
     }
     EXPECT_TRUE(ended);
-    expectRetryBoxes(shown);
+    expectRetryBoxes(shown, 2);
+    ASSERT_EQ(boxes.shown.size(), shown + 3);
+    EXPECT_EQ(boxes.shown.last().prompt, QStringLiteral("Program terminated by user"));
 }
 
 TEST_F(ServerStoppedTest, CheckForUpdatesOffersTheRetryBoxInsteadOfEndingWithAnError)
 {
     ASSERT_NO_FATAL_FAILURE(startOnPrivateServer());
 
-    stopServer();
+    server.stop();
     clientID = 0; // nothing to clean up on a server that is gone
 
     // Help, Check for updates: its status check reads from the server, which is gone. The user
@@ -168,7 +268,41 @@ TEST_F(ServerStoppedTest, CheckForUpdatesOffersTheRetryBoxInsteadOfEndingWithAnE
         ended = true;
     }
     EXPECT_TRUE(ended);
-    expectRetryBoxes(shown);
+    expectRetryBoxes(shown, 2);
+}
+
+TEST_F(ServerStoppedTest, WorkOfATransactionLostWithTheServerGivesTheCommandUp)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnPrivateServer());
+
+    // A command writes rows in one transaction, as the report builder does, and the server goes
+    // between two of them: the rows cannot be written again on a new connection, so the command
+    // is given up once the user has connected again, without the unexpected-error box.
+    const auto rows = [this] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM ReportData WHERE [Day] = 'lost'"));
+    };
+    const qsizetype shown = boxes.shown.size();
+    bool gaveUp = true;
+    runEventHandler(QStringLiteral("test"), [&] {
+        try {
+            gcnnMaster.BeginTrans();
+            gcnnMaster.Execute(QStringLiteral("INSERT INTO ReportData ([Day]) VALUES ('lost')"));
+            server.stop();
+            boxes.answer(vbOK, [this] { EXPECT_TRUE(server.restart()); });
+            gcnnMaster.Execute(QStringLiteral("INSERT INTO ReportData ([Day]) VALUES ('lost')"));
+            gcnnMaster.CommitTrans();
+        } catch (const VbError &e) {
+            gcnnMaster.RollbackTrans();
+            UnexpectedError(QStringLiteral("BuildReportData"), e);
+        }
+        gaveUp = false;
+    });
+    EXPECT_TRUE(gaveUp);
+    ASSERT_EQ(boxes.shown.size(), shown + 1);
+    expectRetryBoxes(shown, 1);
+    // Connected again, with nothing of the lost work.
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(logText().contains(QStringLiteral("BuildReportData given up")));
 }
 
 } // namespace

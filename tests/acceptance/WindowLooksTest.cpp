@@ -1,40 +1,58 @@
-// What a user sees of every window, page by page, in the fonts the program uses here: each caption
-// fits its box (labels, check boxes, status-bar panels), a date a text box shows is whole, no
-// control that is shown lies outside its page or frame, and Tab never lands on a control that shows
-// nothing. With ZENTRAK_KEEP_PNG set, a
-// picture of each page is kept in that folder to look at.
+// What a user sees of every window, page by page, in the fonts the program uses here: the window's
+// caption names the program once, each caption fits its box (labels, check boxes, status-bar
+// panels), a date a text box shows is whole, no control that is shown lies outside its page, a
+// frame's controls lie inside its border and below its caption, and Tab never lands on a control
+// that shows nothing. The weekly sheets keep each text inside the ruled box it stands in, clear of
+// the rules and of the other texts. With ZENTRAK_KEEP_PNG set, a picture of each page is kept in
+// that folder to look at.
 #include "MainWindowFixture.h"
 
 #include "app/frmDatabase.h"
 #include "app/frmSetup.h"
 #include "clients/frmClients.h"
 #include "clients/frmPOs.h"
+#include "core/Globals.h"
 #include "framework/SearchScreen.h"
 #include "framework/frmAbout.h"
 #include "jobsearch/frmCover.h"
+#include "logic/ReportQueries.h"
 #include "platform/forms/Control.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/StatusBar.h"
+#include "platform/forms/TextViewer.h"
 #include "platform/forms/Widgets.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportRenderer.h"
 #include "platform/vb/DateTime.h"
+#include "reports/frmReports.h"
 #include "reports/frmSelectClientProject.h"
+#include "reports/modPrintReports.h"
 #include "timelog/MainMenu.h"
 #include "timelog/frmComments.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFontMetricsF>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
 
 namespace zentrak::test {
 namespace {
@@ -87,19 +105,54 @@ int textBoxOverflow(const QLineEdit &e)
     return std::max(0, needed - (box.width() - 2 * margin));
 }
 
+// Where a control may stand in what holds it: inside a frame's border and below its caption, where
+// the style lays out a frame's contents; anywhere on any other container.
+QRect roomIn(const QWidget &holder)
+{
+    const auto *frame = qobject_cast<const QGroupBox *>(&holder);
+    if (!frame)
+        return holder.rect();
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.textAlignment = frame->alignment();
+    option.lineWidth = 1;
+    option.midLineWidth = 0;
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    if (!frame->title().isEmpty())
+        option.subControls |= QStyle::SC_GroupBoxLabel;
+    if (frame->isFlat())
+        option.features |= QStyleOptionFrame::Flat;
+    const QStyle *style = frame->style();
+    QRect room =
+        style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, frame);
+    if (!frame->title().isEmpty()) {
+        const QRect caption =
+            style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+        room.setTop(std::max(room.top(), caption.bottom() + 1));
+    }
+    return room;
+}
+
 struct PageFindings
 {
-    QStringList clipped, outside, emptyTabStops;
+    QStringList caption, clipped, outside, emptyTabStops;
 };
 
-PageFindings inspect(Form &w)
+PageFindings inspect(QWidget &w)
 {
     PageFindings f;
     auto shown = [&w](const QWidget *x) { return x->isVisibleTo(&w); };
+    auto *form = qobject_cast<Form *>(&w);
+    StatusBar *statusBar = form ? form->statusBar() : nullptr;
+    // The caption is the program's name, " - " and the window's own title: the name once.
+    const QString twice = gstrAppTitle + QStringLiteral(" - ") + gstrAppTitle;
+    if (w.windowTitle().isEmpty() || w.windowTitle().startsWith(twice, Qt::CaseInsensitive))
+        f.caption << w.windowTitle();
     for (QLabel *l : w.findChildren<QLabel *>()) {
         // The status prompt takes what the window leaves it; a long one is cut, as it always was.
         if (qobject_cast<PictureWidget *>(l) || !shown(l) ||
-            (w.statusBar() && w.statusBar()->panel(1) == l))
+            (statusBar && statusBar->panel(1) == l))
             continue;
         if (int over = labelOverflow(*l); over > 0)
             f.clipped << QStringLiteral("%1 \"%2\" by %3 px")
@@ -124,20 +177,38 @@ PageFindings inspect(Form &w)
             f.clipped
                 << QStringLiteral("%1 \"%2\" by %3 px").arg(e->objectName(), e->text()).arg(over);
     }
-    // The window's own controls lie inside what holds them.
-    for (Control *c : w.Controls()) {
-        QWidget *x = c->widget();
+    // A text of several lines is read whole: no line runs past the right edge of its box.
+    for (QAbstractScrollArea *a : w.findChildren<QAbstractScrollArea *>()) {
+        if (!(qobject_cast<QPlainTextEdit *>(a) || qobject_cast<QTextEdit *>(a)) || !shown(a))
+            continue;
+        if (int over = a->horizontalScrollBar()->maximum(); over > 0)
+            f.clipped << QStringLiteral("%1 (lines) by %2 px").arg(a->objectName()).arg(over);
+    }
+    // The window's own controls (of a window without a control table, all its widgets) lie inside
+    // what holds them: the page, or the border of their frame below its caption.
+    QList<QWidget *> controls;
+    if (form) {
+        for (Control *c : form->Controls())
+            controls << c->widget();
+    } else {
+        controls = w.findChildren<QWidget *>();
+    }
+    for (QWidget *x : std::as_const(controls)) {
         if (!x || !x->parentWidget() || !shown(x) || qobject_cast<QStatusBar *>(x))
             continue;
-        if (!x->parentWidget()->rect().contains(x->geometry()))
-            f.outside << QStringLiteral("%1 (%2,%3 %4x%5 in %6x%7)")
+        const QRect room = roomIn(*x->parentWidget());
+        if (!room.contains(x->geometry()))
+            f.outside << QStringLiteral("%1 (%2,%3 %4x%5 in %6,%7 %8x%9 of %10)")
                              .arg(x->objectName())
                              .arg(x->x())
                              .arg(x->y())
                              .arg(x->width())
                              .arg(x->height())
-                             .arg(x->parentWidget()->width())
-                             .arg(x->parentWidget()->height());
+                             .arg(room.x())
+                             .arg(room.y())
+                             .arg(room.width())
+                             .arg(room.height())
+                             .arg(x->parentWidget()->objectName());
     }
     // Tab goes round the window; every stop shows something where it stands.
     QWidget *x = &w;
@@ -163,36 +234,122 @@ PageFindings inspect(Form &w)
     return f;
 }
 
+// --- The weekly sheets, through their display lists (positions in twips, fonts sized in twips) ---
+
+// The room a text takes on its page: its lines in its font, placed in its box as they are drawn.
+QRectF textArea(const DisplayList &list, const DisplayItem &it)
+{
+    int flags = int(Qt::AlignTop);
+    flags |= it.align == TextAlign::Right    ? int(Qt::AlignRight)
+             : it.align == TextAlign::Center ? int(Qt::AlignHCenter)
+                                             : int(Qt::AlignLeft);
+    if (it.wrap)
+        flags |= Qt::TextWordWrap;
+    const QFontMetricsF fm(reportQFont(list.fonts.at(std::size_t(it.font))));
+    return fm.boundingRect(QRectF(it.box), flags, it.text);
+}
+
+// Where a rule, a box's outline or a grey band's edge is drawn: the line with its pen's width.
+struct Stroke
+{
+    QRectF area;
+    QString control;
+};
+
+QRectF strokeOf(const QLine &line, int pen)
+{
+    const double half = std::max(pen, 1) / 2.0;
+    return QRectF(QPointF(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
+                  QPointF(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2())))
+        .adjusted(-half, -half, half, half);
+}
+
+struct SheetFindings
+{
+    QStringList onRules, crowded;
+};
+
+// Each text keeps inside the box that its rules draw around it: no rule or edge runs through or
+// along it, and it shares its room with no other text. Side by side, a text keeps a point clear on
+// either hand, so it neither meets a rule nor runs into the text beside it.
+SheetFindings inspectSheet(const DisplayList &list, int page)
+{
+    SheetFindings f;
+    std::vector<Stroke> strokes;
+    std::vector<std::pair<QRectF, const DisplayItem *>> texts;
+    for (const DisplayItem &it : list.pages.at(std::size_t(page)).items) {
+        if (it.kind == DisplayItem::Kind::Line) {
+            strokes.push_back({strokeOf(it.line, it.pen), it.control});
+        } else if (it.kind == DisplayItem::Kind::Box && (it.filled || it.pen > 0)) {
+            const QRect b = it.box;
+            const QPoint tl = b.topLeft(), tr(b.x() + b.width(), b.y()),
+                         bl(b.x(), b.y() + b.height()), br = tr + QPoint(0, b.height());
+            for (const QLine &edge : {QLine(tl, tr), QLine(bl, br), QLine(tl, bl), QLine(tr, br)})
+                strokes.push_back({strokeOf(edge, it.pen), it.control});
+        } else if (it.kind == DisplayItem::Kind::Text && !it.text.trimmed().isEmpty()) {
+            constexpr double point = 20;
+            texts.emplace_back(textArea(list, it).adjusted(-point, 0, point, 0), &it);
+        }
+    }
+    auto name = [](const DisplayItem &it) {
+        return QStringLiteral("%1 \"%2\"").arg(it.control, it.text);
+    };
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto &[area, item] = texts[i];
+        for (const Stroke &s : strokes)
+            if (area.intersects(s.area))
+                f.onRules << QStringLiteral("%1 on %2").arg(name(*item), s.control);
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            if (area.intersects(texts[j].first))
+                f.crowded << QStringLiteral("%1 and %2").arg(name(*item), name(*texts[j].second));
+    }
+    return f;
+}
+
+QImage pagePicture(const DisplayList &list, int page)
+{
+    constexpr double scale = 0.1; // 144 pixels to the inch
+    QImage picture(int(list.pageWidth * scale), int(list.pageHeight * scale), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    drawDisplayPage(painter, list, page);
+    return picture;
+}
+
 struct WindowCase
 {
     const char *name;
     // Opens the window through the program's own command and gives it.
-    Form &(*open)(MainMenu &main);
+    QWidget &(*open)(MainMenu &main);
     // The tab control whose pages are looked at in turn; nullptr for a window of one page.
     const char *tabs;
     int pages;
+    // Brings page `page` of a window whose pages are not tabs to the front.
+    void (*turn)(QWidget &w, int page) = nullptr;
 };
 
-Form &mainWindow(MainMenu &main)
+QWidget &mainWindow(MainMenu &main)
 {
     return main;
 }
 
-Form &clientWindow(MainMenu &main)
+QWidget &clientWindow(MainMenu &main)
 {
     main.control(QStringLiteral("mnuClients")).as<QAction>()->trigger();
     QCoreApplication::processEvents();
     return frmClients::instance();
 }
 
-Form &jobWindow(MainMenu &main)
+QWidget &jobWindow(MainMenu &main)
 {
     main.mnuCover_Click();
     QCoreApplication::processEvents();
     return frmCover::instance();
 }
 
-Form &commentsWindow(MainMenu &main)
+QWidget &commentsWindow(MainMenu &main)
 {
     main.mnuComments_Click();
     QCoreApplication::processEvents();
@@ -200,7 +357,7 @@ Form &commentsWindow(MainMenu &main)
 }
 
 // A window the program opens over another; shown here without waiting for it.
-template <class F> Form &shownAlone(MainMenu &)
+template <class F> QWidget &shownAlone(MainMenu &)
 {
     F &w = F::instance();
     w.Show();
@@ -208,7 +365,53 @@ template <class F> Form &shownAlone(MainMenu &)
     return w;
 }
 
-// The report chooser is left out: its frames are drawn wider than the window that holds them.
+// The report chooser over the main window's reports.
+QWidget &reportChooser(MainMenu &main)
+{
+    gstrReportForm = main.Name();
+    return shownAlone<frmReports>(main);
+}
+
+// Page 0: the list alone, nothing picked; page 1: a report of a date range picked, with both
+// calendars.
+void pickDatedReport(QWidget &w, int page)
+{
+    if (page == 0)
+        return;
+    auto &chooser = static_cast<frmReports &>(w);
+    Control &list = chooser.control(QStringLiteral("cboReportNames"));
+    for (int i = 0; i < list.ListCount(); ++i) {
+        list.setListIndex(i);
+        QCoreApplication::processEvents();
+        if (chooser.control(QStringLiteral("calStartDate")).Visible() &&
+            chooser.control(QStringLiteral("calEndDate")).Visible())
+            return;
+    }
+    ADD_FAILURE() << "no report of the main window shows both calendars";
+}
+
+// The text of a letter for a web form, as the cover letters write it: a paragraph on a line.
+QWidget &webTextWindow(MainMenu &)
+{
+    const QString file = gstrAppPath + QStringLiteral("tmpWebText.txt");
+    QFile text(file);
+    if (!text.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ADD_FAILURE() << "cannot write " << file.toStdString();
+    QString letter = QStringLiteral("Dear Ms. Roe,\r\n\r\n");
+    for (int i = 0; i < 3; ++i)
+        letter += QStringLiteral("I am writing to apply for the position of Senior Engineer that "
+                                 "was posted on your web site. My experience in design reviews, "
+                                 "testing and project planning matches what the position asks "
+                                 "for, and I would welcome the chance to talk about it.\r\n\r\n");
+    text.write(letter.toUtf8());
+    text.close();
+    auto *viewer = new TextViewer(file);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->show();
+    QCoreApplication::processEvents();
+    return *viewer;
+}
+
 const WindowCase kWindows[] = {
     {"MainMenu", mainWindow, "SSTab1", 3},
     {"frmClients", clientWindow, "SSTab1", 4},
@@ -220,6 +423,8 @@ const WindowCase kWindows[] = {
     {"frmDatabase", shownAlone<frmDatabase>, nullptr, 1},
     {"frmAbout", shownAlone<frmAbout>, nullptr, 1},
     {"SearchScreen", shownAlone<SearchScreen>, nullptr, 1},
+    {"frmReports", reportChooser, nullptr, 2, pickDatedReport},
+    {"TextViewer", webTextWindow, nullptr, 1},
 };
 
 class WindowLooksTest : public MainWindowTest
@@ -231,6 +436,10 @@ protected:
         // The widest date and time the clock panels show.
         setClockForTests(QDateTime(QDate(2026, 12, 28), QTime(22, 58)));
         ASSERT_NO_FATAL_FAILURE(startProgram(Engine::File));
+        // The program file beside the databases, so the About box shows every line.
+        QFile program(gstrAppPath + gstrExeName);
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.close();
         // Each log opens on an entry, on a Wednesday (the longest day name).
         const Variant wednesday(QDate(2026, 12, 30));
         exec(QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, ProjectID, "
@@ -252,17 +461,21 @@ TEST_F(WindowLooksTest, CaptionsFitControlsStayOnTheirPagesAndTabStopsShowSometh
     MainMenu &main = showMainWindow();
     const QString keep = qEnvironmentVariable("ZENTRAK_KEEP_PNG");
     for (const WindowCase &wc : kWindows) {
-        Form &w = wc.open(main);
+        QWidget &w = wc.open(main);
+        auto *form = qobject_cast<Form *>(&w);
         QApplication::setActiveWindow(&w);
         QCoreApplication::processEvents();
         ASSERT_TRUE(w.isVisible()) << wc.name;
         for (int page = 0; page < wc.pages; ++page) {
             SCOPED_TRACE(
                 QStringLiteral("%1 page %2").arg(QLatin1String(wc.name)).arg(page).toStdString());
-            if (wc.tabs)
-                w.control(QLatin1String(wc.tabs)).setTab(page);
+            if (wc.tabs && form)
+                form->control(QLatin1String(wc.tabs)).setTab(page);
+            if (wc.turn)
+                wc.turn(w, page);
             QCoreApplication::processEvents();
             const PageFindings f = inspect(w);
+            EXPECT_TRUE(f.caption.isEmpty()) << "caption: " << f.caption.join(", ").toStdString();
             EXPECT_TRUE(f.clipped.isEmpty()) << "clipped: " << f.clipped.join(", ").toStdString();
             EXPECT_TRUE(f.outside.isEmpty()) << "outside: " << f.outside.join(", ").toStdString();
             EXPECT_TRUE(f.emptyTabStops.isEmpty())
@@ -272,13 +485,57 @@ TEST_F(WindowLooksTest, CaptionsFitControlsStayOnTheirPagesAndTabStopsShowSometh
                     keep + QStringLiteral("/%1-page%2.png").arg(QLatin1String(wc.name)).arg(page)));
             }
         }
-        if (&w != &main)
-            w.Unload();
+        if (form && form != &main)
+            form->Unload();
+        else if (!form)
+            w.close();
         QCoreApplication::processEvents();
         // The program's event loop deletes an unloaded window before the next click; here no loop
         // runs, and on a real display the window would otherwise go in the middle of the next
         // window's activation.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The three weekly sheets over the week of the Wednesday entry, every text of the sheet filled.
+TEST_F(WindowLooksTest, WeeklySheetsKeepEachTextInsideItsBox)
+{
+    exec(QStringLiteral("UPDATE Projects SET PONumber = 'PO-2026-0417', ProjectHours = 120, "
+                        "QBItemCode = 'WEB-DESIGN' WHERE ID = ?"),
+         {Variant(openProjectID)});
+    exec(QStringLiteral("UPDATE Clients SET AccountManager = 'Dana Smith' WHERE ID = ?"),
+         {Variant(clientID)});
+    exec(QStringLiteral("INSERT INTO Comments (CommentDate, ProjectID, Comment) VALUES (?, ?, "
+                        "'Design review went well')"),
+         {Variant(QDate(2027, 1, 3)), Variant(openProjectID)});
+    const QString keep = qEnvironmentVariable("ZENTRAK_KEEP_PNG");
+    const struct
+    {
+        const char *name;
+        short report;
+    } sheets[] = {{"rptTimeSheet3", 3}, {"rptTimeSheet5", 10}, {"rptTimeSheet4", 8}};
+    for (const auto &sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        // As the report builder runs it, without an output.
+        QDate start(2026, 12, 30), end(2026, 12, 30);
+        AdjustReportDates(sheet.report, start, end);
+        gdteReportDates[0] = toVbDate(start);
+        gdteReportDates[1] = toVbDate(end);
+        std::unique_ptr<Report> layout = CreateReportLayout(sheet.report);
+        ASSERT_TRUE(layout);
+        layout->control(QStringLiteral("lblReportHeader"))
+            .setCaption(QStringLiteral("Weekly Time Sheet"));
+        layout->dataControl().setSource(OpenReportRows(BuildReportQuery(sheet.report, start, end)));
+        layout->run();
+        const DisplayList &list = layout->displayList();
+        ASSERT_EQ(list.pages.size(), 1u);
+        const SheetFindings f = inspectSheet(list, 0);
+        EXPECT_TRUE(f.onRules.isEmpty()) << "on a rule: " << f.onRules.join(", ").toStdString();
+        EXPECT_TRUE(f.crowded.isEmpty()) << "crowded: " << f.crowded.join(", ").toStdString();
+        if (!keep.isEmpty()) {
+            EXPECT_TRUE(pagePicture(list, 0).save(
+                keep + QStringLiteral("/%1-page0.png").arg(QLatin1String(sheet.name))));
+        }
     }
 }
 

@@ -47,16 +47,36 @@ TEST_F(AboutBoxTest, ShowsTheProgramAndTheDatabase)
     placeProgramFile();
     const QStringList about = lines("txtAbout");
     ASSERT_EQ(about.size(), 4) << c("txtAbout").Text().toStdString();
-    EXPECT_EQ(about[0], QStringLiteral("Zentrak - Zentrak"));
+    // The program file bears the program's name: the name is given once.
+    EXPECT_EQ(about[0], QStringLiteral("Zentrak"));
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^Version \\d{1,2}\\.\\d\\d\\.\\d{4} \\(03/07/2024\\)$"))
             .match(about[1])
             .hasMatch())
         << about[1].toStdString();
     EXPECT_EQ(about[2], QStringLiteral("Database last updated: (v3.2) - 01/10/05"));
-    EXPECT_EQ(about[3], QStringLiteral("Database location:     /HOME/PAT/DATA/"));
+    // The path as it is: in capitals it would name another folder.
+    EXPECT_EQ(about[3], QStringLiteral("Database location:     /home/pat/Data/"));
     EXPECT_EQ(box().Caption(), QStringLiteral("About Zentrak"));
     EXPECT_FALSE(c("Picture1").Picture().isNull());
+}
+
+TEST_F(AboutBoxTest, TheFirstLineNamesTheProgramOnce)
+{
+    const struct
+    {
+        const char *exeName, *line;
+    } cases[] = {
+        {"Zentrak", "Zentrak"},
+        {"ZENTRAK", "Zentrak"},
+        {"zentrak-1.4", "zentrak-1.4 - Zentrak"},
+    };
+    for (const auto &c : cases) {
+        gstrExeName = QLatin1String(c.exeName);
+        EXPECT_EQ(lines("txtAbout").value(0), QLatin1String(c.line)) << c.exeName;
+        box().Unload();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(AboutBoxTest, AnEmptyUpdateDateEndsTheLineAfterTheVersion)
@@ -85,7 +105,7 @@ TEST_F(AboutBoxTest, TheNoticeComesFirstThenFiveCompanyLines)
 TEST_F(AboutBoxTest, AFailingStepStopsTheFillingSilently)
 {
     // No program file: its date cannot be read.
-    EXPECT_EQ(c("txtAbout").Text(), QStringLiteral("Zentrak - Zentrak"));
+    EXPECT_EQ(c("txtAbout").Text(), QStringLiteral("Zentrak"));
     EXPECT_TRUE(c("txtCopyright").Text().isEmpty());
     EXPECT_TRUE(boxes.shown.isEmpty());
 }

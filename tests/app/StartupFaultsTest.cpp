@@ -8,6 +8,7 @@
 #include "app/ProgramWiring.h"
 #include "app/frmDatabase.h"
 #include "platform/services/DataProtection.h"
+#include "platform/vb/DateTime.h"
 #include "timelog/MainMenu.h"
 
 #include <QProcess>
@@ -101,6 +102,51 @@ protected:
         ASSERT_GT(f.size(), offset + length);
         f.seek(offset);
         f.write(QByteArray(length, '\x5a'));
+    }
+
+    // Gives each table the main window reads a row of today's week, as a user's file has, then
+    // zeroes the first page of `table`'s tree, as a failing disk or a stray write leaves it.
+    static void zeroRootPage(const QString &file, const QString &table)
+    {
+        long page = 0;
+        long pageSize = 0;
+        {
+            Connection db;
+            db.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file +
+                    QStringLiteral(";"));
+            const Variant today(Date());
+            db.Execute(QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName) "
+                                      "VALUES (1, True, 'Acme')"));
+            db.Execute(
+                QStringLiteral("INSERT INTO Projects (ID, ClientID, Agency, "
+                               "ProjectDescription, RateCode) VALUES (1, 1, -1, 'Audit', -1)"));
+            db.Execute(QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, "
+                                      "ProjectID, Activity) VALUES (?, '08:00:00', '09:00:00', 1, "
+                                      "1, 'Review')"),
+                       {today});
+            db.Execute(QStringLiteral("INSERT INTO MileageLog (Date, StartMileage, EndMileage, "
+                                      "Destination, BusinessPurpose) VALUES (?, 10, 20, 'Plant', "
+                                      "'Visit')"),
+                       {today});
+            db.Execute(QStringLiteral("INSERT INTO LunchLog (Date, [Lunch$], LunchPlace, "
+                                      "MealPurpose) VALUES (?, 12.5, 'Diner', 'Review')"),
+                       {today});
+            page = db.OpenRecordset(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE "
+                                                   "type = 'table' AND name = ?"),
+                                    {Variant(table)})
+                       ->Fields(0)
+                       .Value()
+                       .toLong();
+            pageSize =
+                db.OpenRecordset(QStringLiteral("PRAGMA page_size"))->Fields(0).Value().toLong();
+            db.Close();
+        }
+        ASSERT_GT(page, 1);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GE(f.size(), page * pageSize);
+        f.seek((page - 1) * pageSize);
+        f.write(QByteArray(pageSize, '\0'));
     }
 
     static Control &c(const char *name)
@@ -266,7 +312,7 @@ TEST_F(StartupFaults, ADamagedOrForeignMasterDatabaseIsNamedAndAnotherCanBeChose
         std::function<void(const QString &)> spoil;
         QString firstPrompt; // %1: the file
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         // The first page intact, so the file still opens; pages after it overwritten.
         {"damaged", [](const QString &master) { damage(master, 4096, 16384); },
          QStringLiteral("Unrecognized database format '%1'.")},
@@ -284,6 +330,12 @@ TEST_F(StartupFaults, ADamagedOrForeignMasterDatabaseIsNamedAndAnotherCanBeChose
          },
          QStringLiteral("'%1' is not a Zentrak database: it has no table TimeLog.")},
     };
+    // A zeroed first page of any table the main window reads: the file opens, and only a read
+    // of that table's own pages meets the damage.
+    for (const char *table : {"TimeLog", "MileageLog", "LunchLog", "Clients", "Projects"})
+        cases.push_back(
+            {table, [table](const QString &master) { zeroRootPage(master, QLatin1String(table)); },
+             QStringLiteral("Unrecognized database format '%1'.")});
     const QString master = path(QStringLiteral("ZentrakDB.mdb"));
     const QString other = dataDir() + QStringLiteral("Other.mdb");
     for (const Case &k : cases) {

@@ -78,37 +78,6 @@ TEST(ProjectFigures, UnitsLabelByRateCode)
         EXPECT_EQ(projectUnitsLabel(c.code), QLatin1String(c.label)) << c.label;
 }
 
-TEST(ProjectFigures, TypedAmountsReadInFullOrNotAtAll)
-{
-    const struct
-    {
-        const char *text;
-        bool reads;
-        double value;
-    } cases[] = {
-        {"12.50", true, 12.5},
-        {"1,000", true, 1000},
-        {"1,000.00", true, 1000},
-        {"(3.50)", true, -3.5},
-        {"$1,234.50", true, 1234.5},
-        {"($12.00)", true, -12},
-        {"", true, 0},
-        {"  ", true, 0},
-        {"5O.00", false, 0},
-        {"n/a", false, 0},
-        {"1/2", false, 0},
-        {"12 hours", false, 0},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
-        double v = -99;
-        EXPECT_EQ(readAmount(QString::fromUtf8(c.text), v), c.reads);
-        if (c.reads) {
-            EXPECT_DOUBLE_EQ(v, c.value);
-        }
-    }
-}
-
 TEST(ProjectFigures, TypedDatesAreCalendarDates)
 {
     VbDate d;

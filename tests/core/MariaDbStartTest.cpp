@@ -4,6 +4,7 @@
 #include "StartupFixture.h"
 
 #include "core/modOpenDatabases.h"
+#include "support/PrivateServer.h"
 #include "support/ServerDatabase.h"
 
 using namespace zentrak;
@@ -94,4 +95,59 @@ TEST_F(MariaDbStart, AWrongServerPasswordAsksToTryAgain)
         QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program")));
     EXPECT_FALSE(boxes.shown[0].prompt.contains(QLatin1String("not-the-password")));
     EXPECT_EQ(boxes.shown[1].prompt, QStringLiteral("Program terminated by user"));
+}
+
+// The stored server is down when the program starts: "try again" tries the stored connection
+// again, and the program goes on once the server is back, without the set-up window, which would
+// ask for the whole connection anew, its password too. When that try fails as well the set-up
+// window comes, so that a server that has moved can still be changed; left as it is, the stored
+// connection is tried once more.
+TEST_F(MariaDbStart, AServerDownAtTheStartIsTriedAgainThenTheSetUpWindowComes)
+{
+    const QString retry = QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
+    const QString notAvailable = QStringLiteral("Network Database is not available");
+    struct Case
+    {
+        const char *name;
+        int downAnswers; // the retry boxes answered while the server stays down
+        QStringList endings; // how each box shown ends, in order
+        int setupShown;
+    };
+    const Case cases[] = {
+        {"back at the first try again", 0, {retry}, 0},
+        {"still down at the first try again", 2, {retry, retry, notAvailable, retry}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateServer own;
+        ASSERT_TRUE(own.start());
+        server = own.server();
+        serverPassword = own.password;
+        storeServerConnection();
+        ASSERT_EQ(OpenControlDatabase(), 0);
+        own.stop();
+        boxes.shown.clear();
+        setupShown = 0;
+
+        for (int i = 0; i < c.downAnswers; ++i)
+            boxes.answer(vbOK);
+        if (c.downAnswers > 0)
+            boxes.answer(vbOK); // "Network Database is not available"
+        boxes.answer(vbOK, [&own] { EXPECT_TRUE(own.restart()); });
+        ASSERT_EQ(rtnOpenNetworkDatabase(), 0);
+        EXPECT_EQ(setupShown, c.setupShown);
+        ASSERT_EQ(boxes.shown.size(), c.endings.size())
+            << boxes.prompts().join(QLatin1Char('|')).toStdString();
+        for (int i = 0; i < c.endings.size(); ++i) {
+            const RecordedBox &b = boxes.shown[i];
+            EXPECT_TRUE(b.prompt.startsWith(c.endings[i]) || b.prompt.endsWith(c.endings[i]))
+                << i << ": " << b.prompt.toStdString();
+            EXPECT_FALSE(b.prompt.contains(serverPassword));
+        }
+        EXPECT_EQ(gcnnMaster.State(), int(adStateOpen));
+        EXPECT_EQ(gstrDBVersion, QStringLiteral("3.07.0042"));
+        EXPECT_EQ(statusChecks, 1);
+        own.stop();
+        restart();
+    }
 }

@@ -371,4 +371,30 @@ TEST_F(EntryHelpersTest, IsCheckedOnlyForATickedBox)
     }
 }
 
+// Every amount field reads its text this one way: the whole text is one number, as typed or as the
+// fields show amounts; nothing is kept of a text that is none.
+TEST(ReadAmount, TheWholeTextIsOneNumberOrNone)
+{
+    const struct
+    {
+        const char *text;
+        bool reads;
+        double value;
+    } cases[] = {
+        {"12.50", true, 12.5},   {"1,000", true, 1000},  {"1,000.00", true, 1000},
+        {"(3.50)", true, -3.5},  {"-2", true, -2},       {"$1,234.50", true, 1234.5},
+        {"($12.00)", true, -12}, {" 7.25 ", true, 7.25}, {"2.5e3", true, 2500},
+        {"1e308", true, 1e308},  {"", true, 0},          {"  ", true, 0},
+        {"5O.00", false, 0},     {"12abc", false, 0},    {"n/a", false, 0},
+        {"1/2", false, 0},       {"1.2.3", false, 0},    {"12 hours", false, 0},
+        {"1e400", false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        double v = -99;
+        EXPECT_EQ(ReadAmount(QString::fromUtf8(c.text), v), c.reads);
+        EXPECT_DOUBLE_EQ(v, c.reads ? c.value : -99);
+    }
+}
+
 } // namespace zentrak::test

@@ -30,6 +30,7 @@ public:
     static inline int sizeCode = 0;
     static inline bool withStatusBar = true;
     static inline int extraPanels = 0;
+    static inline QString messageTitle;
 
     Control &c(const char *name) { return control(QLatin1String(name)); }
     QAction *menu(const char *name) { return c(name).as<QAction>(); }
@@ -63,7 +64,7 @@ protected:
             bar->setPanelCount(5 + extraPanels);
         setWidth(6000);
         setHeight(4500);
-        gstrMsgTitle = QStringLiteral("Setup Test");
+        gstrMsgTitle = messageTitle;
         rtnFormSetup(*this, sizeCode);
     }
 };
@@ -77,6 +78,7 @@ protected:
         frmSetupTest::sizeCode = 0;
         frmSetupTest::withStatusBar = true;
         frmSetupTest::extraPanels = 0;
+        frmSetupTest::messageTitle = QStringLiteral("Setup Test");
     }
     void TearDown() override
     {
@@ -163,6 +165,30 @@ TEST_F(FormSetupTest, TheFrameOfALoadedWindow)
     for (const Variant &b : gvarBookmark)
         EXPECT_TRUE(b.isEmpty());
     EXPECT_TRUE(logText().contains(QStringLiteral("\r\nForm Loaded: frmSetupTest: ")));
+}
+
+TEST_F(FormSetupTest, TheCaptionNamesTheProgramOnce)
+{
+    const struct
+    {
+        const char *messageTitle, *caption;
+    } cases[] = {
+        {"Setup Test", "Zentrak - Setup Test"},
+        // A window whose own title begins with the program's name (the report chooser's).
+        {"Zentrak - Report Menu", "Zentrak - Report Menu"},
+        {"ZENTRAK - Report Menu", "ZENTRAK - Report Menu"},
+        {"Zentrak", "Zentrak"},
+        // The name alone counts, not a longer word that starts with it.
+        {"Zentraks - Setup", "Zentrak - Zentraks - Setup"},
+        {"Zentrak-Setup", "Zentrak - Zentrak-Setup"},
+    };
+    for (const auto &c : cases) {
+        frmSetupTest::messageTitle = QLatin1String(c.messageTitle);
+        frmSetupTest &w = load(0);
+        EXPECT_EQ(w.Caption(), QLatin1String(c.caption)) << c.messageTitle;
+        // Message boxes keep the window's own title.
+        EXPECT_EQ(w.MessageTitle(), QLatin1String(c.messageTitle));
+    }
 }
 
 TEST_F(FormSetupTest, TheNumAndCapsPanelsFollowTheLockKeys)

@@ -45,6 +45,7 @@ TEST(FormatPhoneNumber, FormsByLengthOfTheNumberText)
         {Variant("abcdefg"), false, "(000) abc-defg"},
         {Variant("12345"), false, "12345"},
         {Variant("00000"), false, ""},
+        {Variant("1e400"), false, "1e400"}, // a number beyond a double is no zero
     };
     // clang-format on
     for (const auto &c : cases)

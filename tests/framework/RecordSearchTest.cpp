@@ -28,6 +28,7 @@ TEST(SearchCriteriaTest, OptionsBuildTheirCriterionFromTheTypedText)
         {NumberAtLeast("StartMileage", " 812.3 "), "StartMileage >= 812.3"},
         {NumberAtLeast("StartMileage", "12 miles"), std::nullopt},
         {NumberAtLeast("StartMileage", ""), std::nullopt},
+        {NumberAtLeast("StartMileage", "1e400"), std::nullopt}, // beyond any number
         {Contains("ClientName", "O''Brien"), "ClientName LIKE '*O''Brien*'"},
     };
     for (const Case &c : cases)

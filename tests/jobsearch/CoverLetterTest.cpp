@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <cmath>
 
 using namespace zentrak;
 using namespace zentrak::test;
@@ -329,6 +330,70 @@ TEST_F(CoverLetters, TheAttachmentLineAndTheSignatureFollowTheSendMethod)
     EXPECT_EQ(services.mail.messages[2].message.attachmentPath, path("resumes/Resume.doc"));
 }
 
+TEST_F(CoverLetters, TheSignatureStandsBelowTheClosingInItsProportionsAndCoversNoText)
+{
+    const struct
+    {
+        int width, height;
+        int dpi; // the resolution the file carries
+    } pictures[] = {
+        {300, 80, 96},  // taller than its place: made smaller
+        {240, 40, 96},  // fits: its own size
+        {1800, 90, 96}, // wider than its place
+        {600, 160, 300},
+    };
+    int n = 0;
+    for (const auto &p : pictures) {
+        SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height));
+        QImage picture(p.width, p.height, QImage::Format_RGB32);
+        picture.fill(QColor(20, 30, 120));
+        const int dotsPerMeter = int(std::lround(p.dpi / 0.0254));
+        picture.setDotsPerMeterX(dotsPerMeter);
+        picture.setDotsPerMeterY(dotsPerMeter);
+        const QString file = QStringLiteral("signature%1.png").arg(++n);
+        ASSERT_TRUE(picture.save(path(file)));
+        settings["SignaturePicture"] = file;
+        const QDate day = d(2011, 4, 3 + n);
+        Application a = letter(QStringLiteral("Fax Co %1").arg(n), 1);
+        a.date = day;
+        addApplication(a);
+
+        const auto r = runLetters(day, day);
+        ASSERT_EQ(r->pageCount(), 1);
+        const DisplayPage &page = r->displayList().pages[0];
+        QRect signature;
+        QMap<QString, QRect> texts;
+        for (const DisplayItem &it : page.items) {
+            if (it.kind == DisplayItem::Kind::Image && it.control == "imgSignature")
+                signature = it.box;
+            else if (it.kind == DisplayItem::Kind::Text)
+                texts[it.control] = it.box;
+        }
+        ASSERT_FALSE(signature.isNull());
+        // Its proportions, at most its own size (1,440 twips to the inch).
+        EXPECT_NEAR(double(signature.width()) / signature.height(), double(p.width) / p.height,
+                    0.02 * p.width / p.height);
+        const int ownWidth = int(std::lround(p.width * 1440.0 / p.dpi));
+        EXPECT_LE(signature.width(), ownWidth);
+        if (p.height * 1440 / p.dpi <= 1000 && ownWidth <= 5580) {
+            EXPECT_EQ(signature.width(), ownWidth);
+        }
+        // Below the closing, above the sender's name, over no text.
+        ASSERT_TRUE(texts.contains("lblClosing") && texts.contains("lblName"));
+        EXPECT_GT(signature.top(), texts["lblClosing"].bottom());
+        EXPECT_LT(signature.bottom(), texts["lblName"].top());
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+            EXPECT_FALSE(signature.intersects(it.value())) << it.key().toStdString();
+        const QString keep = qEnvironmentVariable("ZENTRAK_KEEP_PNG");
+        if (n == 1 && !keep.isEmpty()) {
+            PdfExport pdf;
+            pdf.setFileName(path("fax.pdf"));
+            pdf.exportReport(*r);
+            QFile::copy(renderFirstPage(path("fax.pdf"), 100), keep + "/letter-fax.png");
+        }
+    }
+}
+
 TEST_F(CoverLetters, AnEmailLetterGoesToTheMailClientAsText)
 {
     settings["ResumePdfAddress"] = "https://doe.example/resume.pdf";
@@ -456,6 +521,106 @@ TEST_F(CoverLetters, TheBuilderExportsTheLettersAndThenPrintsTheEnvelopes)
     if (qEnvironmentVariableIsSet("ZENTRAK_KEEP_PNG"))
         QFile::copy(renderFirstPage(pdf, 100),
                     qEnvironmentVariable("ZENTRAK_KEEP_PNG") + "/letter.png");
+}
+
+// The addresses as the job window saved them: one with a blank after it goes out without the
+// blank; one that cannot go to the mail client is named with its letter, and the run goes on.
+TEST_F(CoverLetters, AnEmailAddressIsUsedWithoutBlanksOrToldWhenItCannotBe)
+{
+    Application blank = letter("Acme Corp", 2);
+    blank.email = QStringLiteral("jroe@acme.example ");
+    addApplication(blank);
+    Application quote = letter("Bolt Inc", 2);
+    quote.email = QStringLiteral("o'brien@bolt.example");
+    addApplication(quote);
+
+    const auto r = runLetters(d(2011, 4, 4), d(2011, 4, 4));
+    EXPECT_EQ(r->pageCount(), 2);
+    ASSERT_EQ(services.mail.messages.size(), 1);
+    EXPECT_EQ(services.mail.messages[0].message.recipAddress, QStringLiteral("jroe@acme.example"));
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt,
+              "The cover letter to Bolt Inc (Analyst Position) was not e-mailed:\r\n"
+              "its e-mail address \"o'brien@bolt.example\" cannot be handed to the mail client.");
+}
+
+// Letters that deliver while they are laid out (e-mail, web text) and one by post, printed with no
+// printer or with one that cannot print: the printer is asked first, so nothing is delivered, no
+// envelope is asked for and the user is told once. With a printer the same run delivers and
+// prints; a PDF goes on delivering without a printer and only the envelopes are told.
+TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
+{
+    addApplication(letter("Acme Corp", 2));
+    addApplication(letter("Bolt Inc", 4));
+    addApplication(letter("Crane Ltd", 3));
+    const QString unreachable = path("no/such/folder/printer.pdf");
+    const struct
+    {
+        const char *what;
+        int output;
+        PdfPrinter::Fault fault;
+        QString printerFile;
+        QStringList boxes;
+        bool delivered; // the e-mail handed over, the web text shown
+        bool printed;   // the letters and the envelope
+    } cases[] = {
+        {"print, no printer",
+         3,
+         PdfPrinter::Fault::NoPrinter,
+         path("printer.pdf"),
+         {"The report could not be printed: No printer is available."},
+         false,
+         false},
+        {"print, a printer that cannot print",
+         3,
+         PdfPrinter::Fault::None,
+         unreachable,
+         {"The report could not be printed: The printer " + unreachable + " cannot print."},
+         false,
+         false},
+        {"PDF, no printer",
+         4,
+         PdfPrinter::Fault::NoPrinter,
+         path("printer.pdf"),
+         {"The envelopes could not be printed: No printer is available."},
+         true,
+         false},
+        {"print",
+         3,
+         PdfPrinter::Fault::None,
+         path("printer.pdf"),
+         {"Load Envelope into Printer"},
+         true,
+         true},
+    };
+    gdteReportDates[0] = toVbDate(d(2011, 4, 1));
+    gdteReportDates[1] = toVbDate(d(2011, 4, 30));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        services.mail.messages.clear();
+        viewer.shown.clear();
+        boxes.shown.clear();
+        documents.clear();
+        printer->fault = c.fault;
+        printer->printer.setOutputFileName(c.printerFile);
+        if (c.output == 4)
+            services.dialogs.answer(DialogKind::Open, path("letters.pdf"));
+        gintReportOutput = c.output;
+        EXPECT_FALSE(endsProgram([] { PrintReports(5, QStringLiteral("Cover Letters")); }));
+
+        QStringList shown;
+        for (const RecordedBox &b : boxes.shown)
+            shown << b.prompt;
+        EXPECT_EQ(shown, c.boxes);
+        EXPECT_EQ(services.mail.messages.size(), c.delivered ? 1 : 0);
+        EXPECT_EQ(viewer.shown.size(), c.delivered ? 1 : 0);
+        EXPECT_EQ(documents.size(), c.printed ? 1u : 0u);
+        EXPECT_EQ(QFile::exists(c.printerFile), c.printed);
+        if (!c.delivered) {
+            EXPECT_TRUE(logText().contains("Report not printed: ")) << logText().toStdString();
+        }
+        QFile::remove(c.printerFile);
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace zentrak;
 using namespace zentrak::test;
@@ -65,15 +66,23 @@ protected:
         addApplication(app(10, "Later Co", 1, 1)); // outside the range
     }
 
+    // The report as the builder sets its page up, run over the range.
+    std::unique_ptr<rptCurrentSearch> run(const QDate &from, const QDate &to)
+    {
+        auto r = std::make_unique<rptCurrentSearch>();
+        r->pageSetup().orientation = PageOrientation::Landscape;
+        r->pageSetup().leftMargin = r->pageSetup().rightMargin = 360;
+        r->pageSetup().topMargin = 720;
+        r->pageSetup().bottomMargin = 360;
+        r->dataControl().setSource(OpenReportRows(BuildReportQuery(6, from, to)));
+        r->run();
+        return r;
+    }
+
     Listing list(const QDate &from, const QDate &to)
     {
-        rptCurrentSearch r;
-        r.pageSetup().orientation = PageOrientation::Landscape;
-        r.pageSetup().leftMargin = r.pageSetup().rightMargin = 360;
-        r.pageSetup().topMargin = 720;
-        r.pageSetup().bottomMargin = 360;
-        r.dataControl().setSource(OpenReportRows(BuildReportQuery(6, from, to)));
-        r.run();
+        const auto report = run(from, to);
+        rptCurrentSearch &r = *report;
         Listing l;
         l.pages = r.pageCount();
         for (const DisplayPage &page : r.displayList().pages) {
@@ -190,6 +199,68 @@ TEST_F(CurrentSearch, TheBuilderPrintsTheListWithItsTitlePeriodAndFooter)
     if (qEnvironmentVariableIsSet("ZENTRAK_KEEP_PNG"))
         QFile::copy(renderFirstPage(pdf, 100),
                     qEnvironmentVariable("ZENTRAK_KEEP_PNG") + "/search-built.png");
+}
+
+TEST_F(CurrentSearch, AMemoOfTwoPagesRunsOnOverThemBetweenHeadingsAndFooters)
+{
+    const QDate day(2011, 4, 6);
+    QStringList words;
+    for (int i = 1; i <= 900; ++i)
+        words << QStringLiteral("n%1").arg(i, 4, 10, QLatin1Char('0'));
+    const struct
+    {
+        int day;
+        const char *company;
+        QString memo;
+    } applications[] = {
+        {1, "Acme Corp", QStringLiteral("Call back on Monday")},
+        {0, "Bolt Inc", words.join(' ')},
+        {-1, "Dyno LLC", QStringLiteral("Sent samples")},
+    };
+    for (const auto &a : applications) {
+        Application app;
+        app.date = day.addDays(a.day);
+        app.company = QLatin1String(a.company);
+        app.memo = a.memo;
+        addApplication(app);
+    }
+    const auto r = run(day.addDays(-1), day.addDays(1));
+    const DisplayList &list = r->displayList();
+    ASSERT_GE(list.pages.size(), 2u);
+    const int footerTop = list.pageHeight - 360 - 600;
+    QStringList printed;
+    QStringList companies;
+    for (std::size_t p = 0; p < list.pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        const QMap<QString, QString> texts = pageTexts(*r, int(p) + 1);
+        // Every page has the column headings and its own footer.
+        EXPECT_EQ(texts.value("Label11"), "Notes");
+        EXPECT_EQ(texts.value("lblPageNumber"), QStringLiteral("Page %1 of ").arg(p + 1));
+        for (const DisplayItem &it : list.pages[p].items) {
+            if (it.kind != DisplayItem::Kind::Text)
+                continue;
+            if (it.control == "txtMemo" && it.text.startsWith('n'))
+                printed << it.text.split(QRegularExpression(QStringLiteral("\\s+")),
+                                         Qt::SkipEmptyParts);
+            if (it.control == "txtCompany")
+                companies << it.text;
+            // Nothing of the entries reaches into the footer.
+            if (it.control.startsWith("txt") && it.control != "txtPageCount") {
+                EXPECT_LE(it.box.top() + it.box.height(), footerTop) << it.control.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(printed, words);
+    EXPECT_EQ(companies, QStringList({"Acme Corp", "Bolt Inc", "Dyno LLC"}));
+    const QString keep = qEnvironmentVariable("ZENTRAK_KEEP_PNG");
+    if (!keep.isEmpty()) {
+        PdfExport pdf;
+        pdf.setFileName(path("memo.pdf"));
+        pdf.exportReport(*r);
+        for (int page = 1; page <= 2; ++page)
+            QFile::copy(renderPage(path("memo.pdf"), 100, page),
+                        keep + QStringLiteral("/search-memo-%1.png").arg(page));
+    }
 }
 
 // The same on the MariaDB test server that tools/test starts.

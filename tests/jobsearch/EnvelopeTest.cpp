@@ -6,8 +6,10 @@
 #include "core/Globals.h"
 #include "jobsearch/Module3.h"
 #include "platform/report/DirectPrinter.h"
+#include "platform/report/ReportRenderer.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <cmath>
 
@@ -182,6 +184,66 @@ TEST_F(Envelopes, EveryPostApplicationOfTheRangeGetsItsOwnEnvelopeAfterThePrompt
     EXPECT_TRUE(boxes.shown[4].prompt.startsWith(QStringLiteral("Invalid Zip Code Specified!")));
 }
 
+TEST_F(Envelopes, ALongAddressLineIsPrintedSmallerAndOnlyWhatStillDoesNotFitIsCut)
+{
+    // The printable width right of the address column: the envelope less a quarter inch at
+    // either side.
+    constexpr int kRightEdge = int(9.5 * 1440) - 720;
+    Application a =
+        post(d(2011, 4, 4), "Consolidated Amalgamated International Holdings of America");
+    a.fullName = "Jane Roe";
+    a.address1 = "Department of Human Resources and Talent Acquisition, Building C, "
+                 "Floor 12, Suite 1200, Attention of the Recruiting Coordinator";
+    a.city = "Austin";
+    a.state = "TX";
+    a.zip = "78701";
+    addApplication(a);
+    printEnvelopes(d(2011, 4, 4), d(2011, 4, 4));
+    ASSERT_EQ(documents.size(), 1u);
+
+    auto width = [](const QString &text, double size) {
+        return QFontMetricsF(reportQFont({QStringLiteral("Arial"), size})).horizontalAdvance(text);
+    };
+    const QStringList lines{a.fullName, a.company, a.address1, "Austin, TX  78701"};
+    QList<TextLine> printed;
+    for (const TextLine &l : textsOf(documents[0]))
+        if (l.at.x() == kAddrCol)
+            printed << l;
+    ASSERT_EQ(printed.size(), lines.size());
+    const int step = printed[1].at.y() - printed[0].at.y();
+    EXPECT_GT(step, 0);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].toStdString());
+        const TextLine &l = printed[i];
+        const double room = kRightEdge - kAddrCol;
+        // One line of the block's font below the one before, inside the printable width.
+        EXPECT_EQ(l.at.y(), kAddrRow + step * int(i));
+        EXPECT_LE(kAddrCol + width(l.text, l.size), kRightEdge);
+        if (width(lines[i], 14) <= room) {
+            EXPECT_EQ(l.size, 14);
+            EXPECT_EQ(l.text, lines[i]);
+        } else if (width(lines[i], 10) <= room) {
+            // Whole, in the largest half-point size that fits.
+            EXPECT_EQ(l.text, lines[i]);
+            EXPECT_LT(l.size, 14);
+            EXPECT_GT(width(lines[i], l.size + 0.5), room);
+        } else {
+            // Cut at the edge in the smallest size.
+            EXPECT_EQ(l.size, 10);
+            EXPECT_TRUE(lines[i].startsWith(l.text));
+            EXPECT_GT(width(lines[i].left(l.text.size() + 1), 10), room);
+        }
+    }
+    // The company is shrunk, the department line cut: both cases are shown here.
+    EXPECT_LT(printed[1].size, 14);
+    EXPECT_LT(printed[2].text.size(), lines[2].size());
+    if (qEnvironmentVariableIsSet("ZENTRAK_KEEP_PNG")) {
+        const QString pdf = path("printer.pdf");
+        QFile::copy(renderFirstPage(pdf, 150),
+                    qEnvironmentVariable("ZENTRAK_KEEP_PNG") + "/envelope-long.png");
+    }
+}
+
 TEST_F(Envelopes, BarsAndMarkStandWhereTheLayoutPutsThem)
 {
     Application a = post(d(2011, 4, 4), "Acme Corp");
@@ -307,44 +369,51 @@ TEST_F(Envelopes, EmptyColumnsTakeNoLine)
     EXPECT_EQ(textsOfSize(documents[0], 14), QStringList({"Acme Corp", "100 Main St"}));
 }
 
+// A printer that cannot print is found before any envelope is asked for; one that fails when the
+// envelope starts stops the run there. Either way one message, nothing printed, and the program
+// goes on.
 TEST_F(Envelopes, NoLayoutOrNoPrinterStopsTheRunWithAMessageAndTheProgramGoesOn)
 {
-    enum Fault { NoLayout, PrinterCannotWrite, NoPrinter };
+    const QString unreachable = path("no/such/folder/printer.pdf");
     const struct
     {
-        Fault fault;
+        const char *what;
+        PdfPrinter::Fault fault;
+        QString printerFile;
+        bool layout;
         int prompts;
         QString message;
     } cases[] = {
-        {PrinterCannotWrite, 1, "The envelope could not be printed: "},
-        {NoPrinter, 1, "The envelope could not be printed: "},
-        {NoLayout, 0, "The envelope layout 'Standard #10' is missing from the database."},
+        {"no printer", PdfPrinter::Fault::NoPrinter, path("printer.pdf"), true, 0,
+         "The envelopes could not be printed: No printer is available."},
+        {"printer cannot write", PdfPrinter::Fault::None, unreachable, true, 0,
+         "The envelopes could not be printed: The printer " + unreachable + " cannot print."},
+        {"printer fails at the envelope", PdfPrinter::Fault::FailsToStart, path("printer.pdf"),
+         true, 1,
+         "The envelope could not be printed: The printer Envelope Feeder cannot print.\r\n"
+         "The remaining envelopes were not printed."},
+        {"no layout", PdfPrinter::Fault::None, path("printer.pdf"), false, 0,
+         "The envelope layout 'Standard #10' is missing from the database.\r\n"
+         "No envelopes can be printed."},
     };
+    printer->name = QStringLiteral("Envelope Feeder");
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.fault);
+        SCOPED_TRACE(c.what);
         execute(QStringLiteral("DELETE FROM Cover1"));
         addApplication(post(d(2011, 4, 4), "Acme Corp"));
         addApplication(post(d(2011, 4, 5), "Bolt Inc"));
         grsEnvelope.reset();
-        boxes.shown.clear();
-        switch (c.fault) {
-        case NoLayout:
+        if (!c.layout)
             execute(QStringLiteral("DELETE FROM Envelopes"));
-            break;
-        case PrinterCannotWrite:
-            printer->printer.setOutputFileName(path("no/such/folder/printer.pdf"));
-            break;
-        case NoPrinter:
-            printer->printer.setOutputFileName(QString());
-            break;
-        }
+        printer->fault = c.fault;
+        printer->printer.setOutputFileName(c.printerFile);
+        boxes.shown.clear();
         EXPECT_FALSE(endsProgram([&] { printEnvelopes(d(2011, 4, 4), d(2011, 4, 5)); }));
         EXPECT_EQ(prompts(), c.prompts);
-        ASSERT_FALSE(boxes.shown.isEmpty());
-        EXPECT_TRUE(boxes.shown.last().prompt.startsWith(c.message))
-            << boxes.shown.last().prompt.toStdString();
+        ASSERT_EQ(boxes.shown.size(), c.prompts + 1);
+        EXPECT_EQ(boxes.shown.last().prompt, c.message);
         EXPECT_EQ(boxes.shown.last().icon(), vbExclamation);
-        printer->printer.setOutputFileName(path("printer.pdf"));
+        EXPECT_FALSE(QFile::exists(c.printerFile));
     }
 }
 

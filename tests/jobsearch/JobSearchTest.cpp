@@ -131,16 +131,22 @@ bool JobSearchTest::endsProgram(const std::function<void()> &f)
     return false;
 }
 
-QString renderFirstPage(const QString &pdf, int dpi)
+QString renderPage(const QString &pdf, int dpi, int page)
 {
-    const QString base = QFileInfo(pdf).absolutePath() + '/' + QFileInfo(pdf).completeBaseName();
+    const QString base = QFileInfo(pdf).absolutePath() + '/' + QFileInfo(pdf).completeBaseName() +
+                         (page > 1 ? QStringLiteral("-%1").arg(page) : QString());
     QProcess p;
     p.start(QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
-             QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-             QStringLiteral("-singlefile"), pdf, base});
+             QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+             QString::number(page), QStringLiteral("-singlefile"), pdf, base});
     p.waitForFinished(60000);
     return base + QStringLiteral(".png");
+}
+
+QString renderFirstPage(const QString &pdf, int dpi)
+{
+    return renderPage(pdf, dpi, 1);
 }
 
 } // namespace zentrak::test

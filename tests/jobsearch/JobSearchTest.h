@@ -85,7 +85,8 @@ protected:
     QMap<QString, QString> settings;
 };
 
-// The PNG of the first page of a PDF at `dpi`, written beside it.
+// The PNG of the first page of a PDF at `dpi`, written beside it; and of another page.
 QString renderFirstPage(const QString &pdf, int dpi);
+QString renderPage(const QString &pdf, int dpi, int page);
 
 } // namespace zentrak::test

@@ -5,11 +5,14 @@
 
 #include "core/Globals.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/StatusBar.h"
 #include "platform/services/WebRequest.h"
 #include "support/ProgramFolder.h"
 #include "support/TestWebSite.h"
 
 #include <QSettings>
+#include <QUrl>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace zentrak;
@@ -101,6 +104,11 @@ TEST(ZipPlus4Text, CutsTheCodeAfterTheSecondMarkerOnly)
         {"leading zeros",
          QString::fromUtf8(resultsPage(QStringLiteral("IL"), QStringLiteral("00501-0001"))),
          "00501-0001"},
+        {"five digits after the hyphen",
+         QString::fromUtf8(resultsPage(QStringLiteral("IL"), QStringLiteral("62701-12345"))), ""},
+        {"a letter after the code",
+         QString::fromUtf8(resultsPage(QStringLiteral("IL"), QStringLiteral("62701-1234X"))),
+         "62701-1234"},
         {"not digits",
          QString::fromUtf8(resultsPage(QStringLiteral("IL"), QStringLiteral("62704 1234"))), ""},
         {"page ends",
@@ -157,6 +165,11 @@ TEST_F(ZipPlus4, TellsWhyNoCodeCame)
          ZipPlus4Outcome::NoAnswer, "did not answer", true},
         {"no address set", [](ZipPlus4 &t) { t.setAddress(QString()); }, ZipPlus4Outcome::NotSetUp,
          "not set up", false},
+        {"no scheme", [](ZipPlus4 &t) { t.setAddress(QStringLiteral("tools.example.com")); },
+         ZipPlus4Outcome::NotSetUp, "\"tools.example.com\", is not a web address", false},
+        {"another scheme",
+         [](ZipPlus4 &t) { t.setAddress("ftp://" + QUrl(t.site.base()).authority()); },
+         ZipPlus4Outcome::NotSetUp, "is not a web address", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +196,35 @@ TEST_F(ZipPlus4, TellsWhyNoCodeCame)
     lookUp(outcome);
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown.first().prompt, kNotFound);
+}
+
+TEST_F(ZipPlus4, TheStatusBarShowsWhatItShowedBeforeOnceThePageIsIn)
+{
+    const QString prompt = QStringLiteral("Please enter the Zip Code");
+    QWidget window;
+    auto *bar = new StatusBar(&window);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setPanelCount(5);
+    for (const bool found : {true, false}) {
+        SCOPED_TRACE(found ? "code found" : "no answer");
+        site.clear();
+        boxes.shown.clear();
+        if (found)
+            site.serve(kPage, resultsPage(QStringLiteral("IL"), QStringLiteral("62704-1234")));
+        bar->setPanelText(1, prompt);
+        const qsizetype logBefore = logText().size();
+        const QString code = rtnGetZipPlus4(&window, QStringLiteral("123 Main St"),
+                                            QStringLiteral("Springfield"), QStringLiteral("IL"));
+        EXPECT_EQ(code.isEmpty(), !found);
+        EXPECT_EQ(site.targets.size(), 1);
+        EXPECT_EQ(bar->panelText(1), prompt);
+        // The look-up's own text was shown meanwhile, and the prompt after it.
+        const QString log = logText().mid(logBefore);
+        const qsizetype locating =
+            log.indexOf(QStringLiteral("Locating USPS ZIP+4 for address..."));
+        EXPECT_GE(locating, 0) << log.toStdString();
+        EXPECT_GT(log.indexOf(prompt, locating), locating) << log.toStdString();
+    }
 }
 
 TEST_F(ZipPlus4, RefusedConnectionIsNoAnswer)

@@ -17,7 +17,7 @@ struct TimeCase
     bool beep;
 };
 
-TEST(EntryRules, TimeRuleNormalisesOrClears)
+TEST(EntryRules, TimeRuleNormalisesOrKeepsWhatIsNoTime)
 {
     const TimeCase cases[] = {
         {"7", false, "07:00", false},
@@ -37,16 +37,16 @@ TEST(EntryRules, TimeRuleNormalisesOrClears)
         {"12p", true, "12:00", false},
         {"12a", false, "00:00", false},
         {"9:30p", true, "21:30", false},
-        {"13p", true, "", true},
-        {"p", false, "", true},
-        {"24:00", false, "", true},
-        {"23:60", true, "", true},
-        {"0930", false, "", true},
+        {"13p", true, "13p", true},
+        {"p", false, "p", true},
+        {"24:00", false, "24:00", true},
+        {"23:60", true, "23:60", true},
+        {"0930", false, "0930", true},
         {"0", false, "00:00", false},
-        {"25", false, "", true},
-        {"930", false, "", true},
-        {"abc", true, "", true},
-        {"12:61", false, "", true},
+        {"25", false, "25", true},
+        {"930", false, "930", true},
+        {"abc", true, "abc", true},
+        {"12:61", false, "12:61", true},
         {"", false, "", false}, // an empty start is left alone
         {"", true, "", true},   // an empty end beeps
     };
@@ -58,7 +58,7 @@ TEST(EntryRules, TimeRuleNormalisesOrClears)
     }
 }
 
-TEST(EntryRules, DateRuleWritesTheShortDateOrClears)
+TEST(EntryRules, DateRuleWritesTheShortDateOrKeepsWhatIsNoDate)
 {
     const int year = QDate::currentDate().year();
     const struct
@@ -70,8 +70,9 @@ TEST(EntryRules, DateRuleWritesTheShortDateOrClears)
         {QStringLiteral("1-8-24"), QStringLiteral("1/8/2024")},
         {QStringLiteral("3/7"), QStringLiteral("3/7/%1").arg(year)},
         {QStringLiteral("Jan 14, 2024"), QStringLiteral("1/14/2024")},
-        {QStringLiteral("13/45/2024"), QString()},
-        {QStringLiteral("hello"), QString()},
+        {QStringLiteral("13/45/2024"), QStringLiteral("13/45/2024")},
+        {QStringLiteral("02/30/2026"), QStringLiteral("02/30/2026")},
+        {QStringLiteral("hello"), QStringLiteral("hello")},
         {QString(), QString()},
     };
     for (const auto &c : cases) {
@@ -178,6 +179,8 @@ TEST(EntryRules, OdometerCompletionAndOneDecimal)
         {"12345.6", "", "", ""},
         {"12345.6", "abc", "12abc", "12abc"}, // no number counts as 0: completed, not reformatted
         {"12,345.66", "12400", "12400", "12400.0"},
+        {"12345.6", "1e400", "1e400", "1e400"}, // beyond any number: as typed
+        {"1e400", "400", "400", "400.0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.begin) + " / " + c.typedEnd);
@@ -207,6 +210,7 @@ TEST(EntryRules, MilesDrivenOnlyWhenBothReadingsArePositive)
         {"", "400", false, ""},
         {"abc", "400", false, ""},
         {"1,200", "1300", true, "1299.0"}, // a thousands comma ends the number
+        {"100", "1e400", false, ""},       // beyond any number
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.begin) + " / " + c.end);
@@ -283,7 +287,7 @@ TEST(EntryRules, SaveConversionsRefuseWhatDoesNotConvert)
     // A reading the box could not show whole is refused, and the leaving rule keeps it as typed.
     EXPECT_TRUE(ParseReadingField(QStringLiteral("-9999999.9"), reading));
     EXPECT_EQ(ReadingFieldRule(QStringLiteral("-9999999.9")), QStringLiteral("-9999999.9"));
-    for (const char *far : {"10000000", "0123456789", "1E+300"}) {
+    for (const char *far : {"10000000", "0123456789", "1E+300", "1e400"}) {
         EXPECT_FALSE(ParseReadingField(QLatin1String(far), reading)) << far;
         EXPECT_EQ(ReadingFieldRule(QLatin1String(far)), QLatin1String(far));
     }

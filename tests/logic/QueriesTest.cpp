@@ -3,6 +3,7 @@
 
 #include "platform/report/Report.h"
 
+#include "logic/ReportPresets.h"
 #include "logic/ReportQueries.h"
 #include "platform/vb/Format.h"
 
@@ -40,11 +41,12 @@ TEST(ReportDates, WeeklyReportsMoveTheRangeToWholeWeeks)
         {3, d(2011, 4, 10), d(2011, 4, 10), d(2011, 4, 4), d(2011, 4, 10)},
         {8, d(2011, 3, 1), d(2011, 1, 1), d(2010, 12, 27), d(2011, 1, 2)},
         {10, d(2024, 2, 29), d(2024, 2, 29), d(2024, 2, 26), d(2024, 3, 3)},
-        // Whole weeks from the Monday of the start date's week: a start on a Sunday belongs to the
-        // week it ends.
-        {12, d(2011, 3, 2), d(2011, 3, 31), d(2011, 2, 28), d(2011, 4, 3)},
-        {12, d(2011, 3, 6), d(2011, 3, 31), d(2011, 2, 28), d(2011, 4, 3)},
+        // Whole weeks from the first Monday on or after the start: a week whose Monday comes
+        // before the start is left to the run before; a start on a Monday stays.
+        {12, d(2011, 3, 2), d(2011, 3, 31), d(2011, 3, 7), d(2011, 4, 3)},
+        {12, d(2011, 3, 6), d(2011, 3, 31), d(2011, 3, 7), d(2011, 4, 3)},
         {12, d(2011, 3, 7), d(2011, 3, 7), d(2011, 3, 7), d(2011, 3, 13)},
+        {12, d(2011, 4, 1), d(2011, 4, 30), d(2011, 4, 4), d(2011, 5, 1)},
         // Everything else keeps the range.
         {2, d(2011, 3, 2), d(2011, 3, 31), d(2011, 3, 2), d(2011, 3, 31)},
         {4, d(2011, 3, 2), d(2011, 3, 31), d(2011, 3, 2), d(2011, 3, 31)},
@@ -55,6 +57,32 @@ TEST(ReportDates, WeeklyReportsMoveTheRangeToWholeWeeks)
         AdjustReportDates(c.report, start, end);
         EXPECT_EQ(start, c.wantStart) << "report " << c.report;
         EXPECT_EQ(end, c.wantEnd) << "report " << c.report;
+    }
+}
+
+TEST(ReportDates, WeeklySheetsRunMonthByMonthPrintEveryWeekOnce)
+{
+    // The previous month, as report 12's preset gives it, run on the 15th of every month of four
+    // years: each run is whole Monday-to-Sunday weeks and begins the day after the one before
+    // ended, so no week is left out and none comes twice.
+    QDate previousEnd;
+    for (QDate today = d(2010, 2, 15); today <= d(2014, 1, 15); today = today.addMonths(1)) {
+        SCOPED_TRACE(today.toString(Qt::ISODate).toStdString());
+        const auto month = presetRange(21, today, [](const QDate &x) { return x; });
+        ASSERT_TRUE(month.has_value());
+        QDate start = month->start, end = month->end;
+        AdjustReportDates(12, start, end);
+        EXPECT_EQ(start.dayOfWeek(), Qt::Monday);
+        EXPECT_EQ(end.dayOfWeek(), Qt::Sunday);
+        // Its first Monday on, to the end of the week of its last day.
+        EXPECT_GE(start, month->start);
+        EXPECT_LT(month->start.daysTo(start), 7);
+        EXPECT_GE(end, month->end);
+        EXPECT_LT(month->end.daysTo(end), 7);
+        if (previousEnd.isValid()) {
+            EXPECT_EQ(start, previousEnd.addDays(1));
+        }
+        previousEnd = end;
     }
 }
 
@@ -125,7 +153,8 @@ TEST(ReportQueries, KeepToTheSqlBothProvidersAccept)
             ASSERT_FALSE(q.sql.isEmpty()) << report;
             QString outsideQuotes = q.sql;
             outsideQuotes.remove(QRegularExpression(QStringLiteral("'[^']*'")));
-            EXPECT_FALSE(outsideQuotes.contains(forbidden)) << report << ": " << q.sql.toStdString();
+            EXPECT_FALSE(outsideQuotes.contains(forbidden))
+                << report << ": " << q.sql.toStdString();
             EXPECT_EQ(q.sql.count('?'), q.params.size()) << report;
         }
     }

@@ -84,7 +84,7 @@ TEST_F(Builder, WeeklyReportsMoveTheRangeToTheirWeeksBeforeTheyRun)
         {3, d(2011, 1, 1), d(2011, 4, 6), d(2011, 4, 4), d(2011, 4, 10)},
         {8, d(2011, 1, 1), d(2011, 4, 10), d(2011, 4, 4), d(2011, 4, 10)},
         {10, d(2011, 5, 1), d(2011, 1, 1), d(2010, 12, 27), d(2011, 1, 2)},
-        {12, d(2011, 3, 2), d(2011, 3, 31), d(2011, 2, 28), d(2011, 4, 3)},
+        {12, d(2011, 3, 2), d(2011, 3, 31), d(2011, 3, 7), d(2011, 4, 3)},
         {2, d(2011, 3, 2), d(2011, 3, 31), d(2011, 3, 2), d(2011, 3, 31)},
     };
     for (const auto &c : cases) {
@@ -92,6 +92,39 @@ TEST_F(Builder, WeeklyReportsMoveTheRangeToTheirWeeksBeforeTheyRun)
         PrintReports(c.report, "Report");
         EXPECT_EQ(vbDateToQDate(gdteReportDates[0]), c.wantStart) << c.report;
         EXPECT_EQ(vbDateToQDate(gdteReportDates[1]), c.wantEnd) << c.report;
+    }
+}
+
+TEST_F(Builder, WeeklySheetsRunMonthByMonthPrintEachWeekInOneMonthOnly)
+{
+    // March 2011 runs from Monday, March 7 to Sunday, April 3; April from Monday, April 4 to
+    // Sunday, May 1. The week of March 28 (its Wednesday's entry) is March's alone.
+    enterWeek();
+    const struct
+    {
+        QDate first, last;
+        QDate start, end;
+    } months[] = {
+        {d(2011, 3, 1), d(2011, 3, 31), d(2011, 3, 7), d(2011, 4, 3)},
+        {d(2011, 4, 1), d(2011, 4, 30), d(2011, 4, 4), d(2011, 5, 1)},
+    };
+    QStringList printed;
+    for (const auto &m : months) {
+        const QString pdf = path(m.first.toString("MMMM") + ".pdf");
+        services.dialogs.answer(DialogKind::Open, pdf);
+        range(m.first, m.last);
+        gintReportOutput = 4;
+        PrintReports(12, "Weekly Time Sheets for a Period");
+        EXPECT_EQ(vbDateToQDate(gdteReportDates[0]), m.start);
+        EXPECT_EQ(vbDateToQDate(gdteReportDates[1]), m.end);
+        printed << pdfLines(pdf);
+    }
+    for (const char *activity : {"Earlier week", "Design; Review", "Testing", "Deploy", "Calls",
+                                 "Cutover", "Later week"}) {
+        int times = 0;
+        for (const QString &line : printed)
+            times += line.contains(QLatin1String(activity)) ? 1 : 0;
+        EXPECT_EQ(times, 1) << activity;
     }
 }
 

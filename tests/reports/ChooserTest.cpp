@@ -110,7 +110,7 @@ TEST_F(Chooser, ListsTheActiveReportsOfTheCallingWindowWithNonePicked)
     EXPECT_EQ(ctl("cboReportNames").ListIndex(), -1);
     EXPECT_FALSE(outputsEnabled());
     EXPECT_EQ(chooser().Height(), 2655);
-    EXPECT_EQ(chooser().Caption(), "Zentrak - Zentrak - Report Menu");
+    EXPECT_EQ(chooser().Caption(), "Zentrak - Report Menu");
     EXPECT_EQ(gstrMsgTitle, "Zentrak - Report Menu");
     // Each entry carries its report number.
     const QList<int> numbers{10, 7, 11, 2, 4, 1, 3, 8, 12};
@@ -242,12 +242,16 @@ TEST_F(Chooser, PrintWithoutAWorkingPrinterIsToldAndTheChooserStaysOpen)
     const QString unreachable = path("no-such-folder/printed.pdf");
     const struct
     {
-        QString printerFile; // "" is no printer at all
+        PdfPrinter::Fault fault;
+        QString printerFile;
         QString message;
     } cases[] = {
-        {QString(), "The report could not be printed: No printer is available."},
-        {unreachable,
+        {PdfPrinter::Fault::NoPrinter, path("printed.pdf"),
+         "The report could not be printed: No printer is available."},
+        {PdfPrinter::Fault::None, unreachable,
          "The report could not be printed: The printer " + unreachable + " cannot print."},
+        {PdfPrinter::Fault::FailsToStart, path("printed.pdf"),
+         "The report could not be printed: The printer Office Laser cannot print."},
     };
     chooser().Show();
     pick("Weekly Time Sheet");
@@ -255,9 +259,8 @@ TEST_F(Chooser, PrintWithoutAWorkingPrinterIsToldAndTheChooserStaysOpen)
     for (const auto &c : cases) {
         boxes.shown.clear();
         PdfPrinter printer(c.printerFile);
-        // Without a file: the system's printer on a machine without one, wherever the test runs.
-        if (c.printerFile.isEmpty())
-            printer.printer.setPrinterName(QStringLiteral("No such printer"));
+        printer.name = QStringLiteral("Office Laser");
+        printer.fault = c.fault;
         setPrinterAccess(&printer);
         EXPECT_FALSE(endsProgram([&] { chooser().mnuPrint_Click(); }));
         ASSERT_EQ(boxes.shown.size(), 1) << c.message.toStdString();
@@ -270,6 +273,7 @@ TEST_F(Chooser, PrintWithoutAWorkingPrinterIsToldAndTheChooserStaysOpen)
         EXPECT_EQ(ctl("cboReportNames").Text(), "Weekly Time Sheet");
         EXPECT_EQ(chooser().GetCalendarDate(ctl("calEndDate")), d(2011, 4, 6));
         EXPECT_TRUE(outputsEnabled());
+        EXPECT_FALSE(QFile::exists(c.printerFile));
     }
     // A printer that works prints the same choice.
     PdfPrinter printer(path("printed.pdf"));

@@ -275,6 +275,8 @@ protected:
         long client = 1;
         Variant project = Variant(11);
         QString description = "Website";
+        Variant rateCode = Variant(short(0));
+        double contractHours = 100;
     };
     std::unique_ptr<rptTimeSheet4> run(QList<Row> rows)
     {
@@ -283,8 +285,9 @@ protected:
             data.push_back({Variant("Acme"),
                             r.description.isEmpty() ? Variant::null() : Variant(r.description),
                             Variant(r.date), Variant(r.client), at(r.start), at(r.end),
-                            Variant(r.activity), Variant(0.0), Variant(100.0), Variant::null(),
-                            r.project, Variant("PO-1"), Variant(""), Variant("QB-7")});
+                            Variant(r.activity), Variant(0.0), Variant(r.contractHours),
+                            Variant::null(), r.project, Variant("PO-1"), Variant(""), r.rateCode,
+                            Variant("QB-7")});
         QStringList columns = timeSheetColumns();
         columns << "QBItemCode";
         auto sheet = std::make_unique<rptTimeSheet4>();
@@ -363,6 +366,23 @@ TEST_F(CommentsSheet, EachWeeksSheetHasItsCommentAndTheHoursUsedUpToItsSunday)
     const QList<std::tuple<long, long, QDate>> asked{{1, 11, QDate(2011, 4, 3)}};
     EXPECT_EQ(minutesWorkedCalls, asked);
     EXPECT_EQ(commentCalls, QStringList({"11 04/10/2011", "11 04/17/2011", "11 04/24/2011"}));
+}
+
+// The sheet counts hours: only a contract in hours shows the hours available and remaining; one
+// in days, weeks or no unit shows the hours used alone.
+TEST_F(CommentsSheet, OnlyAContractInHoursShowsTheHoursAvailableAndRemaining)
+{
+    // 14.25 hours before the sheet's week and its 3 hours.
+    minutesWorked[{1, 11}] = 14.25 * 60;
+    for (const ContractCase &c : contractCases()) {
+        SCOPED_TRACE(c.unit);
+        Row row{QDate(2011, 4, 5), "09:00", "12:00", "Design"};
+        row.rateCode = c.rateCode;
+        row.contractHours = 6;
+        auto r = run({row});
+        ASSERT_EQ(r->pageCount(), 1);
+        expectContractLines(pageTexts(*r, 1), c.inHours);
+    }
 }
 
 TEST_F(CommentsSheet, AFailingCommentLookUpEndsInTheCentralHandlerUnderTheHandlersName)

@@ -197,7 +197,8 @@ void ReportScenarios::weeklySheetsWithComments()
     client(b, "Acme " + tag());
     client(b + 2, "Bolt " + tag());
     project(b, b, "Website", Variant(100.0));
-    project(b + 2, b, "Support", Variant(0.0));
+    // A contract of six weeks: no number of hours to subtract the hours used from.
+    project(b + 2, b, "Support", Variant(6.0), Variant(0.0), Variant(short(2)));
     // A week before: hours used before the sheets.
     entry(m.addDays(-7), "08:00", "16:00", b, b, "Earlier");
     entry(m, "09:00", "12:00", b, b, "Design");
@@ -229,8 +230,9 @@ void ReportScenarios::weeklySheetsWithComments()
     EXPECT_EQ(linesWith(week, "PO Number: PO-" + QString::number(b)).size(), 1);
     EXPECT_EQ(linesWith(week, "QB-" + QString::number(b)).size(), 1);
 
-    // Three weeks after it, from a Wednesday: the first week's Monday prints too; each sheet has
-    // its own week's comment and the hours used up to its Sunday.
+    // Three weeks after it, from the Wednesday before: the sheets begin on the next Monday, and the
+    // week of that Wednesday is left out; each sheet has its own week's comment and the hours used
+    // up to its Sunday.
     const QDate w1 = m.addDays(7), w2 = m.addDays(14), w3 = m.addDays(21);
     entry(w1, "09:00", "11:00", b, b, "Kick-off");
     entry(w1.addDays(3), "09:00", "10:00", b, b, "Build");
@@ -243,7 +245,7 @@ void ReportScenarios::weeklySheetsWithComments()
     comment(b, w3.addDays(6), "Week three notes");
     comment(b, w3.addDays(13), "A later week");
 
-    const QStringList weeks = run(12, w1.addDays(2), w3.addDays(2));
+    const QStringList weeks = run(12, m.addDays(2), w3.addDays(2));
     const QString text = joined(weeks);
     EXPECT_EQ(linesWith(weeks, "PROJECT:"),
               QStringList(
@@ -258,6 +260,22 @@ void ReportScenarios::weeklySheetsWithComments()
         linesWith(weeks, "Hours Used:"),
         QStringList({"Total Contract Hours Used: 19.75", "Total Contract Hours Used: 1.50",
                      "Total Contract Hours Used: 22.75", "Total Contract Hours Used: 27.75"}));
+    // Only the sheets of the contract in hours show the hours available and remaining.
+    EXPECT_EQ(linesWith(weeks, "Hours Available:"),
+              QStringList(3, "Total Contract Hours Available: 100.00"));
+    EXPECT_EQ(linesWith(weeks, "Hours Remaining:"),
+              QStringList({"Total Contract Hours Remaining: 80.25",
+                           "Total Contract Hours Remaining: 77.25",
+                           "Total Contract Hours Remaining: 72.25"}));
+    // The same on the weekly sheet of the week with both projects.
+    const QStringList second = run(3, w2, w2);
+    EXPECT_EQ(linesWith(second, "Hours Used:"),
+              QStringList({"Total Contract Hours Used: 1.50", "Total Contract Hours Used: 22.75"}))
+        << joined(second).toStdString();
+    EXPECT_EQ(linesWith(second, "Hours Available:"),
+              QStringList{"Total Contract Hours Available: 100.00"});
+    EXPECT_EQ(linesWith(second, "Hours Remaining:"),
+              QStringList{"Total Contract Hours Remaining: 77.25"});
     EXPECT_LT(text.indexOf("Week one notes"), text.indexOf("Phone support"));
     EXPECT_LT(text.indexOf("Phone support"), text.indexOf("Week three notes"));
     EXPECT_FALSE(text.contains("A later week"));

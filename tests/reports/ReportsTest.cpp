@@ -14,7 +14,7 @@ QStringList timeSheetColumns()
 {
     return {"ClientName", "ProjectDescription", "Date",        "ClientID",     "StartTime",
             "EndTime",    "Activity",           "CreditHours", "ProjectHours", "AccountManager",
-            "ProjectID",  "PONumber",           "Comments"};
+            "ProjectID",  "PONumber",           "Comments",    "RateCode"};
 }
 
 namespace {
@@ -34,9 +34,33 @@ std::shared_ptr<MemoryDataSource> timeSheetRows(const QList<Entry> &entries)
             e.activity.isEmpty() ? Variant::null() : Variant(e.activity), Variant(0.0),
             e.projectHours < 0 ? Variant::null() : Variant(e.projectHours),
             e.accountManager.isEmpty() ? Variant::null() : Variant(e.accountManager),
-            Variant(e.projectID), e.po.isEmpty() ? Variant::null() : Variant(e.po), Variant("")});
+            Variant(e.projectID), e.po.isEmpty() ? Variant::null() : Variant(e.po), Variant(""),
+            e.rateCode});
     }
     return rows;
+}
+
+QList<ContractCase> contractCases()
+{
+    return {{"hours", Variant(short(0)), true},    {"days", Variant(short(1)), false},
+            {"weeks", Variant(short(2)), false},   {"items", Variant(short(6)), false},
+            {"<none>", Variant(short(-1)), false}, {"no rate code", Variant::null(), false}};
+}
+
+void expectContractLines(const QMap<QString, QString> &page, bool inHours)
+{
+    EXPECT_EQ(page.value("lblHoursUsed"), "Total Contract Hours Used:");
+    EXPECT_EQ(page.value("txtHoursUsed"), "17.25");
+    if (inHours) {
+        EXPECT_EQ(page.value("lblProjectHours"), "Total Contract Hours Available:");
+        EXPECT_EQ(page.value("txtProjectHours"), "6.00");
+        EXPECT_EQ(page.value("lblHoursRemaining"), "Total Contract Hours Remaining:");
+        EXPECT_EQ(page.value("txtHoursRemaining"), "-11.25");
+    } else {
+        for (const char *hidden :
+             {"lblProjectHours", "txtProjectHours", "lblHoursRemaining", "txtHoursRemaining"})
+            EXPECT_FALSE(page.contains(hidden)) << hidden;
+    }
 }
 
 QStringList pdfLines(const QString &file)

@@ -44,10 +44,23 @@ struct Entry
     long projectID = 1;
     QString po = {};
     QString accountManager = {};
+    Variant rateCode = Variant(short(0)); // the unit of the contract: hours
 };
 
 QStringList timeSheetColumns();
 std::shared_ptr<MemoryDataSource> timeSheetRows(const QList<Entry> &entries);
+
+// A project's contract of 6 units with 17.25 hours used, by the unit of its rate code.
+struct ContractCase
+{
+    const char *unit;
+    Variant rateCode;
+    bool inHours;
+};
+QList<ContractCase> contractCases();
+// The notes box of a weekly sheet's page for that contract: the hours used always; the hours
+// available and remaining only for a contract in hours.
+void expectContractLines(const QMap<QString, QString> &page, bool inHours);
 
 // pdftotext -layout of a file, each line with its blanks squeezed.
 QStringList pdfLines(const QString &file);

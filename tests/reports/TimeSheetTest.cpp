@@ -58,6 +58,11 @@ protected:
     std::unique_ptr<Layout> run(const QList<Entry> &entries)
     {
         auto r = std::make_unique<Layout>();
+        // The page as the builder sets it up for the weekly sheets: the sheet fills its body.
+        PageSetup &page = r->pageSetup();
+        page.leftMargin = page.rightMargin = 1080;
+        page.topMargin = 720;
+        page.bottomMargin = 360;
         r->dataControl().setSource(timeSheetRows(entries));
         r->run();
         return r;
@@ -117,6 +122,23 @@ TEST_F(TimeSheet, PrintsOnePagePerProjectWithTheDaysTheTotalAndTheContract)
     for (int page = 1; page <= 3; ++page) {
         EXPECT_FALSE(pageTexts(*r, page).contains("txtStartTime"));
         EXPECT_EQ(pageTexts(*r, page)["Label45"], "WEEK TOTALS");
+    }
+}
+
+// The sheet counts hours: only a contract in hours shows the hours available and remaining; one
+// in days, weeks or no unit shows the hours used alone, on the agency's sheet as on the other.
+TEST_F(TimeSheet, OnlyAContractInHoursShowsTheHoursAvailableAndRemaining)
+{
+    minutesWorked[{1, 11}] = 17.25 * 60;
+    for (const ContractCase &c : contractCases()) {
+        SCOPED_TRACE(c.unit);
+        Entry entry{"Acme Corp", "Website", day(1), "09:00", "12:00", "Design", 6, 1, 11};
+        entry.rateCode = c.rateCode;
+        auto three = run<rptTimeSheet3>({entry});
+        auto five = run<rptTimeSheet5>({entry});
+        ASSERT_EQ(three->pageCount(), 1);
+        expectContractLines(pageTexts(*three, 1), c.inHours);
+        expectContractLines(pageTexts(*five, 1), c.inHours);
     }
 }
 

@@ -26,11 +26,15 @@ int ScriptedMessageBoxes::defaultAnswer(int buttons)
 int ScriptedMessageBoxes::show(const QString &prompt, int buttons, const QString &title)
 {
     int a = defaultAnswer(buttons);
+    std::function<void()> whileShown;
     if (!m_answers.empty()) {
-        a = m_answers.front();
+        a = m_answers.front().response;
+        whileShown = std::move(m_answers.front().whileShown);
         m_answers.pop_front();
     }
     shown.append(RecordedBox{prompt, title, buttons, a});
+    if (whileShown)
+        whileShown();
     return a;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace zentrak::test {
 
@@ -40,7 +41,12 @@ struct RecordedBox
 class ScriptedMessageBoxes : public MessageBoxService
 {
 public:
-    void answer(int response) { m_answers.push_back(response); }
+    void answer(int response) { m_answers.push_back({response, {}}); }
+    // The answer, given after the user did something while the box was up.
+    void answer(int response, std::function<void()> whileShown)
+    {
+        m_answers.push_back({response, std::move(whileShown)});
+    }
     int show(const QString &prompt, int buttons, const QString &title) override;
 
     QList<RecordedBox> shown;
@@ -50,7 +56,12 @@ public:
     static int defaultAnswer(int buttons);
 
 private:
-    std::deque<int> m_answers;
+    struct Answer
+    {
+        int response;
+        std::function<void()> whileShown;
+    };
+    std::deque<Answer> m_answers;
 };
 
 } // namespace zentrak::test

@@ -27,6 +27,9 @@ const QList<HostileValue> &hostileValues()
                                                               "c\x1b"
                                                               "d\x7f")},
         {QStringLiteral("NUL"), QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")},
+        {QStringLiteral("line breaks"), QStringLiteral("Acme Widgets\r\nSuite 5\nBoston")},
+        {QStringLiteral("bell"), QStringLiteral("ding\x07"
+                                                "dong")},
         {QStringLiteral("right-to-left"), QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u202eabc")},
         {QStringLiteral("combining"), QStringLiteral("e\u0301e\u0300\u0327 \u1e9b\u0323")},
         {QStringLiteral("apostrophe"), QStringLiteral("O'Brien's")},
@@ -39,6 +42,7 @@ const QList<HostileValue> &hostileValues()
         {QStringLiteral("minus sign"), QStringLiteral("-45")},
         {QStringLiteral("exponent"), QStringLiteral("1E+300")},
         {QStringLiteral("small exponent"), QStringLiteral("2.5e3")},
+        {QStringLiteral("exponent beyond a double"), QStringLiteral("1e400")},
         {QStringLiteral("year 100"), QStringLiteral("01/01/0100")},
         {QStringLiteral("year 1752"), QStringLiteral("09/14/1752")},
         {QStringLiteral("year 1899"), QStringLiteral("12/30/1899")},

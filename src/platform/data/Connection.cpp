@@ -104,7 +104,18 @@ FileTarget fileTarget(const QList<ConnectionPair> &pairs)
                     .compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0};
 }
 
+LostConnectionHandler &lostHandler()
+{
+    static LostConnectionHandler handler;
+    return handler;
+}
+
 } // namespace
+
+const LostConnectionHandler &lostConnectionHandler()
+{
+    return lostHandler();
+}
 
 std::shared_ptr<Provider> openProvider(const QList<ConnectionPair> &pairs, int timeoutSeconds)
 {
@@ -263,6 +274,24 @@ void Connection::CreateDatabase(const QString &path, const QString &password)
     createDatabaseFile(path, password);
 }
 
+void Connection::setLostConnectionHandler(
+    std::function<void(const VbError &lost, const std::function<void()> &reconnect)> handler)
+{
+    lostHandler() = std::move(handler);
+}
+
+void Connection::Reconnect()
+{
+    Session &s = open();
+    try {
+        s.provider->reconnect();
+        // The engine's transactions went with the old connection.
+        s.transactions = 0;
+    } catch (const VbError &e) {
+        rethrowFor(s.dao, e);
+    }
+}
+
 void Connection::Close()
 {
     Session &s = open();
@@ -334,6 +363,9 @@ void Connection::CommitTrans()
         if (s.transactions > 0)
             --s.transactions;
     } catch (const VbError &e) {
+        // A transaction whose connection went away has ended, committed or not.
+        if (e.number == dataerr::ConnectionLost && s.transactions > 0)
+            --s.transactions;
         rethrowFor(s.dao, e);
     }
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace zentrak {
@@ -38,8 +39,9 @@ enum ObjectState { adStateClosed = 0, adStateOpen = 1 };
 // to that shared engine connection.
 //
 // Errors are VbError with the original numbers: 3024/3044 missing file or folder, 3031 wrong
-// password, 3343 not a database, 3051 file cannot be opened, 3706 no provider, and the provider's
-// own text (dataerr::ProviderError) where no number applies.
+// password, 3343 not a database, 3051 file cannot be opened, 3706 no provider, 3151 a server that
+// cannot be reached, its connection gone or not to be made (dataerr::ConnectionLost, with the
+// driver's text), and the provider's own text (dataerr::ProviderError) where no number applies.
 class Connection
 {
 public:
@@ -67,6 +69,20 @@ public:
     // Creates a new, empty database file, encrypted when `password` is not empty; 3204 when the
     // file exists.
     static void CreateDatabase(const QString &path, const QString &password = {});
+
+    // What the program does when a server's connection is found gone in the middle of a step
+    // (the server stopped, the network failed): the handler is told the error and given
+    // `reconnect`, which connects the engine again in place and raises when it cannot. Once the
+    // handler returns the step runs again, so every connection and recordset sharing the engine
+    // goes on where it was; to give the step up the handler raises (or ends the program). Without
+    // a handler, while the handler is already at work for the engine, and where the step cannot
+    // run again (a transaction whose work the server dropped with the connection: RollbackTrans
+    // then only ends it) the step raises ConnectionLost.
+    static void setLostConnectionHandler(
+        std::function<void(const VbError &lost, const std::function<void()> &reconnect)> handler);
+    // Connects this connection's engine again in place, for everything that shares it: a server
+    // after its connection went away, a database file opened anew. Raises when it cannot.
+    void Reconnect();
 
     // Closes this connection and the recordsets opened on it. Raises 3704 (3420 for DAO) when it
     // is not open.

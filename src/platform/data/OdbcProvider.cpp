@@ -73,11 +73,30 @@ QString tableInMessage(const QString &message)
     return m.captured(1).section(QLatin1Char('.'), -1);
 }
 
+// The server cannot be reached: the connection's SQLSTATE class (08: the server went away,
+// the connection is not open, it cannot be made), the MySQL and MariaDB client's numbers for the
+// same (2002 and 2003 cannot connect, 2006 gone away, 2013 and 2055 lost during a query), or
+// the words of drivers that give neither.
+bool meansConnectionLost(const QString &state, long native, const QString &text)
+{
+    if (state.startsWith(QLatin1String("08")))
+        return true;
+    if (native == 2002 || native == 2003 || native == 2006 || native == 2013 || native == 2055)
+        return true;
+    for (const char *words : {"server has gone away", "lost connection", "connection not open",
+                              "communication link failure"})
+        if (text.contains(QLatin1String(words), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 [[noreturn]] void raiseDiagnostic(const Diagnostic &d)
 {
     const QString &s = d.state;
     const QString text =
         d.message.isEmpty() ? QStringLiteral("The ODBC driver reported an error.") : d.message;
+    if (meansConnectionLost(s, d.native, text))
+        throw VbError(dataerr::ConnectionLost, text);
     if (s.startsWith(QLatin1String("23"))) {
         if (d.native == 1048 ||
             text.contains(QLatin1String("cannot be null"), Qt::CaseInsensitive) ||
@@ -134,6 +153,47 @@ QString installedDriver(const QString &part)
     return found;
 }
 
+// Opens a Qt SQL connection of the ODBC driver on the driver manager's string and gives its name.
+QString openOdbcDatabase(const QString &connectionString, int timeoutSeconds)
+{
+    static int serial = 0;
+    const QString name = QStringLiteral("zentrak-odbc-%1").arg(++serial);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+    if (!db.isValid()) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        raiseDataError(dataerr::ProviderNotFound);
+    }
+    db.setDatabaseName(connectionString);
+    if (timeoutSeconds > 0)
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeoutSeconds));
+    if (db.open())
+        return name;
+    const QSqlError error = db.lastError();
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+    // The driver's numbers, as the driver manager lists them.
+    for (const QString &code : error.nativeErrorCode().split(QLatin1Char(';'))) {
+        bool numeric = false;
+        const long native = code.trimmed().toLong(&numeric);
+        if (meansConnectionLost(numeric ? QString() : code.trimmed(), numeric ? native : 0, text))
+            throw VbError(dataerr::ConnectionLost, text);
+    }
+    throw VbError(dataerr::ProviderError, text);
+}
+
+void closeDatabase(const QString &name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 // One bound parameter's storage, alive until the statement has run.
 struct ParamBuffer
 {
@@ -149,8 +209,10 @@ struct ParamBuffer
 class OdbcProvider final : public Provider
 {
 public:
-    OdbcProvider(QString connectionName, QString driverName)
-        : m_name(std::move(connectionName)), m_driverName(std::move(driverName))
+    OdbcProvider(QString connectionName, QString driverName, QString connectionString,
+                 int timeoutSeconds)
+        : m_name(std::move(connectionName)), m_driverName(std::move(driverName)),
+          m_connectionString(std::move(connectionString)), m_timeoutSeconds(timeoutSeconds)
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         m_dbc = db.driver()->handle().value<void *>();
@@ -179,12 +241,7 @@ public:
     {
         if (!m_dbc)
             return;
-        if (m_catalogStmt)
-            SQLFreeHandle(SQL_HANDLE_STMT, m_catalogStmt);
-        m_catalogStmt = nullptr;
-        for (SQLHSTMT h : std::as_const(m_cache))
-            SQLFreeHandle(SQL_HANDLE_STMT, h);
-        m_cache.clear();
+        freeStatements();
         if (m_transLevel > 0) {
             SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
             SQLSetConnectAttrW(m_dbc, SQL_ATTR_AUTOCOMMIT,
@@ -192,11 +249,22 @@ public:
             m_transLevel = 0;
         }
         m_dbc = nullptr;
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
+        closeDatabase(m_name);
+    }
+
+    void reconnect() override
+    {
+        checkConnected();
+        // The new connection first: while it cannot be made the old one stays, and every step
+        // on it still finds the server gone.
+        const QString name = openOdbcDatabase(m_connectionString, m_timeoutSeconds);
+        freeStatements();
+        closeDatabase(m_name);
+        m_name = name;
+        m_dbc = QSqlDatabase::database(m_name, false).driver()->handle().value<void *>();
+        m_transLevel = 0;
+        m_transWork = 0;
+        m_transLost = false;
     }
 
     static QSet<OdbcProvider *> &liveProviders()
@@ -229,6 +297,171 @@ public:
     long execute(const QString &sql, const QList<Variant> &params,
                  const std::vector<ColumnKind> &kinds) override
     {
+        return onServer([&] {
+            const long rows = executeOnce(sql, params, kinds);
+            if (m_transLevel > 0)
+                ++m_transWork;
+            return rows;
+        });
+    }
+
+    void query(const QString &sql, const QList<Variant> &params, QueryResult &out) override
+    {
+        onServer([&] { queryOnce(sql, params, out); });
+    }
+
+    void beginTrans() override
+    {
+        onServer([&] { beginOnce(); });
+    }
+    // A transaction's end on a connection that went away: the server has dropped its work with
+    // the connection, so a commit reports the loss and a rollback has nothing left to undo.
+    void commitTrans() override
+    {
+        if (m_transLost) {
+            endLostTransaction();
+            throw VbError(dataerr::ConnectionLost, m_lostText);
+        }
+        const bool work = m_transWork > 0;
+        try {
+            endTrans(SQL_COMMIT);
+        } catch (const VbError &e) {
+            if (e.number != dataerr::ConnectionLost || work)
+                throw;
+        }
+    }
+    void rollbackTrans() override
+    {
+        if (m_transLost) {
+            endLostTransaction();
+            return;
+        }
+        try {
+            endTrans(SQL_ROLLBACK);
+        } catch (const VbError &e) {
+            if (e.number != dataerr::ConnectionLost)
+                throw;
+        }
+    }
+
+    QString engineVersion() override
+    {
+        const QString driver = m_driverName.isEmpty() ? info(SQL_DRIVER_NAME) : m_driverName;
+        return QStringLiteral("%1 %2 (%3 %4)")
+            .arg(driver, info(SQL_DRIVER_VER), m_dbmsName, info(SQL_DBMS_VER));
+    }
+
+    QStringList tableNames() override
+    {
+        return onServer([&] { return tableNamesOnce(); });
+    }
+
+    std::vector<ColumnInfo> tableColumns(const QString &table) override
+    {
+        QueryResult r;
+        query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoteName(table)), {}, r);
+        for (auto &c : r.columns) {
+            if (c.baseTable.isEmpty())
+                c.baseTable = table;
+            if (c.baseColumn.isEmpty())
+                c.baseColumn = c.name;
+        }
+        return r.columns;
+    }
+
+    RowIdentity rowIdentity(const QString &table) override
+    {
+        const QString key = table.toLower();
+        auto it = m_identities.find(key);
+        if (it != m_identities.end())
+            return *it;
+        RowIdentity id;
+        // Catalog functions compare names exactly, while the server may keep them in another case.
+        for (const QString &name : {table, table.toLower(), table.toUpper()}) {
+            id.columns = onServer([&] { return keyColumns(name); });
+            if (!id.columns.isEmpty())
+                break;
+        }
+        m_identities.insert(key, id);
+        return id;
+    }
+
+    QList<Variant> insertedIdentity(const QString &, const RowIdentity &identity,
+                                    const QList<Variant> &given) override
+    {
+        if (identity.columns.size() == 1 &&
+            (given.isEmpty() || given[0].isEmpty() || given[0].isNull())) {
+            QString sql;
+            if (m_mysql)
+                sql = QStringLiteral("SELECT LAST_INSERT_ID()");
+            else if (m_dbmsName.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive))
+                sql = QStringLiteral("SELECT @@IDENTITY");
+            if (sql.isEmpty())
+                return {};
+            // Asked of the connection that made the row, never again of a new one, which
+            // would answer with a row of its own.
+            QueryResult r;
+            queryOnce(sql, {}, r);
+            if (r.cells.empty() || r.cells[0].isNull())
+                return {};
+            return {r.cells[0]};
+        }
+        for (const auto &v : given) {
+            if (v.isEmpty() || v.isNull())
+                return {};
+        }
+        return given;
+    }
+
+    bool countsMatchedRows() const override { return false; }
+
+private:
+    // Runs a step on the server. A step that finds the connection gone goes to the program's
+    // handler, which connects again (or gives the step up), and then runs again; a transaction
+    // begun before is begun again on the new connection when none of its work was lost.
+    template <class Step> auto onServer(Step &&step) -> decltype(step())
+    {
+        for (;;) {
+            try {
+                return step();
+            } catch (const VbError &e) {
+                if (e.number != dataerr::ConnectionLost)
+                    throw;
+                if (m_transLevel > 0 && m_transWork > 0) {
+                    m_transLost = true;
+                    m_lostText = e.description;
+                    throw;
+                }
+                const LostConnectionHandler &handler = lostConnectionHandler();
+                if (!handler || m_recovering)
+                    throw;
+                const int level = m_transLevel;
+                // The handler may end the program, closing every connection on its way: this
+                // engine stays whole until its step has been left.
+                const std::shared_ptr<Provider> self = shared_from_this();
+                {
+                    struct Recovering
+                    {
+                        bool &flag;
+                        ~Recovering() { flag = false; }
+                    } recovering{m_recovering};
+                    m_recovering = true;
+                    handler(e, [this] { reconnect(); });
+                }
+                if (level > 0) {
+                    if (!ok(SQLSetConnectAttrW(m_dbc, SQL_ATTR_AUTOCOMMIT,
+                                               reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
+                                               0)))
+                        raiseDiagnostic(diagnostic(SQL_HANDLE_DBC, m_dbc));
+                    m_transLevel = level;
+                }
+            }
+        }
+    }
+
+    long executeOnce(const QString &sql, const QList<Variant> &params,
+                     const std::vector<ColumnKind> &kinds)
+    {
         SQLHSTMT h = prepare(sql);
         std::deque<ParamBuffer> buffers;
         bindAll(h, params, kinds, buffers);
@@ -245,7 +478,7 @@ public:
         return long(rows < 0 ? 0 : rows);
     }
 
-    void query(const QString &sql, const QList<Variant> &params, QueryResult &out) override
+    void queryOnce(const QString &sql, const QList<Variant> &params, QueryResult &out)
     {
         out.columns.clear();
         out.cells.clear();
@@ -280,7 +513,16 @@ public:
         }
     }
 
-    void beginTrans() override
+    void endLostTransaction()
+    {
+        m_transLost = false;
+        m_transLevel = 0;
+        m_transWork = 0;
+        SQLSetConnectAttrW(m_dbc, SQL_ATTR_AUTOCOMMIT,
+                           reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    }
+
+    void beginOnce()
     {
         checkConnected();
         if (m_transLevel > 0)
@@ -290,18 +532,10 @@ public:
                                    reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
             raiseDiagnostic(diagnostic(SQL_HANDLE_DBC, m_dbc));
         m_transLevel = 1;
-    }
-    void commitTrans() override { endTrans(SQL_COMMIT); }
-    void rollbackTrans() override { endTrans(SQL_ROLLBACK); }
-
-    QString engineVersion() override
-    {
-        const QString driver = m_driverName.isEmpty() ? info(SQL_DRIVER_NAME) : m_driverName;
-        return QStringLiteral("%1 %2 (%3 %4)")
-            .arg(driver, info(SQL_DRIVER_VER), m_dbmsName, info(SQL_DBMS_VER));
+        m_transWork = 0;
     }
 
-    QStringList tableNames() override
+    QStringList tableNamesOnce()
     {
         SQLHSTMT h = catalogStatement();
         const QString tableType = QStringLiteral("TABLE");
@@ -316,64 +550,6 @@ public:
         return names;
     }
 
-    std::vector<ColumnInfo> tableColumns(const QString &table) override
-    {
-        QueryResult r;
-        query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoteName(table)), {}, r);
-        for (auto &c : r.columns) {
-            if (c.baseTable.isEmpty())
-                c.baseTable = table;
-            if (c.baseColumn.isEmpty())
-                c.baseColumn = c.name;
-        }
-        return r.columns;
-    }
-
-    RowIdentity rowIdentity(const QString &table) override
-    {
-        const QString key = table.toLower();
-        auto it = m_identities.find(key);
-        if (it != m_identities.end())
-            return *it;
-        RowIdentity id;
-        // Catalog functions compare names exactly, while the server may keep them in another case.
-        for (const QString &name : {table, table.toLower(), table.toUpper()}) {
-            id.columns = keyColumns(name);
-            if (!id.columns.isEmpty())
-                break;
-        }
-        m_identities.insert(key, id);
-        return id;
-    }
-
-    QList<Variant> insertedIdentity(const QString &, const RowIdentity &identity,
-                                    const QList<Variant> &given) override
-    {
-        if (identity.columns.size() == 1 &&
-            (given.isEmpty() || given[0].isEmpty() || given[0].isNull())) {
-            QString sql;
-            if (m_mysql)
-                sql = QStringLiteral("SELECT LAST_INSERT_ID()");
-            else if (m_dbmsName.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive))
-                sql = QStringLiteral("SELECT @@IDENTITY");
-            if (sql.isEmpty())
-                return {};
-            QueryResult r;
-            query(sql, {}, r);
-            if (r.cells.empty() || r.cells[0].isNull())
-                return {};
-            return {r.cells[0]};
-        }
-        for (const auto &v : given) {
-            if (v.isEmpty() || v.isNull())
-                return {};
-        }
-        return given;
-    }
-
-    bool countsMatchedRows() const override { return false; }
-
-private:
     // The primary key's columns in order, else those of the first unique index.
     QStringList keyColumns(const QString &table)
     {
@@ -433,11 +609,14 @@ private:
         if (m_transLevel == 0)
             raiseDataError(dataerr::NoTransaction);
         const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, how);
+        // Read before the next call on the connection replaces it.
+        const Diagnostic d = ok(rc) ? Diagnostic{} : diagnostic(SQL_HANDLE_DBC, m_dbc);
         m_transLevel = 0;
+        m_transWork = 0;
         SQLSetConnectAttrW(m_dbc, SQL_ATTR_AUTOCOMMIT,
                            reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
         if (!ok(rc))
-            raiseDiagnostic(diagnostic(SQL_HANDLE_DBC, m_dbc));
+            raiseDiagnostic(d);
     }
 
     [[noreturn]] void fail(SQLHSTMT h)
@@ -447,6 +626,16 @@ private:
             d = diagnostic(SQL_HANDLE_DBC, m_dbc);
         SQLFreeStmt(h, SQL_CLOSE);
         raiseDiagnostic(d);
+    }
+
+    void freeStatements()
+    {
+        if (m_catalogStmt)
+            SQLFreeHandle(SQL_HANDLE_STMT, m_catalogStmt);
+        m_catalogStmt = nullptr;
+        for (SQLHSTMT h : std::as_const(m_cache))
+            SQLFreeHandle(SQL_HANDLE_STMT, h);
+        m_cache.clear();
     }
 
     void checkConnected() const
@@ -835,6 +1024,8 @@ private:
 
     QString m_name;
     QString m_driverName;
+    QString m_connectionString; // as handed to the driver manager, to connect again
+    int m_timeoutSeconds = 0;
     SQLHDBC m_dbc = nullptr;
     QString m_dbmsName;
     QString m_catalog;
@@ -844,6 +1035,10 @@ private:
     SQLHSTMT m_catalogStmt = nullptr;
     QHash<QString, RowIdentity> m_identities;
     int m_transLevel = 0;
+    int m_transWork = 0;       // statements run in the transaction
+    bool m_transLost = false;  // the transaction's work went with a lost connection
+    QString m_lostText;        // what the driver said then
+    bool m_recovering = false; // the program's handler is at work for this connection
 };
 
 // The connection string handed to the driver manager. Values go in braces where needed; the
@@ -928,28 +1123,8 @@ std::shared_ptr<Provider> openOdbcProvider(const QList<ConnectionPair> &pairs, i
 {
     QString driverName;
     const QString connectionString = odbcConnectionString(pairs, driverName);
-    static int serial = 0;
-    const QString name = QStringLiteral("zentrak-odbc-%1").arg(++serial);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
-        if (!db.isValid()) {
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            raiseDataError(dataerr::ProviderNotFound);
-        }
-        db.setDatabaseName(connectionString);
-        if (timeoutSeconds > 0)
-            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeoutSeconds));
-        if (!db.open()) {
-            QString text = db.lastError().databaseText().trimmed();
-            if (text.isEmpty())
-                text = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            throw VbError(dataerr::ProviderError, text);
-        }
-    }
-    return std::make_shared<OdbcProvider>(name, driverName);
+    const QString name = openOdbcDatabase(connectionString, timeoutSeconds);
+    return std::make_shared<OdbcProvider>(name, driverName, connectionString, timeoutSeconds);
 }
 
 } // namespace zentrak

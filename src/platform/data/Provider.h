@@ -8,6 +8,7 @@
 #include "platform/data/ConnectionString.h"
 #include "platform/data/SqlText.h"
 #include "platform/vb/Variant.h"
+#include "platform/vb/VbError.h"
 
 #include <QHash>
 #include <QList>
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,10 +51,21 @@ struct RowIdentity
     int count() const { return rowid ? 1 : int(columns.size()); }
 };
 
-class Provider
+// What the program does when a server's connection is found gone (Connection::
+// setLostConnectionHandler): told the error, given the way to connect again.
+using LostConnectionHandler =
+    std::function<void(const VbError &lost, const std::function<void()> &reconnect)>;
+const LostConnectionHandler &lostConnectionHandler();
+
+class Provider : public std::enable_shared_from_this<Provider>
 {
 public:
     virtual ~Provider() = default;
+
+    // Connects again in place: a server after its connection went away, a database file opened
+    // anew (read-write where it can be). Statements and transactions of the old connection are
+    // gone; what shares the engine goes on with the new one. Raises when it cannot connect.
+    virtual void reconnect() = 0;
 
     virtual bool isServer() const = 0;
     virtual SqlDialect dialect() const = 0;

@@ -62,20 +62,87 @@ void checkFileExists(const QString &path)
     raiseDataError(dataerr::CouldNotFindFile, path);
 }
 
+bool hasPlainHeader(const QString &path, qint64 &size, bool &readable)
+{
+    QFile f(path);
+    size = f.size();
+    readable = f.open(QIODevice::ReadOnly);
+    if (!readable)
+        return false;
+    const QByteArray head = f.read(16);
+    return head.size() == 16 && head.startsWith(QByteArray(kHeader)) && head[15] == '\0';
+}
+
+// Opens the database file for reading and writing (reading only when `readOnly`, or when the
+// file cannot be written: the engine then opens it read-only by itself), keyed when it is
+// encrypted, and checks that it reads as a database.
+sqlite3 *openFile(const QString &path, const QString &password, bool readOnly)
+{
+    checkFileExists(path);
+    qint64 size = 0;
+    bool readable = false;
+    const bool plain = hasPlainHeader(path, size, readable);
+    if (!readable)
+        raiseDataError(vberr::CouldNotLock, path);
+    if (size == 0)
+        raiseDataError(vberr::UnrecognizedFormat, path);
+
+    configureEngine();
+    sqlite3 *db = nullptr;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | kSingleThread;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        raiseDataError(vberr::CouldNotLock, path);
+    }
+    // A file without a password opens whatever password is given, as the original engine did.
+    if (!plain && !password.isEmpty()) {
+        const QByteArray key = password.toUtf8();
+        sqlite3_key(db, key.constData(), int(key.size()));
+    }
+    sqlite3_busy_timeout(db, 2000);
+    const int rc =
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const int primary = sqlite3_extended_errcode(db) & 0xff;
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        if (primary == SQLITE_NOTADB && !plain) {
+            // Encrypted pages come in whole pages; anything else was never a database.
+            if (!password.isEmpty() || size % 512 == 0)
+                raiseDataError(vberr::NotValidPassword);
+            raiseDataError(vberr::UnrecognizedFormat, path);
+        }
+        if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+            raiseDataError(vberr::UnrecognizedFormat, path);
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_CANTOPEN ||
+            primary == SQLITE_PERM)
+            raiseDataError(vberr::CouldNotLock, path);
+        throw VbError(dataerr::ProviderError, msg);
+    }
+    return db;
+}
+
 class SqliteProvider final : public Provider
 {
 public:
-    SqliteProvider(sqlite3 *db, QString path)
-        : m_db(db), m_path(std::move(path)), m_serial(++s_serials)
+    SqliteProvider(sqlite3 *db, QString path, QString password, bool readOnly)
+        : m_db(db), m_path(std::move(path)), m_password(std::move(password)), m_readOnly(readOnly),
+          m_serial(++s_serials)
     {}
-    ~SqliteProvider() override
+    ~SqliteProvider() override { closeHandle(); }
+
+    // Opens the file anew, read-write unless asked to read only (and where it can be written).
+    void reconnect() override
     {
-        for (auto &c : m_cache)
-            sqlite3_finalize(c.stmt);
-        m_cache.clear();
-        if (m_transLevel > 0)
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(m_db);
+        sqlite3 *db = openFile(m_path, m_password, m_readOnly);
+        closeHandle();
+        m_db = db;
+        m_transLevel = 0;
+        // What was kept of the old handle's reading is its own.
+        m_serial = ++s_serials;
+        m_identities.clear();
+        m_identitiesVersion = -1;
+        m_autoColumns.clear();
     }
 
     bool isServer() const override { return false; }
@@ -90,17 +157,13 @@ public:
     long execute(const QString &sql, const QList<Variant> &params,
                  const std::vector<ColumnKind> &kinds) override
     {
-        sqlite3_stmt *stmt = prepare(sql);
-        if (!stmt)
-            return 0;
-        Reset reset{stmt};
-        bindAll(stmt, params, kinds);
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        try {
+            return executeOnce(sql, params, kinds);
+        } catch (const VbError &e) {
+            if (e.number != dataerr::ReadOnly || !reopenWritable())
+                throw;
         }
-        if (rc != SQLITE_DONE)
-            raiseEngineError();
-        return sqlite3_changes(m_db);
+        return executeOnce(sql, params, kinds);
     }
 
     void query(const QString &sql, const QList<Variant> &params, QueryResult &out) override
@@ -302,6 +365,55 @@ private:
     };
 
     void run(const QString &sql) { execute(sql, {}, {}); }
+
+    long executeOnce(const QString &sql, const QList<Variant> &params,
+                     const std::vector<ColumnKind> &kinds)
+    {
+        sqlite3_stmt *stmt = prepare(sql);
+        if (!stmt)
+            return 0;
+        Reset reset{stmt};
+        bindAll(stmt, params, kinds);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            raiseEngineError();
+        return sqlite3_changes(m_db);
+    }
+
+    void closeHandle()
+    {
+        for (auto &c : m_cache)
+            sqlite3_finalize(c.stmt);
+        m_cache.clear();
+        if (m_transLevel > 0)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+    // A write refused because the file was read-only: the engine took a file it could not write
+    // as read-only when it opened it, and stays so after the file has been made writable. When it
+    // has, the file is opened again for writing, inside a transaction begun anew (nothing can have
+    // been written in it), and true lets the write run again.
+    bool reopenWritable()
+    {
+        if (m_readOnly || sqlite3_db_readonly(m_db, "main") != 1)
+            return false;
+        const QFileInfo file(m_path);
+        if (!file.exists() || !file.isWritable())
+            return false;
+        const int level = m_transLevel;
+        try {
+            reconnect();
+        } catch (const VbError &) {
+            return false;
+        }
+        for (int i = 0; i < level; ++i)
+            beginTrans();
+        return sqlite3_db_readonly(m_db, "main") == 0;
+    }
 
     std::optional<ChangeStamp> changeStamp() override
     {
@@ -600,6 +712,8 @@ private:
 
     sqlite3 *m_db;
     QString m_path;
+    QString m_password;
+    bool m_readOnly = false; // opened read-only on purpose
     QHash<QString, Cached> m_cache;
     TextMap m_texts;
     std::unordered_map<std::string, bool, TextHash, std::equal_to<>> m_autoColumns;
@@ -612,65 +726,14 @@ private:
     static inline std::atomic<qint64> s_serials{0};
 };
 
-bool hasPlainHeader(const QString &path, qint64 &size, bool &readable)
-{
-    QFile f(path);
-    size = f.size();
-    readable = f.open(QIODevice::ReadOnly);
-    if (!readable)
-        return false;
-    const QByteArray head = f.read(16);
-    return head.size() == 16 && head.startsWith(QByteArray(kHeader)) && head[15] == '\0';
-}
-
 } // namespace
 
 std::shared_ptr<Provider> openFileProvider(const QString &rawPath, const QString &password,
                                            bool readOnly)
 {
     const QString path = normalizedPath(rawPath);
-    checkFileExists(path);
-    qint64 size = 0;
-    bool readable = false;
-    const bool plain = hasPlainHeader(path, size, readable);
-    if (!readable)
-        raiseDataError(vberr::CouldNotLock, path);
-    if (size == 0)
-        raiseDataError(vberr::UnrecognizedFormat, path);
-
-    configureEngine();
-    sqlite3 *db = nullptr;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | kSingleThread;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        raiseDataError(vberr::CouldNotLock, path);
-    }
-    // A file without a password opens whatever password is given, as the original engine did.
-    if (!plain && !password.isEmpty()) {
-        const QByteArray key = password.toUtf8();
-        sqlite3_key(db, key.constData(), int(key.size()));
-    }
-    sqlite3_busy_timeout(db, 2000);
-    const int rc =
-        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        const int primary = sqlite3_extended_errcode(db) & 0xff;
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        if (primary == SQLITE_NOTADB && !plain) {
-            // Encrypted pages come in whole pages; anything else was never a database.
-            if (!password.isEmpty() || size % 512 == 0)
-                raiseDataError(vberr::NotValidPassword);
-            raiseDataError(vberr::UnrecognizedFormat, path);
-        }
-        if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
-            raiseDataError(vberr::UnrecognizedFormat, path);
-        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_CANTOPEN ||
-            primary == SQLITE_PERM)
-            raiseDataError(vberr::CouldNotLock, path);
-        throw VbError(dataerr::ProviderError, msg);
-    }
-    return std::make_shared<SqliteProvider>(db, path);
+    return std::make_shared<SqliteProvider>(openFile(path, password, readOnly), path, password,
+                                            readOnly);
 }
 
 void createDatabaseFile(const QString &rawPath, const QString &password)

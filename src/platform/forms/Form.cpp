@@ -93,6 +93,7 @@ void runEventHandler(const QString &handlerName, const std::function<void()> &ha
     HandlerScope scope;
     try {
         handler();
+    } catch (const EventAbandoned &) {
     } catch (const std::exception &e) {
         if (errorHook())
             errorHook()(handlerName, e);

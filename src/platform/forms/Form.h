@@ -29,6 +29,13 @@ enum UnloadMode { vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2, vbApp
 // down once the outermost handler has returned, so a forced log-off that fires inside DoEvents
 // never deletes a window whose handler is still on the stack.
 void runEventHandler(const QString &handlerName, const std::function<void()> &handler);
+// Thrown to give up the running event handler without a word, once the user has been told why
+// (the master connection lost and connected again in the middle of a step that cannot go on). It
+// is no std::exception, so the handlers' own catch clauses let it through; runEventHandler ends
+// the handler there.
+struct EventAbandoned
+{
+};
 // The hook that reports an exception escaping a handler. The program wires it to its central error
 // handler; without one, the error is written to the debug output and the handler is abandoned.
 using EventErrorHook = std::function<void(const QString &handlerName, const std::exception &error)>;

@@ -107,13 +107,9 @@ void buildControls(Form &form, const QList<ControlDef> &table)
                 t->setText(d.caption);
                 widget = t;
             } else {
-                auto *t = new QLineEdit(d.caption, parent);
-                // A text box ends at a NUL, as the system's own edit boxes do: what follows one
-                // would be stored by one database and dropped by another.
-                QObject::connect(t, &QLineEdit::textChanged, t, [t](const QString &text) {
-                    if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
-                        t->setText(text.left(nul));
-                });
+                auto *t = new QLineEdit(parent);
+                t->setValidator(new SingleLineValidator(t));
+                t->setText(d.caption);
                 widget = t;
             }
             break;

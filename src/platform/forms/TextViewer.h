@@ -8,13 +8,19 @@ class QPlainTextEdit;
 namespace zentrak {
 
 // The program's own plain-text window, where a text file (the error log, a web form's text) is
-// shown for reading and printing: read-only, monospace, maximised and modal.
+// shown for reading and copying: read-only, monospace, its lines wrapped at the window's width, a
+// Close button under the text, modal. It opens at a readable size (some 100 columns by 36 lines, as
+// much of that as the screen holds), which is also its size where the desktop does not maximise it.
 class TextViewer : public QDialog
 {
     Q_OBJECT
 public:
     explicit TextViewer(const QString &path, QWidget *parent = nullptr);
     QString text() const;
+
+    // What the window opens with: columns by lines of its font.
+    static constexpr int kColumns = 100;
+    static constexpr int kLines = 36;
 
 private:
     QPlainTextEdit *m_text;

@@ -11,6 +11,38 @@
 
 namespace zentrak {
 
+// --- Single-line text ---
+
+namespace {
+
+bool keptOnOneLine(QChar c)
+{
+    // The C0 and C1 controls and DEL, and the Unicode line and paragraph separators.
+    return c.category() != QChar::Other_Control && c != QChar::LineSeparator &&
+           c != QChar::ParagraphSeparator;
+}
+
+} // namespace
+
+QString singleLineText(const QString &text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    QString kept = nul < 0 ? text : text.left(nul);
+    kept.removeIf([](QChar c) { return !keptOnOneLine(c); });
+    return kept;
+}
+
+QValidator::State SingleLineValidator::validate(QString &input, int &pos) const
+{
+    const QString kept = singleLineText(input);
+    if (kept != input) {
+        pos = int(singleLineText(input.left(qBound(0, pos, int(input.size())))).size());
+        pos = qMin(pos, int(kept.size()));
+        input = kept;
+    }
+    return Acceptable;
+}
+
 // --- MultiLineTextBox ---
 
 MultiLineTextBox::MultiLineTextBox(QWidget *parent) : QPlainTextEdit(parent)

@@ -2,7 +2,8 @@
 
 // The widgets behind the control kinds where plain Qt widgets lack a property the windows use
 // (a locked combo box, a multi-line text box with a maximum length, a tab control whose pages share
-// the control's own coordinates, a timer with the original Enabled/Interval pair).
+// the control's own coordinates, a timer with the original Enabled/Interval pair), and the rule of
+// the text a single-line text box holds.
 
 #include "platform/vb/Variant.h"
 
@@ -13,12 +14,29 @@
 #include <QStringList>
 #include <QTableWidget>
 #include <QTimer>
+#include <QValidator>
 #include <QWidget>
 
 class QTabBar;
 class QFrame;
 
 namespace zentrak {
+
+// What a single-line text box keeps of a text, however it arrives (typed, pasted, dropped or set by
+// code): the text ends at a NUL, as in the system's own edit boxes (what follows one would be
+// stored by one database and dropped by another), and it holds no line break and no other control
+// character, none of which a key types into such a box (Enter and Tab move on): "Acme\r\nInc"
+// becomes "AcmeInc", "a\tb" "ab".
+QString singleLineText(const QString &text);
+
+// Keeps a single-line text box to singleLineText; the caret stays after what was before it.
+class SingleLineValidator : public QValidator
+{
+    Q_OBJECT
+public:
+    explicit SingleLineValidator(QObject *parent = nullptr) : QValidator(parent) {}
+    State validate(QString &input, int &pos) const override;
+};
 
 class MultiLineTextBox : public QPlainTextEdit
 {

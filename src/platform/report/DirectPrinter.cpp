@@ -106,8 +106,9 @@ void DirectPrinter::endDoc()
     DisplayList doc = std::move(m_doc);
     m_doc = DisplayList{};
 
-    QPrinter &printer = printerAccess().currentPrinter();
-    requirePrinter(printer);
+    PrinterAccess &access = printerAccess();
+    QPrinter &printer = access.currentPrinter();
+    access.requireReady(printer);
 
     // The paper as laid out: the document's own, or the printer's.
     int w = m_paperWidth;
@@ -134,7 +135,7 @@ void DirectPrinter::endDoc()
     printer.setDocName(documentName);
 
     QPainter painter;
-    beginPrinting(painter, printer);
+    access.beginDocument(painter, printer);
     paintDisplayPages(painter, printer, doc, 0, int(doc.pages.size()) - 1);
     painter.end();
 }

@@ -5,6 +5,7 @@
 #include "platform/report/ReportRenderer.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -325,8 +326,10 @@ bool Report::hasControl(const QString &name) const
 }
 
 // Lays the sections out page by page. Every section instance is bound, formatted (its handler
-// runs exactly once) and then placed; sections are never split, and one that does not fit the
-// rest of the page starts a new one.
+// runs exactly once) and then placed. A section that does not fit the rest of the page starts a
+// new one. One that is taller than a whole page is split where it may grow, its growing text
+// running on over as many pages as it needs, each with its page footer and header; where it may
+// not grow, it is cut at the foot of the body. Nothing of the body prints over the page footer.
 class Report::Engine
 {
 public:
@@ -354,12 +357,17 @@ private:
     void bind(ReportSection &s, const Row &row);
     void format(ReportSection &s);
     void placeBody(ReportSection &s, const Row &row);
+    void placeOverPages(ReportSection &s, int height, bool split);
+    void placePart(const std::vector<DisplayItem> &strip, int from, int to, bool cut, bool last);
+    int partEnd(int from, int room) const;
     void placePageHeader();
     void beginPage();
     void endPage();
     void breakPage();
 
     int measure(ReportSection &s);
+    static bool mayGrow(const ReportSection &s);
+    std::vector<DisplayItem> &out() { return sink ? *sink : d.pages.back().items; }
     void emitSection(ReportSection &s, int top);
     void emitControl(ReportControl &c, int dx, int dy);
     void emitBorders(const ReportControl &c, const QRect &box);
@@ -384,7 +392,22 @@ private:
 
     int paperW = 0, paperH = 0;
     int y = 0, bodyBottom = 0;
+    int pageHeaderHeight = 0; // as last placed
     bool bodyStarted = false, breakPending = false;
+
+    // A section laid out apart from the page (to be placed over several pages) is drawn here.
+    std::vector<DisplayItem> *sink = nullptr;
+    // What a cut between pages must not run through: the lines of text and the pictures of the
+    // section being placed over pages, from its top; and the lines of each text item of it.
+    struct TextLine
+    {
+        int start = 0;
+        int length = 0;
+        int top = 0; // from the item's top
+        int bottom = 0;
+    };
+    std::vector<std::pair<int, int>> solid;
+    std::vector<std::vector<TextLine>> textLines;
 
     std::vector<QFont> qfonts;
     std::vector<int> shift; // per control of the section being placed
@@ -603,11 +626,13 @@ void Report::Engine::placePageHeader()
         return;
     bind(*pageHeader, cur);
     format(*pageHeader);
+    pageHeaderHeight = 0;
     if (!pageHeader->visible() || pageHeader->height() <= 0)
         return;
     const int h = measure(*pageHeader);
     emitSection(*pageHeader, y);
     y += h;
+    pageHeaderHeight = h;
 }
 
 void Report::Engine::endPage()
@@ -640,16 +665,234 @@ void Report::Engine::placeBody(ReportSection &s, const Row &row)
         breakPage();
     breakPending = false;
     int h = measure(s);
-    // A section never splits; one taller than an empty page prints there and runs off its foot.
+    const bool grows = mayGrow(s);
     if (y + h > bodyBottom && bodyStarted) {
-        breakPage();
-        h = measure(s); // the page header was measured in between
+        // A section that fits a page of its own starts one. One taller than that which may grow
+        // starts here and runs on; one that may not is cut, on a page of its own.
+        if (h <= bodyBottom - r.m_page.topMargin - pageHeaderHeight || !grows) {
+            breakPage();
+            h = measure(s); // the page header was measured in between
+        }
     }
-    emitSection(s, y);
-    y += h;
-    bodyStarted = true;
+    if (y + h <= bodyBottom) {
+        emitSection(s, y);
+        y += h;
+        bodyStarted = true;
+    } else {
+        placeOverPages(s, h, grows);
+    }
     placed = row;
     breakPending = s.newPage() == NewPage::After || s.newPage() == NewPage::BeforeAndAfter;
+}
+
+bool Report::Engine::mayGrow(const ReportSection &s)
+{
+    for (const auto &c : s.controls()) {
+        if (c->canGrow() && c->visible() && !below(*c, s.height()) &&
+            (c->kind() == ReportControlKind::Field || c->kind() == ReportControlKind::Label))
+            return true;
+    }
+    return false;
+}
+
+// Places a section taller than the rest of the page. Split, its parts go on this page and the
+// pages after it, each cut between two lines of text and above a picture; not split, it keeps
+// what fits above the page footer.
+void Report::Engine::placeOverPages(ReportSection &s, int height, bool split)
+{
+    std::vector<DisplayItem> strip;
+    sink = &strip;
+    emitSection(s, 0);
+    sink = nullptr;
+
+    solid.clear();
+    textLines.assign(strip.size(), {});
+    for (std::size_t i = 0; i < strip.size(); ++i) {
+        const DisplayItem &it = strip[i];
+        if (it.kind == DisplayItem::Kind::Image || it.kind == DisplayItem::Kind::PageCount ||
+            (it.kind == DisplayItem::Kind::Text && it.clip)) {
+            solid.emplace_back(it.box.top(), it.box.top() + it.box.height());
+            continue;
+        }
+        if (it.kind != DisplayItem::Kind::Text)
+            continue;
+        // The lines as the painter breaks them: text at the width of its box, wrapped at words,
+        // a line break being a line of its own; lines stand one height and leading apart.
+        const QFont &font = qfonts[std::size_t(it.font)];
+        QString text = it.text;
+        text.replace('\n', QChar::LineSeparator);
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(it.wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout.setTextOption(option);
+        const QFontMetricsF fm(font);
+        const double step = fm.height() + fm.leading();
+        auto &lines = textLines[i];
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(it.box.width());
+            const double top = double(lines.size()) * step;
+            lines.push_back({line.textStart(), line.textLength(), int(std::floor(top)),
+                             int(std::ceil(top + fm.height()))});
+        }
+        layout.endLayout();
+        for (const TextLine &l : lines)
+            solid.emplace_back(it.box.top() + l.top, it.box.top() + l.bottom);
+    }
+
+    if (!split) {
+        placePart(strip, 0, bodyBottom - y, true, false);
+        y = bodyBottom;
+        bodyStarted = true;
+        return;
+    }
+    int from = 0;
+    while (from < height) {
+        const int room = bodyBottom - y;
+        if (room <= 0) {
+            if (!bodyStarted)
+                break; // a page header that fills the page leaves no room for anything
+            breakPage();
+            continue;
+        }
+        const int to = from + room >= height ? height : partEnd(from, room);
+        // A first part that would hold no text and no picture starts on the next page instead.
+        const bool anyContent = std::any_of(solid.begin(), solid.end(), [&](const auto &b) {
+            return b.first >= from && b.first < to;
+        });
+        if (!anyContent && bodyStarted && from == 0 && to < height) {
+            breakPage();
+            continue;
+        }
+        placePart(strip, from, to, false, to == height);
+        y += to - from;
+        bodyStarted = true;
+        from = to;
+        if (from < height)
+            breakPage();
+    }
+}
+
+// Where the part from `from` ends at the latest `room` further down: moved up to the top of any
+// line of text or picture that the cut would run through, unless that one begins the part.
+int Report::Engine::partEnd(int from, int room) const
+{
+    int to = from + room;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto &[top, bottom] : solid) {
+            if (top > from && top < to && bottom > to) {
+                to = top;
+                moved = true;
+            }
+        }
+    }
+    return to;
+}
+
+// Puts what lies between `from` and `to` of a section laid out apart onto the page at y: the
+// lines of text that begin there, the part of each picture, rule and box that falls there. A part
+// that is cut (not split) keeps only the lines of text that end above the cut; the last part also
+// takes the rules along the section's bottom edge.
+void Report::Engine::placePart(const std::vector<DisplayItem> &strip, int from, int to, bool cut,
+                               bool last)
+{
+    auto &items = d.pages.back().items;
+    const int dy = y - from;
+    auto put = [&](DisplayItem it, int top, int bottom) {
+        it.box = QRect(it.box.left(), top + dy, it.box.width(), bottom - top);
+        items.push_back(std::move(it));
+    };
+    for (std::size_t i = 0; i < strip.size(); ++i) {
+        const DisplayItem &it = strip[i];
+        const int top = it.box.top();
+        const int bottom = top + it.box.height();
+        switch (it.kind) {
+        case DisplayItem::Kind::Text: {
+            const auto &lines = textLines[i];
+            if (it.clip || lines.empty()) {
+                // A text of fixed height goes whole, or cut at its foot.
+                if (top >= from && top < to)
+                    put(it, top, cut ? std::min(bottom, to) : bottom);
+                break;
+            }
+            std::size_t first = lines.size(), end = 0;
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                const int lineTop = top + lines[k].top;
+                if (lineTop >= from && lineTop < to && (!cut || top + lines[k].bottom <= to)) {
+                    first = std::min(first, k);
+                    end = k + 1;
+                }
+            }
+            if (first >= end)
+                break;
+            if (first == 0 && end == lines.size()) {
+                put(it, top, bottom);
+                break;
+            }
+            DisplayItem part = it;
+            QStringList texts;
+            for (std::size_t k = first; k < end; ++k) {
+                QString line = it.text.mid(lines[k].start, lines[k].length);
+                while (!line.isEmpty() && (line.back() == ' ' || line.back() == '\n'))
+                    line.chop(1);
+                texts << line;
+            }
+            part.text = texts.join('\n');
+            put(std::move(part), first == 0 ? top : top + lines[first].top,
+                end == lines.size() ? bottom : top + lines[end - 1].bottom);
+            break;
+        }
+        case DisplayItem::Kind::PageCount:
+            if (top >= from && top < to)
+                put(it, top, bottom);
+            break;
+        case DisplayItem::Kind::Line: {
+            const QLineF l(it.line);
+            if (l.y1() == l.y2()) {
+                if (l.y1() >= from && (l.y1() < to || (last && l.y1() <= to))) {
+                    items.push_back(it);
+                    items.back().line.translate(0, dy);
+                }
+                break;
+            }
+            const double lo = std::max<double>(std::min(l.y1(), l.y2()), from);
+            const double hi = std::min<double>(std::max(l.y1(), l.y2()), to);
+            if (lo >= hi)
+                break;
+            auto xAt = [&l](double at) {
+                return l.x1() + (l.x2() - l.x1()) * (at - l.y1()) / (l.y2() - l.y1());
+            };
+            DisplayItem part = it;
+            part.line = QLine(qRound(xAt(lo)), qRound(lo) + dy, qRound(xAt(hi)), qRound(hi) + dy);
+            items.push_back(std::move(part));
+            break;
+        }
+        case DisplayItem::Kind::Box: {
+            const int lo = std::max(top, from), hi = std::min(bottom, to);
+            if (lo < hi)
+                put(it, lo, hi);
+            break;
+        }
+        case DisplayItem::Kind::Image: {
+            const int lo = std::max(top, from), hi = std::min(bottom, to);
+            if (lo >= hi)
+                break;
+            DisplayItem part = it;
+            if (lo > top || hi < bottom) {
+                // Only the rows of the picture that fall in the part.
+                const QImage &picture = d.images[std::size_t(it.image)];
+                const double scale = double(picture.height()) / it.box.height();
+                const int sy = int(std::floor((lo - top) * scale));
+                const int sh = std::max(1, int(std::ceil((hi - top) * scale)) - sy);
+                d.images.push_back(picture.copy(0, sy, picture.width(), sh));
+                part.image = int(d.images.size() - 1);
+            }
+            put(std::move(part), lo, hi);
+            break;
+        }
+        }
+    }
 }
 
 bool Report::Engine::below(const ReportControl &c, int sectionHeight)
@@ -788,7 +1031,7 @@ void Report::Engine::emitBorders(const ReportControl &c, const QRect &box)
     const int sides = c.borders();
     if (!sides)
         return;
-    auto &items = d.pages.back().items;
+    auto &items = out();
     auto add = [&](int x1, int y1, int x2, int y2) {
         DisplayItem it;
         it.kind = DisplayItem::Kind::Line;
@@ -811,7 +1054,7 @@ void Report::Engine::emitBorders(const ReportControl &c, const QRect &box)
 
 void Report::Engine::emitControl(ReportControl &c, int dx, int dy)
 {
-    auto &items = d.pages.back().items;
+    auto &items = out();
     const QRect box = c.box().translated(dx, dy);
     switch (c.kind()) {
     case ReportControlKind::Line: {

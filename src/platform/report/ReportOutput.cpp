@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -85,23 +86,50 @@ PrinterAccess &printerAccess()
     return *system;
 }
 
-void requirePrinter(const QPrinter &printer)
+VbError noPrinterError()
 {
-    const bool filePrinter = printer.outputFormat() == QPrinter::PdfFormat;
-    if ((filePrinter && printer.outputFileName().isEmpty()) || (!filePrinter && !printer.isValid()))
-        throw VbError(482, QStringLiteral("No printer is available"), QStringLiteral("Printer"));
+    return VbError(482, QStringLiteral("No printer is available"), QStringLiteral("Printer"));
 }
 
-void beginPrinting(QPainter &painter, QPrinter &printer)
+VbError printerFailedError(const QString &printerName)
+{
+    return VbError(482,
+                   printerName.isEmpty()
+                       ? QStringLiteral("The printer cannot print")
+                       : QStringLiteral("The printer %1 cannot print").arg(printerName),
+                   QStringLiteral("Printer"));
+}
+
+void PrinterAccess::requireReady(const QPrinter &printer)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat) {
+        if (!printer.isValid())
+            throw noPrinterError();
+        return;
+    }
+    const QString file = printer.outputFileName();
+    if (file.isEmpty())
+        throw noPrinterError();
+    // A file printer can print when its folder takes a new file; the file itself is written only
+    // when the document starts.
+    const QFileInfo folder(QFileInfo(file).absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        throw printerFailedError(file);
+}
+
+void PrinterAccess::beginDocument(QPainter &painter, QPrinter &printer)
 {
     if (painter.begin(&printer))
         return;
-    const QString name = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
-                                                                       : printer.printerName();
-    throw VbError(482,
-                  name.isEmpty() ? QStringLiteral("The printer cannot print")
-                                 : QStringLiteral("The printer %1 cannot print").arg(name),
-                  QStringLiteral("Printer"));
+    throw printerFailedError(printer.outputFormat() == QPrinter::PdfFormat
+                                 ? printer.outputFileName()
+                                 : printer.printerName());
+}
+
+void requireCurrentPrinter()
+{
+    PrinterAccess &access = printerAccess();
+    access.requireReady(access.currentPrinter());
 }
 
 bool printReport(Report &report, bool withDialog, QWidget *parent)
@@ -121,7 +149,7 @@ bool printReport(Report &report, bool withDialog, QWidget *parent)
     printer.setFromTo(0, 0);
     if (withDialog && !printerAccess().choosePrinter(printer, count, parent))
         return false;
-    requirePrinter(printer);
+    printerAccess().requireReady(printer);
 
     int first = 0;
     int last = count - 1;
@@ -131,7 +159,7 @@ bool printReport(Report &report, bool withDialog, QWidget *parent)
             std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : count - 1, first, count - 1);
     }
     QPainter painter;
-    beginPrinting(painter, printer);
+    printerAccess().beginDocument(painter, printer);
     paintDisplayPages(painter, printer, list, first, last);
     painter.end();
     return true;

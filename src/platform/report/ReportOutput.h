@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/vb/VbError.h"
+
 #include <QPageLayout>
 #include <QString>
 
@@ -11,8 +13,9 @@ namespace zentrak {
 
 class Report;
 
-// The program's current printer and the printer dialog. The program uses the system's; tests and
-// the printer set-up install their own.
+// The program's current printer and the printer dialog, and whether a printer can take a
+// document. The program uses the system's; tests install their own, a file printer that a test can
+// make missing or failing.
 class PrinterAccess
 {
 public:
@@ -23,6 +26,14 @@ public:
     virtual bool choosePrinter(QPrinter &printer, int pageCount, QWidget *parent) = 0;
     // The current printer's name as the system lists it ("" for a file printer).
     virtual QString printerName();
+    // Raises the printer error 482 when `printer` cannot take a document: "No printer is
+    // available" when there is none (without an installed printer the system's falls back to a
+    // file printer without a file), "The printer <name> cannot print" when it is known to fail (a
+    // file printer whose folder cannot be written). Asked before anything is laid out for it.
+    virtual void requireReady(const QPrinter &printer);
+    // Starts a document on `printer`; raises 482 ("The printer <name> cannot print") when the
+    // printer refuses it. Nothing has printed then.
+    virtual void beginDocument(QPainter &painter, QPrinter &printer);
 };
 
 // Keeps a printer's page set-up (paper, orientation, margins, full page) and gives it back when it
@@ -45,16 +56,21 @@ private:
 void setPrinterAccess(PrinterAccess *access);
 PrinterAccess &printerAccess();
 
-// The printer error 482 when a printer cannot take a document: "No printer is available" when there
-// is none (without an installed printer the system's falls back to a file printer without a file),
-// and "The printer <name> cannot print" when it refuses to start. Raised before anything printed.
-void requirePrinter(const QPrinter &printer);
-void beginPrinting(QPainter &painter, QPrinter &printer);
+// The printer error 482: "No printer is available", and "The printer <name> cannot print" ("The
+// printer cannot print" without a name).
+VbError noPrinterError();
+VbError printerFailedError(const QString &printerName);
+
+// Raises the printer error 482 when the program's current printer cannot take a document
+// (PrinterAccess::requireReady). A caller whose run does more than lay out pages (a layout that
+// delivers letters while it is formatted) asks first, so nothing happens for a print that cannot
+// be.
+void requireCurrentPrinter();
 
 // Prints the report on the current printer, runs it first when it has not run. With the dialog the
 // user picks printer, copies and pages; cancelling it prints nothing. False when nothing printed
 // (dialog cancelled, or a run that closed itself without pages). No printer, or one that cannot
-// start the job, raises 482 (requirePrinter, beginPrinting).
+// start the job, raises 482 (PrinterAccess::requireReady, beginDocument).
 bool printReport(Report &report, bool withDialog, QWidget *parent = nullptr);
 
 // Whether a file is a report's PDF written by PdfExport (its creator is this program's): such a

@@ -4,6 +4,7 @@
 
 #include "platform/data/DataErrors.h"
 #include "platform/data/Provider.h"
+#include "support/ReadOnlyFile.h"
 
 #include <QFile>
 
@@ -12,6 +13,7 @@
 using namespace zentrak;
 using zentrak::test::DatabaseFileTest;
 using zentrak::test::errorOf;
+using zentrak::test::ReadOnlyFile;
 
 class FileDatabase : public DatabaseFileTest
 {
@@ -916,6 +918,54 @@ TEST_F(FileDatabase, WritableOrNotFollowsTheSchemaAsItChanges)
     cn.Execute(QStringLiteral("CREATE VIEW Shown AS SELECT Name FROM Other"));
     EXPECT_EQ(errorOf([&] { add(QStringLiteral("Shown"), QStringLiteral("Name")); }).number,
               dataerr::NotUpdatable);
+}
+
+// A file that could not be written when it was opened (the engine then opens it read-only by
+// itself) takes writes once it has been made writable, without being opened again by its user:
+// the recordsets opened before write, a transaction begun before commits. A connection that asked
+// to read only stays so.
+TEST_F(FileDatabase, AFileMadeWritableAgainTakesTheNextWrite)
+{
+    const QString file = path(QStringLiteral("clients.mdb"));
+    {
+        Connection setup;
+        createClients(setup);
+    }
+    ReadOnlyFile readOnly(file);
+    ASSERT_TRUE(readOnly.set(true));
+    Connection cn;
+    cn.Open(jetString(file));
+    Connection reading;
+    reading.Open(QString(jetString(file))
+                     .replace(QStringLiteral("Mode=ReadWrite"), QStringLiteral("Mode=Read")));
+    auto rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM Clients"), {}, adOpenKeyset,
+                               adLockOptimistic);
+    const auto addRow = [&](const char *name) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("ClientName")) = QString::fromLatin1(name);
+        rs->Update();
+    };
+    const auto insert = [](Connection &c, const char *name) {
+        c.Execute(QStringLiteral("INSERT INTO Clients (ClientName) VALUES (?)"),
+                  {Variant(QString::fromLatin1(name))});
+    };
+    EXPECT_EQ(errorOf([&] { addRow("Refused"); }).number, dataerr::ReadOnly);
+    rs->CancelUpdate();
+    cn.BeginTrans();
+    EXPECT_EQ(errorOf([&] { insert(cn, "Refused in the transaction"); }).number, dataerr::ReadOnly);
+
+    ASSERT_TRUE(readOnly.set(false));
+    insert(cn, "In the transaction");
+    cn.CommitTrans();
+    addRow("Through the recordset");
+    EXPECT_EQ(errorOf([&] { insert(reading, "Asked to read only"); }).number, dataerr::ReadOnly);
+
+    QStringList names;
+    for (auto all = cn.OpenRecordset(QStringLiteral("SELECT ClientName FROM Clients ORDER BY ID"));
+         !all->EOF_(); all->MoveNext())
+        names << all->value(QStringLiteral("ClientName")).str();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("In the transaction"),
+                                  QStringLiteral("Through the recordset")}));
 }
 
 // Thousands of rows (a log of ten years): a read-only recordset and an editable one over the same

@@ -242,9 +242,60 @@ TEST_F(AdapterTest, TextBoxesEndAtANul)
         Control &c = form->control(name);
         c.setText(pasted);
         EXPECT_EQ(c.Text(), QStringLiteral("ab")) << name;
-        c.setText(QStringLiteral("a\tb"));
-        EXPECT_EQ(c.Text(), QStringLiteral("a\tb")) << name;
     }
+}
+
+// A single-line box keeps no line break and no control character, whether the text is set by code,
+// pasted or given at design; a multi-line box keeps its lines and its tabs.
+TEST_F(AdapterTest, ASingleLineBoxKeepsNoLineBreakOrControlCharacter)
+{
+    const struct
+    {
+        QString given, oneLine;
+    } cases[] = {
+        {QStringLiteral("Acme\r\nWidgets\nInc"), QStringLiteral("AcmeWidgetsInc")},
+        {QStringLiteral("a\tb\x01"
+                        "c\x07"
+                        "d\x1b"
+                        "e\x7f"),
+         QStringLiteral("abcde")},
+        {QStringLiteral("line\u2028para\u2029end\u0085"), QStringLiteral("lineparaend")},
+        {QStringLiteral("\r\n"), QString()},
+        {QStringLiteral("O'Brien \u00e9 \u05e9"), QStringLiteral("O'Brien \u00e9 \u05e9")},
+    };
+    Control &name = form->control("txtName");
+    auto *line = qobject_cast<QLineEdit *>(name.widget());
+    ASSERT_NE(line, nullptr);
+    // The field's Change never sees what the box does not keep.
+    QStringList changes;
+    QObject::connect(line, &QLineEdit::textChanged, [&](const QString &t) { changes << t; });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        line->clear();
+        changes.clear();
+        name.setText(c.given);
+        EXPECT_EQ(name.Text(), c.oneLine);
+        EXPECT_EQ(changes, QStringList(c.oneLine));
+        // Pasted between two letters: the caret ends after what was pasted.
+        line->setText(QStringLiteral("[]"));
+        line->setCursorPosition(1);
+        line->insert(c.given);
+        EXPECT_EQ(line->text(), QStringLiteral("[") + c.oneLine + QStringLiteral("]"));
+        EXPECT_EQ(line->cursorPosition(), 1 + c.oneLine.size());
+    }
+    // Typing still types.
+    line->clear();
+    QTest::keyClicks(line, QStringLiteral("Ab 1"));
+    EXPECT_EQ(name.Text(), QStringLiteral("Ab 1"));
+
+    Control &notes = form->control("txtNotes");
+    const QString lines = QStringLiteral("Acme\nWidgets\tInc");
+    notes.setText(lines);
+    EXPECT_EQ(notes.Text(), lines);
+
+    Form other(QStringLiteral("frmOther"));
+    buildControls(other, {{"txtCaption", ControlKind::TextBox, "one\ntwo", 0, 0, 900, 285}});
+    EXPECT_EQ(other.control("txtCaption").Text(), QStringLiteral("onetwo"));
 }
 
 TEST_F(AdapterTest, LockedComboKeepsItsSelectionAgainstKeys)

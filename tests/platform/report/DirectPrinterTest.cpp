@@ -4,6 +4,7 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/vb/VbError.h"
+#include "support/report/ReportSupport.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -16,21 +17,11 @@ using namespace zentrak;
 
 namespace {
 
-class FilePrinter : public PrinterAccess
-{
-public:
-    QPrinter &currentPrinter() override { return printer; }
-    bool choosePrinter(QPrinter &, int, QWidget *) override { return true; }
-    QPrinter printer{QPrinter::HighResolution};
-};
-
 class DirectDrawing : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        access.printer.setOutputFormat(QPrinter::PdfFormat);
-        access.printer.setOutputFileName(dir.filePath("out.pdf"));
         setPrinterAccess(&access);
         setPrinterDocumentHook([this](const DisplayList &d) { documents.push_back(d); });
         Printer() = DirectPrinter{};
@@ -41,7 +32,7 @@ protected:
         setPrinterAccess(nullptr);
     }
     QTemporaryDir dir;
-    FilePrinter access;
+    test::PdfPrinter access{dir.filePath("out.pdf")};
     std::vector<DisplayList> documents;
 };
 
@@ -101,17 +92,35 @@ TEST_F(DirectDrawing, EachDocumentLeavesThePrinterAsItFoundItAndNothingDrawnPrin
     EXPECT_EQ(documents[1].pages[0].items[0].text, QStringLiteral("Second"));
 }
 
+// No printer, a file printer whose folder is missing and a printer that refuses the document: the
+// printer error, and nothing printed.
 TEST_F(DirectDrawing, APrinterThatCannotPrintRaisesPrinterError)
 {
-    for (const QString &target : {QString(), dir.filePath("missing/out.pdf")}) {
-        access.printer.setOutputFileName(target);
+    const QString missing = dir.filePath("missing/out.pdf");
+    const struct
+    {
+        test::PdfPrinter::Fault fault;
+        QString file;
+        QString description;
+    } cases[] = {
+        {test::PdfPrinter::Fault::NoPrinter, dir.filePath("out.pdf"), "No printer is available"},
+        {test::PdfPrinter::Fault::None, missing, "The printer " + missing + " cannot print"},
+        {test::PdfPrinter::Fault::FailsToStart, dir.filePath("out.pdf"),
+         "The printer Office Laser cannot print"},
+    };
+    access.name = QStringLiteral("Office Laser");
+    for (const auto &c : cases) {
+        access.fault = c.fault;
+        access.printer.setOutputFileName(c.file);
         Printer().print(QStringLiteral("Text"));
         try {
             Printer().endDoc();
-            ADD_FAILURE() << "no error for " << target.toStdString();
+            ADD_FAILURE() << "no error for " << c.description.toStdString();
         } catch (const VbError &e) {
             EXPECT_EQ(e.number, 482);
+            EXPECT_EQ(e.description, c.description);
         }
+        EXPECT_FALSE(QFile::exists(c.file)) << c.description.toStdString();
     }
 }
 

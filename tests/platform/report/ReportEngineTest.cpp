@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace zentrak;
@@ -261,6 +262,173 @@ TEST(ReportRun, FieldsGrowWithTheirTextAndPushDownWhatLiesBelow)
     EXPECT_TRUE(longText.startsWith(cut[0]->text));
     EXPECT_LT(cut[0]->text.size(), 12);
     EXPECT_FALSE(cut[0]->text.isEmpty());
+}
+
+// A memo list: a page header, a page footer and one entry per row whose memo may grow, ruled at its
+// left, with a label below it. Paper 15840 high, margins 720: the body ends at 14720.
+class rptMemos : public Report
+{
+public:
+    static constexpr int kFooterTop = 15840 - 720 - 400;
+    QStringList events;
+
+    explicit rptMemos(bool memoGrows) : Report(QStringLiteral("rptMemos"))
+    {
+        pageSetup().topMargin = pageSetup().bottomMargin = 720;
+        auto &ph = addSection(SectionKind::PageHeader, "PageHeader", 300);
+        ph.addLabel("lblHeading", {0, 0, 4000, 270}, "Notes");
+        auto &det = addSection(SectionKind::Detail, "Detail", 600);
+        det.addField("txtName", {0, 0, 1800, 270}, "Name");
+        det.addField("txtMemo", {2000, 0, 4000, 270}, "Memo")
+            .setCanGrow(memoGrows)
+            .setBorders(BorderLeft);
+        det.addLine("lnMemo", 1950, 0, 1950, 300);
+        det.addLabel("lblBelow", {2000, 300, 4000, 270}, "End of entry");
+        auto &pf = addSection(SectionKind::PageFooter, "PageFooter", 400);
+        pf.addLine("lnFooter", 0, 0, 9000, 0);
+        pf.addLabel("lblPage", {0, 60, 3000, 270});
+        ph.onFormat = [this] { events << "PageHeader"; };
+        det.onFormat = [this] { events << "Detail:" + dataControl().field("Name").str(); };
+        pf.onFormat = [this] {
+            events << "PageFooter";
+            control("lblPage").setCaption("Page " + QString::number(pageNumber()));
+        };
+    }
+};
+
+std::shared_ptr<MemoryDataSource> memoRows(const QString &longMemo)
+{
+    auto src = std::make_shared<MemoryDataSource>(QStringList{"Name", "Memo"});
+    src->addRow(QList<Variant>{Variant("Acme"), Variant("Short note")});
+    src->addRow(QList<Variant>{Variant("Bolt"), Variant(longMemo)});
+    src->addRow(QList<Variant>{Variant("Dyno"), Variant("Another short note")});
+    return src;
+}
+
+// Numbered words, so the order and the completeness of a text printed in parts can be checked.
+QString numberedWords(int count)
+{
+    QStringList words;
+    for (int i = 1; i <= count; ++i)
+        words << QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0'));
+    return words.join(' ');
+}
+
+std::vector<const DisplayItem *> textsOf(const DisplayPage &page, const QString &control)
+{
+    std::vector<const DisplayItem *> out;
+    for (const DisplayItem *it : itemsOf(page, control)) {
+        if (it->kind == DisplayItem::Kind::Text)
+            out.push_back(it);
+    }
+    return out;
+}
+
+// Every page has its header at the top margin and its footer, and nothing else reaches into the
+// footer.
+void expectPagesFramed(const DisplayList &list)
+{
+    for (std::size_t p = 0; p < list.pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        const DisplayPage &page = list.pages[p];
+        const auto heading = itemsOf(page, "lblHeading");
+        ASSERT_EQ(heading.size(), 1u);
+        EXPECT_EQ(heading[0]->box.top(), 720);
+        const auto number = itemsOf(page, "lblPage");
+        ASSERT_EQ(number.size(), 1u);
+        EXPECT_EQ(number[0]->text, QString("Page %1").arg(p + 1));
+        for (const DisplayItem &it : page.items) {
+            if (it.control == "lblPage" || it.control == "lnFooter")
+                continue;
+            const int bottom = it.kind == DisplayItem::Kind::Line
+                                   ? std::max(it.line.y1(), it.line.y2())
+                                   : it.box.top() + it.box.height();
+            EXPECT_LE(bottom, rptMemos::kFooterTop) << it.control.toStdString();
+            EXPECT_GE(it.kind == DisplayItem::Kind::Line ? std::min(it.line.y1(), it.line.y2())
+                                                         : it.box.top(),
+                      720)
+                << it.control.toStdString();
+        }
+    }
+}
+
+TEST(ReportRun, ASectionThatMayGrowRunsOnOverPagesBetweenTheirHeadersAndFooters)
+{
+    const QString memo = numberedWords(1000); // more than two pages at 4000 twips
+    rptMemos r(true);
+    r.dataControl().setSource(memoRows(memo));
+    r.run();
+
+    const DisplayList &list = r.displayList();
+    ASSERT_GE(list.pages.size(), 3u);
+    expectPagesFramed(list);
+    // The memo's parts, page by page: each line once, in order, nothing left out.
+    QStringList printed;
+    int lastPage = -1;
+    for (std::size_t p = 0; p < list.pages.size(); ++p) {
+        for (const DisplayItem *it : textsOf(list.pages[p], "txtMemo")) {
+            if (it->text.startsWith("w")) {
+                printed << it->text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+                lastPage = int(p);
+                EXPECT_TRUE(it->wrap);
+            }
+        }
+    }
+    EXPECT_EQ(printed.join(' '), memo);
+    EXPECT_EQ(lastPage, int(list.pages.size()) - 1);
+    // The entry starts on the first page, right below the one before it, and its parts fill each
+    // page to within a line of the footer.
+    const auto first = textsOf(list.pages[0], "txtMemo");
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[1]->box.top(), 720 + 300 + 600);
+    EXPECT_GT(first[1]->box.top() + first[1]->box.height(), rptMemos::kFooterTop - 300);
+    const auto middle = textsOf(list.pages[1], "txtMemo");
+    ASSERT_EQ(middle.size(), 1u);
+    EXPECT_EQ(middle[0]->box.top(), 720 + 300);
+    // The memo's rule runs on with it, and what lies below the memo follows its end.
+    for (std::size_t p = 0; p + 1 < list.pages.size(); ++p) {
+        int ruleEnd = 0;
+        for (const DisplayItem *it : itemsOf(list.pages[p], "txtMemo")) {
+            if (it->kind == DisplayItem::Kind::Line)
+                ruleEnd = std::max(ruleEnd, it->line.y2());
+        }
+        EXPECT_GT(ruleEnd, rptMemos::kFooterTop - 300) << p;
+    }
+    const DisplayPage &last = list.pages.back();
+    const auto below = itemsOf(last, "lblBelow");
+    ASSERT_EQ(below.size(), 2u); // Bolt's, then Dyno's
+    const auto tail = textsOf(last, "txtMemo");
+    ASSERT_EQ(tail.size(), 2u);
+    EXPECT_GE(below[0]->box.top(), tail[0]->box.top() + tail[0]->box.height());
+    EXPECT_EQ(tail[1]->text, "Another short note");
+    EXPECT_GE(tail[1]->box.top(), below[0]->box.top() + 270);
+    // Every event once per section instance: the details once, header and footer once a page.
+    EXPECT_EQ(r.events.filter("Detail:"),
+              QStringList({"Detail:Acme", "Detail:Bolt", "Detail:Dyno"}));
+    EXPECT_EQ(r.events.filter("PageHeader").size(), int(list.pages.size()));
+    EXPECT_EQ(r.events.filter("PageFooter").size(), int(list.pages.size()));
+}
+
+TEST(ReportRun, ASectionThatMayNotGrowIsCutAboveThePageFooter)
+{
+    rptMemos r(false);
+    // Taller than a page by design: what lies below the body's foot is left out.
+    r.section("Detail").setHeight(20000);
+    r.control("lblBelow").setTop(16000);
+    r.control("lnMemo").setLine(1950, 0, 1950, 19000);
+    r.dataControl().setSource(memoRows("A note that keeps to its one line"));
+    r.run();
+
+    const DisplayList &list = r.displayList();
+    ASSERT_EQ(list.pages.size(), 3u); // one page per entry
+    expectPagesFramed(list);
+    for (const DisplayPage &page : list.pages) {
+        EXPECT_EQ(itemsOf(page, "txtName").size(), 1u);
+        EXPECT_TRUE(itemsOf(page, "lblBelow").empty());
+        const auto rule = itemsOf(page, "lnMemo");
+        ASSERT_EQ(rule.size(), 1u);
+        EXPECT_EQ(rule[0]->line.y2(), rptMemos::kFooterTop);
+    }
 }
 
 TEST(ReportRun, ControlsChangedAtFormatTimePrintAsChanged)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -47,6 +48,23 @@ QStringList squeezedLines(const QString &text)
 }
 
 } // namespace
+
+// Whatever printers the machine has, a test sees none: the system's printer cannot take a document,
+// so nothing a test prints by mistake reaches paper.
+TEST_F(ReportOutput, TheMachinesPrintersAreOutOfATestsReach)
+{
+    EXPECT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty())
+        << QPrinterInfo::availablePrinterNames().join(", ").toStdString();
+    EXPECT_TRUE(QPrinterInfo::defaultPrinterName().isEmpty());
+    setPrinterAccess(nullptr);
+    try {
+        requireCurrentPrinter();
+        ADD_FAILURE() << "the system's printer can print";
+    } catch (const VbError &e) {
+        EXPECT_EQ(e.number, 482);
+        EXPECT_EQ(e.description, QStringLiteral("No printer is available"));
+    }
+}
 
 TEST_F(ReportOutput, PdfKeepsTheTextAndTheFaces)
 {

@@ -2,6 +2,8 @@
 
 #include "platform/report/Report.h"
 
+#include <gtest/gtest.h>
+
 namespace zentrak::test {
 
 QMap<QString, QString> pageTexts(const Report &report, int page)
@@ -22,7 +24,9 @@ QMap<QString, QString> pageTexts(const Report &report, int page)
 PdfPrinter::PdfPrinter(const QString &file)
 {
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
+    // An empty name would turn the printer into the system's.
+    if (!file.isEmpty())
+        printer.setOutputFileName(file);
 }
 
 bool PdfPrinter::choosePrinter(QPrinter &p, int pageCount, QWidget *)
@@ -34,6 +38,30 @@ bool PdfPrinter::choosePrinter(QPrinter &p, int pageCount, QWidget *)
         p.setFromTo(fromPage, toPage);
     }
     return accept;
+}
+
+void PdfPrinter::requireFilePrinter(const QPrinter &p)
+{
+    if (p.outputFormat() != QPrinter::PdfFormat) {
+        ADD_FAILURE() << "the test's printer became the system's printer";
+        throw noPrinterError();
+    }
+}
+
+void PdfPrinter::requireReady(const QPrinter &p)
+{
+    requireFilePrinter(p);
+    if (fault == Fault::NoPrinter)
+        throw noPrinterError();
+    PrinterAccess::requireReady(p);
+}
+
+void PdfPrinter::beginDocument(QPainter &painter, QPrinter &p)
+{
+    requireFilePrinter(p);
+    if (fault == Fault::FailsToStart)
+        throw printerFailedError(name);
+    PrinterAccess::beginDocument(painter, p);
 }
 
 } // namespace zentrak::test

@@ -18,22 +18,37 @@ namespace zentrak::test {
 // The texts of a page of a run, by control ("|" between the texts of one control).
 QMap<QString, QString> pageTexts(const Report &report, int page);
 
-// A printer that writes a PDF file, with a scripted printer dialog and the name the test gives.
+// The printer of a test: it writes a PDF file, has a scripted printer dialog and the name the test
+// gives, and can be told to be no printer at all or a printer that fails when a document starts.
+// It never reaches the machine's printers: a printer that is not a file printer (Qt takes a
+// printer without a file name for the system's) fails the test and prints nothing.
 class PdfPrinter : public PrinterAccess
 {
 public:
+    enum class Fault {
+        None,
+        NoPrinter,   // none installed: "No printer is available" before anything is laid out
+        FailsToStart // found ready, but refuses the document when it starts
+    };
+
     explicit PdfPrinter(const QString &file);
     QPrinter &currentPrinter() override { return printer; }
     bool choosePrinter(QPrinter &p, int pageCount, QWidget *parent) override;
     QString printerName() override { return name; }
+    void requireReady(const QPrinter &p) override;
+    void beginDocument(QPainter &painter, QPrinter &p) override;
 
     QPrinter printer{QPrinter::HighResolution};
     QString name;
+    Fault fault = Fault::None;
     bool accept = true;
     int fromPage = 0; // a page range picked in the dialog, when set
     int toPage = 0;
     int dialogs = 0;
     int dialogPageCount = 0;
+
+private:
+    static void requireFilePrinter(const QPrinter &p);
 };
 
 } // namespace zentrak::test
