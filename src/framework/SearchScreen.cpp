@@ -126,8 +126,23 @@ SearchScreen::SearchScreen() : FormInstance<SearchScreen>(QStringLiteral("Search
     });
     on(QStringLiteral("SearchText"), Event::LostFocus,
        [this](EventArgs &) { rtnStatusMessage(this, gstrDefaultStatus); });
-    on(QStringLiteral("SearchText"), Event::KeyPress,
-       [](EventArgs &a) { rtnTextKeyPress(a.keyAscii, a.control); });
+    on(QStringLiteral("SearchText"), Event::KeyPress, [this](EventArgs &a) {
+        // Return searches at once, by the first option offered, as a dialog's default button
+        // does; the other options are pressed by a click, or by Return once they have the focus.
+        if (a.keyAscii == 13) {
+            a.keyAscii = 0;
+            for (int i = 0; i < 3; ++i) {
+                Control &option = control(QStringLiteral("cmdOption"), i);
+                if (option.Visible()) {
+                    if (auto *button = option.as<QAbstractButton>())
+                        button->click();
+                    return;
+                }
+            }
+            return;
+        }
+        rtnTextKeyPress(a.keyAscii, a.control);
+    });
 }
 
 void SearchScreen::Form_Load()

@@ -8,6 +8,7 @@
 #include "platform/data/Recordset.h"
 #include "platform/forms/Control.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/InputOrder.h"
 #include "platform/forms/Screen.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
@@ -16,8 +17,6 @@
 #include "platform/vb/Strings.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QPointer>
 #include <cmath>
 #include <limits>
 
@@ -32,16 +31,10 @@ constexpr int kBackspace = 8;
 const QString kKeyPressTime = QStringLiteral("Key Press Time");
 
 // Types keys into whatever has the focus once the running handler has returned, as keystrokes
-// sent to the keyboard would arrive.
+// sent to the keyboard would arrive, ahead of what the user typed after the key being handled.
 void sendKeys(QWidget *fallback, std::initializer_list<Qt::Key> keys)
 {
-    QPointer<QWidget> target = QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
-    if (!target)
-        return;
-    for (Qt::Key key : keys) {
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
-    }
+    SendKeys(QApplication::focusWidget() ? QApplication::focusWidget() : fallback, keys);
 }
 
 // The first item of the list that begins with the text, without regard to case, or -1.

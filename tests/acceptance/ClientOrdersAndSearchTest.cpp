@@ -102,8 +102,8 @@ protected:
         ASSERT_EQ(gintEditMode[1], EditModifying);
     }
 
-    // The user types `typed` in the search dialog and presses option `option` (-1: Return); the
-    // captions the dialog showed are kept.
+    // The user types `typed` in the search dialog and presses option `option` (kCancelSearch: the
+    // Return button); the captions the dialog showed are kept.
     void search(const QString &typed, int option)
     {
         answerSearchDialog(typed, option, &captions);
@@ -433,7 +433,7 @@ TEST_P(ClientOrdersTest, EachPageSearchesItsOwnColumns)
     EXPECT_EQ(text("txtClientID"), QString::number(c1));
 
     // Cancelled: the row stays, the criterion too, the prompt is the default one.
-    search(QStringLiteral("Zenith"), -1);
+    search(QStringLiteral("Zenith"), kCancelSearch);
     EXPECT_EQ(text("txtClientID"), QString::number(c1));
     EXPECT_EQ(gstrFindCriteria, QStringLiteral("ClientName LIKE '*Nomatch %1*'").arg(t));
     EXPECT_EQ(clientStatus(), gstrDefaultStatus);

@@ -8,6 +8,7 @@
 // one), held under a server lock while the test runs, so no other test's IDs are ever taken.
 
 #include "ClientWindowFixture.h"
+#include "support/TypingAhead.h"
 
 #include "clients/frmClients.h"
 #include "core/Globals.h"
@@ -251,6 +252,24 @@ TEST_P(ClientWindowTest, ProjectFiguresFromTheProjectItsOrderAndTheTimeLog)
     EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$120.00"));
     EXPECT_TRUE(c(QStringLiteral("optType"), 1).Value().toBool());
     EXPECT_EQ(c(QStringLiteral("lblType")).Caption(), QStringLiteral("Dollar Amount:"));
+}
+
+// Typed on without waiting for the window: a phone number's first digits come while the window
+// still shows the field's prompt, the rest after; the number is stored whole.
+TEST_P(ClientWindowTest, APhoneTypedRightAfterTabIsStoredWhole)
+{
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    tool("modify");
+    c(QStringLiteral("txtZIP")).SetFocus();
+    letTheProgramTakeIt();
+    for (const char *keys : {"\t(55", "5) 123-4567"}) {
+        typeAhead(QLatin1String(keys));
+        letTheProgramTakeIt();
+    }
+    tool("save");
+    EXPECT_EQ(rows(QStringLiteral("SELECT Phone FROM Clients WHERE ID = ?"), {Variant(clientID)}),
+              (QList<QStringList>{{QStringLiteral("(555) 123-4567")}}));
 }
 
 TEST_P(ClientWindowTest, TypedAmountsAreStoredInFullOrRefused)

@@ -208,7 +208,8 @@ protected:
         QTest::mouseDClick(c("txtZIP").widget(), Qt::LeftButton);
         QCoreApplication::processEvents();
     }
-    // Clicks "search" and answers the dialog with the text and the option (-1: Return).
+    // Clicks "search" and answers the dialog with the text and the option (or kCancelSearch,
+    // kEnterKey).
     void search(const QString &typed, int option)
     {
         answerSearchDialog(typed, option);
@@ -352,7 +353,7 @@ TEST_P(CoverRoadTest, KeepsApplicationsOnTwoTabsThatWriteOnlyTheirOwnColumns)
     search(QStringLiteral("Beta Labs"), 0);
     EXPECT_EQ(text("txtCompany"), QStringLiteral("Beta Labs"));
     EXPECT_EQ(glngRecordNumber[0], 3);
-    search(QStringLiteral("acme*"), 0);
+    search(QStringLiteral("acme*"), kEnterKey); // the Return key: by the first option, the company
     EXPECT_EQ(text("txtDate"), QStringLiteral("03/20/2024"));
     press("findnext");
     EXPECT_EQ(text("txtDate"), QStringLiteral("03/01/2024"));
@@ -371,7 +372,7 @@ TEST_P(CoverRoadTest, KeepsApplicationsOnTwoTabsThatWriteOnlyTheirOwnColumns)
                                          "were specified")});
     EXPECT_EQ(text("txtDate"), QStringLiteral("03/20/2024"));
     boxes.shown.clear();
-    search(QStringLiteral("Beta Labs"), -1); // left with Return
+    search(QStringLiteral("Beta Labs"), kCancelSearch); // left with the Return button
     EXPECT_TRUE(boxes.shown.isEmpty());
     EXPECT_EQ(text("txtDate"), QStringLiteral("03/20/2024"));
     selectTab(1);

@@ -69,7 +69,8 @@ protected:
 
     // The captions the dialog offered, when it was shown.
     QStringList offered;
-    // Clicks "search" and answers the dialog: the text typed and the option pressed (-1: Return).
+    // Clicks "search" and answers the dialog: the text typed and the option pressed (or
+    // kCancelSearch, kEnterKey).
     void search(const QString &text, int option)
     {
         answerSearchDialog(text, option, &offered, [this] { holdForScreenshot(); });
@@ -87,13 +88,14 @@ TEST_P(LogSearchTest, ADateSearchGoesToTheFirstEntryOnOrAfterTheDate)
         QDate date;
         const char *activity;
         long number;
+        int pressed;
     } cases[] = {
-        {monday.addDays(1), "Bravo", 2},  // between two entries: the first after
-        {monday.addDays(2), "Bravo", 2},  // an existing date: its first entry
-        {monday.addDays(-3), "Alpha", 1}, // before every entry
+        {monday.addDays(1), "Bravo", 2, 0},          // between two entries: the first after
+        {monday.addDays(2), "Bravo", 2, kEnterKey},  // an existing date: its first entry
+        {monday.addDays(-3), "Alpha", 1, kEnterKey}, // before every entry
     };
     for (const auto &c : cases) {
-        search(md(c.date), 0);
+        search(md(c.date), c.pressed);
         EXPECT_EQ(offered, (QStringList{"Search for Date", "", ""}));
         EXPECT_EQ(shown("txtActivity"), QLatin1String(c.activity)) << md(c.date).toStdString();
         EXPECT_EQ(glngRecordNumber[0], c.number) << md(c.date).toStdString();
@@ -117,7 +119,7 @@ TEST_P(LogSearchTest, ADateSearchGoesToTheFirstEntryOnOrAfterTheDate)
     boxes.shown.clear();
     const QString kept = gstrFindCriteria;
     for (const auto &[text, option] :
-         {std::pair{"01/01/2030", -1}, std::pair{"", 0}, std::pair{"someday", 0}}) {
+         {std::pair{"01/01/2030", kCancelSearch}, std::pair{"", 0}, std::pair{"someday", 0}}) {
         search(QLatin1String(text), option);
         EXPECT_EQ(shown("txtActivity"), onDisplay) << text;
         EXPECT_EQ(gstrFindCriteria, kept) << text;

@@ -1,6 +1,7 @@
 // The sender details window driven as the user drives it, from the main window's Setup command to
 // its Return, over the shipped databases.
 #include "SetupFixture.h"
+#include "support/TypingAhead.h"
 
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
@@ -83,6 +84,26 @@ TEST_F(SetupWindowTest, SetupCommandChangeAddressSaveReturn)
     EXPECT_FALSE(frmSetup::loaded());
     EXPECT_TRUE(MainMenu::instance().isVisible());
     EXPECT_FALSE(gblnChangesPending);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxTexts().toStdString();
+}
+
+// Typed on without waiting for the window: the first keys of each field come while the window
+// still shows the field's prompt, the rest after; each field is stored as typed.
+TEST_F(SetupWindowTest, FieldsTypedRightAfterTabOrEnterAreStoredWhole)
+{
+    frmSetup &w = runSetupCommand();
+    clickToolbar(w, "modify");
+    w.control("txtUserName").SetFocus();
+    letTheProgramTakeIt();
+    for (const char *keys : {"\t22", " Elm Street", "\rSp", "ringfield, IL 62701"}) {
+        typeAhead(QLatin1String(keys));
+        letTheProgramTakeIt();
+    }
+    clickToolbar(w, "save");
+    QStringList expected = kShippedRow;
+    expected[1] = QStringLiteral("22 Elm Street");
+    expected[2] = QStringLiteral("Springfield, IL 62701");
+    EXPECT_EQ(storedRows(), QList<QStringList>{expected});
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxTexts().toStdString();
 }
 

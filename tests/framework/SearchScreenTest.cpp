@@ -1,3 +1,4 @@
+#include "support/TypingAhead.h"
 #include "support/WindowsFixture.h"
 #include "support/framework/SearchDialog.h"
 
@@ -93,6 +94,47 @@ TEST_F(SearchScreenTest, AnOptionGivesTheEscapedTextAndItsIndexAndUnloadsTheDial
 
     // The next use starts with an empty text box.
     EXPECT_TRUE(c(QStringLiteral("SearchText")).Text().isEmpty());
+}
+
+// The first click on an option's button after typing searches, though its release comes while the
+// dialog still shows the prompts of the focus leaving the text; so does the Return key.
+TEST_F(SearchScreenTest, TheFirstClickOrReturnAfterTypingSearches)
+{
+    struct Case
+    {
+        const char *how;
+        int option;       // the button clicked, or -1
+        const char *keys; // typed after the text, when no button is clicked
+        int searchedBy;
+    };
+    const Case cases[] = {
+        {"a click on the first option", 0, "", 0},
+        {"a click on the second option", 1, "", 1},
+        {"Return in the text: the first option", -1, "\r", 0},
+        {"Tab to the first option, Return", -1, "\t\r", 0},
+        {"Tab to the second option, Return", -1, "\t\t\r", 1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.how);
+        gintSearchOption = 2;
+        label(QStringLiteral("Search for Company Name"), QStringLiteral("Search for Date"),
+              QString());
+        bool stillUp = true;
+        search([&] {
+            type(QStringLiteral("03/20/2024"));
+            if (k.option >= 0)
+                clickAhead(c(QStringLiteral("cmdOption"), k.option).widget());
+            else
+                typeAhead(QLatin1String(k.keys));
+            letTheProgramTakeIt();
+            stillUp = SearchScreen::loaded() && dialog().isVisible();
+            if (stillUp)
+                dialog().cmdReturn_Click();
+        });
+        EXPECT_FALSE(stillUp);
+        EXPECT_EQ(gstrSearchText, QStringLiteral("03/20/2024"));
+        EXPECT_EQ(gintSearchOption, k.searchedBy);
+    }
 }
 
 TEST_F(SearchScreenTest, AnOptionWithNothingTypedIsNoSearch)

@@ -1,5 +1,6 @@
 #include "platform/forms/Form.h"
 
+#include "platform/forms/InputOrder.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
 #include "platform/forms/Widgets.h"
@@ -665,12 +666,15 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
         auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
+        // Its handlers pause and pump events: input given meanwhile waits until they are done.
+        InputHold hold(reason == Qt::MouseFocusReason ? InputHold::FocusChangeByMouse
+                                                      : InputHold::FocusChange);
         EventArgs a;
         raiseEvent(*c, event->type() == QEvent::FocusIn ? Event::GotFocus : Event::LostFocus, a);
         return false;
     }
     case QEvent::KeyPress: {
-        if (m_replacingKey)
+        if (m_replacingKey || event == m_passingKey)
             return false;
         auto *ke = static_cast<QKeyEvent *>(event);
         c->setLastKeyDeletes(ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete ||
@@ -699,15 +703,32 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
                     ascii = ch.unicode();
             }
         }
-        if (ascii == 0)
-            return false;
+        // The key is handled to its end before the next input is: its KeyPress, the control's
+        // own handling and what that sets off (the Change, and the events it pumps).
+        InputHold hold(InputHold::Key);
+        QPointer<QObject> target(watched);
         EventArgs a;
         a.keyAscii = ascii;
-        QPointer<QObject> target(watched);
-        raiseEvent(*c, Event::KeyPress, a);
-        if (a.keyAscii == ascii)
-            return false;
-        if (a.keyAscii != 0 && target) {
+        if (ascii != 0)
+            raiseEvent(*c, Event::KeyPress, a);
+        if (!target)
+            return true;
+        if (a.keyAscii == 13 && ascii == 13 && c->kind() == ControlKind::CommandButton) {
+            // A button that has the focus is pressed by Return, as by the space bar.
+            if (auto *button = qobject_cast<QAbstractButton *>(target.data()))
+                button->click();
+            return true;
+        }
+        if (a.keyAscii == ascii) {
+            QPointer<Form> self(this);
+            QEvent *outer = std::exchange(m_passingKey, event);
+            QCoreApplication::sendEvent(target, event);
+            if (self)
+                m_passingKey = outer;
+            event->accept();
+            return true;
+        }
+        if (a.keyAscii != 0) {
             // The handler replaced the character: deliver the new one instead.
             QChar ch(a.keyAscii);
             int key = a.keyAscii == 13  ? int(Qt::Key_Return)

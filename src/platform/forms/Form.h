@@ -166,6 +166,8 @@ private:
     bool m_unloading = false;
     bool m_inPlaceDialog = false;
     bool m_replacingKey = false;
+    // A key on its way to its control, handed on by the control's key handling.
+    QEvent *m_passingKey = nullptr;
     int m_helpContextID = 0;
     QString m_messageTitle;
     long m_backColor = 0x8000000F;

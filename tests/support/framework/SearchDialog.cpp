@@ -1,11 +1,13 @@
 #include "support/framework/SearchDialog.h"
 
 #include "framework/SearchScreen.h"
+#include "support/TypingAhead.h"
 #include "support/WhenReady.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace zentrak::test {
 
@@ -40,11 +42,17 @@ void answerSearchDialog(const QString &typed, int option, QStringList *offered,
                                  ? d.SearchLabel(i).Caption()
                                  : QString());
         typeSearchText(d, typed);
-        if (option < 0)
-            d.cmdReturn_Click();
+        if (option == kEnterKey)
+            typeAhead(QStringLiteral("\r"));
+        else if (option == kCancelSearch)
+            clickAhead(d.control(QStringLiteral("cmdReturn")).widget());
         else
-            QTest::mouseClick(d.control(QStringLiteral("cmdOption"), option).widget(),
-                              Qt::LeftButton);
+            clickAhead(d.control(QStringLiteral("cmdOption"), option).widget());
+        letTheProgramTakeIt();
+        if (SearchScreen::loaded() && SearchScreen::instance().isVisible()) {
+            ADD_FAILURE() << "the search dialog is still up after the user answered it";
+            SearchScreen::instance().cmdReturn_Click();
+        }
     });
 }
 

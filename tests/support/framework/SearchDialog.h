@@ -21,7 +21,13 @@ void whenSearchDialogUp(const std::function<void(SearchScreen &)> &user);
 // Replaces the dialog's search text by typing `text`.
 void typeSearchText(SearchScreen &dialog, const QString &text);
 
-// Answers the next search dialog: the user types `typed` and presses option `option` (-1: Return).
+// How the user leaves the search dialog, besides clicking an option's button (0 to 2).
+inline constexpr int kCancelSearch = -1; // the Return button, which cancels the search
+inline constexpr int kEnterKey = -2;     // the Return key, in the search text
+
+// Answers the next search dialog: the user types `typed`, then clicks the button of option
+// `option` (or cancels, or presses the Return key), at once, as the window system hands it over:
+// the button's release comes while the dialog still handles the focus moving to it.
 // `offered`, when given, receives what the dialog offered: the caption of each option shown, "" for
 // one it hides. `first` runs as soon as the dialog is up, before anything is read or typed.
 void answerSearchDialog(const QString &typed, int option, QStringList *offered = nullptr,
