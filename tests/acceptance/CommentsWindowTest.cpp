@@ -133,7 +133,6 @@ protected:
                  "INSERT INTO Comments (CommentDate, ProjectID, Comment) VALUES (?, ?, ?)"),
              {Variant(day), Variant(project), Variant(text)});
     }
-    static QString md(const QDate &d) { return d.toString(QStringLiteral("MM/dd/yyyy")); }
     QStringList row(const QDate &day, long project, const QString &text) const
     {
         return {md(day), QString::number(project), text};

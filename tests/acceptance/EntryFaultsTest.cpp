@@ -21,11 +21,6 @@
 namespace zentrak::test {
 namespace {
 
-QString md(const QDate &d)
-{
-    return d.toString(QStringLiteral("MM/dd/yyyy"));
-}
-
 class EntryFaultsTest : public MainWindowTest
 {
 protected:

@@ -138,11 +138,6 @@ protected:
     }
 };
 
-QString md(const QDate &d)
-{
-    return d.toString(QStringLiteral("MM/dd/yyyy"));
-}
-
 // Typed as a user types a date: no leading zeros, dashes.
 QString loose(const QDate &d)
 {

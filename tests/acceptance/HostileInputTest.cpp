@@ -559,11 +559,6 @@ void HostileInputTest::runCases(const HostileWindow &table)
     }
 }
 
-QString md(const QDate &d)
-{
-    return d.toString(QStringLiteral("MM/dd/yyyy"));
-}
-
 // --- The main window's three logs ---
 
 HostileWindow mainWindowLogs()

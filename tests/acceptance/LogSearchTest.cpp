@@ -20,11 +20,6 @@
 namespace zentrak::test {
 namespace {
 
-QString md(const QDate &d)
-{
-    return d.toString(QStringLiteral("MM/dd/yyyy"));
-}
-
 class LogSearchTest : public MainWindowTest
 {
 protected:

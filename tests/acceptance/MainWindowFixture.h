@@ -9,6 +9,7 @@
 
 #include "platform/vb/Variant.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,12 @@ enum class Engine { File, Server };
 
 // The engine in a test's name: "DatabaseFile" or "MariaDB".
 std::string engineName(const ::testing::TestParamInfo<Engine> &info);
+
+// A date as the windows show it.
+inline QString md(const QDate &d)
+{
+    return d.toString(QStringLiteral("MM/dd/yyyy"));
+}
 
 class MainWindowTest : public ProgramFolderTest, public ::testing::WithParamInterface<Engine>
 {

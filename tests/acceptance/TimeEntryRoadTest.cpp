@@ -17,11 +17,6 @@
 namespace zentrak::test {
 namespace {
 
-QString md(const QDate &d)
-{
-    return d.toString(QStringLiteral("MM/dd/yyyy"));
-}
-
 // The stored time entries of the test's week, as the program reads them back.
 QList<QStringList> storedEntries(const QDate &monday)
 {

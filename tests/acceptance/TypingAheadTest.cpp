@@ -16,11 +16,6 @@
 namespace zentrak::test {
 namespace {
 
-QString md(const QDate &d)
-{
-    return d.toString(QStringLiteral("MM/dd/yyyy"));
-}
-
 class TypingAheadTest : public MainWindowTest
 {
 protected:
