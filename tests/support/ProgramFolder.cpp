@@ -48,6 +48,9 @@ void ProgramFolderTest::SetUp()
     setPauseScale(0.0);
     setMessageBoxService(&boxes);
 
+    // A log or database still open from a test before this one in the same process belongs to
+    // another folder: this folder starts as a new start of the program does.
+    CloseAllFilesAndDatabases();
     gstrAppPath = m_programDir;
     gstrExeName = QStringLiteral("Zentrak");
     gstrAppTitle = QStringLiteral("Zentrak");
