@@ -161,6 +161,17 @@ void registerReportLayout(int reportNumber, ReportLayoutFactory factory)
         registeredLayouts().erase(reportNumber);
 }
 
+void SetReportPage(Report &layout, int reportNumber)
+{
+    const PageFrame frame = pageFrame(reportNumber);
+    PageSetup &page = layout.pageSetup();
+    page.orientation = frame.orientation;
+    page.leftMargin = frame.sides;
+    page.rightMargin = frame.sides;
+    page.topMargin = frame.top;
+    page.bottomMargin = frame.bottom;
+}
+
 std::unique_ptr<Report> CreateReportLayout(int reportNumber)
 {
     if (auto registered = registeredLayouts().find(reportNumber);
@@ -242,15 +253,7 @@ void PrintReports(short reportNumber, const QString &reportTitle)
     }
 
     // 7. 8.
-    const PageFrame frame = pageFrame(reportNumber);
-    step([&] {
-        PageSetup &page = r.pageSetup();
-        page.orientation = frame.orientation;
-        page.leftMargin = frame.sides;
-        page.rightMargin = frame.sides;
-        page.topMargin = frame.top;
-        page.bottomMargin = frame.bottom;
-    });
+    step([&] { SetReportPage(r, reportNumber); });
 
     // 9. Labels and rows.
     auto setLabel = [&r](const char *name, const QString &text) {

@@ -34,6 +34,9 @@ std::shared_ptr<MemoryDataSource> OpenReportRows(const ReportQuery &query);
 // the layout is not part of the program (the report is then inactive and builds nothing).
 std::unique_ptr<Report> CreateReportLayout(int reportNumber);
 
+// The page of a report as the builder sets it up: its orientation and margins.
+void SetReportPage(Report &layout, int reportNumber);
+
 // Makes a fresh layout of one report for the builder to fill and send to its output.
 using ReportLayoutFactory = std::function<std::unique_ptr<Report>()>;
 // Lets the layouts of subsystems above the builder (the job search's letters and applications) be

@@ -523,6 +523,7 @@ TEST_F(WindowLooksTest, WeeklySheetsKeepEachTextInsideItsBox)
         gdteReportDates[1] = toVbDate(end);
         std::unique_ptr<Report> layout = CreateReportLayout(sheet.report);
         ASSERT_TRUE(layout);
+        SetReportPage(*layout, sheet.report);
         layout->control(QStringLiteral("lblReportHeader"))
             .setCaption(QStringLiteral("Weekly Time Sheet"));
         layout->dataControl().setSource(OpenReportRows(BuildReportQuery(sheet.report, start, end)));

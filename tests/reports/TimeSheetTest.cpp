@@ -4,6 +4,7 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "platform/report/ReportOutput.h"
+#include "reports/modPrintReports.h"
 #include "reports/rptTimeSheet3.h"
 #include "reports/rptTimeSheet5.h"
 
@@ -58,11 +59,9 @@ protected:
     std::unique_ptr<Layout> run(const QList<Entry> &entries)
     {
         auto r = std::make_unique<Layout>();
-        // The page as the builder sets it up for the weekly sheets: the sheet fills its body.
-        PageSetup &page = r->pageSetup();
-        page.leftMargin = page.rightMargin = 1080;
-        page.topMargin = 720;
-        page.bottomMargin = 360;
+        // The page as the builder sets it up for the weekly sheets (report 3's is theirs): the
+        // sheet fills its body.
+        SetReportPage(*r, 3);
         r->dataControl().setSource(timeSheetRows(entries));
         r->run();
         return r;
