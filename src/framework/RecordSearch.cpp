@@ -173,12 +173,8 @@ std::optional<QString> DateOnOrAfter(const QString &column, const QString &text)
 std::optional<QString> NumberAtLeast(const QString &column, const QString &text)
 {
     double number = 0;
-    try {
-        if (!parseVbNumber(text, number))
-            return std::nullopt;
-    } catch (const VbError &) {
-        return std::nullopt; // beyond any number
-    }
+    if (!parseTypedNumber(text, number))
+        return std::nullopt;
     return column + QStringLiteral(" >= ") + vbNumberText(number, 15);
 }
 

@@ -646,12 +646,8 @@ bool readText(const FieldBinding &b, const QString &text, Variant &value)
             return true;
         }
         double n = 0;
-        try {
-            if (!parseVbNumber(text, n))
-                return false;
-        } catch (const VbError &) {
-            return false; // beyond any number
-        }
+        if (!parseTypedNumber(text, n))
+            return false;
         value = Variant(n);
         return true;
     }

@@ -359,15 +359,7 @@ bool ReadAmount(const QString &text, double &value)
         value = 0;
         return true;
     }
-    double read = 0;
-    try {
-        if (!parseVbNumber(t, read) || !std::isfinite(read))
-            return false;
-    } catch (const VbError &) {
-        return false; // beyond what a double holds
-    }
-    value = read;
-    return true;
+    return parseTypedNumber(t, value);
 }
 
 } // namespace zentrak

@@ -147,12 +147,8 @@ TimePair CheckTimePair(const QString &startText, const QString &endText, VbDate 
 bool ParseReadingField(const QString &text, double &reading)
 {
     double value = 0.0;
-    try {
-        if (!parseVbNumber(text, value) || !std::isfinite(value) || std::abs(value) > kReadingReach)
-            return false;
-    } catch (const VbError &) {
-        return false; // beyond any number
-    }
+    if (!parseTypedNumber(text, value) || std::abs(value) > kReadingReach)
+        return false;
     reading = value;
     return true;
 }

@@ -281,6 +281,19 @@ bool parseVbNumber(const QString &text, double &out)
     return true;
 }
 
+bool parseTypedNumber(const QString &text, double &out)
+{
+    double read = 0;
+    try {
+        if (!parseVbNumber(text, read) || !std::isfinite(read))
+            return false;
+    } catch (const VbError &) {
+        return false;
+    }
+    out = read;
+    return true;
+}
+
 double Val(const QString &text)
 {
     // Blanks, tabs and line feeds do not count anywhere in the text.

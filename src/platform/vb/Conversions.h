@@ -51,6 +51,9 @@ QString vbDateText(VbDate d);
 // "$", parentheses for negatives, "," between digits, an exponent (E or D), &H hex and &O octal.
 // False when it is no number.
 bool parseVbNumber(const QString &text, double &out);
+// The same reading of text a user typed: a number beyond a double's reach ("1e400"), for which the
+// runtime raises its overflow, is no number either.
+bool parseTypedNumber(const QString &text, double &out);
 // Parses text the way CDate does: "12/14/2026", "12-14-26", "2026-12-14", "Dec 14, 2026",
 // "14-Dec-2026", "Monday, December 14, 2026", "12/14" (the current year), times "9:5",
 // "3:04:05 PM", "3 PM", and a date with a time. Two-digit years are 1930-2029; a month/day order
