@@ -598,6 +598,7 @@ void frmClients::LoadFields()
 
 void frmClients::LoadFieldsProjects()
 {
+    m_projectsBehind = false;
     const Variant client = displayedClientID();
     try {
         if (client.isNull()) {
@@ -671,6 +672,25 @@ void frmClients::LoadFieldsPOs()
 }
 
 // --- Display ---
+
+void frmClients::DisplayFields(int tab)
+{
+    if (tab == Projects && m_projectsBehind) {
+        // Every display ends an edit, so the list can be read again under it.
+        Variant key;
+        if (Recordset *rs = recordset(Projects)) {
+            try {
+                if (rs->RecordCount() > 0 && !rs->BOF() && !rs->EOF_())
+                    key = rs->value(QStringLiteral("ID"));
+            } catch (const VbError &) {
+            }
+        }
+        LoadFieldsProjects();
+        moveToKey(Projects, QStringLiteral("ID"), key);
+        recountPosition(Projects);
+    }
+    RecordWindow::DisplayFields(tab);
+}
 
 void frmClients::copyRecordToFields(int tab, Recordset &rs)
 {
@@ -1178,7 +1198,12 @@ bool frmClients::UpdateFields(int tab)
         }
         for (const auto &[column, value] : values)
             rs->Fields(column).setValue(value);
-        rs->Update();
+        if (tab == PurchaseOrders) {
+            saveOrderWithItsProjects(*rs);
+            m_projectsBehind = true;
+        } else {
+            rs->Update();
+        }
     } catch (const VbError &e) {
         // Nothing of the refused row stays pending; the page keeps its mode and the typed values.
         try {

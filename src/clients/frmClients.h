@@ -26,6 +26,9 @@ public:
 
     // --- Loading ---
     void LoadFields() override;
+    // A display of the Projects page first reads the projects again, on the same project, when a
+    // purchase order saved since has brought their stored figures in step.
+    void DisplayFields(int tab) override;
     void LoadComboBoxes();
     void LoadFieldsProjects();
     void LoadFieldsAgencies();
@@ -111,6 +114,9 @@ private:
 
     bool m_sortByStartDate = false;
     bool m_restoring = false;
+    // A purchase order was saved since the projects were read: their stored figures may have
+    // moved under the open list.
+    bool m_projectsBehind = false;
 
     // The units used and hours credited of the time log, for the project, client and rate code
     // they were last read for.
