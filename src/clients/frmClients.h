@@ -66,6 +66,9 @@ public:
     void cmdAddPO_Click(int index);
     void txtPO_LostFocus();
     void txtClientRate_LostFocus();
+    // Another client chosen for a project: refused, with the client put back, while the project
+    // has time logged, since the entries name the client they were logged for.
+    void cboClient_Click();
 
     // While a project is added or modified its figures follow the page: the units typed or filled
     // from the order, the rate, the rate code and the client. What the page shows at Save is what
@@ -114,6 +117,8 @@ private:
 
     bool m_sortByStartDate = false;
     bool m_restoring = false;
+    // The lists are being filled again: what they select meanwhile is no choice of the user's.
+    bool m_fillingLists = false;
     // A purchase order was saved since the projects were read: their stored figures may have
     // moved under the open list.
     bool m_projectsBehind = false;

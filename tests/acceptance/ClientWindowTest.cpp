@@ -443,6 +443,74 @@ TEST_P(ClientWindowTest, TheRemainderStoredIsTheRemainderShown)
     }
 }
 
+// A project with time logged keeps its client: another client chosen is refused with the reason
+// and put back, so the page keeps the project's own figures and Save stores no move; a project
+// without time moves.
+TEST_P(ClientWindowTest, AProjectWithLoggedTimeKeepsItsClient)
+{
+    const long p = projectBase();
+    const Variant start(QDate(2001, 1, 1));
+    const Variant null = Variant::null();
+    addProject(p + 1, clientID, QStringLiteral("Audit Days"),
+               {Variant(10.0), Variant(100.0), Variant(short(1)), null, start});
+    addProject(p + 2, clientID, QStringLiteral("Not started"),
+               {Variant(10.0), Variant(100.0), Variant(short(1)), null, start});
+    for (int day : {0, 1, 2})
+        addTime(p + 1, day, 8);
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    const struct
+    {
+        long project;
+        const char *name;
+        bool moves;
+        const char *used, *remaining;
+    } cases[] = {
+        {p + 1, "Audit Days", false, "3.00", "7.00"},
+        {p + 2, "Not started", true, "0.00", "10.00"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(showRow("txtProjectDesc", QLatin1String(k.name)));
+        tool("modify");
+        Control &list = c(QStringLiteral("cboClient"));
+        boxes.shown.clear();
+        for (int i = 0; i < list.ListCount(); ++i)
+            if (list.ItemData(i) == otherClientID)
+                list.setListIndex(i);
+        QCoreApplication::processEvents();
+        if (k.moves) {
+            EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join("|").toStdString();
+        } else {
+            ASSERT_EQ(boxes.shown.size(), 1);
+            const QString client = QStringLiteral("Acme Corp %1").arg(clientID);
+            EXPECT_EQ(boxes.shown[0].prompt,
+                      QStringLiteral("This project cannot be moved to another client: it has "
+                                     "time logged for %1.\r\nIts time entries would stay with %1 "
+                                     "and no longer count for the project.")
+                          .arg(client));
+            EXPECT_EQ(list.Text(), client);
+        }
+        EXPECT_EQ(text("txtUsed"), QLatin1String(k.used));
+        EXPECT_EQ(text("txtRemainingHours"), QLatin1String(k.remaining));
+        boxes.shown.clear();
+        tool("save");
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join("|").toStdString();
+        EXPECT_EQ(gintEditMode[1], EditViewing);
+        const auto stored =
+            rows(QStringLiteral("SELECT ClientID, RemainingHours FROM Projects WHERE ID = ?"),
+                 {Variant(k.project)});
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0][0].toLong(), k.moves ? otherClientID : clientID);
+        EXPECT_DOUBLE_EQ(stored[0][1].toDouble(), QString::fromLatin1(k.remaining).toDouble());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE ProjectID = ? AND "
+                                   "ClientID = ?"),
+                    {Variant(p + 1), Variant(clientID)}),
+              3);
+}
+
 TEST_P(ClientWindowTest, TheAgencyRateMustExceedTheClientRate)
 {
     const long p = projectBase();
