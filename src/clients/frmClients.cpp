@@ -795,10 +795,17 @@ Variant frmClients::projectRateCode() const
     return Variant::null();
 }
 
+void frmClients::showUnitsLabel()
+{
+    control(QStringLiteral("lblProjectUnits")).setCaption(projectUnitsLabel(projectRateCode()));
+}
+
 void frmClients::showEditedFigures()
 {
     if (!editingProject())
         return;
+    // Whatever the units typed, the label follows the units chosen.
+    showUnitsLabel();
     // Units the save would refuse change nothing here; the save says what is wrong with them.
     double units = 0;
     if (!ReadAmount(textOf(control(QStringLiteral("txtProjectHours"))), units) || units < 0 ||
@@ -999,6 +1006,8 @@ void frmClients::newRecordDefaults(int tab)
         return;
     SetComboElement(control(QStringLiteral("cboClient")), displayedClientID(), tab);
     SetComboElement(control(QStringLiteral("cboRateCode")), Variant(0), tab);
+    // The label names the units the list now shows, not those of the project shown before.
+    showUnitsLabel();
 }
 
 Control *frmClients::firstField(int tab)

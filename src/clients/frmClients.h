@@ -74,6 +74,8 @@ public:
     // from the order, the rate, the rate code and the client. What the page shows at Save is what
     // is stored, and what it shows again afterwards.
     void showEditedFigures();
+    // The units label of the rate code the page shows (see projectRateCode).
+    void showUnitsLabel();
     // The units label and the figures worked out from the page or from the stored project.
     void showProjectFigures(const ProjectFigures &f);
     // The rate code a save of the project stores: the one chosen; while modifying with none chosen

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace zentrak::test {
 namespace {
 
@@ -509,6 +511,49 @@ TEST_P(ClientWindowTest, AProjectWithLoggedTimeKeepsItsClient)
                                    "ClientID = ?"),
                     {Variant(p + 1), Variant(clientID)}),
               3);
+}
+
+// The units label names the units the page shows: those chosen for a new project from the start,
+// and those chosen while the units typed are no number yet.
+TEST_P(ClientWindowTest, TheUnitsLabelFollowsTheUnitsOfThePage)
+{
+    addProject(projectBase(), clientID, QStringLiteral("In days"),
+               {Variant(10.0), Variant(100.0), Variant(short(1)), Variant::null(),
+                Variant(QDate(2001, 1, 1))});
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("In days")));
+    EXPECT_EQ(c(QStringLiteral("lblProjectUnits")).Caption(), QStringLiteral("Project Days:"));
+    Control &units = c(QStringLiteral("cboRateCode"));
+    auto choose = [&units](long code) {
+        for (int i = 0; i < units.ListCount(); ++i)
+            if (units.ItemData(i) == code)
+                units.setListIndex(i);
+        QCoreApplication::processEvents();
+    };
+    const struct
+    {
+        const char *step;
+        std::function<void()> act;
+        long units;
+        const char *label;
+    } steps[] = {
+        {"New", [] { tool("new"); }, 0, "Project Hours:"},
+        {"weeks chosen", [&] { choose(2); }, 2, "Project Weeks:"},
+        {"units no number", [] { enter("txtProjectHours", QStringLiteral("ten")); }, 2,
+         "Project Weeks:"},
+        {"days chosen", [&] { choose(1); }, 1, "Project Days:"},
+    };
+    for (const auto &k : steps) {
+        SCOPED_TRACE(k.step);
+        k.act();
+        EXPECT_EQ(gintEditMode[1], EditAdding);
+        EXPECT_EQ(GetComboValue(units).toLong(), k.units);
+        EXPECT_EQ(c(QStringLiteral("lblProjectUnits")).Caption(), QLatin1String(k.label));
+    }
+    boxes.answer(vbYes);
+    tool("cancel");
 }
 
 TEST_P(ClientWindowTest, TheAgencyRateMustExceedTheClientRate)
