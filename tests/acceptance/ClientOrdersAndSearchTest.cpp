@@ -678,6 +678,40 @@ TEST_P(ClientOrdersFileTest, TheDialogFitsItsSize)
     EXPECT_TRUE(dialogRan);
 }
 
+// A Save refused over the description for the amount puts the focus in the amount once the
+// refusal's box has gone, and the status bar prompts for the amount. The box is a window of its
+// own: while it is up the dialog is not the active window.
+TEST_P(ClientOrdersFileTest, ARefusedSavePromptsForTheFieldItFocuses)
+{
+    addProject(clientID * 10, clientID, QStringLiteral("Website relaunch"), 0, 100, QString());
+    ASSERT_NO_FATAL_FAILURE(modifyProject(QStringLiteral("Website relaunch")));
+    boxes.answer(vbYes);
+    whileDialogUp([&](frmPOs &d) {
+        enter(d, "txtDollarAmount", QStringLiteral("1.2.3"));
+        d.control(QStringLiteral("txtDescription")).SetFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(d.statusBar()->panelText(1),
+                  QStringLiteral("Please enter the Purchase Order Description"));
+        boxes.shown.clear();
+        boxes.answer(vbOK, [] {
+            QWidget box;
+            box.show();
+            QApplication::setActiveWindow(&box);
+            QCoreApplication::processEvents();
+        });
+        tool(d, "save");
+        QCoreApplication::processEvents();
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_TRUE(boxes.shown[0].prompt.startsWith("The Purchase Order amount must be a number"));
+        EXPECT_TRUE(d.control(QStringLiteral("txtDollarAmount")).hasFocus());
+        EXPECT_EQ(d.statusBar()->panelText(1),
+                  QStringLiteral("Please enter the Purchase Order Dollar Amount"));
+        boxes.answer(vbYes);
+    });
+    enter("txtPO", QStringLiteral("4500-17"));
+    EXPECT_TRUE(dialogRan);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ClientOrdersTest, ::testing::Values(Engine::File, Engine::Server),
                          engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, ClientOrdersFileTest, ::testing::Values(Engine::File),

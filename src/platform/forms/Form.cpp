@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace zentrak {
 
 namespace {
@@ -664,8 +666,28 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut: {
         // A message box or a popup taking the focus and giving it back is no focus move.
         auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (reason == Qt::PopupFocusReason)
             return false;
+        if (reason == Qt::ActiveWindowFocusReason) {
+            if (event->type() == QEvent::FocusOut) {
+                m_focusWhenLeft = watched;
+                return false;
+            }
+            // The focus the program moved while the other window was up (a refused entry puts
+            // it on the field at fault) reaches its control only now: that is the move, late.
+            const QPointer<QObject> before = std::exchange(m_focusWhenLeft, nullptr);
+            if (!before || before == watched)
+                return false;
+            InputHold hold(InputHold::FocusChange);
+            if (Control *left = controlOf(before)) {
+                EventArgs out;
+                raiseEvent(*left, Event::LostFocus, out);
+            }
+            EventArgs in;
+            raiseEvent(*c, Event::GotFocus, in);
+            return false;
+        }
+        m_focusWhenLeft = nullptr;
         // Its handlers pause and pump events: input given meanwhile waits until they are done.
         InputHold hold(reason == Qt::MouseFocusReason ? InputHold::FocusChangeByMouse
                                                       : InputHold::FocusChange);
