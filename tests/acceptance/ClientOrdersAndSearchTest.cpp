@@ -13,12 +13,16 @@
 #include "core/modOpenDatabases.h"
 #include "framework/SearchScreen.h"
 #include "framework/modEntryHelpers.h"
+#include "logic/ReportQueries.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
 #include "platform/forms/Widgets.h"
+#include "platform/report/Report.h"
+#include "platform/vb/DateTime.h"
 #include "platform/vb/Runtime.h"
+#include "reports/modPrintReports.h"
 #include "timelog/MainMenu.h"
 
 #include <QAction>
@@ -306,6 +310,25 @@ TEST_P(ClientOrdersTest, SavingAnOrderBringsItsProjectsStoredFiguresInStep)
         }
     }
     EXPECT_EQ(stored(p + 5), QStringLiteral("120 0"));
+    // The weekly time sheet of the week with the logged hours prints the order's hours.
+    {
+        QDate start = monday, end = monday;
+        AdjustReportDates(3, start, end);
+        gdteReportDates[0] = toVbDate(start);
+        gdteReportDates[1] = toVbDate(end);
+        const std::unique_ptr<Report> sheet = CreateReportLayout(3);
+        ASSERT_TRUE(sheet);
+        SetReportPage(*sheet, 3);
+        sheet->dataControl().setSource(OpenReportRows(BuildReportQuery(3, start, end)));
+        sheet->run();
+        QStringList printed;
+        for (const auto &page : sheet->displayList().pages)
+            for (const DisplayItem &item : page.items)
+                if (item.kind == DisplayItem::Kind::Text)
+                    printed << item.text;
+        for (const char *figure : {"200.00", "3.00", "197.00"})
+            EXPECT_TRUE(printed.contains(QLatin1String(figure))) << figure;
+    }
 
     // A second order "H120" of the client is refused: its projects keep what the first gave them.
     page(3);
