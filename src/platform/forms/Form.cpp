@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 namespace zentrak {
@@ -674,17 +675,29 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
                 return false;
             }
             // The focus the program moved while the other window was up (a refused entry puts
-            // it on the field at fault) reaches its control only now: that is the move, late.
+            // it on the field at fault) reaches its control only now: that is the move, late. Its
+            // handlers pump events, which the activation under way must not meet: they run once
+            // it is done, and input given meanwhile waits for them.
             const QPointer<QObject> before = std::exchange(m_focusWhenLeft, nullptr);
             if (!before || before == watched)
                 return false;
-            InputHold hold(InputHold::FocusChange);
-            if (Control *left = controlOf(before)) {
-                EventArgs out;
-                raiseEvent(*left, Event::LostFocus, out);
-            }
-            EventArgs in;
-            raiseEvent(*c, Event::GotFocus, in);
+            auto hold = std::make_shared<InputHold>(InputHold::FocusChange);
+            QMetaObject::invokeMethod(
+                this,
+                [this, before, now = QPointer<QObject>(watched), hold] {
+                    // A move made since has raised its own events.
+                    if (!now || focusWidget() != now)
+                        return;
+                    if (Control *left = before ? controlOf(before) : nullptr) {
+                        EventArgs out;
+                        raiseEvent(*left, Event::LostFocus, out);
+                    }
+                    if (Control *entered = controlOf(now)) {
+                        EventArgs in;
+                        raiseEvent(*entered, Event::GotFocus, in);
+                    }
+                },
+                Qt::QueuedConnection);
             return false;
         }
         m_focusWhenLeft = nullptr;
