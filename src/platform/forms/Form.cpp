@@ -25,7 +25,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <memory>
 #include <utility>
 
 namespace zentrak {
@@ -677,17 +676,17 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
             // The focus the program moved while the other window was up (a refused entry puts
             // it on the field at fault) reaches its control only now: that is the move, late. Its
             // handlers pump events, which the activation under way must not meet: they run once
-            // it is done, and input given meanwhile waits for them.
+            // it is done, as a focus change does.
             const QPointer<QObject> before = std::exchange(m_focusWhenLeft, nullptr);
             if (!before || before == watched)
                 return false;
-            auto hold = std::make_shared<InputHold>(InputHold::FocusChange);
             QMetaObject::invokeMethod(
                 this,
-                [this, before, now = QPointer<QObject>(watched), hold] {
+                [this, before, now = QPointer<QObject>(watched)] {
                     // A move made since has raised its own events.
                     if (!now || focusWidget() != now)
                         return;
+                    InputHold hold(InputHold::FocusChange);
                     if (Control *left = before ? controlOf(before) : nullptr) {
                         EventArgs out;
                         raiseEvent(*left, Event::LostFocus, out);
