@@ -369,9 +369,9 @@ TEST_F(Envelopes, EmptyColumnsTakeNoLine)
     EXPECT_EQ(textsOfSize(documents[0], 14), QStringList({"Acme Corp", "100 Main St"}));
 }
 
-// A printer that cannot print is found before any envelope is asked for; one that fails when the
-// envelope starts stops the run there. Either way one message, nothing printed, and the program
-// goes on.
+// A printer that cannot print, or a queue that is not accepting jobs, is found before any envelope
+// is asked for; one that fails when the envelope starts, or refuses it when it is handed over,
+// stops the run there. Either way one message, nothing printed, and the program goes on.
 TEST_F(Envelopes, NoLayoutOrNoPrinterStopsTheRunWithAMessageAndTheProgramGoesOn)
 {
     const QString unreachable = path("no/such/folder/printer.pdf");
@@ -392,6 +392,13 @@ TEST_F(Envelopes, NoLayoutOrNoPrinterStopsTheRunWithAMessageAndTheProgramGoesOn)
          true, 1,
          "The envelope could not be printed: The printer Envelope Feeder cannot print.\r\n"
          "The remaining envelopes were not printed."},
+        {"queue not accepting jobs", PdfPrinter::Fault::RefusesJobs, path("printer.pdf"), true, 0,
+         "The envelopes could not be printed: The printer Envelope Feeder is not accepting jobs: "
+         "Rejecting Jobs."},
+        {"envelope refused as it is handed over", PdfPrinter::Fault::RefusesJob,
+         path("printer.pdf"), true, 1,
+         "The envelope could not be printed: The printer Envelope Feeder refused the job: "
+         "Rejecting Jobs.\r\nThe remaining envelopes were not printed."},
         {"no layout", PdfPrinter::Fault::None, path("printer.pdf"), false, 0,
          "The envelope layout 'Standard #10' is missing from the database.\r\n"
          "No envelopes can be printed."},
