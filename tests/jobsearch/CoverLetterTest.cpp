@@ -524,24 +524,30 @@ TEST_F(CoverLetters, TheBuilderExportsTheLettersAndThenPrintsTheEnvelopes)
 }
 
 // The addresses as the job window saved them: one with a blank after it goes out without the
-// blank; one that cannot go to the mail client is named with its letter, and the run goes on.
+// blank, one with an apostrophe as it is; one that cannot go to the mail client is named with its
+// letter, and the run goes on.
 TEST_F(CoverLetters, AnEmailAddressIsUsedWithoutBlanksOrToldWhenItCannotBe)
 {
     Application blank = letter("Acme Corp", 2);
     blank.email = QStringLiteral("jroe@acme.example ");
     addApplication(blank);
-    Application quote = letter("Bolt Inc", 2);
-    quote.email = QStringLiteral("o'brien@bolt.example");
+    Application apostrophe = letter("Bolt Inc", 2);
+    apostrophe.email = QStringLiteral("o'neil@example.com");
+    addApplication(apostrophe);
+    Application quote = letter("Crane Ltd", 2);
+    quote.email = QStringLiteral("o\"brien@crane.example");
     addApplication(quote);
 
     const auto r = runLetters(d(2011, 4, 4), d(2011, 4, 4));
-    EXPECT_EQ(r->pageCount(), 2);
-    ASSERT_EQ(services.mail.messages.size(), 1);
+    EXPECT_EQ(r->pageCount(), 3);
+    ASSERT_EQ(services.mail.messages.size(), 2);
     EXPECT_EQ(services.mail.messages[0].message.recipAddress, QStringLiteral("jroe@acme.example"));
+    EXPECT_EQ(services.mail.messages[1].message.recipAddress, QStringLiteral("o'neil@example.com"));
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].prompt,
-              "The cover letter to Bolt Inc (Analyst Position) was not e-mailed:\r\n"
-              "its e-mail address \"o'brien@bolt.example\" cannot be handed to the mail client.");
+              "The cover letter to Crane Ltd (Analyst Position) was not e-mailed:\r\n"
+              "its e-mail address \"o\"brien@crane.example\" cannot be handed to the mail "
+              "client.");
 }
 
 // Letters that deliver while they are laid out (e-mail, web text) and one by post, printed with no
