@@ -1,10 +1,10 @@
 // What a user sees of every window, page by page, in the fonts the program uses here: the window's
 // caption names the program once, each caption fits its box (labels, check boxes, status-bar
-// panels), a date a text box shows is whole, no control that is shown lies outside its page, a
-// frame's controls lie inside its border and below its caption, and Tab never lands on a control
-// that shows nothing. The weekly sheets keep each text inside the ruled box it stands in, clear of
-// the rules and of the other texts. With ZENTRAK_KEEP_PNG set, a picture of each page is kept in
-// that folder to look at.
+// panels), a date or a telephone number a text box shows is whole, no control that is shown lies
+// outside its page, a frame's controls lie inside its border and below its caption, and Tab never
+// lands on a control that shows nothing. The weekly sheets keep each text inside the ruled box it
+// stands in, clear of the rules and of the other texts. With ZENTRAK_KEEP_PNG set, a picture of
+// each page is kept in that folder to look at.
 #include "MainWindowFixture.h"
 
 #include "app/frmDatabase.h"
@@ -12,6 +12,7 @@
 #include "clients/frmClients.h"
 #include "clients/frmPOs.h"
 #include "core/Globals.h"
+#include "core/modOpenDatabases.h"
 #include "framework/SearchScreen.h"
 #include "framework/frmAbout.h"
 #include "jobsearch/frmCover.h"
@@ -172,6 +173,15 @@ PageFindings inspect(QWidget &w)
     static const QRegularExpression date(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$"));
     for (QLineEdit *e : w.findChildren<QLineEdit *>()) {
         if (!shown(e) || !date.match(e->text()).hasMatch())
+            continue;
+        if (int over = textBoxOverflow(*e); over > 0)
+            f.clipped
+                << QStringLiteral("%1 \"%2\" by %3 px").arg(e->objectName(), e->text()).arg(over);
+    }
+    // A telephone number in its usual form is never shown in part either.
+    static const QRegularExpression phone(QStringLiteral("^\\(\\d{3}\\) \\d{3}-\\d{4}$"));
+    for (QLineEdit *e : w.findChildren<QLineEdit *>()) {
+        if (!shown(e) || !phone.match(e->text()).hasMatch())
             continue;
         if (int over = textBoxOverflow(*e); over > 0)
             f.clipped
@@ -344,6 +354,12 @@ QWidget &clientWindow(MainMenu &main)
 
 QWidget &jobWindow(MainMenu &main)
 {
+    // An application with its telephone and fax numbers in their usual form.
+    gcnnMaster.Execute(
+        QStringLiteral("INSERT INTO Cover1 ([Date], Company, PhoneNumber, Extension, "
+                       "FAXNumber, [Job Closed], InCA) VALUES (?, 'Acme Corp', "
+                       "'(206) 555-0101', '8888', '(206) 555-0199', 0, 0)"),
+        {Variant(QDate(2026, 12, 30))});
     main.mnuCover_Click();
     QCoreApplication::processEvents();
     return frmCover::instance();
