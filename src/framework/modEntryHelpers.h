@@ -66,11 +66,13 @@ long GenerateID(const QString &table, const QString &idColumn);
 bool IsChecked(Control &checkBox);
 
 // The one reading of an amount in an entry field (a money amount, a bill rate, an order's dollars
-// or hours, a meal's cost): the whole text is one number as typed or shown, blanks, "$", thousands
-// separators, a sign or parentheses for a negative amount allowed ("$1,234.50", "(3.50)", "12.5").
-// Empty text reads as 0. False for text that is no number ("5O.00", "12abc", "1.2.3", "1/2") and
-// for a number no double holds ("1e400"); how large or how far below zero a field takes is the
-// field's own rule.
+// or hours, a meal's cost), as typed or as the fields show amounts: an optional sign or
+// parentheses for a negative amount, an optional "$", digits with commas only between groups of
+// three, and at most one decimal point, blanks around ("$1,234.50", "($3.50)", "-$2", "12.5",
+// ".5"). Empty text reads as 0. False for anything else: text that is no number ("5O.00",
+// "12abc", "1.2.3", "1/2"), a comma that groups no thousands ("12,50", "1,2,3"), the runtime's
+// other number forms ("&H10", "1d2", "2.5e3"), and a number no double holds; how large or how far
+// below zero a field takes is the field's own rule.
 bool ReadAmount(const QString &text, double &value);
 
 } // namespace zentrak

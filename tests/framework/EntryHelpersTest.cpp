@@ -371,8 +371,10 @@ TEST_F(EntryHelpersTest, IsCheckedOnlyForATickedBox)
     }
 }
 
-// Every amount field reads its text this one way: the whole text is one number, as typed or as the
-// fields show amounts; nothing is kept of a text that is none.
+// Every amount field reads its text this one way: the whole text is one amount, as typed or as the
+// fields show amounts (a sign or parentheses, "$", commas between groups of three, one decimal
+// point); nothing is kept of a text that is none, and the runtime's other number forms (hex,
+// exponents, commas anywhere) are no amount.
 TEST(ReadAmount, TheWholeTextIsOneNumberOrNone)
 {
     const struct
@@ -381,13 +383,50 @@ TEST(ReadAmount, TheWholeTextIsOneNumberOrNone)
         bool reads;
         double value;
     } cases[] = {
-        {"12.50", true, 12.5},   {"1,000", true, 1000},  {"1,000.00", true, 1000},
-        {"(3.50)", true, -3.5},  {"-2", true, -2},       {"$1,234.50", true, 1234.5},
-        {"($12.00)", true, -12}, {" 7.25 ", true, 7.25}, {"2.5e3", true, 2500},
-        {"1e308", true, 1e308},  {"", true, 0},          {"  ", true, 0},
-        {"5O.00", false, 0},     {"12abc", false, 0},    {"n/a", false, 0},
-        {"1/2", false, 0},       {"1.2.3", false, 0},    {"12 hours", false, 0},
+        {"12.50", true, 12.5},
+        {"1,000", true, 1000},
+        {"1,000.00", true, 1000},
+        {"(3.50)", true, -3.5},
+        {"-2", true, -2},
+        {"$1,234.50", true, 1234.5},
+        {"($12.00)", true, -12},
+        {" 7.25 ", true, 7.25},
+        {"", true, 0},
+        {"  ", true, 0},
+        {"1,234,567.89", true, 1234567.89},
+        {"+45", true, 45},
+        {"-$2.50", true, -2.5},
+        {"$-2.50", true, -2.5},
+        {".5", true, 0.5},
+        {"12.", true, 12},
+        {"-0", true, 0},
+        {"5O.00", false, 0},
+        {"12abc", false, 0},
+        {"n/a", false, 0},
+        {"1/2", false, 0},
+        {"1.2.3", false, 0},
+        {"12 hours", false, 0},
         {"1e400", false, 0},
+        {"12,50", false, 0},
+        {"1,2,3", false, 0},
+        {"&H10", false, 0},
+        {"1d2", false, 0},
+        {"2.5e3", false, 0},
+        {"1e308", false, 0},
+        {"1,2345", false, 0},
+        {",123", false, 0},
+        {"1234,567", false, 0},
+        {"1,234.5,6", false, 0},
+        {"1 000", false, 0},
+        {"(-3)", false, 0},
+        {"(3", false, 0},
+        {"3-", false, 0},
+        {"--3", false, 0},
+        {"$", false, 0},
+        {".", false, 0},
+        {"$$5", false, 0},
+        {"5$", false, 0},
+        {"\xef\xbc\x95", false, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
