@@ -446,4 +446,35 @@ bool ReadAmount(const QString &text, double &value)
     return true;
 }
 
+// --- Dates ---
+
+const QDate kFirstEntryDate(1000, 1, 1);
+const QDate kLastEntryDate(9998, 12, 31);
+
+bool DateWithinReach(VbDate date)
+{
+    try {
+        const QDate d = vbDateToQDate(DateValue(Variant(date)));
+        return d.isValid() && d >= kFirstEntryDate && d <= kLastEntryDate;
+    } catch (const VbError &) {
+        return false; // beyond the calendar altogether
+    }
+}
+
+QString EntryDateMessage(const QString &field)
+{
+    return QStringLiteral("Please enter a valid ") + field + QStringLiteral(" (MM/DD/YYYY) from ") +
+           kFirstEntryDate.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral(" to ") +
+           kLastEntryDate.toString(QStringLiteral("MM/dd/yyyy"));
+}
+
+bool ParseEntryDate(const QString &text, VbDate &date)
+{
+    VbDate read;
+    if (text.trimmed().isEmpty() || !parseTypedDate(text, read) || !DateWithinReach(read))
+        return false;
+    date = read;
+    return true;
+}
+
 } // namespace zentrak

@@ -7,6 +7,7 @@
 
 #include "platform/vb/Variant.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -74,5 +75,20 @@ bool IsChecked(Control &checkBox);
 // other number forms ("&H10", "1d2", "2.5e3"), and a number no double holds; how large or how far
 // below zero a field takes is the field's own rule.
 bool ReadAmount(const QString &text, double &value);
+
+// --- Dates ---
+// The dates a date field takes, in every window: a log entry's week and month, a week and a month
+// either side, must stay inside the calendar the date arithmetic covers, and every database the
+// program keeps its rows on holds them (a server's dates begin in the year 1000).
+extern const QDate kFirstEntryDate; // 01/01/1000
+extern const QDate kLastEntryDate;  // 12/31/9998
+bool DateWithinReach(VbDate date);
+// The refusal of a date field whose text is no date or a date out of reach, naming the field as
+// its field rule does: "Please enter a valid Date (MM/DD/YYYY) from 01/01/1000 to 12/31/9998".
+QString EntryDateMessage(const QString &field = QStringLiteral("Date"));
+// The one reading of a date field's text, as Save writes it: a calendar date within reach, in any
+// form the runtime reads (a time of day typed with it is dropped); false for empty text, a time of
+// day alone, text that is no date and a date out of reach.
+bool ParseEntryDate(const QString &text, VbDate &date);
 
 } // namespace zentrak

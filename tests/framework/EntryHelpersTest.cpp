@@ -436,4 +436,46 @@ TEST(ReadAmount, TheWholeTextIsOneNumberOrNone)
     }
 }
 
+// Every date field reads its text this one way: a date in any form the program reads, typed whole,
+// within the dates every log and database holds; the refusal names the field as its rule does.
+TEST(EntryDates, OneReadingAndOneRangeForEveryDateField)
+{
+    const struct
+    {
+        const char *text;
+        QDate expected; // invalid: refused
+    } cases[] = {
+        {"Dec 12, 2024", QDate(2024, 12, 12)},
+        {"March 3, 2025", QDate(2025, 3, 3)},
+        {"Sept 5, 2025", QDate(2025, 9, 5)},
+        {"Wednesday, September 30, 2026", QDate(2026, 9, 30)},
+        {" 1-8-24 ", QDate(2024, 1, 8)},
+        {"12/12/2024 10:30", QDate(2024, 12, 12)},
+        {"01/01/1000", QDate(1000, 1, 1)},
+        {"12/31/9998", QDate(9998, 12, 31)},
+        {"12/31/0999", {}},
+        {"01/01/0100", {}},
+        {"12/31/9999", {}},
+        {"1/8/202", {}},
+        {"9:30", {}},
+        {"02/30/2026", {}},
+        {"", {}},
+        {"  ", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        VbDate d;
+        EXPECT_EQ(ParseEntryDate(QString::fromLatin1(c.text), d), c.expected.isValid());
+        if (c.expected.isValid()) {
+            EXPECT_EQ(vbDateToQDate(d), c.expected);
+        }
+    }
+    EXPECT_EQ(
+        EntryDateMessage(),
+        QStringLiteral("Please enter a valid Date (MM/DD/YYYY) from 01/01/1000 to 12/31/9998"));
+    EXPECT_EQ(EntryDateMessage(QStringLiteral("PO End Date")),
+              QStringLiteral(
+                  "Please enter a valid PO End Date (MM/DD/YYYY) from 01/01/1000 to 12/31/9998"));
+}
+
 } // namespace zentrak::test

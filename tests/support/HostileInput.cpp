@@ -47,6 +47,8 @@ const QList<HostileValue> &hostileValues()
         {QStringLiteral("commas between single digits"), QStringLiteral("1,2,3")},
         {QStringLiteral("hexadecimal"), QStringLiteral("&H10")},
         {QStringLiteral("exponent with D"), QStringLiteral("1d2")},
+        {QStringLiteral("date with the month's name"),
+         QStringLiteral("Saturday, December 30, 1899")},
         {QStringLiteral("year 100"), QStringLiteral("01/01/0100")},
         {QStringLiteral("year 1752"), QStringLiteral("09/14/1752")},
         {QStringLiteral("year 1899"), QStringLiteral("12/30/1899")},
