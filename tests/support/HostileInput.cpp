@@ -43,8 +43,10 @@ const QList<HostileValue> &hostileValues()
         {QStringLiteral("exponent"), QStringLiteral("1E+300")},
         {QStringLiteral("small exponent"), QStringLiteral("2.5e3")},
         {QStringLiteral("exponent beyond a double"), QStringLiteral("1e400")},
-        {QStringLiteral("decimal comma"), QStringLiteral("12,50")},
-        {QStringLiteral("commas between single digits"), QStringLiteral("1,2,3")},
+        // Commas where no thousands are ("12,50" and "1,2,3" read as the dates 12/1/1950 and
+        // 1/2/2003, which a log would store outside the rows the suite may touch on the server).
+        {QStringLiteral("decimal comma"), QStringLiteral("0,50")},
+        {QStringLiteral("commas between single digits"), QStringLiteral("1,2,3,4")},
         {QStringLiteral("hexadecimal"), QStringLiteral("&H10")},
         {QStringLiteral("exponent with D"), QStringLiteral("1d2")},
         {QStringLiteral("date with the month's name"),
