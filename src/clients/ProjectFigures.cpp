@@ -1,5 +1,6 @@
 #include "clients/ProjectFigures.h"
 
+#include "framework/modEntryHelpers.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
 
@@ -91,11 +92,8 @@ ProjectFigures projectFigures(const ProjectFigureInput &in)
 
 bool readDate(const QString &text, VbDate &value)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || !parseVbDate(t, value))
-        return false;
-    // A time of day alone is no calendar date.
-    return value.serial == std::floor(value.serial) && value.serial != 0;
+    // The one reading of every date field, with its range.
+    return ParseEntryDate(text, value);
 }
 
 } // namespace zentrak

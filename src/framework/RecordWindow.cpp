@@ -634,10 +634,16 @@ bool readText(const FieldBinding &b, const QString &text, Variant &value)
             return true;
         }
         VbDate d;
+        if (b.bind == Bind::Date) {
+            // Every date field's one reading, with its range.
+            if (!ParseEntryDate(text, d))
+                return false;
+            value = Variant(d);
+            return true;
+        }
         if (!parseVbDate(text, d))
             return false;
-        value =
-            b.bind == Bind::Date ? Variant(DateValue(Variant(d))) : Variant(TimeValue(Variant(d)));
+        value = Variant(TimeValue(Variant(d)));
         return true;
     }
     case Bind::Number: {

@@ -155,7 +155,7 @@ QList<FieldBinding> fieldTable()
     // clang-format off
     return {
         {"txtDate", kJobTab, "Date", Bind::Date, "Please enter the Application Date", {}, {},
-         "Please enter the Application Date as MM/DD/YYYY"},
+         EntryDateMessage(QStringLiteral("Application Date"))},
         {"txtFullName", kJobTab, "FullName", Bind::Text, "Please enter the Contact Full Name"},
         {"txtSalutation", kJobTab, "Salutation", Bind::Text, "Please enter the Saluation (Sir or Madam)"},
         {"txtCompany", kJobTab, "Company", Bind::Text, "Please enter the Company Name"},
@@ -176,7 +176,7 @@ QList<FieldBinding> fieldTable()
         {"cboSendVia", kJobTab, "SendVia", Bind::ItemData, "Please select a Method of Application", {}, {}, {}, keepList},
         // An emptied response date keeps the stored one.
         {"txtResponseDate", kResponseTab, "ResponseDate", Bind::Date, "Please enter the Response Date", {}, {},
-         "Please enter the Response Date as MM/DD/YYYY", field::KeepWhenBlank},
+         EntryDateMessage(QStringLiteral("Response Date")), field::KeepWhenBlank},
         {"txtContact", kResponseTab, "ContactName", Bind::Text, "Please enter the Contact Name"},
         {"txtNotes", kResponseTab, "Memo", Bind::Text, "Please enter the Notes"},
         {"chkJobClosed", kResponseTab, "Job Closed", Bind::Check, {}, {}, {}, {}, quiet},
