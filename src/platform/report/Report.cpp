@@ -764,12 +764,19 @@ void Report::Engine::placeOverPages(ReportSection &s, int height, bool split)
             breakPage();
             continue;
         }
-        placePart(strip, from, to, false, to == height);
+        // What is left below the cut may hold no text and no picture, only the room the section
+        // keeps below its text and the ends of rules and boxes cut here: it ends with this page
+        // rather than with a page of its own.
+        const bool restHoldsAnything =
+            to < height &&
+            std::any_of(solid.begin(), solid.end(), [&](const auto &b) { return b.second > to; });
+        placePart(strip, from, to, false, !restHoldsAnything);
         y += to - from;
         bodyStarted = true;
+        if (!restHoldsAnything)
+            break;
         from = to;
-        if (from < height)
-            breakPage();
+        breakPage();
     }
 }
 

@@ -409,6 +409,41 @@ TEST(ReportRun, ASectionThatMayGrowRunsOnOverPagesBetweenTheirHeadersAndFooters)
     EXPECT_EQ(r.events.filter("PageFooter").size(), int(list.pages.size()));
 }
 
+// A memo that ends at the foot of a page, last in the report: the room its section keeps below the
+// memo ends with the page, and no page of header and footer alone follows. The memo's lengths run
+// over a whole page of lines, so that one of them ends at the foot.
+TEST(ReportRun, NoReportEndsWithAPageOfItsHeaderAndFooterAlone)
+{
+    for (int lines = 60; lines <= 140; ++lines) {
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        QStringList memo;
+        for (int i = 1; i <= lines; ++i)
+            memo << QStringLiteral("L%1").arg(i, 4, 10, QLatin1Char('0'));
+        auto rows = std::make_shared<MemoryDataSource>(QStringList{"Name", "Memo"});
+        rows->addRow(QList<Variant>{Variant("Acme"), Variant("Short note")});
+        rows->addRow(QList<Variant>{Variant("Bolt"), Variant(memo.join('\n'))});
+        rptMemos r(true);
+        // The memo is the section's lowest text; its rule and some room lie below it.
+        r.control("lblBelow").setVisible(false);
+        r.dataControl().setSource(rows);
+        r.run();
+
+        const DisplayList &list = r.displayList();
+        ASSERT_GE(list.pages.size(), 2u);
+        expectPagesFramed(list);
+        QStringList printed;
+        for (std::size_t p = 0; p < list.pages.size(); ++p) {
+            const auto parts = textsOf(list.pages[p], "txtMemo");
+            EXPECT_FALSE(parts.empty()) << "page " << p + 1 << " of " << list.pages.size();
+            for (const DisplayItem *it : parts)
+                if (it->text.startsWith('L'))
+                    printed << it->text.split('\n');
+        }
+        EXPECT_EQ(printed, memo);
+        EXPECT_EQ(r.events.filter("PageFooter").size(), int(list.pages.size()));
+    }
+}
+
 TEST(ReportRun, ASectionThatMayNotGrowIsCutAboveThePageFooter)
 {
     rptMemos r(false);
