@@ -446,8 +446,9 @@ TEST_F(CommentsSheet, ALongCommentPrintsWholeInItsGrownBoxAndTheSheetRunsOnOverT
                                         Qt::SkipEmptyParts);
         commentEnd = parts[0]->box.top() + parts[0]->box.height();
         // The first page is filled down to within a line or two of its foot.
-        if (page == 0)
+        if (page == 0) {
             EXPECT_GT(commentEnd, foot - 500);
+        }
     }
     EXPECT_EQ(printed, words);
     // The first page holds the sheet down to the comment; the signatures follow the comment's end
