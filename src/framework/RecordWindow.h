@@ -317,6 +317,8 @@ protected:
 private:
     void wireCycle();
     void startEdit(int mode, bool adding);
+    // The tab's bound calendars take input only while their column can be written.
+    void followEditMode(int tab);
     // No tab of the window stays adding or modifying.
     void leaveEditModes();
     void applyTabButtons();
