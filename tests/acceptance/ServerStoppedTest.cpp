@@ -4,8 +4,9 @@
 // asks again; OK once it is back connects again, and the step goes on where it was, in the main
 // window, the client window and the job window, while viewing and while an entry is typed: the
 // row on display stays, a window opens, and the entry being typed is saved. Cancel ends the program
-// as the user's choice. The test runs on a server of its own, stopped by its process id and started
-// again.
+// as the user's choice. A write whose answer the connection lost is stored once. The test runs on
+// a server of its own, stopped by its process id and started again, or reached through a relay
+// that cuts the connection once the server has done a statement.
 
 #include "ClientWindowFixture.h"
 
@@ -15,6 +16,7 @@
 #include "jobsearch/frmCover.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Toolbar.h"
+#include "reports/modPrintReports.h"
 #include "support/PrivateServer.h"
 #include "support/ServerRelay.h"
 #include "timelog/MainMenu.h"
@@ -419,36 +421,43 @@ TEST_F(ServerStoppedTest, CheckForUpdatesOffersTheRetryBoxInsteadOfEndingWithAnE
 
 TEST_F(ServerStoppedTest, WorkOfATransactionLostWithTheServerGivesTheCommandUp)
 {
-    ASSERT_NO_FATAL_FAILURE(startOnPrivateServer());
-
-    // A command writes rows in one transaction, as the report builder does, and the server goes
-    // between two of them: the rows cannot be written again on a new connection, so the command
-    // is given up once the user has connected again, without the unexpected-error box.
-    const auto rows = [this] {
-        return count(QStringLiteral("SELECT COUNT(*) FROM ReportData WHERE [Day] = 'lost'"));
+    ASSERT_NO_FATAL_FAILURE(startOnPrivateServer(
+        [this] { exec(QStringLiteral("INSERT INTO ReportData ([Day]) VALUES ('Kept')")); }, true));
+    const auto reportDays = [this] {
+        return rows(QStringLiteral("SELECT [Day] FROM ReportData ORDER BY [Date]"));
     };
+    const QDate month(2024, 2, 1);
+    // Whether the command went on after the builder's rows.
+    const auto buildBlankLog = [month] {
+        bool wentOn = false;
+        runEventHandler(QStringLiteral("frmReports:mnuPrint_Click"), [&] {
+            BuildReportData(toVbDate(month));
+            wentOn = true;
+        });
+        return wentOn;
+    };
+
+    // The builder writes the blank log's rows in one transaction, and the connection goes after
+    // the old rows' delete and the first new row: the work cannot be written again on a new
+    // connection, so the command is given up once the user has connected again, without the
+    // unexpected-error box, and the rows of before stay.
+    relay->cutAt(QStringLiteral("^INSERT INTO ReportData"), ServerRelay::Cut::AtItsAnswer);
     const qsizetype shown = boxes.shown.size();
-    bool gaveUp = true;
-    runEventHandler(QStringLiteral("test"), [&] {
-        try {
-            gcnnMaster.BeginTrans();
-            gcnnMaster.Execute(QStringLiteral("INSERT INTO ReportData ([Day]) VALUES ('lost')"));
-            server.stop();
-            boxes.answer(vbOK, [this] { EXPECT_TRUE(server.restart()); });
-            gcnnMaster.Execute(QStringLiteral("INSERT INTO ReportData ([Day]) VALUES ('lost')"));
-            gcnnMaster.CommitTrans();
-        } catch (const VbError &e) {
-            gcnnMaster.RollbackTrans();
-            UnexpectedError(QStringLiteral("BuildReportData"), e);
-        }
-        gaveUp = false;
-    });
-    EXPECT_TRUE(gaveUp);
-    ASSERT_EQ(boxes.shown.size(), shown + 1);
+    boxes.answer(vbOK);
+    EXPECT_FALSE(buildBlankLog());
+    EXPECT_EQ(relay->cuts(), 1);
+    ASSERT_EQ(boxes.shown.size(), shown + 1)
+        << boxes.prompts().join(QLatin1Char('|')).toStdString();
     expectRetryBoxes(shown, 1);
-    // Connected again, with nothing of the lost work.
-    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(reportDays(), QList<QStringList>{{QStringLiteral("Kept")}});
     EXPECT_TRUE(logText().contains(QStringLiteral("BuildReportData given up")));
+
+    // Given again, the command builds the month on the new connection.
+    EXPECT_TRUE(buildBlankLog());
+    EXPECT_EQ(boxes.shown.size(), shown + 1);
+    const QList<QStringList> days = reportDays();
+    EXPECT_EQ(days.size(), month.daysInMonth());
+    EXPECT_FALSE(days.contains(QStringList{QStringLiteral("Kept")}));
 }
 
 } // namespace
