@@ -19,12 +19,6 @@
 using namespace zentrak;
 using namespace zentrak::test;
 
-// Readable texts in failure messages.
-static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 // A status prompt: shown, then a pause that lets pending events run.
