@@ -156,11 +156,8 @@ void saveOrderWithItsProjects(Recordset &orders)
 
 bool readDate(const QString &text, VbDate &value)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || !parseVbDate(t, value))
-        return false;
-    // A time of day alone is no calendar date.
-    return value.serial == std::floor(value.serial) && value.serial != 0;
+    // The one reading of every date field, with its range.
+    return ParseEntryDate(text, value);
 }
 
 } // namespace zentrak

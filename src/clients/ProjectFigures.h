@@ -77,7 +77,8 @@ StoredProjectFigures figuresOnOrder(const PurchaseOrderTerms &order, const Varia
 void saveOrderWithItsProjects(Recordset &orders);
 
 // --- Readings of the typed text (amounts: ReadAmount of the entry helpers) ---
-// A calendar date without a time of day. False for text that is no date.
+// A calendar date without a time of day, as every date field reads it (ParseEntryDate of the entry
+// helpers). False for text that is no date, or a date out of reach.
 bool readDate(const QString &text, VbDate &value);
 
 } // namespace zentrak

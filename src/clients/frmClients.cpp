@@ -296,7 +296,8 @@ QList<MenuDef> menuTable()
 QList<FieldBinding> fieldTable()
 {
     const auto T = Bind::Text;
-    const auto S = Bind::DisplayOnly; // shown by the window's own display
+    const auto S = Bind::DisplayOnly;  // shown by the window's own display
+    const int date = field::HoldsDate; // read by the window as every date field is
     // clang-format off
     return {
         {"txtClientID", 0, "ID", T, "Client ID", {}, {}, {}, field::Passive},
@@ -321,8 +322,8 @@ QList<FieldBinding> fieldTable()
         {"txtPO", 1, "PONumber", S, "Please enter the Purchase Order Number"},
         {"txtProjectHours", 1, "ProjectHours", S, "Please enter the Total Project Hours"},
         {"txtRemainingHours", 1, "RemainingHours", S, "Please enter the Project Hours Remaining"},
-        {"txtStartDate", 1, "StartDate", S, "Please enter the Project Start Date"},
-        {"txtEndDate", 1, "EndDate", S, "Please enter the Project End Date"},
+        {"txtStartDate", 1, "StartDate", S, "Please enter the Project Start Date", {}, {}, {}, date},
+        {"txtEndDate", 1, "EndDate", S, "Please enter the Project End Date", {}, {}, {}, date},
         {"txtClientRate", 1, "ClientBillRate", S, "Please enter the Client Bill Rate"},
         {"txtAgencyRate", 1, "AgencyBillRate", S, "Please enter the Agency Bill Rate"},
         // A rate code no longer offered leaves the list blank: a modified project keeps it.
@@ -347,8 +348,8 @@ QList<FieldBinding> fieldTable()
 
         {"txtPONumber", 3, "PONumber", S, "Please enter the Purchase Order Number"},
         {"optType(0)", 3, "POType", S, "Please select a Dollars or Hours"},
-        {"txtPODate", 3, "PODate", S, "Please enter the Purchase Order Date"},
-        {"txtPOEndDate", 3, "POEndDate", S, "Please enter the Project End Date"},
+        {"txtPODate", 3, "PODate", S, "Please enter the Purchase Order Date", {}, {}, {}, date},
+        {"txtPOEndDate", 3, "POEndDate", S, "Please enter the Project End Date", {}, {}, {}, date},
         {"txtDollarAmount", 3, "DollarAmount", S, "Please enter the Project Dollars"},
         {"txtDescription", 3, "Description", S, "Please enter the Project Description"},
     };
@@ -1104,8 +1105,7 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
             out = Variant(d);
             return true;
         }
-        warn(what + QStringLiteral(" must be a date (MM/DD/YYYY): '") + t + QStringLiteral("'"),
-             QLatin1String(name));
+        warn(EntryDateMessage(what), QLatin1String(name));
         return false;
     };
     auto combo = [this](const char *name) {

@@ -293,22 +293,19 @@ int rtnOpenNetworkDatabase()
 {
     try {
         WriteLog(QStringLiteral("Opening Network Database..."));
-        bool storedTriedAgain = false;
         for (;;) {
             if (!gstrDataSource.isEmpty()) {
-                const long opened = OpenMasterDatabase();
-                if (opened == 0)
-                    break;
+                long opened = OpenMasterDatabase();
                 // "Try again" for a server that could not be reached tries the stored connection
                 // again, for a server being started; the set-up window would ask for all of it
-                // anew, its password too. When that try fails as well, the set-up window follows,
-                // so that a server that has moved, or a port typed wrongly, can still be changed;
-                // leaving it without a change tries the stored connection once more.
-                if (opened == dataerr::ConnectionLost && !storedTriedAgain) {
-                    storedTriedAgain = true;
-                    continue;
-                }
-                storedTriedAgain = false;
+                // anew, its password too. When that try fails as well, the set-up window follows
+                // without another retry box, so that a server that has moved, or a port typed
+                // wrongly, can still be changed; leaving it without a change tries the stored
+                // connection once more.
+                if (opened == dataerr::ConnectionLost)
+                    opened = TryMasterDatabaseAgain();
+                if (opened == 0)
+                    break;
                 if (!gstrConnectString.isEmpty()) {
                     gstrMsg = QStringLiteral("Network Database is not available") +
                               QStringLiteral("\r\n") +

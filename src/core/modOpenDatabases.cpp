@@ -153,7 +153,11 @@ void checkProgramTables(Connection &connection)
 
 } // namespace
 
-long OpenMasterDatabase()
+namespace {
+
+// Opens the master database; a failure is asked about (`ask`) or only logged, and its number
+// returned.
+long openMasterDatabase(bool ask)
 {
     Connection::setLostConnectionHandler(RestoreMasterConnection);
     try {
@@ -178,6 +182,10 @@ long OpenMasterDatabase()
         WriteLog(QStringLiteral("Master Database Opened Sucessfully"));
         return 0;
     } catch (const VbError &e) {
+        if (!ask) {
+            WriteLog(QStringLiteral("Master Database not opened: ") + e.description);
+            return e.number;
+        }
         gstrMsg = e.description + QStringLiteral("\r\n") +
                   QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
         gintResponse = MsgBox(gstrMsg, vbOKCancel | vbExclamation, gstrMsgTitle);
@@ -185,6 +193,18 @@ long OpenMasterDatabase()
             TerminatedByUser(2);
         return e.number;
     }
+}
+
+} // namespace
+
+long OpenMasterDatabase()
+{
+    return openMasterDatabase(true);
+}
+
+long TryMasterDatabaseAgain()
+{
+    return openMasterDatabase(false);
 }
 
 void ReadDatabaseVersion()

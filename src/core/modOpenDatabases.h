@@ -20,6 +20,9 @@ extern std::unique_ptr<Recordset> grsCover;
 // 0 when the master database is open; otherwise the error number, after the user chose to try
 // again (Cancel ends the program).
 long OpenMasterDatabase();
+// The open once more, as the user's OK to the open's retry box asks: a failure is logged, not
+// asked about again, and its number returned.
+long TryMasterDatabaseAgain();
 void ReadDatabaseVersion();
 void CloseMasterDatabase();
 

@@ -536,6 +536,7 @@ void RecordWindow::DisplayFields(int tab)
             }
         }
         EnableDisableFormFields(*this, false, tab, false);
+        followEditMode(tab);
         if (m_spec.positionOnDisplay)
             rtnShowRecordPosition(*this, tab);
         recordDisplayed(tab, shown);
@@ -634,10 +635,16 @@ bool readText(const FieldBinding &b, const QString &text, Variant &value)
             return true;
         }
         VbDate d;
+        if (b.bind == Bind::Date) {
+            // Every date field's one reading, with its range.
+            if (!ParseEntryDate(text, d))
+                return false;
+            value = Variant(d);
+            return true;
+        }
         if (!parseVbDate(text, d))
             return false;
-        value =
-            b.bind == Bind::Date ? Variant(DateValue(Variant(d))) : Variant(TimeValue(Variant(d)));
+        value = Variant(TimeValue(Variant(d)));
         return true;
     }
     case Bind::Number: {
@@ -813,6 +820,24 @@ void RecordWindow::runModalDialog(const std::function<void()> &showDialog)
     passOver([&] { SetToolbarMode(*this, editModeSlot(tab), tab); });
 }
 
+void RecordWindow::followEditMode(int tab)
+{
+    // A calendar has no lock of its own, and no field rule decides it: it takes input only while
+    // its column can be written, so a day clicked or a key pressed in it beside a record on display
+    // never shows another date than the record's.
+    const int mode = editModeSlot(tab);
+    for (const FieldBinding &b : m_spec.fields) {
+        if (b.tab != tab || b.column.isEmpty())
+            continue;
+        Control &c = fieldControl(b);
+        if (c.kind() != ControlKind::MonthView)
+            continue;
+        const bool writable =
+            mode == EditAdding || (mode == EditModifying && !(b.options & field::AddOnly));
+        c.setEnabled(writable);
+    }
+}
+
 // --- The commands ---
 
 Control *RecordWindow::firstField(int tab)
@@ -854,6 +879,7 @@ void RecordWindow::startEdit(int mode, bool adding)
     }
     editModeSlot(tab) = mode;
     EnableDisableFormFields(*this, true, tab, false);
+    followEditMode(tab);
     if (adding && defaultsWhileAdding)
         newRecordDefaults(tab);
     if (Control *first = firstField(tab))

@@ -52,7 +52,8 @@ class Recordset;
 enum class Bind {
     Text,         // text as typed; an empty field stores empty text
     NullableText, // text as typed; an empty field stores Null
-    Date,         // shown "MM/DD/YYYY" unless a format is given; read as a date (empty: Null)
+    Date,         // shown "MM/DD/YYYY" unless a format is given; read as a date field reads
+                  // (ParseEntryDate; empty: Null)
     Time,         // shown "HH:MM"; read as a time of day (empty: Null)
     Number,       // shown as stored or through the format; read as a number (empty: Null)
     Check,        // a Yes/No column in a check box (ticked = Yes)
@@ -83,6 +84,9 @@ constexpr int AddOnly = 8;
 constexpr int KeepWhenBlank = 16;
 // The focus leaves the status text as it is (no prompt of its own).
 constexpr int NoPrompt = 32;
+// A date the window shows and reads itself (bound otherwise than Bind::Date): like a date-bound
+// field, it takes every date form typed whole, whatever the size of its field rule.
+constexpr int HoldsDate = 64;
 } // namespace field
 
 struct FieldBinding
@@ -317,6 +321,8 @@ protected:
 private:
     void wireCycle();
     void startEdit(int mode, bool adding);
+    // The tab's bound calendars take input only while their column can be written.
+    void followEditMode(int tab);
     // No tab of the window stays adding or modifying.
     void leaveEditModes();
     void applyTabButtons();

@@ -17,8 +17,10 @@
 #include "platform/vb/Strings.h"
 
 #include <QApplication>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace zentrak {
 
@@ -352,6 +354,15 @@ bool IsChecked(Control &checkBox)
     return checkBox.Value().toInt() == 1;
 }
 
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
 bool ReadAmount(const QString &text, double &value)
 {
     const QString t = text.trimmed();
@@ -359,7 +370,111 @@ bool ReadAmount(const QString &text, double &value)
         value = 0;
         return true;
     }
-    return parseTypedNumber(t, value);
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    auto at = [&](char c) { return i < n && t[i] == QLatin1Char(c); };
+    auto skipBlanks = [&] {
+        while (i < n && t[i].isSpace())
+            ++i;
+    };
+    auto takeSign = [&](bool &negative) {
+        if (!at('-') && !at('+'))
+            return false;
+        negative = at('-');
+        ++i;
+        skipBlanks();
+        return true;
+    };
+    // The marks before the digits: "(" or a sign, then "$" ("-$2"); a sign may follow the "$"
+    // instead ("$-2").
+    bool negative = false;
+    const bool paren = at('(');
+    if (paren) {
+        ++i;
+        skipBlanks();
+    }
+    const bool signedBefore = !paren && takeSign(negative);
+    if (at('$')) {
+        ++i;
+        skipBlanks();
+        if (!paren && !signedBefore)
+            takeSign(negative);
+    }
+    // The whole part: plain digits, or groups of three after a first group of one to three.
+    std::string digits;
+    auto takeRun = [&] {
+        const qsizetype start = i;
+        while (i < n && isAsciiDigit(t[i]))
+            digits.push_back(char(t[i++].unicode()));
+        return i - start;
+    };
+    const qsizetype first = takeRun();
+    if (at(',')) {
+        if (first < 1 || first > 3)
+            return false;
+        while (at(',')) {
+            ++i;
+            if (takeRun() != 3)
+                return false;
+        }
+    }
+    bool anyDigit = !digits.empty();
+    if (at('.')) {
+        digits.push_back('.');
+        ++i;
+        anyDigit = takeRun() > 0 || anyDigit;
+    }
+    if (!anyDigit)
+        return false;
+    skipBlanks();
+    if (paren) {
+        if (!at(')'))
+            return false;
+        ++i;
+        negative = true;
+        skipBlanks();
+    }
+    if (i != n)
+        return false;
+    double read = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), read);
+    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() ||
+        !std::isfinite(read))
+        return false;
+    // No amount is "minus nothing".
+    value = negative && read != 0 ? -read : read;
+    return true;
+}
+
+// --- Dates ---
+
+const QDate kFirstEntryDate(1000, 1, 1);
+const QDate kLastEntryDate(9998, 12, 31);
+
+bool DateWithinReach(VbDate date)
+{
+    try {
+        const QDate d = vbDateToQDate(DateValue(Variant(date)));
+        return d.isValid() && d >= kFirstEntryDate && d <= kLastEntryDate;
+    } catch (const VbError &) {
+        return false; // beyond the calendar altogether
+    }
+}
+
+QString EntryDateMessage(const QString &field)
+{
+    return QStringLiteral("Please enter a valid ") + field + QStringLiteral(" (MM/DD/YYYY) from ") +
+           kFirstEntryDate.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral(" to ") +
+           kLastEntryDate.toString(QStringLiteral("MM/dd/yyyy"));
+}
+
+bool ParseEntryDate(const QString &text, VbDate &date)
+{
+    VbDate read;
+    if (text.trimmed().isEmpty() || !parseTypedDate(text, read) || !DateWithinReach(read))
+        return false;
+    date = read;
+    return true;
 }
 
 } // namespace zentrak

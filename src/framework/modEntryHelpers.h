@@ -7,6 +7,7 @@
 
 #include "platform/vb/Variant.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -66,11 +67,28 @@ long GenerateID(const QString &table, const QString &idColumn);
 bool IsChecked(Control &checkBox);
 
 // The one reading of an amount in an entry field (a money amount, a bill rate, an order's dollars
-// or hours, a meal's cost): the whole text is one number as typed or shown, blanks, "$", thousands
-// separators, a sign or parentheses for a negative amount allowed ("$1,234.50", "(3.50)", "12.5").
-// Empty text reads as 0. False for text that is no number ("5O.00", "12abc", "1.2.3", "1/2") and
-// for a number no double holds ("1e400"); how large or how far below zero a field takes is the
-// field's own rule.
+// or hours, a meal's cost), as typed or as the fields show amounts: an optional sign or
+// parentheses for a negative amount, an optional "$", digits with commas only between groups of
+// three, and at most one decimal point, blanks around ("$1,234.50", "($3.50)", "-$2", "12.5",
+// ".5"). Empty text reads as 0. False for anything else: text that is no number ("5O.00",
+// "12abc", "1.2.3", "1/2"), a comma that groups no thousands ("12,50", "1,2,3"), the runtime's
+// other number forms ("&H10", "1d2", "2.5e3"), and a number no double holds; how large or how far
+// below zero a field takes is the field's own rule.
 bool ReadAmount(const QString &text, double &value);
+
+// --- Dates ---
+// The dates a date field takes, in every window: a log entry's week and month, a week and a month
+// either side, must stay inside the calendar the date arithmetic covers, and every database the
+// program keeps its rows on holds them (a server's dates begin in the year 1000).
+extern const QDate kFirstEntryDate; // 01/01/1000
+extern const QDate kLastEntryDate;  // 12/31/9998
+bool DateWithinReach(VbDate date);
+// The refusal of a date field whose text is no date or a date out of reach, naming the field as
+// its field rule does: "Please enter a valid Date (MM/DD/YYYY) from 01/01/1000 to 12/31/9998".
+QString EntryDateMessage(const QString &field = QStringLiteral("Date"));
+// The one reading of a date field's text, as Save writes it: a calendar date within reach, in any
+// form the runtime reads (a time of day typed with it is dropped); false for empty text, a time of
+// day alone, text that is no date and a date out of reach.
+bool ParseEntryDate(const QString &text, VbDate &date);
 
 } // namespace zentrak

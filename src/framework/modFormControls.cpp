@@ -2,11 +2,13 @@
 
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
+#include "framework/RecordWindow.h"
 #include "framework/SetToolBar.h"
 #include "framework/modDataControls.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Layout.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Screen.h"
 #include "platform/vb/Pause.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <limits>
 
 namespace zentrak {
 
@@ -390,10 +393,25 @@ void SetToolTipText(Form &window, const QString &controlName, const QString &too
     }
 }
 
+bool isDateField(const Form &window, const QString &controlName)
+{
+    const auto *record = dynamic_cast<const RecordWindow *>(&window);
+    if (!record)
+        return false;
+    for (const FieldBinding &b : record->spec().fields) {
+        QString name;
+        int index = -1;
+        splitControlName(b.control, name, index);
+        if (name == controlName && (b.bind == Bind::Date || (b.options & field::HoldsDate)))
+            return true;
+    }
+    return false;
+}
+
 void SetMaxLength(Form &window, const QString &controlName, const Variant &size)
 {
     try {
-        if (isNullOrEmpty(size) || size.toDouble() < 1)
+        if (isNullOrEmpty(size) || size.toDouble() < 1 || isDateField(window, controlName))
             return;
         for (Control *c : window.Controls()) {
             if (c->kind() == ControlKind::TextBox && c->Name() == controlName) {
@@ -575,9 +593,11 @@ bool ValidFields(Form &window, int tab)
             else if (mode == EditAdding)
                 required = code == 0 || code == 2 || code == 8;
             const QString description = rs->value(QStringLiteral("Description")).toString();
-            const int maxSize = int16Of(size);
-            const bool forEveryTab = rs->value(QStringLiteral("TabNumber")).isNull();
             const QString name = rs->value(QStringLiteral("FieldName")).toString();
+            const int ruleSize = int16Of(size);
+            const int maxSize =
+                isDateField(window, name) ? std::numeric_limits<int>::max() : ruleSize;
+            const bool forEveryTab = rs->value(QStringLiteral("TabNumber")).isNull();
             for (Control *c : window.Controls()) {
                 if (c->Name() != name)
                     continue;

@@ -57,7 +57,13 @@ void EnableDisableFormFields(Form &window, bool enable, int tab, bool tabStop);
 void ClearFormFields(Form &window, int tab);
 void SetToolTipText(Form &window, const QString &controlName, const QString &toolTip);
 void SetHelpContextID(Form &window, const QString &controlName, int helpContextID);
+// A text box's size from its rule; a date field takes none (see isDateField).
 void SetMaxLength(Form &window, const QString &controlName, const Variant &size);
+// A field of the window that holds a date (bound as a date, or marked as holding one): its rule's
+// size neither cuts what is typed nor refuses it, since every date form the program reads ("Dec 12,
+// 2024", "Wednesday, September 30, 2026") is longer than the date it stands for, and a cut one
+// reads as another date ("Dec 12, 20"); the date reading alone decides.
+bool isDateField(const Form &window, const QString &controlName);
 bool rtnCtlIsField(const Control &control);
 bool rtnCtlUsesEnabled(const Control &control);
 bool rtnCtlBackColor(const Control &control);

@@ -23,11 +23,7 @@ int SendEMailWithAttachment(const QString &addressLine, const QString &subject, 
     if (!address.isEmpty() && !isMailAddress(address)) {
         // The mail client would open without the recipient, or read the address as something
         // else: the user learns which letter did not go and why, and can correct the address.
-        const QString job = subject.trimmed();
-        const QString letter = company.isEmpty() ? job
-                               : job.isEmpty()   ? company
-                                                 : company + QStringLiteral(" (") + job + ')';
-        gstrMsg = QStringLiteral("The cover letter to ") + letter +
+        gstrMsg = QStringLiteral("The cover letter to ") + LetterName(company, subject) +
                   QStringLiteral(" was not e-mailed:") + vbCrLf +
                   QStringLiteral("its e-mail address \"") + address +
                   QStringLiteral("\" cannot be handed to the mail client.");
@@ -62,6 +58,14 @@ int SendEMailWithAttachment(const QString &addressLine, const QString &subject, 
                   QString::number(e.number);
         gintResponse = MsgBox(gstrMsg, vbOKOnly | vbExclamation, gstrMsgTitle);
     });
+}
+
+QString LetterName(const QString &company, const QString &subject)
+{
+    const QString job = subject.trimmed();
+    return company.isEmpty() ? job
+           : job.isEmpty()   ? company
+                             : company + QStringLiteral(" (") + job + ')';
 }
 
 bool MAPILogon()

@@ -19,6 +19,10 @@ int SendEMailWithAttachment(const QString &addressLine, const QString &subject, 
                             const QString &attachment, const QString &recipientName,
                             const QString &company);
 
+// How a message names one cover letter: the company and, in brackets, the subject ("Acme Corp
+// (Analyst Position)"); either alone when the other is empty.
+QString LetterName(const QString &company, const QString &subject);
+
 // Signs the shared mail session on with the mail profile of the installation settings, unless it
 // is signed on already. True only when it signed on now; a failed or cancelled log-on says
 // "Canceled Login".

@@ -3,6 +3,7 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
+#include "jobsearch/Module2.h"
 #include "logic/ReportServices.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/MessageBox.h"
@@ -13,12 +14,14 @@
 #include "platform/vb/VbError.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace zentrak {
 
 std::array<QString, 4> gstrReturnAddr;
 std::array<QString, 6> gstrAddrLine;
+QString gstrZipCode;
 std::optional<EnvelopeLayout> grsEnvelope;
 QString gstrBarCode;
 // The character 179 of the Windows code page, a vertical bar.
@@ -72,6 +75,14 @@ bool LoadEnvelopeLayout()
     return true;
 }
 
+// The address lines cut at the edge on the envelope being printed, whole.
+QStringList cutLines;
+// The letters whose printed envelopes have a line cut, each with its lines, for the one message at
+// the end.
+QStringList cutLetters;
+// The letter of the envelope being printed, as the messages name it.
+QString envelopeLetter;
+
 // Prints the envelope of gstrAddrLine; false when the run must stop (no layout, no printer).
 bool PrintEnvelope()
 {
@@ -94,9 +105,14 @@ bool PrintEnvelope()
     printer.setPaperSize(int(std::lround(grsEnvelope->height * 1440)),
                          int(std::lround(grsEnvelope->width * 1440)));
     BuildPostnetBarcode();
+    cutLines.clear();
     PrintEnvelopeAddresses();
     try {
         printer.endDoc();
+        if (!cutLines.isEmpty())
+            cutLetters << QStringLiteral("the cover letter to ") + envelopeLetter +
+                              QStringLiteral(": \"") + cutLines.join(QStringLiteral("\", \"")) +
+                              '"';
     } catch (const VbError &e) {
         if (e.number != kPrinterError)
             throw;
@@ -156,6 +172,8 @@ void PrintAddressLine(const QString &line, const ReportFont &font, float column)
             fitted.size -= 0.5;
         while (!text.isEmpty() && textWidth(fitted, text) > room)
             text.chop(1);
+        if (text.size() < line.size())
+            cutLines << line;
     }
     printer.font = fitted;
     printer.print(text);
@@ -193,13 +211,14 @@ void PrintEnvelopes()
         user.Close();
 
         Recordset post;
-        post.Open(QStringLiteral("SELECT FullName, Company, Address1, Address2, City, State, ZIP "
-                                 "FROM Cover1 WHERE [Date] >= ? AND [Date] <= ? AND SendVia = 3 "
-                                 "ORDER BY [Date], Company, RowKey"),
+        post.Open(QStringLiteral("SELECT FullName, Company, Address1, Address2, City, State, ZIP, "
+                                 "JobTitle FROM Cover1 WHERE [Date] >= ? AND [Date] <= ? AND "
+                                 "SendVia = 3 ORDER BY [Date], Company, RowKey"),
                   gcnnMaster, adOpenStatic, adLockReadOnly,
                   {Variant(vbDateToQDate(gdteReportDates[0])),
                    Variant(vbDateToQDate(gdteReportDates[1]))});
         keepRunning = post.EOF_() || EnvelopePrinterReady();
+        cutLetters.clear();
         for (; keepRunning && !post.EOF_(); post.MoveNext()) {
             gstrAddrLine = {};
             std::size_t n = 1;
@@ -219,9 +238,23 @@ void PrintEnvelopes()
             if (!zip.isEmpty())
                 cityLine += zip;
             gstrAddrLine[n] = cityLine;
+            gstrZipCode = zip;
+            const QString company = text(post.value(QStringLiteral("Company")));
+            envelopeLetter = LetterName(
+                company.isEmpty() ? text(post.value(QStringLiteral("FullName"))) : company,
+                text(post.value(QStringLiteral("JobTitle"))) + QStringLiteral(" Position"));
             PrintOneEnvelope();
         }
         post.Close();
+        gstrZipCode.clear();
+        // What a cut line lost is told once, when the envelopes are done.
+        if (!cutLetters.isEmpty()) {
+            gstrMsg = QStringLiteral("An address line too long for the envelope was cut at its "
+                                     "edge on the envelope of:") +
+                      vbCrLf + cutLetters.join(vbCrLf);
+            gintResponse = MsgBox(gstrMsg, vbOKOnly | vbExclamation, gstrMsgTitle);
+            cutLetters.clear();
+        }
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("PrintEnvelopes"), e);
     }
@@ -261,7 +294,10 @@ void BuildPostnetBarcode()
         slot[std::size_t(next--)] = c.digitValue();
     }
     const int digits = 9 - next;
-    if (digits != 0 && digits != 5 && digits != 9) {
+    // A ZIP code is digits: one with letters in it would print its envelope without a bar code
+    // and without a word.
+    static const QRegularExpression notZip(QStringLiteral("[^0-9 -]"));
+    if ((digits != 0 && digits != 5 && digits != 9) || gstrZipCode.trimmed().contains(notZip)) {
         gstrMsg = QStringLiteral("Invalid Zip Code Specified!") + vbCrLf +
                   QStringLiteral("If present, zip code must be either") + vbCrLf +
                   QStringLiteral("5 or 9-digits in length") + vbCrLf;

@@ -29,6 +29,9 @@ struct EnvelopeLayout
 // Module state.
 extern std::array<QString, 4> gstrReturnAddr; // lines 1 to 3
 extern std::array<QString, 6> gstrAddrLine;   // lines 1 to 5 of the envelope being printed
+// The ZIP code of the envelope being printed, as its application holds it ("" when the recipient
+// lines come from elsewhere).
+extern QString gstrZipCode;
 // The layout row: read at the first envelope printed in the run of the program and kept.
 extern std::optional<EnvelopeLayout> grsEnvelope;
 // The bar code, one character per bar from left to right.
@@ -45,13 +48,16 @@ extern float gsngBarTop;    // twips: the top of the bars being drawn
 // Prints the envelopes of the applications dated gdteReportDates(0) to gdteReportDates(1) that go
 // by post, each after "Load Envelope into Printer" (Cancel skips that one). A printer that cannot
 // print is told once before any envelope is asked for, and none is. Without a layout row, or when
-// the printer fails, the user is told and the rest of the run is left out.
+// the printer fails, the user is told and the rest of the run is left out. Once the envelopes are
+// done, the letters whose printed envelopes have an address line cut at the edge are told in one
+// message.
 void PrintEnvelopes();
 // Prints the envelope of the recipient lines in gstrAddrLine.
 void PrintOneEnvelope();
 // Builds gstrBarCode and the two flags from the last recipient line that is not blank: its digits
 // (none, five or nine) and the check digit that brings their sum to a multiple of 10. Another
-// count of digits is reported and leaves both flags off.
+// count of digits, or a ZIP code (gstrZipCode) that holds anything but digits, hyphens and blanks,
+// is reported and leaves both flags off.
 void BuildPostnetBarcode();
 // The offsets of the printer, both addresses, then the FIM and the bar code when their flags are
 // on.

@@ -45,6 +45,10 @@ constexpr int kFieldLeft = 1680;
 constexpr int kWide = 5055;
 // A date box holds "MM/DD/YYYY" whole in the design font (975 on the system it was drawn for).
 constexpr int kDateWidth = 1095;
+// A telephone or fax box holds a number in its usual form, "(206) 555-0101", whole in the design
+// font (1095 on the system it was drawn for). The extension and the fax number move along the row
+// to make room; the fax box then stands below the ZIP code.
+constexpr int kPhoneWidth = 1440;
 
 ControlDef label(const QString &name, const QString &caption, int left, int top, int width,
                  const QString &page)
@@ -90,11 +94,11 @@ QList<ControlDef> controlTable()
     text("txtState", 5280, 2760, 375, job);
     text("txtZIP", 5760, 2760, 975, job);
     firstLabel("lblPhone", "Phone:", 3120);
-    text("txtPhone", kFieldLeft, 3120, 1095, job);
-    t.append(label(QStringLiteral("lblExt"), QStringLiteral("Extension:"), 2880, 3120, 1020, job));
-    text("txtExt", 3960, 3120, 855, job);
-    t.append(label(QStringLiteral("lblFAX"), QStringLiteral("FAX:"), 5040, 3120, 540, job));
-    text("txtFAX", 5640, 3120, 1095, job);
+    text("txtPhone", kFieldLeft, 3120, kPhoneWidth, job);
+    t.append(label(QStringLiteral("lblExt"), QStringLiteral("Extension:"), 3180, 3120, 960, job));
+    text("txtExt", 4200, 3120, 855, job);
+    t.append(label(QStringLiteral("lblFAX"), QStringLiteral("FAX:"), 5100, 3120, 600, job));
+    text("txtFAX", 5760, 3120, kPhoneWidth, job);
     firstLabel("lblEmail", "E-Mail Address:", 3480);
     text("txtEmail", kFieldLeft, 3480, kWide, job);
     firstLabel("lblJobTitle", "Job Title:", 3840);
@@ -151,7 +155,7 @@ QList<FieldBinding> fieldTable()
     // clang-format off
     return {
         {"txtDate", kJobTab, "Date", Bind::Date, "Please enter the Application Date", {}, {},
-         "Please enter the Application Date as MM/DD/YYYY"},
+         EntryDateMessage(QStringLiteral("Application Date"))},
         {"txtFullName", kJobTab, "FullName", Bind::Text, "Please enter the Contact Full Name"},
         {"txtSalutation", kJobTab, "Salutation", Bind::Text, "Please enter the Saluation (Sir or Madam)"},
         {"txtCompany", kJobTab, "Company", Bind::Text, "Please enter the Company Name"},
@@ -172,7 +176,7 @@ QList<FieldBinding> fieldTable()
         {"cboSendVia", kJobTab, "SendVia", Bind::ItemData, "Please select a Method of Application", {}, {}, {}, keepList},
         // An emptied response date keeps the stored one.
         {"txtResponseDate", kResponseTab, "ResponseDate", Bind::Date, "Please enter the Response Date", {}, {},
-         "Please enter the Response Date as MM/DD/YYYY", field::KeepWhenBlank},
+         EntryDateMessage(QStringLiteral("Response Date")), field::KeepWhenBlank},
         {"txtContact", kResponseTab, "ContactName", Bind::Text, "Please enter the Contact Name"},
         {"txtNotes", kResponseTab, "Memo", Bind::Text, "Please enter the Notes"},
         {"chkJobClosed", kResponseTab, "Job Closed", Bind::Check, {}, {}, {}, {}, quiet},

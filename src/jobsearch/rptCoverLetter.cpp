@@ -10,6 +10,7 @@
 #include "platform/forms/Layout.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/TextViewer.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
 #include "reports/ReportFrame.h"
@@ -322,8 +323,13 @@ void rptCoverLetter::ReciepientFooter_Format()
                                    : QStringLiteral("in Microsoft® Word format")));
         const QString subject = mstrJobTitle + QStringLiteral(" Position");
         BuildEMailBody();
-        SendEMailWithAttachment(textOf("txtEmailFax"), subject, mstrEMailBody, mstrResumeFile,
-                                textOf("txtFullName"), textOf("txtCompany"));
+        // A printed letter goes out once the printer has taken it (whenPrinted); the fields hold
+        // the next letter by then.
+        whenPrinted([address = textOf("txtEmailFax"), subject, body = mstrEMailBody,
+                     resume = mstrResumeFile, name = textOf("txtFullName"),
+                     company = textOf("txtCompany")] {
+            SendEMailWithAttachment(address, subject, body, resume, name, company);
+        });
         break;
     }
     case 3: // post: the envelope follows the report
@@ -332,8 +338,10 @@ void rptCoverLetter::ReciepientFooter_Format()
     case 4: // web
         signature.setVisible(false);
         attachment.setCaption(QString());
-        if (WriteWebTextFile())
-            ShowTextFile(mstrWebTextFile);
+        whenPrinted([this, text = WebText()] {
+            if (WriteWebTextFile(text))
+                ShowTextFile(mstrWebTextFile);
+        });
         break;
     default:
         break;
@@ -372,9 +380,8 @@ void rptCoverLetter::BuildEMailBody()
     mstrEMailBody = body + lines.join(vbCrLf) + vbCrLf;
 }
 
-bool rptCoverLetter::WriteWebTextFile()
+QString rptCoverLetter::WebText() const
 {
-    mstrWebTextFile = gstrAppPath + QStringLiteral("tmpWebText.txt");
     QStringList lines;
     if (!textOf("txtFullName").isEmpty())
         lines << textOf("txtFullName");
@@ -388,9 +395,14 @@ bool rptCoverLetter::WriteWebTextFile()
          {"lblName", "lblCompany", "lblPhone", "lblMobile", "lblEmail", "lblWeb"})
         lines << textOf(name);
     lines << mstrResumeLinks[0] << mstrResumeLinks[1];
+    return lines.join(vbCrLf) + vbCrLf;
+}
 
+bool rptCoverLetter::WriteWebTextFile(const QString &text)
+{
+    mstrWebTextFile = gstrAppPath + QStringLiteral("tmpWebText.txt");
     QFile file(mstrWebTextFile);
-    const QByteArray content = (lines.join(vbCrLf) + vbCrLf).toUtf8();
+    const QByteArray content = text.toUtf8();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(content) != content.size() || !file.flush()) {
         gstrMsg = QStringLiteral("Unable to write the web text file ") +

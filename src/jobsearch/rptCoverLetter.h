@@ -6,7 +6,8 @@
 // line. Each letter is delivered by its send method while it is formatted: a fax letter prints
 // with the signature, an e-mail letter goes to the mail client with the resume attached, a web
 // letter is written to a text file and shown for copying into a web form, and a letter by post gets
-// its envelope after the report.
+// its envelope after the report. A print hands the e-mail and web letters over only once the
+// printer has taken the letters, and not at all when they do not print.
 
 #include "platform/report/Report.h"
 
@@ -48,8 +49,10 @@ private:
     void ReciepientFooter_Format();
     void PageFooter_Format();
     void BuildEMailBody();
-    // False when the file could not be written (the user has been told).
-    bool WriteWebTextFile();
+    // The letter as the web text file holds it.
+    QString WebText() const;
+    // Writes the web text file; false when it could not be written (the user has been told).
+    bool WriteWebTextFile(const QString &text);
     QString textOf(const char *control) const;
 
     short mintSendVia = 0;

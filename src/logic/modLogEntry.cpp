@@ -62,11 +62,8 @@ TimeRuleResult TimeFieldRule(const QString &text, bool isEndTime)
 
 bool ParseDateField(const QString &text, VbDate &date)
 {
-    VbDate value;
-    if (text.isEmpty() || !parseVbDate(text, value))
-        return false;
-    date = DateValue(Variant(value));
-    return true;
+    // A time of day alone is no date: it would show and store a day of 1899 nobody typed.
+    return !text.isEmpty() && parseTypedDate(text, date);
 }
 
 QString DateFieldRule(const QString &text)
@@ -83,34 +80,9 @@ QString DateFieldRule(const QString &text)
 bool WeekdayNameOf(const QString &text, QString &name)
 {
     VbDate value;
-    if (text.isEmpty() || !parseVbDate(text, value))
+    if (!ParseDateField(text, value))
         return false;
     name = Format(Variant(value), QStringLiteral("dddd"));
-    return true;
-}
-
-const QDate kFirstEntryDate(1000, 1, 1);
-const QDate kLastEntryDate(9998, 12, 31);
-
-bool DateWithinReach(VbDate date)
-{
-    const QDate d = vbDateToQDate(DateValue(Variant(date)));
-    return d.isValid() && d >= kFirstEntryDate && d <= kLastEntryDate;
-}
-
-QString EntryDateMessage()
-{
-    return QStringLiteral("Please enter a valid Date (MM/DD/YYYY) from ") +
-           kFirstEntryDate.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral(" to ") +
-           kLastEntryDate.toString(QStringLiteral("MM/dd/yyyy"));
-}
-
-bool ParseEntryDate(const QString &text, VbDate &date)
-{
-    VbDate value;
-    if (!ParseDateField(text, value) || !DateWithinReach(value))
-        return false;
-    date = value;
     return true;
 }
 

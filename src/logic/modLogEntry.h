@@ -4,6 +4,7 @@
 // reading or a meal cost becomes when its field is left, the miles between two readings, and the
 // conversions Save applies before a value is written.
 
+#include "framework/modEntryHelpers.h"
 #include "platform/vb/Variant.h"
 
 #include <QDate>
@@ -47,16 +48,9 @@ bool MilesDriven(const QString &beginText, const QString &endText, QString &mile
 
 // ---- conversions before a value is written ----
 
-// The dates an entry may carry: its Monday-to-Sunday week and its month, a week and a month
-// either side, must stay inside the calendar the date arithmetic covers, on every database the
-// logs are kept on (a server's dates begin in the year 1000).
-extern const QDate kFirstEntryDate; // 01/01/1000
-extern const QDate kLastEntryDate;  // 12/31/9998
-bool DateWithinReach(VbDate date);
-// The refusal of a date field whose text is no date or a date out of reach.
-QString EntryDateMessage();
-// A date field's text as Save writes it: a date within reach; false otherwise.
-bool ParseEntryDate(const QString &text, VbDate &date);
+// The dates an entry may carry, their refusal and the reading Save writes are those of every date
+// field (kFirstEntryDate, kLastEntryDate, DateWithinReach, EntryDateMessage and ParseEntryDate of
+// the entry helpers).
 
 // The Monday and the Sunday of the date's week; false (nothing changed) for no date, or a date
 // whose week leaves the calendar.
@@ -75,7 +69,8 @@ TimePair CheckTimePair(const QString &startText, const QString &endText, VbDate 
 
 // A time of day from a time field as the time rule would read it; false when it is empty or none.
 bool ParseTimeField(const QString &text, VbDate &time);
-// A date (without a time of day) from a date field; false when it is empty or no date.
+// A date (without a time of day) from a date field; false when it is empty, no date or a time of
+// day alone.
 bool ParseDateField(const QString &text, VbDate &date);
 // The largest reading and cost the entry boxes show whole ("-9999999.9" and "($9,999,999.99)"
 // fill them): a larger one would be stored as one value and shown as another.

@@ -141,10 +141,13 @@ void AddNotesBox(ReportSection &pf, int commentsLeft)
             .setAlignment(TextAlign::Right)
             .setOutputFormat(QStringLiteral("#,##0.00"));
     }
+    // A comment longer than its box prints whole: the box grows with it, and what lies below
+    // moves down, on over the next page when the sheet no longer fits its own.
     pf.addField(QStringLiteral("txtComments"), {commentsLeft, 6390, 4860, 1530},
                 QStringLiteral("Comments"))
         .setFont(kMono, 10, kBold)
-        .setForeColor(kBlue);
+        .setForeColor(kBlue)
+        .setCanGrow(true);
 }
 
 void AddSignatureBand(ReportSection &pf, Rules &rules, int clientBoxWidth)

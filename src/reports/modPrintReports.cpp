@@ -89,10 +89,11 @@ void step(const std::function<void()> &f)
 }
 
 // Prints a run on the current printer, with the printer dialog first when asked. The printer is
-// asked first whether it can print at all: the run lays the pages out before they print, and the
-// cover letters deliver their e-mail and web letters while they are laid out, which must not
-// happen for a print that cannot be. No printer, or one that cannot start, is told in a message
-// box, logged and noted in `printerFailed`; nothing printed gives false.
+// asked first whether it can print at all (a print queue that is not accepting jobs cannot), so a
+// print that cannot be lays nothing out. What the cover letters deliver for a print goes out only
+// once the printer has taken the pages (whenPrinted). No printer, one that cannot start, or one
+// that refuses the job when it is handed over, is told in a message box, logged and noted in
+// `printerFailed`; nothing printed gives false.
 bool PrintReportRun(Report &report, bool withDialog, bool &printerFailed)
 {
     printerFailed = false;

@@ -57,9 +57,11 @@ void rptTimeSheet3::buildLayout(const ControlNames &names)
     const QString address[4] = {names.address, names.cityStZip, names.phone, names.fax};
     const char *addressKey[4] = {"TimeSheetAddress", "TimeSheetCityStZip", "TimeSheetPhone",
                                  "TimeSheetFAX"};
+    // The four lines of the address block print in one size: a fax line larger than the others
+    // stood out of the block.
     for (int i = 0; i < 4; ++i) {
         ph.addLabel(address[i], {2700, 180 + 270 * i, 3060, 270}, setting(addressKey[i]))
-            .setFont(kSerif, i == 3 ? 14 : 12, kBold);
+            .setFont(kSerif, 12, kBold);
     }
 
     ReportSection &ch = addSection(SectionKind::GroupHeader, QStringLiteral("ClientHeader"), 0);

@@ -52,9 +52,10 @@ void rptTimeSheet4::buildLayout()
     ph.addLine(QStringLiteral("Line5"), 0, 1350, kWidth, 1350, kHeavy);
     ph.addLine(QStringLiteral("Line10"), 5760, 1350, 5760, 0, kHeavy);
     const char *address[4] = {"lblReturnAddress", "lblReturnCityState", "lblPhone", "lblFAX"};
+    // One size for the four lines, as on the agency's letterhead.
     for (int i = 0; i < 4; ++i) {
         ph.addLabel(QLatin1String(address[i]), {5940, 180 + 270 * i, 4050, 270})
-            .setFont(kSerif, i == 3 ? 14 : 12, kBold)
+            .setFont(kSerif, 12, kBold)
             .setWordWrap(false);
     }
     AddTitleLabel(ph, {90, 1530, 9900, 540});

@@ -4,6 +4,7 @@
 // the weekly time sheet.
 
 #include "MainWindowFixture.h"
+#include "support/TypingAhead.h"
 
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
@@ -17,7 +18,9 @@
 #include "timelog/frmComments.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -146,6 +149,65 @@ protected:
         pickProject(project);
         typeComment(text);
         cclick(QStringLiteral("save"));
+    }
+
+    // The user at the calendar and the comment box, through the event loop as the window system
+    // hands the input over: keys to whatever has the focus, clicks to the point aimed at.
+    QCalendarWidget *calendar() const
+    {
+        return cc(QStringLiteral("CalEndDate")).as<QCalendarWidget>();
+    }
+    QWidget *commentBox() const { return cc(QStringLiteral("txtComments")).widget(); }
+    static void keysAhead(std::initializer_list<Qt::Key> keys)
+    {
+        for (Qt::Key key : keys)
+            typing_ahead::later([key] {
+                if (QWidget *focus = QApplication::focusWidget())
+                    QTest::keyClick(focus, key);
+            });
+    }
+    static void clickAheadAt(QWidget *w, const QPoint &at)
+    {
+        QPointer<QWidget> target(w);
+        typing_ahead::later([target, at] {
+            if (target)
+                QTest::mousePress(target, Qt::LeftButton, {}, at);
+        });
+        typing_ahead::later([target, at] {
+            if (target)
+                QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+        });
+    }
+    // A click on another day of the month the calendar shows: a week before the day it shows, or
+    // after it early in the month.
+    void clickOtherDayAhead()
+    {
+        auto *view = calendar()->findChild<QTableView *>();
+        ASSERT_NE(view, nullptr);
+        const int day = week().day() > 7 ? week().day() - 7 : week().day() + 7;
+        // The cells run from the end of the month before, through the month shown, into the next.
+        bool inMonth = false;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            for (int c = 0; c < view->model()->columnCount(); ++c) {
+                const QModelIndex index = view->model()->index(r, c);
+                bool number = false;
+                const int shown = index.data().toInt(&number);
+                if (!number)
+                    continue;
+                if (shown == 1)
+                    inMonth = !inMonth;
+                if (inMonth && shown == day) {
+                    clickAheadAt(view->viewport(), view->visualRect(index).center());
+                    return;
+                }
+            }
+        ADD_FAILURE() << "no cell for day " << day;
+    }
+    QWidget *focusWidget() const { return QApplication::focusWidget(); }
+    bool focusIn(QWidget *w) const
+    {
+        QWidget *f = focusWidget();
+        return f && (f == w || w->isAncestorOf(f));
     }
 
     QDate sunday;
@@ -366,6 +428,75 @@ TEST_P(CommentsWindowTest, NewPutsTheFocusInTheCalendarAndModifyInTheComment)
         cclick(QStringLiteral("cancel"));
         EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
     }
+}
+
+// A saved comment's week never changes, and the calendar beside it shows that week: Enter in the
+// comment box moves the focus on, and whatever the user then types (a date, arrows, page keys) or
+// clicks in the calendar leaves it on the comment's Sunday, while the comment is viewed and while
+// it is modified. The first click into the comment box after Modify takes the focus, and the
+// typing goes there.
+TEST_P(CommentsWindowTest, TheCalendarKeepsTheWeekOfTheCommentOnDisplay)
+{
+    storeComment(sunday, openProjectID, QStringLiteral("Week"));
+    openComments();
+    ASSERT_EQ(week(), sunday);
+    auto *box = static_cast<QPlainTextEdit *>(commentBox());
+    for (const char *command : {"", "modify"}) {
+        SCOPED_TRACE(*command ? command : "viewing");
+        clickAhead(box->viewport());
+        if (*command) {
+            cclick(QLatin1String(command));
+            clickAhead(box->viewport());
+            keysAhead({Qt::Key_End});
+            typeAhead(QStringLiteral(", changed"));
+            letTheProgramTakeIt();
+            EXPECT_TRUE(focusIn(box)) << "the focus is in "
+                                      << (focusWidget() ? focusWidget()->objectName().toStdString()
+                                                        : std::string("nothing"));
+            EXPECT_EQ(shownComment(), QStringLiteral("Week, changed"));
+        }
+        typeAhead(QStringLiteral("\r12/11/2023\r"));
+        keysAhead({Qt::Key_Left, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_End});
+        typeAhead(QStringLiteral("31"));
+        letTheProgramTakeIt();
+        clickOtherDayAhead();
+        keysAhead({Qt::Key_Right});
+        letTheProgramTakeIt();
+        // A date typed into a calendar would take effect a moment later.
+        QTest::qWait(calendar()->dateEditAcceptDelay() + 200);
+        EXPECT_EQ(md(week()), md(sunday));
+        EXPECT_EQ(shownProject(), QVariant(qlonglong(openProjectID)));
+    }
+    cclick(QStringLiteral("save"));
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
+    const QString saved = stored().value(0).value(2);
+    EXPECT_TRUE(saved.startsWith(QStringLiteral("Week, changed"))) << saved.toStdString();
+    EXPECT_EQ(stored(), QList<QStringList>{row(sunday, openProjectID, saved)});
+    EXPECT_EQ(md(week()), md(sunday));
+}
+
+// While a comment is added, the calendar is where its week is chosen: a key that moves the day
+// takes effect at once, and the week the calendar shows is the week saved, also once the window
+// shows the saved comment. Digits typed into the calendar change nothing later on.
+TEST_P(CommentsWindowTest, WhileAddingTheWeekShownIsTheWeekSaved)
+{
+    openComments();
+    setWeek(sunday);
+    cclick(QStringLiteral("new"));
+    ASSERT_TRUE(focusIn(calendar()));
+    keysAhead({Qt::Key_Down});
+    typeAhead(md(sunday.addDays(21)));
+    letTheProgramTakeIt();
+    const QDate chosen = week();
+    EXPECT_EQ(md(chosen), md(sunday.addDays(7)));
+    pickProject(openProjectID);
+    typeComment(QStringLiteral("Chosen by keys"));
+    cclick(QStringLiteral("save"));
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(stored(), QList<QStringList>{row(chosen, openProjectID, "Chosen by keys")});
+    QTest::qWait(calendar()->dateEditAcceptDelay() + 200);
+    EXPECT_EQ(md(week()), md(chosen));
+    EXPECT_EQ(shownComment(), QStringLiteral("Chosen by keys"));
 }
 
 // The user leaves the comments window in the middle of an addition, looks at another log in the

@@ -11,6 +11,7 @@
 #include "core/modOpenDatabases.h"
 #include "framework/SetToolBar.h"
 #include "framework/frmAbout.h"
+#include "framework/modEntryHelpers.h"
 #include "jobsearch/frmCover.h"
 #include "jobsearch/modZipPlus4.h"
 #include "platform/data/Recordset.h"
@@ -459,8 +460,7 @@ TEST_F(CoverFileTest, SaveRefusesAMissingCompanyAndADateThatIsNoDateAndKeepsTheE
     // A toolbar click does not take the focus, so the date rule has not run on this text.
     c("txtDate").setText(QStringLiteral("02/30/2024"));
     press("save");
-    EXPECT_EQ(boxes.prompts().value(0),
-              QStringLiteral("Please enter the Application Date as MM/DD/YYYY"));
+    EXPECT_EQ(boxes.prompts().value(0), EntryDateMessage(QStringLiteral("Application Date")));
     EXPECT_EQ(gintEditMode[0], EditAdding);
     EXPECT_EQ(text("txtCompany"), QStringLiteral("Gamma Inc"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Cover1")), 0);

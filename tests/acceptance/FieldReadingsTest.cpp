@@ -1,9 +1,10 @@
 // What the date, time and amount fields of every window read from their text, on the shipped
 // database file and on the MariaDB test server. A text a field cannot read stays in the field and
 // is refused at Save with the field's own message and the focus on it, and nothing is written; a
-// text it reads is put into the field's form on leaving and stored as read. Every amount field
-// reads its text one way, the whole text as one number; an order's amount and a bill rate are never
-// below 0.
+// text it reads is put into the field's form on leaving and stored as read. Every date field takes
+// every date form the program reads typed whole, and the logs' range of dates with their message;
+// every amount field reads its text one way, the whole text as one amount; an order's amount and a
+// bill rate are never below 0. A line break pasted into a field of one line separates its words.
 
 #include "ClientWindowFixture.h"
 
@@ -12,6 +13,7 @@
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
 #include "framework/SetToolBar.h"
+#include "framework/modEntryHelpers.h"
 #include "jobsearch/frmCover.h"
 #include "logic/modLogEntry.h"
 #include "platform/forms/Form.h"
@@ -19,6 +21,10 @@
 #include "timelog/MainMenu.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTest>
 #include <functional>
 
 namespace zentrak::test {
@@ -48,7 +54,9 @@ protected:
         if (engine == Engine::Server && gcnnMaster.State() == adStateOpen && clientID != 0) {
             try {
                 exec(QStringLiteral("DELETE FROM POs WHERE ClientID = ?"), {Variant(clientID)});
-                exec(QStringLiteral("DELETE FROM Cover1 WHERE Company = ?"), {Variant(company())});
+                // The application's company as it is, and as a case pastes it.
+                exec(QStringLiteral("DELETE FROM Cover1 WHERE Company = ? OR Company = ?"),
+                     {Variant(company()), Variant(pastedCompany())});
             } catch (const std::exception &) {
             }
         }
@@ -56,6 +64,7 @@ protected:
     }
 
     QString company() const { return QStringLiteral("Readings %1").arg(clientID); }
+    QString pastedCompany() const { return company() + QStringLiteral(" Line2 Co"); }
 
     // Clicks Save on the window and looks at the field.
     Outcome save(Form &f, int tab, const char *field)
@@ -136,7 +145,183 @@ protected:
         tool("modify");
         ASSERT_EQ(gintEditMode[frmClients::PurchaseOrders], EditModifying);
     }
+
+    // A new entry of the main window's log on the tab, with valid values in every field; no other
+    // entry of the test's week holds "Readings" where it does.
+    Form &newLogEntry(int tab);
+    // The log entries the cases added.
+    void dropLogEntries();
+    QList<Variant> ownLogEntry() const
+    {
+        return {Variant(QStringLiteral("Readings")), Variant(monday), Variant(monday.addDays(6))};
+    }
+
+    // Every date field of the program, each with an entry of the test's own to try it on.
+    enum class DateWindow { Main, Cover, Clients };
+    struct DateField
+    {
+        const char *field;
+        QString name; // what its field rule and its refusal call it
+        DateWindow window;
+        int tab;
+        QDate date;          // a date its entry may be stored with
+        const char *shownAs; // the pattern of a date in the field once it is left
+        // Starts the entry, with valid values in every other field.
+        std::function<Form &()> start;
+        // The field's column in the entry's row, in the field's pattern; "<none>" without a row.
+        std::function<QString()> storedNow;
+    };
+    QList<DateField> dateFields();
+    // Runs the body for every date field, each window opened in turn as the user opens it; the
+    // body leaves its window viewing.
+    void forEachDateField(const std::function<void(const DateField &)> &body);
+    const QString dateOrder = QStringLiteral("R-1");
 };
+
+Form &FieldReadingsTest::newLogEntry(int tab)
+{
+    selectTab(tab);
+    click(QStringLiteral("new"));
+    const QString date = md(monday.addDays(2));
+    switch (tab) {
+    case 0:
+        type(QStringLiteral("txtDateTime"), date);
+        type(QStringLiteral("txtStartTime"), QStringLiteral("08:00"));
+        type(QStringLiteral("txtEndTime"), QStringLiteral("23:00"));
+        type(QStringLiteral("cboClient"), QStringLiteral("Acme"));
+        type(QStringLiteral("txtActivity"), QStringLiteral("Readings"));
+        break;
+    case 1:
+        type(QStringLiteral("txtDateMileage"), date);
+        type(QStringLiteral("txtBeginMileage"), QStringLiteral("100"));
+        type(QStringLiteral("txtEndMileage"), QStringLiteral("150"));
+        type(QStringLiteral("txtDestination"), QStringLiteral("Readings"));
+        type(QStringLiteral("txtBusinessPurpose"), QStringLiteral("Visit"));
+        break;
+    default:
+        type(QStringLiteral("txtDateMeal"), date);
+        type(QStringLiteral("txtMealCost"), QStringLiteral("12.50"));
+        type(QStringLiteral("txtMealLocation"), QStringLiteral("Readings"));
+        type(QStringLiteral("txtMealPurpose"), QStringLiteral("Lunch"));
+        break;
+    }
+    return window();
+}
+
+void FieldReadingsTest::dropLogEntries()
+{
+    for (const char *own :
+         {"TimeLog WHERE Activity", "MileageLog WHERE Destination", "LunchLog WHERE LunchPlace"})
+        exec(QStringLiteral("DELETE FROM %1 = ? AND Date >= ? AND Date <= ?")
+                 .arg(QLatin1String(own)),
+             ownLogEntry());
+}
+
+QList<FieldReadingsTest::DateField> FieldReadingsTest::dateFields()
+{
+    auto logged = [this](const char *sql, const char *pattern) {
+        return [this, sql, pattern] {
+            return stored(QLatin1String(sql) + QStringLiteral(" AND Date >= ? AND Date <= ?"),
+                          ownLogEntry(), pattern);
+        };
+    };
+    auto newEntry = [this](int tab) {
+        return [this, tab]() -> Form & { return newLogEntry(tab); };
+    };
+    auto coverDate = [this](const char *column) {
+        return [this, column] {
+            return stored(QStringLiteral("SELECT %1 FROM Cover1 WHERE Company = ?")
+                              .arg(QLatin1String(column)),
+                          {Variant(company())}, "Short Date");
+        };
+    };
+    auto modifyCover = [this](int tab) {
+        return [this, tab]() -> Form & {
+            frmCover &w = frmCover::instance();
+            w.control(QStringLiteral("SSTab1")).setTab(tab);
+            QCoreApplication::processEvents();
+            tool(w, "modify");
+            return w;
+        };
+    };
+    auto projectDate = [this](const char *column) {
+        return [this, column] {
+            return stored(
+                QStringLiteral("SELECT %1 FROM Projects WHERE ID = ?").arg(QLatin1String(column)),
+                {Variant(openProjectID)}, "MM/DD/YYYY");
+        };
+    };
+    auto orderDate = [this](const char *column) {
+        return [this, column] {
+            return stored(QStringLiteral("SELECT %1 FROM POs WHERE ClientID = ? AND PONumber = ?")
+                              .arg(QLatin1String(column)),
+                          {Variant(clientID), Variant(dateOrder)}, "MM/DD/YYYY");
+        };
+    };
+    auto project = [this]() -> Form & {
+        modifyProject();
+        return cw();
+    };
+    auto order = [this]() -> Form & {
+        modifyOrder(dateOrder);
+        return cw();
+    };
+    // The logs' dates in the test's week; the other rows are the test's own whatever their dates.
+    const QDate later = monday.addDays(3), applied(2026, 2, 27), begun = monday.addDays(-29);
+    const DateWindow logs = DateWindow::Main, cover = DateWindow::Cover,
+                     clients = DateWindow::Clients;
+    const QString date = QStringLiteral("Date");
+    // clang-format off
+    return {
+        {"txtDateTime", date, logs, 0, later, "Short Date", newEntry(0),
+         logged("SELECT Date FROM TimeLog WHERE Activity = ?", "Short Date")},
+        {"txtDateMileage", date, logs, 1, later, "Short Date", newEntry(1),
+         logged("SELECT Date FROM MileageLog WHERE Destination = ?", "Short Date")},
+        {"txtDateMeal", date, logs, 2, later, "Short Date", newEntry(2),
+         logged("SELECT Date FROM LunchLog WHERE LunchPlace = ?", "Short Date")},
+        {"txtDate", QStringLiteral("Application Date"), cover, 0, applied, "Short Date",
+         modifyCover(0), coverDate("[Date]")},
+        {"txtResponseDate", QStringLiteral("Response Date"), cover, 1, applied, "Short Date",
+         modifyCover(1), coverDate("ResponseDate")},
+        {"txtStartDate", QStringLiteral("Start Date"), clients, frmClients::Projects, begun,
+         "MM/DD/YYYY", project, projectDate("StartDate")},
+        {"txtEndDate", QStringLiteral("End Date"), clients, frmClients::Projects, later,
+         "MM/DD/YYYY", project, projectDate("EndDate")},
+        {"txtPODate", QStringLiteral("PO Date"), clients, frmClients::PurchaseOrders, begun,
+         "MM/DD/YYYY", order, orderDate("PODate")},
+        {"txtPOEndDate", QStringLiteral("PO End Date"), clients, frmClients::PurchaseOrders, later,
+         "MM/DD/YYYY", order, orderDate("POEndDate")},
+    };
+    // clang-format on
+}
+
+void FieldReadingsTest::forEachDateField(const std::function<void(const DateField &)> &body)
+{
+    const QList<DateField> fields = dateFields();
+    for (const DateWindow in : {DateWindow::Main, DateWindow::Cover, DateWindow::Clients}) {
+        if (in == DateWindow::Cover)
+            openCover();
+        if (in == DateWindow::Clients) {
+            exec(QStringLiteral("INSERT INTO POs (ClientID, PONumber, POType, DollarAmount, "
+                                "Description, PODate) VALUES (?, ?, 0, 100, 'Order', ?)"),
+                 {Variant(clientID), Variant(dateOrder), Variant(monday)});
+            openClientPages();
+        }
+        for (const DateField &f : fields) {
+            if (f.window != in)
+                continue;
+            SCOPED_TRACE(f.field);
+            body(f);
+            // Each log's case adds entries of its own: the next one starts without them.
+            if (in == DateWindow::Main)
+                dropLogEntries();
+        }
+        if (in == DateWindow::Cover) {
+            tool(frmCover::instance(), "return");
+            showMainWindow();
+        }
+    }
+}
 
 // Typed as a user types a date: no leading zeros, dashes.
 QString loose(const QDate &d)
@@ -146,207 +331,165 @@ QString loose(const QDate &d)
 
 // --- Dates and times ---
 
-struct DateTimeField
+// A field's case: a text it cannot read stays and is named at Save, nothing written; a text it
+// reads is put into its form on leaving and stored.
+struct ReadingCase
 {
     const char *field;
     int tab;
-    const char *unreadable;
+    QString unreadable;
     QString message;
     QString readable; // a text the field reads
     QString shown;    // how the field shows it once left
-    // Starts the entry the field is tried on, with valid values in every other field.
-    std::function<Form &()> start;
-    // What the row holds in the field's column, in the field's form.
-    std::function<QString()> storedNow;
 };
 
 // Every date and time field: a text it cannot read stays and is named at Save; one it reads is put
 // into its form on leaving and stored.
 TEST_P(FieldReadingsTest, DateAndTimeFieldsKeepWhatTheyCannotReadAndNameItAtSave)
 {
-    const QDate day = monday.addDays(2);
-    const QString validDate = EntryDateMessage();
-    auto newEntry = [this, day](int tab) -> Form & {
-        selectTab(tab);
-        click(QStringLiteral("new"));
-        const QString date = md(day);
-        switch (tab) {
-        case 0:
-            type(QStringLiteral("txtDateTime"), date);
-            type(QStringLiteral("txtStartTime"), QStringLiteral("08:00"));
-            type(QStringLiteral("txtEndTime"), QStringLiteral("23:00"));
-            type(QStringLiteral("cboClient"), QStringLiteral("Acme"));
-            type(QStringLiteral("txtActivity"), QStringLiteral("Readings"));
-            break;
-        case 1:
-            type(QStringLiteral("txtDateMileage"), date);
-            type(QStringLiteral("txtBeginMileage"), QStringLiteral("100"));
-            type(QStringLiteral("txtEndMileage"), QStringLiteral("150"));
-            type(QStringLiteral("txtDestination"), QStringLiteral("Readings"));
-            type(QStringLiteral("txtBusinessPurpose"), QStringLiteral("Visit"));
-            break;
-        default:
-            type(QStringLiteral("txtDateMeal"), date);
-            type(QStringLiteral("txtMealCost"), QStringLiteral("12.50"));
-            type(QStringLiteral("txtMealLocation"), QStringLiteral("Readings"));
-            type(QStringLiteral("txtMealPurpose"), QStringLiteral("Lunch"));
-            break;
-        }
-        return window();
-    };
-    // The row the log's case added, by what no other entry of the test's week holds.
-    const QList<Variant> ownEntry{Variant(QStringLiteral("Readings")), Variant(monday),
-                                  Variant(monday.addDays(6))};
-    auto logged = [this, ownEntry](const char *sql, const char *pattern) {
-        return [this, sql, pattern, ownEntry] {
-            return stored(QLatin1String(sql) + QStringLiteral(" AND Date >= ? AND Date <= ?"),
-                          ownEntry, pattern);
-        };
-    };
-    const QDate later = day.addDays(1);
-    const DateTimeField mainFields[] = {
-        {"txtDateTime", 0, "02/30/2026", validDate, loose(later),
-         Format(Variant(later), QStringLiteral("Short Date")),
-         [&]() -> Form & { return newEntry(0); },
-         logged("SELECT Date FROM TimeLog WHERE Activity = ?", "Short Date")},
-        {"txtStartTime", 0, "0930", QStringLiteral("Please enter a valid Start Time (HH:MM)"),
-         QStringLiteral("9:5"), QStringLiteral("09:05"), [&]() -> Form & { return newEntry(0); },
-         logged("SELECT StartTime FROM TimeLog WHERE Activity = ?", "HH:MM")},
-        {"txtEndTime", 0, "24:00", QStringLiteral("Please enter a valid End Time (HH:MM)"),
-         QStringLiteral("5 pm"), QStringLiteral("17:00"), [&]() -> Form & { return newEntry(0); },
-         logged("SELECT EndTime FROM TimeLog WHERE Activity = ?", "HH:MM")},
-        {"txtDateMileage", 1, "tomorrow", validDate, loose(later),
-         Format(Variant(later), QStringLiteral("Short Date")),
-         [&]() -> Form & { return newEntry(1); },
-         logged("SELECT Date FROM MileageLog WHERE Destination = ?", "Short Date")},
-        {"txtDateMeal", 2, "ab:cd", validDate, loose(later),
-         Format(Variant(later), QStringLiteral("Short Date")),
-         [&]() -> Form & { return newEntry(2); },
-         logged("SELECT Date FROM LunchLog WHERE LunchPlace = ?", "Short Date")},
-    };
-
-    auto coverDate = [this](const char *column) {
-        return [this, column] {
-            return stored(QStringLiteral("SELECT %1 FROM Cover1 WHERE Company = ?")
-                              .arg(QLatin1String(column)),
-                          {Variant(company())}, "Short Date");
-        };
-    };
-    auto modifyCover = [this](int tab) -> Form & {
-        frmCover &w = frmCover::instance();
-        w.control(QStringLiteral("SSTab1")).setTab(tab);
-        QCoreApplication::processEvents();
-        tool(w, "modify");
-        return w;
-    };
-    const QDate applied(2026, 2, 27);
-    const DateTimeField coverFields[] = {
-        {"txtDate", 0, "02/30/2026",
-         QStringLiteral("Please enter the Application Date as MM/DD/YYYY"), loose(applied),
-         Format(Variant(applied), QStringLiteral("Short Date")),
-         [&]() -> Form & { return modifyCover(0); }, coverDate("[Date]")},
-        {"txtResponseDate", 1, "tomorrow",
-         QStringLiteral("Please enter the Response Date as MM/DD/YYYY"), loose(applied),
-         Format(Variant(applied), QStringLiteral("Short Date")),
-         [&]() -> Form & { return modifyCover(1); }, coverDate("ResponseDate")},
-    };
-
-    const QString order = QStringLiteral("R-1");
-    auto projectDate = [this](const char *column) {
-        return [this, column] {
-            return stored(
-                QStringLiteral("SELECT %1 FROM Projects WHERE ID = ?").arg(QLatin1String(column)),
-                {Variant(openProjectID)}, "MM/DD/YYYY");
-        };
-    };
-    auto orderDate = [this, order](const char *column) {
-        return [this, column, order] {
-            return stored(QStringLiteral("SELECT %1 FROM POs WHERE ClientID = ? AND PONumber = ?")
-                              .arg(QLatin1String(column)),
-                          {Variant(clientID), Variant(order)}, "MM/DD/YYYY");
-        };
-    };
-    const QDate begun = monday.addDays(-29);
-    const DateTimeField clientFields[] = {
-        {"txtStartDate", frmClients::Projects, "tomorrow",
-         QStringLiteral("Start Date must be a date (MM/DD/YYYY): 'tomorrow'"), loose(begun),
-         md(begun),
-         [&]() -> Form & {
-             modifyProject();
-             return cw();
-         },
-         projectDate("StartDate")},
-        {"txtEndDate", frmClients::Projects, "02/30/2026",
-         QStringLiteral("End Date must be a date (MM/DD/YYYY): '02/30/2026'"), loose(later),
-         md(later),
-         [&]() -> Form & {
-             modifyProject();
-             return cw();
-         },
-         projectDate("EndDate")},
-        {"txtPODate", frmClients::PurchaseOrders, "ab/cd",
-         QStringLiteral("PO Date must be a date (MM/DD/YYYY): 'ab/cd'"), loose(begun), md(begun),
-         [&]() -> Form & {
-             modifyOrder(order);
-             return cw();
-         },
-         orderDate("PODate")},
-        {"txtPOEndDate", frmClients::PurchaseOrders, "13/45/2024",
-         QStringLiteral("PO End Date must be a date (MM/DD/YYYY): '13/45/2024'"), loose(later),
-         md(later),
-         [&]() -> Form & {
-             modifyOrder(order);
-             return cw();
-         },
-         orderDate("POEndDate")},
-    };
-
-    auto tryField = [this](const DateTimeField &f) {
+    auto tryField = [this](const ReadingCase &f, const std::function<Form &()> &start,
+                           const std::function<QString()> &storedNow) {
         SCOPED_TRACE(f.field);
-        Form &w = f.start();
-        const QString before = f.storedNow();
-        enter(w, f.field, QLatin1String(f.unreadable));
-        EXPECT_EQ(w.control(QLatin1String(f.field)).Text(), QLatin1String(f.unreadable))
+        Form &w = start();
+        const QString before = storedNow();
+        enter(w, f.field, f.unreadable);
+        EXPECT_EQ(w.control(QLatin1String(f.field)).Text(), f.unreadable)
             << "the text was not kept on leaving";
         const Outcome refused = save(w, f.tab, f.field);
         EXPECT_EQ(refused.said, QStringList{f.message});
         EXPECT_TRUE(refused.editing);
         EXPECT_TRUE(refused.focused);
-        EXPECT_EQ(refused.shown, QLatin1String(f.unreadable));
-        EXPECT_EQ(f.storedNow(), before) << "written although the field does not read";
+        EXPECT_EQ(refused.shown, f.unreadable);
+        EXPECT_EQ(storedNow(), before) << "written although the field does not read";
 
         enter(w, f.field, f.readable);
         EXPECT_EQ(w.control(QLatin1String(f.field)).Text(), f.shown);
         const Outcome saved = save(w, f.tab, f.field);
         EXPECT_TRUE(saved.said.isEmpty()) << saved.said.join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(saved.editing);
-        EXPECT_EQ(f.storedNow(), f.shown);
+        EXPECT_EQ(storedNow(), f.shown);
         if (saved.editing)
             giveUp(w);
     };
 
-    for (const DateTimeField &f : mainFields) {
-        tryField(f);
-        // Each log's case adds its own entry: the next one starts without it.
-        for (const char *own : {"TimeLog WHERE Activity", "MileageLog WHERE Destination",
-                                "LunchLog WHERE LunchPlace"})
-            exec(QStringLiteral("DELETE FROM %1 = ? AND Date >= ? AND Date <= ?")
-                     .arg(QLatin1String(own)),
-                 ownEntry);
+    auto loggedTime = [this](const char *column) {
+        return [this, column] {
+            return stored(QStringLiteral("SELECT %1 FROM TimeLog WHERE Activity = ? AND Date >= ? "
+                                         "AND Date <= ?")
+                              .arg(QLatin1String(column)),
+                          ownLogEntry(), "HH:MM");
+        };
+    };
+    const std::pair<ReadingCase, const char *> times[] = {
+        {{"txtStartTime", 0, QStringLiteral("0930"),
+          QStringLiteral("Please enter a valid Start Time (HH:MM)"), QStringLiteral("9:5"),
+          QStringLiteral("09:05")},
+         "StartTime"},
+        {{"txtEndTime", 0, QStringLiteral("24:00"),
+          QStringLiteral("Please enter a valid End Time (HH:MM)"), QStringLiteral("5 pm"),
+          QStringLiteral("17:00")},
+         "EndTime"},
+    };
+    for (const auto &[f, column] : times) {
+        tryField(
+            f, [this]() -> Form & { return newLogEntry(0); }, loggedTime(column));
+        dropLogEntries();
     }
 
-    openCover();
-    for (const DateTimeField &f : coverFields)
-        tryField(f);
-    tool(frmCover::instance(), "return");
-    showMainWindow();
+    // A text of each kind the dates cannot read, and a date typed loosely: no leading zeros,
+    // dashes.
+    const QString unreadable[] = {QStringLiteral("02/30/2026"), QStringLiteral("tomorrow"),
+                                  QStringLiteral("ab:cd"), QStringLiteral("13/45/2024"),
+                                  QStringLiteral("ab/cd")};
+    int next = 0;
+    forEachDateField([&](const DateField &f) {
+        const ReadingCase c{f.field,
+                            f.tab,
+                            unreadable[next++ % std::size(unreadable)],
+                            EntryDateMessage(f.name),
+                            loose(f.date),
+                            Format(Variant(f.date), QLatin1String(f.shownAs))};
+        tryField(c, f.start, f.storedNow);
+    });
+}
 
-    exec(QStringLiteral("INSERT INTO POs (ClientID, PONumber, POType, DollarAmount, Description, "
-                        "PODate) VALUES (?, ?, 0, 100, 'Order', ?)"),
-         {Variant(clientID), Variant(order), Variant(monday)});
-    openClientPages();
-    for (const DateTimeField &f : clientFields)
-        tryField(f);
+// Every date field takes a date typed whole in any form the program reads: "Dec 12, 2024" is not
+// cut to its field rule's ten characters ("Dec 12, 20", read as 12/12/2020), whether Save is
+// clicked with the text as typed or once leaving the field has put it into the field's form.
+TEST_P(FieldReadingsTest, EveryDateFieldTakesEveryDateFormTypedWhole)
+{
+    const QLocale english = QLocale::c();
+    forEachDateField([&](const DateField &f) {
+        const QDate other = f.date.addDays(-1);
+        const struct
+        {
+            QString typed;
+            QDate date;
+            bool leave; // the field is left before Save
+        } forms[] = {
+            {english.toString(f.date, QStringLiteral("dddd, MMMM d, yyyy")), f.date, true},
+            {english.toString(other, QStringLiteral("MMM d, yyyy")), other, false},
+            {english.toString(f.date, QStringLiteral("MMMM d, yyyy")), f.date, false},
+        };
+        for (const auto &form : forms) {
+            SCOPED_TRACE(form.typed.toStdString());
+            Form &w = f.start();
+            Control &box = w.control(QLatin1String(f.field));
+            box.widget()->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::processEvents();
+            retype(box, form.typed);
+            EXPECT_EQ(box.Text(), form.typed) << "not taken whole";
+            const QString shown = Format(Variant(form.date), QLatin1String(f.shownAs));
+            if (form.leave) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(box.Text(), shown);
+            }
+            const Outcome o = save(w, f.tab, f.field);
+            EXPECT_TRUE(o.said.isEmpty()) << o.said.join(QLatin1Char('|')).toStdString();
+            EXPECT_FALSE(o.editing);
+            EXPECT_EQ(f.storedNow(), shown);
+            if (o.editing)
+                giveUp(w);
+            if (f.window == DateWindow::Main)
+                dropLogEntries();
+        }
+    });
+}
+
+// Every date field takes the logs' range, 01/01/1000 to 12/31/9998: a date beyond it is refused
+// with the logs' message naming the field, the focus on it and nothing written; a project's, an
+// order's and an application's dates at the range's ends are stored (the logs' own ends are the
+// entry tests').
+TEST_P(FieldReadingsTest, EveryDateFieldTakesTheLogsRangeOfDates)
+{
+    forEachDateField([&](const DateField &f) {
+        Form &w = f.start();
+        const QString before = f.storedNow();
+        for (const char *beyond : {"01/01/0100", "12/31/9999", "12/31/0999"}) {
+            SCOPED_TRACE(beyond);
+            enter(w, f.field, QLatin1String(beyond));
+            const Outcome o = save(w, f.tab, f.field);
+            EXPECT_EQ(o.said, QStringList{EntryDateMessage(f.name)});
+            EXPECT_TRUE(o.editing);
+            EXPECT_TRUE(o.focused);
+            EXPECT_EQ(f.storedNow(), before) << "written beyond the range";
+        }
+        giveUp(w);
+        if (f.window == DateWindow::Main)
+            return;
+        for (const QDate &end : {kFirstEntryDate, kLastEntryDate}) {
+            SCOPED_TRACE(md(end).toStdString());
+            Form &again = f.start();
+            enter(again, f.field, md(end));
+            const Outcome o = save(again, f.tab, f.field);
+            EXPECT_TRUE(o.said.isEmpty()) << o.said.join(QLatin1Char('|')).toStdString();
+            EXPECT_FALSE(o.editing);
+            EXPECT_EQ(f.storedNow(), Format(Variant(end), QLatin1String(f.shownAs)));
+            if (o.editing)
+                giveUp(again);
+        }
+    });
 }
 
 // --- Amounts ---
@@ -365,9 +508,10 @@ struct AmountField
     int tab;
 };
 
-// Every amount field reads the whole text as one number: a text that is none, or an amount beyond
-// the field, is refused with the field's message and the focus on it, and nothing is stored; an
-// order's amount and a bill rate below 0 are refused too, never stored without their sign.
+// Every amount field reads the whole text as one amount: a text that is none (commas that group no
+// thousands, the runtime's other number forms included), or an amount beyond the field, is refused
+// with the field's message and the focus on it, and nothing is stored; an order's amount and a bill
+// rate below 0 are refused too, never stored without their sign.
 TEST_P(FieldReadingsTest, EveryAmountFieldReadsTheWholeTextOrRefusesIt)
 {
     const struct
@@ -376,8 +520,18 @@ TEST_P(FieldReadingsTest, EveryAmountFieldReadsTheWholeTextOrRefusesIt)
         bool reads;
         double value;
     } texts[] = {
-        {"5O.00", false, 0}, {"12abc", false, 0},    {"1e308", false, 0},
-        {"1e400", false, 0}, {"(3.50)", true, -3.5}, {"$1,234.50", true, 1234.5},
+        {"5O.00", false, 0},
+        {"12abc", false, 0},
+        {"1e308", false, 0},
+        {"1e400", false, 0},
+        {"(3.50)", true, -3.5},
+        {"$1,234.50", true, 1234.5},
+        // Forms no user means by an amount: a decimal comma, commas that group no thousands, the
+        // runtime's hex and its exponent written with a D.
+        {"12,50", false, 0},
+        {"1,2,3", false, 0},
+        {"&H10", false, 0},
+        {"1d2", false, 0},
     };
     // Each case of the meal and the dialog writes a row of its own.
     int serial = 0;
@@ -503,6 +657,90 @@ TEST_P(FieldReadingsTest, EveryAmountFieldReadsTheWholeTextOrRefusesIt)
                 giveUp(f.clientWindow ? static_cast<Form &>(cw()) : window());
         }
     }
+}
+
+// --- Pasted text ---
+
+// A line break or tab pasted into a field of one line separated words where the text came from: it
+// becomes one blank between them (CR LF one break), none at either end, and the row holds what the
+// field shows; a box of several lines keeps its line break.
+TEST_P(FieldReadingsTest, ALineBreakPastedIntoAOneLineFieldSeparatesItsWords)
+{
+    // Pastes the text from the clipboard with the keyboard over the field's text, as the user does.
+    auto paste = [](Form &w, const char *field, const QString &text) {
+        Control &box = w.control(QLatin1String(field));
+        box.widget()->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        box.setSelStart(0);
+        box.setSelLength(int(box.Text().size()));
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(box.widget(), Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    };
+    // Pastes into the field of the entry the start gave, saves, and looks at the field and the row.
+    auto tryPaste = [&](Form &w, int tab, const char *field, const QString &pasted,
+                        const QString &kept, const std::function<QString()> &storedNow) {
+        SCOPED_TRACE(field);
+        paste(w, field, pasted);
+        EXPECT_EQ(w.control(QLatin1String(field)).Text(), kept);
+        const Outcome o = save(w, tab, field);
+        EXPECT_TRUE(o.said.isEmpty()) << o.said.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(o.editing);
+        EXPECT_EQ(storedNow(), kept);
+        if (o.editing)
+            giveUp(w);
+    };
+    auto column = [this](const char *sql, const Variant &key) {
+        return [this, sql, key] { return stored(QLatin1String(sql), {key}, nullptr); };
+    };
+
+    // The job window's company.
+    frmCover &cover = openCover();
+    const QList<QStringList> own =
+        rows(QStringLiteral("SELECT RowKey FROM Cover1 WHERE Company = ?"), {Variant(company())});
+    ASSERT_EQ(own.size(), 1);
+    tool(cover, "modify");
+    tryPaste(cover, 0, "txtCompany", company() + QStringLiteral("\r\nLine2 Co\t"), pastedCompany(),
+             column("SELECT Company FROM Cover1 WHERE RowKey = ?", Variant(own[0][0])));
+    tool(cover, "return");
+    showMainWindow();
+
+    // The client window's fields.
+    openClientPages();
+    const struct
+    {
+        int tab;
+        const char *field;
+        QString pasted;
+        QString kept;
+        const char *sql;
+        long key;
+    } cases[] = {
+        {frmClients::Clients, "txtClientName", QStringLiteral("\r\nLine1 Co\r\n\r\nLine2 Co\r\n"),
+         QStringLiteral("Line1 Co Line2 Co"), "SELECT ClientName FROM Clients WHERE ID = ?",
+         clientID},
+        {frmClients::Clients, "txtAddr1", QStringLiteral("1 Main St\nSuite 5"),
+         QStringLiteral("1 Main St Suite 5"), "SELECT Address1 FROM Clients WHERE ID = ?",
+         clientID},
+        {frmClients::Projects, "txtProjectDesc", QStringLiteral("Website\tRedesign"),
+         QStringLiteral("Website Redesign"), "SELECT ProjectDescription FROM Projects WHERE ID = ?",
+         openProjectID},
+        // Notes take lines.
+        {frmClients::Projects, "txtNotes", QStringLiteral("Line1 Co\nLine2 Co"),
+         QStringLiteral("Line1 Co\nLine2 Co"), "SELECT Notes FROM Projects WHERE ID = ?",
+         openProjectID},
+    };
+    for (const auto &c : cases) {
+        page(c.tab);
+        if (c.tab == frmClients::Clients) {
+            ASSERT_TRUE(showClient(clientID));
+        } else {
+            ASSERT_TRUE(showRow("txtProjectID", QString::number(openProjectID)));
+        }
+        tool("modify");
+        tryPaste(cw(), c.tab, c.field, c.pasted, c.kept, column(c.sql, Variant(c.key)));
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FieldReadingsTest,

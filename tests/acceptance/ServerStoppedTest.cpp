@@ -4,8 +4,9 @@
 // asks again; OK once it is back connects again, and the step goes on where it was, in the main
 // window, the client window and the job window, while viewing and while an entry is typed: the
 // row on display stays, a window opens, and the entry being typed is saved. Cancel ends the program
-// as the user's choice. The test runs on a server of its own, stopped by its process id and started
-// again.
+// as the user's choice. A write whose answer the connection lost is stored once. The test runs on
+// a server of its own, stopped by its process id and started again, or reached through a relay
+// that cuts the connection once the server has done a statement.
 
 #include "ClientWindowFixture.h"
 
@@ -15,7 +16,9 @@
 #include "jobsearch/frmCover.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Toolbar.h"
+#include "reports/modPrintReports.h"
 #include "support/PrivateServer.h"
+#include "support/ServerRelay.h"
 #include "timelog/MainMenu.h"
 
 #include <QApplication>
@@ -30,14 +33,20 @@ class ServerStoppedTest : public ClientWindowFixture
 protected:
     // The program on the private server, its main window shown once `seed` has written the rows
     // the test needs; the shared server's settings give way to the private server's for the start
-    // only.
-    void startOnPrivateServer(const std::function<void()> &seed = {})
+    // only. `relayed`: the program reaches the server through `relay`.
+    void startOnPrivateServer(const std::function<void()> &seed = {}, bool relayed = false)
     {
         const QByteArray sharedPort = qgetenv("ZENTRAK_TEST_MARIADB_PORT");
         const QByteArray sharedPassword = qgetenv("ZENTRAK_TEST_MARIADB_PASSWORD");
         ASSERT_FALSE(sharedPort.isEmpty()) << "run the tests through tools/test";
         ASSERT_TRUE(server.start());
-        qputenv("ZENTRAK_TEST_MARIADB_PORT", server.port.toUtf8());
+        QString port = server.port;
+        if (relayed) {
+            relay = std::make_unique<ServerRelay>(server.port.toUShort());
+            ASSERT_TRUE(relay->listening());
+            port = QString::number(relay->port);
+        }
+        qputenv("ZENTRAK_TEST_MARIADB_PORT", port.toUtf8());
         qputenv("ZENTRAK_TEST_MARIADB_PASSWORD", server.password.toUtf8());
         startProgram(Engine::Server);
         qputenv("ZENTRAK_TEST_MARIADB_PORT", sharedPort);
@@ -90,6 +99,31 @@ protected:
         EXPECT_TRUE(server.running());
     }
 
+    // The relay cuts the connection at `statement` as `when` says while `step` runs (after the
+    // user gave `question`'s answer, when it asks one first): the user gets the retry box, answers
+    // OK, and the step goes on. Only that box is said.
+    void cutAround(const QString &statement, ServerRelay::Cut when,
+                   const std::function<void()> &step, int question = 0)
+    {
+        const int cuts = relay->cuts();
+        relay->cutAt(statement, when);
+        qsizetype shown = boxes.shown.size();
+        if (question != 0) {
+            boxes.answer(question);
+            ++shown;
+        }
+        boxes.answer(vbOK);
+        try {
+            step();
+        } catch (const ProgramEnded &) {
+            ADD_FAILURE() << "the program ended";
+        }
+        EXPECT_EQ(relay->cuts(), cuts + 1);
+        EXPECT_EQ(boxes.shown.size(), shown + 1)
+            << boxes.prompts().join(QLatin1Char('|')).toStdString();
+        expectRetryBoxes(shown, 1);
+    }
+
     frmCover &openJobs()
     {
         window().mnuCover_Click();
@@ -100,6 +134,7 @@ protected:
     }
 
     PrivateServer server;
+    std::unique_ptr<ServerRelay> relay;
 };
 
 TEST_F(ServerStoppedTest, EveryWindowGoesOnWhereItWasOnceTheServerIsBack)
@@ -224,6 +259,119 @@ TEST_F(ServerStoppedTest, EveryWindowGoesOnWhereItWasOnceTheServerIsBack)
     }
 }
 
+// The connection goes after the server has done a write and before its answer reaches the
+// program: once the server committed an entry's save or a delete, or between a new entry's
+// insert and the read of its key. The user gets the retry box, OK connects again, and the log
+// holds exactly the rows one save or delete leaves, as the window shows them.
+TEST_F(ServerStoppedTest, AWriteWhoseAnswerWasLostIsStoredOnceAndShown)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnPrivateServer(
+        [this] {
+            addTime(monday, "08:00", "09:00", "First");
+            addTime(monday.addDays(1), "08:00", "09:00", "Second");
+        },
+        true));
+    using Cut = ServerRelay::Cut;
+    const auto newEntry = [this](int tab, const QString &text) {
+        return [this, tab, text] {
+            selectTab(tab);
+            click(QStringLiteral("new"));
+            switch (tab) {
+            case 0:
+                type(QStringLiteral("txtDateTime"), md(monday));
+                type(QStringLiteral("txtStartTime"), QStringLiteral("10:00"));
+                type(QStringLiteral("txtEndTime"), QStringLiteral("11:30"));
+                type(QStringLiteral("cboClient"), QStringLiteral("Acme"));
+                type(QStringLiteral("txtActivity"), text);
+                break;
+            case 1:
+                type(QStringLiteral("txtDateMileage"), md(monday));
+                type(QStringLiteral("txtBeginMileage"), QStringLiteral("100"));
+                type(QStringLiteral("txtEndMileage"), QStringLiteral("150"));
+                type(QStringLiteral("txtDestination"), text);
+                type(QStringLiteral("txtBusinessPurpose"), QStringLiteral("Visit"));
+                break;
+            default:
+                type(QStringLiteral("txtDateMeal"), md(monday));
+                type(QStringLiteral("txtMealCost"), QStringLiteral("12.50"));
+                type(QStringLiteral("txtMealLocation"), text);
+                type(QStringLiteral("txtMealPurpose"), QStringLiteral("Lunch"));
+                break;
+            }
+        };
+    };
+    const char *const tables[] = {"TimeLog", "MileageLog", "LunchLog"};
+    const char *const columns[] = {"Activity", "Destination", "LunchPlace"};
+    const char *const fields[] = {"txtActivity", "txtDestination", "txtMealLocation"};
+    // The rows of the page's log holding `text`; the window shows `shown`, in viewing, and counts
+    // the log's rows as the server holds them, each of them in the week's grid.
+    const auto expectLog = [&](int tab, const QString &text, long rowsWithText,
+                               const QString &shown) {
+        const QString table = QLatin1String(tables[tab]);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                            .arg(table, QLatin1String(columns[tab])),
+                        {Variant(text)}),
+                  rowsWithText);
+        const long all = count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+        EXPECT_EQ(gintEditMode[tab], EditViewing);
+        EXPECT_FALSE(gblnChangesPending);
+        EXPECT_EQ(ctl(QLatin1String(fields[tab])).Text(), shown);
+        EXPECT_TRUE(status().endsWith(QStringLiteral(" of %1").arg(all))) << status().toStdString();
+        EXPECT_EQ(gridRows(tab), all);
+    };
+
+    struct Case
+    {
+        const char *what;
+        QString statement; // where the relay cuts
+        Cut when;
+        std::function<void()> before; // with the connection whole: the entry typed
+        std::function<void()> step;   // what the cut meets
+        std::function<void()> after;  // what the user sees once it went on
+        int question = 0;             // the answer to what the step asks first
+    };
+    const auto save = [this] { click(QStringLiteral("save")); };
+    const Case cases[] = {
+        {"a new time entry, its save committed", QStringLiteral("^INSERT INTO `TimeLog`"),
+         Cut::WhenCommitted, newEntry(0, QStringLiteral("Typed once")), save,
+         [&] { expectLog(0, QStringLiteral("Typed once"), 1, QStringLiteral("Typed once")); }},
+        {"a new trip, its save committed", QStringLiteral("^INSERT INTO `MileageLog`"),
+         Cut::WhenCommitted, newEntry(1, QStringLiteral("Driven once")), save,
+         [&] { expectLog(1, QStringLiteral("Driven once"), 1, QStringLiteral("Driven once")); }},
+        {"a new meal, its save committed", QStringLiteral("^INSERT INTO `LunchLog`"),
+         Cut::WhenCommitted, newEntry(2, QStringLiteral("Eaten once")), save,
+         [&] { expectLog(2, QStringLiteral("Eaten once"), 1, QStringLiteral("Eaten once")); }},
+        {"a new meal, cut at the read of its key", QStringLiteral("LAST_INSERT_ID"),
+         Cut::AtItsAnswer, newEntry(2, QStringLiteral("Keyed once")), save,
+         [&] { expectLog(2, QStringLiteral("Keyed once"), 1, QStringLiteral("Keyed once")); }},
+        {"a changed time entry, its save committed", QStringLiteral("^UPDATE `TimeLog`"),
+         Cut::WhenCommitted,
+         [this] {
+             selectTab(0);
+             click(QStringLiteral("modify"));
+             type(QStringLiteral("txtActivity"), QStringLiteral("Changed once"));
+         },
+         save,
+         [&] {
+             expectLog(0, QStringLiteral("Changed once"), 1, QStringLiteral("Changed once"));
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE Activity = "
+                                            "'Typed once'")),
+                       0);
+         }},
+        {"a deleted meal, its delete committed", QStringLiteral("^DELETE FROM `LunchLog`"),
+         Cut::WhenCommitted, [this] { selectTab(2); }, [this] { click(QStringLiteral("delete")); },
+         [&] { expectLog(2, QStringLiteral("Keyed once"), 0, QStringLiteral("Eaten once")); },
+         vbYes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        ASSERT_FALSE(HasFatalFailure());
+        cutAround(c.statement, c.when, c.step, c.question);
+        c.after();
+    }
+}
+
 TEST_F(ServerStoppedTest, TheStatusCheckOffersTheRetryBoxAndCancelEndsTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(startOnPrivateServer());
@@ -273,36 +421,43 @@ TEST_F(ServerStoppedTest, CheckForUpdatesOffersTheRetryBoxInsteadOfEndingWithAnE
 
 TEST_F(ServerStoppedTest, WorkOfATransactionLostWithTheServerGivesTheCommandUp)
 {
-    ASSERT_NO_FATAL_FAILURE(startOnPrivateServer());
-
-    // A command writes rows in one transaction, as the report builder does, and the server goes
-    // between two of them: the rows cannot be written again on a new connection, so the command
-    // is given up once the user has connected again, without the unexpected-error box.
-    const auto rows = [this] {
-        return count(QStringLiteral("SELECT COUNT(*) FROM ReportData WHERE [Day] = 'lost'"));
+    ASSERT_NO_FATAL_FAILURE(startOnPrivateServer(
+        [this] { exec(QStringLiteral("INSERT INTO ReportData ([Day]) VALUES ('Kept')")); }, true));
+    const auto reportDays = [this] {
+        return rows(QStringLiteral("SELECT [Day] FROM ReportData ORDER BY [Date]"));
     };
+    const QDate month(2024, 2, 1);
+    // Whether the command went on after the builder's rows.
+    const auto buildBlankLog = [month] {
+        bool wentOn = false;
+        runEventHandler(QStringLiteral("frmReports:mnuPrint_Click"), [&] {
+            BuildReportData(toVbDate(month));
+            wentOn = true;
+        });
+        return wentOn;
+    };
+
+    // The builder writes the blank log's rows in one transaction, and the connection goes after
+    // the old rows' delete and the first new row: the work cannot be written again on a new
+    // connection, so the command is given up once the user has connected again, without the
+    // unexpected-error box, and the rows of before stay.
+    relay->cutAt(QStringLiteral("^INSERT INTO ReportData"), ServerRelay::Cut::AtItsAnswer);
     const qsizetype shown = boxes.shown.size();
-    bool gaveUp = true;
-    runEventHandler(QStringLiteral("test"), [&] {
-        try {
-            gcnnMaster.BeginTrans();
-            gcnnMaster.Execute(QStringLiteral("INSERT INTO ReportData ([Day]) VALUES ('lost')"));
-            server.stop();
-            boxes.answer(vbOK, [this] { EXPECT_TRUE(server.restart()); });
-            gcnnMaster.Execute(QStringLiteral("INSERT INTO ReportData ([Day]) VALUES ('lost')"));
-            gcnnMaster.CommitTrans();
-        } catch (const VbError &e) {
-            gcnnMaster.RollbackTrans();
-            UnexpectedError(QStringLiteral("BuildReportData"), e);
-        }
-        gaveUp = false;
-    });
-    EXPECT_TRUE(gaveUp);
-    ASSERT_EQ(boxes.shown.size(), shown + 1);
+    boxes.answer(vbOK);
+    EXPECT_FALSE(buildBlankLog());
+    EXPECT_EQ(relay->cuts(), 1);
+    ASSERT_EQ(boxes.shown.size(), shown + 1)
+        << boxes.prompts().join(QLatin1Char('|')).toStdString();
     expectRetryBoxes(shown, 1);
-    // Connected again, with nothing of the lost work.
-    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(reportDays(), QList<QStringList>{{QStringLiteral("Kept")}});
     EXPECT_TRUE(logText().contains(QStringLiteral("BuildReportData given up")));
+
+    // Given again, the command builds the month on the new connection.
+    EXPECT_TRUE(buildBlankLog());
+    EXPECT_EQ(boxes.shown.size(), shown + 1);
+    const QList<QStringList> days = reportDays();
+    EXPECT_EQ(days.size(), month.daysInMonth());
+    EXPECT_FALSE(days.contains(QStringList{QStringLiteral("Kept")}));
 }
 
 } // namespace

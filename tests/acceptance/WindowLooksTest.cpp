@@ -1,10 +1,10 @@
 // What a user sees of every window, page by page, in the fonts the program uses here: the window's
 // caption names the program once, each caption fits its box (labels, check boxes, status-bar
-// panels), a date a text box shows is whole, no control that is shown lies outside its page, a
-// frame's controls lie inside its border and below its caption, and Tab never lands on a control
-// that shows nothing. The weekly sheets keep each text inside the ruled box it stands in, clear of
-// the rules and of the other texts. With ZENTRAK_KEEP_PNG set, a picture of each page is kept in
-// that folder to look at.
+// panels), a date or a telephone number a text box shows is whole, no control that is shown lies
+// outside its page, a frame's controls lie inside its border and below its caption, and Tab never
+// lands on a control that shows nothing. The weekly sheets keep each text inside the ruled box it
+// stands in, clear of the rules and of the other texts. With ZENTRAK_KEEP_PNG set, a picture of
+// each page is kept in that folder to look at.
 #include "MainWindowFixture.h"
 
 #include "app/frmDatabase.h"
@@ -12,6 +12,7 @@
 #include "clients/frmClients.h"
 #include "clients/frmPOs.h"
 #include "core/Globals.h"
+#include "core/modOpenDatabases.h"
 #include "framework/SearchScreen.h"
 #include "framework/frmAbout.h"
 #include "jobsearch/frmCover.h"
@@ -46,6 +47,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -174,6 +176,15 @@ PageFindings inspect(QWidget &w)
     static const QRegularExpression date(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$"));
     for (QLineEdit *e : w.findChildren<QLineEdit *>()) {
         if (!shown(e) || !date.match(e->text()).hasMatch())
+            continue;
+        if (int over = textBoxOverflow(*e); over > 0)
+            f.clipped
+                << QStringLiteral("%1 \"%2\" by %3 px").arg(e->objectName(), e->text()).arg(over);
+    }
+    // A telephone number in its usual form is never shown in part either.
+    static const QRegularExpression phone(QStringLiteral("^\\(\\d{3}\\) \\d{3}-\\d{4}$"));
+    for (QLineEdit *e : w.findChildren<QLineEdit *>()) {
+        if (!shown(e) || !phone.match(e->text()).hasMatch())
             continue;
         if (int over = textBoxOverflow(*e); over > 0)
             f.clipped
@@ -308,6 +319,21 @@ SheetFindings inspectSheet(const DisplayList &list, int page)
     return f;
 }
 
+// The sizes the four letterhead lines of a sheet print in, line by line (0 for a line that prints
+// nothing).
+QList<double> letterheadSizes(const DisplayList &list, int page, const char *const (&lines)[4])
+{
+    QList<double> sizes;
+    for (const char *line : lines) {
+        double size = 0;
+        for (const DisplayItem &it : list.pages.at(std::size_t(page)).items)
+            if (it.kind == DisplayItem::Kind::Text && it.control == QLatin1String(line))
+                size = list.fonts.at(std::size_t(it.font)).size;
+        sizes << size;
+    }
+    return sizes;
+}
+
 QImage pagePicture(const DisplayList &list, int page)
 {
     constexpr double scale = 0.1; // 144 pixels to the inch
@@ -346,6 +372,12 @@ QWidget &clientWindow(MainMenu &main)
 
 QWidget &jobWindow(MainMenu &main)
 {
+    // An application with its telephone and fax numbers in their usual form.
+    gcnnMaster.Execute(
+        QStringLiteral("INSERT INTO Cover1 ([Date], Company, PhoneNumber, Extension, "
+                       "FAXNumber, [Job Closed], InCA) VALUES (?, 'Acme Corp', "
+                       "'(206) 555-0101', '8888', '(206) 555-0199', 0, 0)"),
+        {Variant(QDate(2026, 12, 30))});
     main.mnuCover_Click();
     QCoreApplication::processEvents();
     return frmCover::instance();
@@ -583,12 +615,28 @@ TEST_F(WindowLooksTest, WeeklySheetsKeepEachTextInsideItsBox)
     exec(QStringLiteral("INSERT INTO Comments (CommentDate, ProjectID, Comment) VALUES (?, ?, "
                         "'Design review went well')"),
          {Variant(QDate(2027, 1, 3)), Variant(openProjectID)});
+    // The agency's letterhead of the weekly sheets and the user's own, every line filled.
+    {
+        QSettings ini(gstrAppPath + QStringLiteral("Zentrak.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Installation/TimeSheetAddress"), "1200 Commerce Street");
+        ini.setValue(QStringLiteral("Installation/TimeSheetCityStZip"), "Dallas, TX 75202");
+        ini.setValue(QStringLiteral("Installation/TimeSheetPhone"), "Phone: (214) 555-0100");
+        ini.setValue(QStringLiteral("Installation/TimeSheetFAX"), "FAX: (214) 555-0199");
+    }
+    exec(QStringLiteral("UPDATE UserInfo SET Phone = '(312) 555-0142', FAX = '(312) 555-0143'"));
     const QString keep = qEnvironmentVariable("ZENTRAK_KEEP_PNG");
     const struct
     {
         const char *name;
         short report;
-    } sheets[] = {{"rptTimeSheet3", 3}, {"rptTimeSheet5", 10}, {"rptTimeSheet4", 8}};
+        const char *letterhead[4]; // the four lines, from the street line to the fax line
+    } sheets[] = {
+        {"rptTimeSheet3", 3, {"Label37", "Label38", "Label39", "Label40"}},
+        {"rptTimeSheet5",
+         10,
+         {"lblVendorAddress", "lblVendorCityStZip", "lblVendorPhone", "lblVendorFAX"}},
+        {"rptTimeSheet4", 8, {"lblReturnAddress", "lblReturnCityState", "lblPhone", "lblFAX"}},
+    };
     for (const auto &sheet : sheets) {
         SCOPED_TRACE(sheet.name);
         // As the report builder runs it, without an output.
@@ -608,6 +656,12 @@ TEST_F(WindowLooksTest, WeeklySheetsKeepEachTextInsideItsBox)
         const SheetFindings f = inspectSheet(list, 0);
         EXPECT_TRUE(f.onRules.isEmpty()) << "on a rule: " << f.onRules.join(", ").toStdString();
         EXPECT_TRUE(f.crowded.isEmpty()) << "crowded: " << f.crowded.join(", ").toStdString();
+        // The four letterhead lines print, in one size.
+        const QList<double> sizes = letterheadSizes(list, 0, sheet.letterhead);
+        EXPECT_FALSE(sizes.contains(0.0)) << sizes.count(0.0) << " letterhead lines print nothing";
+        EXPECT_EQ(sizes, QList<double>(4, sizes.value(0)))
+            << "letterhead sizes " << sizes[0] << ", " << sizes[1] << ", " << sizes[2] << ", "
+            << sizes[3];
         if (!keep.isEmpty()) {
             EXPECT_TRUE(pagePicture(list, 0).save(
                 keep + QStringLiteral("/%1-page0.png").arg(QLatin1String(sheet.name))));

@@ -9,6 +9,8 @@
 #include "app/frmDatabase.h"
 #include "platform/services/DataProtection.h"
 #include "platform/vb/DateTime.h"
+#include "support/PrivateServer.h"
+#include "support/ServerDatabase.h"
 #include "timelog/MainMenu.h"
 
 #include <QProcess>
@@ -364,6 +366,84 @@ TEST_F(StartupFaults, ADamagedOrForeignMasterDatabaseIsNamedAndAnotherCanBeChose
         ASSERT_EQ(gcnnMaster.State(), adStateOpen);
         EXPECT_EQ(ParseDBConnect(gstrConnectString, QStringLiteral("Data Source=")), other);
         EXPECT_TRUE(MainMenu::loaded());
+        endRun();
+    }
+}
+
+// The stored server is down when the program starts. The retry box's OK tries the stored
+// connection again, and the main window opens once the server is back. When that try fails too,
+// no second retry box promises another: "Network Database is not available", then the set-up
+// window with the stored server and without the password, whose CANCEL opens the stored
+// connection.
+TEST_F(StartupFaults, AServerDownAtTheStartIsTriedAgainAtTheRetryBoxesOK)
+{
+    ASSERT_NO_FATAL_FAILURE(requireMariaDbTestServer());
+    const QString retry = QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
+    const QString notAvailable = QStringLiteral("Network Database is not available\r\nPlease "
+                                                "supply the database connection information");
+    struct Case
+    {
+        const char *name;
+        bool backAtTheFirstOK;
+        QStringList endings; // how each box shown ends, in order
+    };
+    const Case cases[] = {
+        {"started before the first OK", true, {retry}},
+        {"started between the two OKs", false, {retry, notAvailable}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        PrivateServer own;
+        ASSERT_TRUE(own.start());
+        // The connection as the set-up window stores it.
+        resetDatabaseGlobals();
+        openControlDatabase();
+        supportDrivers({2, 5});
+        gtypINIFile.ProviderIndex = 5;
+        gtypINIFile.dbConnect = ConnectStringFor(
+            5, QStringLiteral("zentrak"), own.password, own.server(),
+            mariaDbTestSetting("ZENTRAK_TEST_MARIADB_USER"), GetProviderName(5).str());
+        rtnSaveINIData(1, 0);
+        endRun();
+        own.stop();
+        boxes.shown.clear();
+
+        int setupShown = 0;
+        QString serverShown, passwordShown;
+        if (k.backAtTheFirstOK) {
+            boxes.answer(vbOK, [&own] { EXPECT_TRUE(own.restart()); });
+        } else {
+            boxes.answer(vbOK);
+            boxes.answer(vbOK, [&] {
+                EXPECT_TRUE(own.restart());
+                whenReady(
+                    [] { return frmDatabase::loaded() && frmDatabase::instance().isModalShown(); },
+                    [&] {
+                        ++setupShown;
+                        serverShown = c("txtServer").Text();
+                        passwordShown = c("txtPassword").Text();
+                        QTest::mouseClick(c("cmdReturn").widget(), Qt::LeftButton);
+                    });
+            });
+        }
+
+        EXPECT_EQ(startProgram(), -1);
+
+        expectNoUnexpectedError();
+        ASSERT_EQ(boxes.shown.size(), k.endings.size())
+            << boxes.prompts().join(QLatin1Char('|')).toStdString();
+        for (int i = 0; i < k.endings.size(); ++i)
+            EXPECT_TRUE(boxes.shown[i].prompt.endsWith(k.endings[i]))
+                << i << ": " << boxes.shown[i].prompt.toStdString();
+        EXPECT_EQ(setupShown, k.backAtTheFirstOK ? 0 : 1);
+        if (!k.backAtTheFirstOK) {
+            EXPECT_EQ(serverShown, own.server());
+            EXPECT_TRUE(passwordShown.isEmpty());
+        }
+        ASSERT_EQ(gcnnMaster.State(), adStateOpen);
+        EXPECT_TRUE(gcnnMaster.isServer());
+        EXPECT_EQ(gstrDataSource, QStringLiteral("zentrak"));
+        EXPECT_TRUE(MainMenu::loaded() && MainMenu::instance().isVisible());
         endRun();
     }
 }

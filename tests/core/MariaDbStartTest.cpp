@@ -100,8 +100,8 @@ TEST_F(MariaDbStart, AWrongServerPasswordAsksToTryAgain)
 // The stored server is down when the program starts: "try again" tries the stored connection
 // again, and the program goes on once the server is back, without the set-up window, which would
 // ask for the whole connection anew, its password too. When that try fails as well the set-up
-// window comes, so that a server that has moved can still be changed; left as it is, the stored
-// connection is tried once more.
+// window comes, without a second retry box first, so that a server that has moved can still be
+// changed; left as it is, the stored connection is tried once more.
 TEST_F(MariaDbStart, AServerDownAtTheStartIsTriedAgainThenTheSetUpWindowComes)
 {
     const QString retry = QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
@@ -115,7 +115,7 @@ TEST_F(MariaDbStart, AServerDownAtTheStartIsTriedAgainThenTheSetUpWindowComes)
     };
     const Case cases[] = {
         {"back at the first try again", 0, {retry}, 0},
-        {"still down at the first try again", 2, {retry, retry, notAvailable, retry}, 1},
+        {"still down at the first try again", 1, {retry, notAvailable, retry}, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

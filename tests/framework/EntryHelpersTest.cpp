@@ -371,8 +371,10 @@ TEST_F(EntryHelpersTest, IsCheckedOnlyForATickedBox)
     }
 }
 
-// Every amount field reads its text this one way: the whole text is one number, as typed or as the
-// fields show amounts; nothing is kept of a text that is none.
+// Every amount field reads its text this one way: the whole text is one amount, as typed or as the
+// fields show amounts (a sign or parentheses, "$", commas between groups of three, one decimal
+// point); nothing is kept of a text that is none, and the runtime's other number forms (hex,
+// exponents, commas anywhere) are no amount.
 TEST(ReadAmount, TheWholeTextIsOneNumberOrNone)
 {
     const struct
@@ -381,13 +383,50 @@ TEST(ReadAmount, TheWholeTextIsOneNumberOrNone)
         bool reads;
         double value;
     } cases[] = {
-        {"12.50", true, 12.5},   {"1,000", true, 1000},  {"1,000.00", true, 1000},
-        {"(3.50)", true, -3.5},  {"-2", true, -2},       {"$1,234.50", true, 1234.5},
-        {"($12.00)", true, -12}, {" 7.25 ", true, 7.25}, {"2.5e3", true, 2500},
-        {"1e308", true, 1e308},  {"", true, 0},          {"  ", true, 0},
-        {"5O.00", false, 0},     {"12abc", false, 0},    {"n/a", false, 0},
-        {"1/2", false, 0},       {"1.2.3", false, 0},    {"12 hours", false, 0},
+        {"12.50", true, 12.5},
+        {"1,000", true, 1000},
+        {"1,000.00", true, 1000},
+        {"(3.50)", true, -3.5},
+        {"-2", true, -2},
+        {"$1,234.50", true, 1234.5},
+        {"($12.00)", true, -12},
+        {" 7.25 ", true, 7.25},
+        {"", true, 0},
+        {"  ", true, 0},
+        {"1,234,567.89", true, 1234567.89},
+        {"+45", true, 45},
+        {"-$2.50", true, -2.5},
+        {"$-2.50", true, -2.5},
+        {".5", true, 0.5},
+        {"12.", true, 12},
+        {"-0", true, 0},
+        {"5O.00", false, 0},
+        {"12abc", false, 0},
+        {"n/a", false, 0},
+        {"1/2", false, 0},
+        {"1.2.3", false, 0},
+        {"12 hours", false, 0},
         {"1e400", false, 0},
+        {"12,50", false, 0},
+        {"1,2,3", false, 0},
+        {"&H10", false, 0},
+        {"1d2", false, 0},
+        {"2.5e3", false, 0},
+        {"1e308", false, 0},
+        {"1,2345", false, 0},
+        {",123", false, 0},
+        {"1234,567", false, 0},
+        {"1,234.5,6", false, 0},
+        {"1 000", false, 0},
+        {"(-3)", false, 0},
+        {"(3", false, 0},
+        {"3-", false, 0},
+        {"--3", false, 0},
+        {"$", false, 0},
+        {".", false, 0},
+        {"$$5", false, 0},
+        {"5$", false, 0},
+        {"\xef\xbc\x95", false, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -395,6 +434,48 @@ TEST(ReadAmount, TheWholeTextIsOneNumberOrNone)
         EXPECT_EQ(ReadAmount(QString::fromUtf8(c.text), v), c.reads);
         EXPECT_DOUBLE_EQ(v, c.reads ? c.value : -99);
     }
+}
+
+// Every date field reads its text this one way: a date in any form the program reads, typed whole,
+// within the dates every log and database holds; the refusal names the field as its rule does.
+TEST(EntryDates, OneReadingAndOneRangeForEveryDateField)
+{
+    const struct
+    {
+        const char *text;
+        QDate expected; // invalid: refused
+    } cases[] = {
+        {"Dec 12, 2024", QDate(2024, 12, 12)},
+        {"March 3, 2025", QDate(2025, 3, 3)},
+        {"Sept 5, 2025", QDate(2025, 9, 5)},
+        {"Wednesday, September 30, 2026", QDate(2026, 9, 30)},
+        {" 1-8-24 ", QDate(2024, 1, 8)},
+        {"12/12/2024 10:30", QDate(2024, 12, 12)},
+        {"01/01/1000", QDate(1000, 1, 1)},
+        {"12/31/9998", QDate(9998, 12, 31)},
+        {"12/31/0999", {}},
+        {"01/01/0100", {}},
+        {"12/31/9999", {}},
+        {"1/8/202", {}},
+        {"9:30", {}},
+        {"02/30/2026", {}},
+        {"", {}},
+        {"  ", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        VbDate d;
+        EXPECT_EQ(ParseEntryDate(QString::fromLatin1(c.text), d), c.expected.isValid());
+        if (c.expected.isValid()) {
+            EXPECT_EQ(vbDateToQDate(d), c.expected);
+        }
+    }
+    EXPECT_EQ(
+        EntryDateMessage(),
+        QStringLiteral("Please enter a valid Date (MM/DD/YYYY) from 01/01/1000 to 12/31/9998"));
+    EXPECT_EQ(EntryDateMessage(QStringLiteral("PO End Date")),
+              QStringLiteral(
+                  "Please enter a valid PO End Date (MM/DD/YYYY) from 01/01/1000 to 12/31/9998"));
 }
 
 } // namespace zentrak::test

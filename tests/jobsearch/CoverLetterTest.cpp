@@ -524,36 +524,47 @@ TEST_F(CoverLetters, TheBuilderExportsTheLettersAndThenPrintsTheEnvelopes)
 }
 
 // The addresses as the job window saved them: one with a blank after it goes out without the
-// blank; one that cannot go to the mail client is named with its letter, and the run goes on.
+// blank, one with an apostrophe as it is; one that cannot go to the mail client is named with its
+// letter, and the run goes on.
 TEST_F(CoverLetters, AnEmailAddressIsUsedWithoutBlanksOrToldWhenItCannotBe)
 {
     Application blank = letter("Acme Corp", 2);
     blank.email = QStringLiteral("jroe@acme.example ");
     addApplication(blank);
-    Application quote = letter("Bolt Inc", 2);
-    quote.email = QStringLiteral("o'brien@bolt.example");
+    Application apostrophe = letter("Bolt Inc", 2);
+    apostrophe.email = QStringLiteral("o'neil@example.com");
+    addApplication(apostrophe);
+    Application quote = letter("Crane Ltd", 2);
+    quote.email = QStringLiteral("o\"brien@crane.example");
     addApplication(quote);
 
     const auto r = runLetters(d(2011, 4, 4), d(2011, 4, 4));
-    EXPECT_EQ(r->pageCount(), 2);
-    ASSERT_EQ(services.mail.messages.size(), 1);
+    EXPECT_EQ(r->pageCount(), 3);
+    ASSERT_EQ(services.mail.messages.size(), 2);
     EXPECT_EQ(services.mail.messages[0].message.recipAddress, QStringLiteral("jroe@acme.example"));
+    EXPECT_EQ(services.mail.messages[1].message.recipAddress, QStringLiteral("o'neil@example.com"));
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].prompt,
-              "The cover letter to Bolt Inc (Analyst Position) was not e-mailed:\r\n"
-              "its e-mail address \"o'brien@bolt.example\" cannot be handed to the mail client.");
+              "The cover letter to Crane Ltd (Analyst Position) was not e-mailed:\r\n"
+              "its e-mail address \"o\"brien@crane.example\" cannot be handed to the mail "
+              "client.");
 }
 
 // Letters that deliver while they are laid out (e-mail, web text) and one by post, printed with no
-// printer or with one that cannot print: the printer is asked first, so nothing is delivered, no
-// envelope is asked for and the user is told once. With a printer the same run delivers and
-// prints; a PDF goes on delivering without a printer and only the envelopes are told.
+// printer, with one that cannot print, or on a queue that is not accepting jobs: the printer is
+// asked first, so nothing is delivered, no envelope is asked for and the user is told once. A queue
+// that refuses the letters only as they are handed over is told once the same way, and what they
+// would have delivered is not. With a printer the same run prints, then delivers; a cancelled
+// printer dialog prints nothing and delivers nothing. A PDF goes on delivering without a printer,
+// and only the envelopes are told.
 TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
 {
     addApplication(letter("Acme Corp", 2));
     addApplication(letter("Bolt Inc", 4));
     addApplication(letter("Crane Ltd", 3));
     const QString unreachable = path("no/such/folder/printer.pdf");
+    const QString notAccepting = "The printer Office Laser is not accepting jobs: Rejecting Jobs";
+    const QString refused = "The printer Office Laser refused the job: Rejecting Jobs";
     const struct
     {
         const char *what;
@@ -562,7 +573,9 @@ TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
         QString printerFile;
         QStringList boxes;
         bool delivered; // the e-mail handed over, the web text shown
+        int handedOver; // documents handed to the printer: the letters, the envelope
         bool printed;   // the letters and the envelope
+        bool dialogAccepted = true;
     } cases[] = {
         {"print, no printer",
          3,
@@ -570,6 +583,7 @@ TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
          path("printer.pdf"),
          {"The report could not be printed: No printer is available."},
          false,
+         0,
          false},
         {"print, a printer that cannot print",
          3,
@@ -577,6 +591,32 @@ TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
          unreachable,
          {"The report could not be printed: The printer " + unreachable + " cannot print."},
          false,
+         0,
+         false},
+        {"print, a queue that is not accepting jobs",
+         3,
+         PdfPrinter::Fault::RefusesJobs,
+         path("printer.pdf"),
+         {"The report could not be printed: " + notAccepting + "."},
+         false,
+         0,
+         false},
+        {"print, the letters refused as they are handed over",
+         3,
+         PdfPrinter::Fault::RefusesJob,
+         path("printer.pdf"),
+         {"The report could not be printed: " + refused + "."},
+         false,
+         1,
+         false},
+        {"print, the printer dialog cancelled",
+         1,
+         PdfPrinter::Fault::None,
+         path("printer.pdf"),
+         {"Load Envelope into Printer"},
+         false,
+         1,
+         true,
          false},
         {"PDF, no printer",
          4,
@@ -584,6 +624,24 @@ TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
          path("printer.pdf"),
          {"The envelopes could not be printed: No printer is available."},
          true,
+         0,
+         false},
+        {"PDF, a queue that is not accepting jobs",
+         4,
+         PdfPrinter::Fault::RefusesJobs,
+         path("printer.pdf"),
+         {"The envelopes could not be printed: " + notAccepting + "."},
+         true,
+         0,
+         false},
+        {"PDF, the envelope refused as it is handed over",
+         4,
+         PdfPrinter::Fault::RefusesJob,
+         path("printer.pdf"),
+         {"Load Envelope into Printer", "The envelope could not be printed: " + refused +
+                                            ".\r\nThe remaining envelopes were not printed."},
+         true,
+         1,
          false},
         {"print",
          3,
@@ -591,17 +649,20 @@ TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
          path("printer.pdf"),
          {"Load Envelope into Printer"},
          true,
+         2,
          true},
     };
     gdteReportDates[0] = toVbDate(d(2011, 4, 1));
     gdteReportDates[1] = toVbDate(d(2011, 4, 30));
+    printer->name = QStringLiteral("Office Laser");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         services.mail.messages.clear();
         viewer.shown.clear();
         boxes.shown.clear();
-        documents.clear();
+        printer->handedOver = 0;
         printer->fault = c.fault;
+        printer->accept = c.dialogAccepted;
         printer->printer.setOutputFileName(c.printerFile);
         if (c.output == 4)
             services.dialogs.answer(DialogKind::Open, path("letters.pdf"));
@@ -614,9 +675,9 @@ TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
         EXPECT_EQ(shown, c.boxes);
         EXPECT_EQ(services.mail.messages.size(), c.delivered ? 1 : 0);
         EXPECT_EQ(viewer.shown.size(), c.delivered ? 1 : 0);
-        EXPECT_EQ(documents.size(), c.printed ? 1u : 0u);
+        EXPECT_EQ(printer->handedOver, c.handedOver);
         EXPECT_EQ(QFile::exists(c.printerFile), c.printed);
-        if (!c.delivered) {
+        if (!c.delivered && c.dialogAccepted) {
             EXPECT_TRUE(logText().contains("Report not printed: ")) << logText().toStdString();
         }
         QFile::remove(c.printerFile);

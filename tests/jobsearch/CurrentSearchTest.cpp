@@ -263,6 +263,40 @@ TEST_F(CurrentSearch, AMemoOfTwoPagesRunsOnOverThemBetweenHeadingsAndFooters)
     }
 }
 
+// A note of some 160 lines, the last application of the list: the report ends with the page that
+// holds the note's last line, never with a page of headings and footer alone. The note's lengths
+// run over a whole page of lines, so that one of them ends at the page's foot.
+TEST_F(CurrentSearch, ALongNoteLastInTheListLeavesNoPageOfHeadingsAlone)
+{
+    const QDate day(2011, 4, 6);
+    for (int lines = 130; lines <= 190; ++lines) {
+        SCOPED_TRACE(lines);
+        QStringList note;
+        for (int i = 1; i <= lines; ++i)
+            note << QStringLiteral("Line %1 of the note").arg(i);
+        gcnnMaster.Execute(QStringLiteral("DELETE FROM Cover1"));
+        Application app;
+        app.date = day;
+        app.company = QStringLiteral("Acme Corp");
+        app.memo = note.join(QStringLiteral("\r\n"));
+        addApplication(app);
+        const auto r = run(day, day);
+        const DisplayList &list = r->displayList();
+        QStringList printed;
+        for (std::size_t p = 0; p < list.pages.size(); ++p) {
+            bool own = false;
+            for (const DisplayItem &it : list.pages[p].items) {
+                if (it.control != QLatin1String("txtMemo") || it.kind != DisplayItem::Kind::Text)
+                    continue;
+                own = true;
+                printed << it.text.split('\n');
+            }
+            EXPECT_TRUE(own) << "page " << p + 1 << " of " << list.pages.size();
+        }
+        EXPECT_EQ(printed, note);
+    }
+}
+
 // The same on the MariaDB test server that tools/test starts.
 class ServerCurrentSearch : public CurrentSearch
 {

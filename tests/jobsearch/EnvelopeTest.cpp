@@ -244,6 +244,103 @@ TEST_F(Envelopes, ALongAddressLineIsPrintedSmallerAndOnlyWhatStillDoesNotFitIsCu
     }
 }
 
+// A line cut at the edge loses part of the address without the envelope showing it: once the
+// envelopes are done the user is told once, with the letters whose envelopes printed a line cut and
+// the lines whole. An envelope skipped at its prompt printed nothing and is not named.
+TEST_F(Envelopes, AnAddressLineCutAtTheEdgeIsToldOnceNamingItsLetter)
+{
+    const QString tooLong = "Department of Human Resources and Talent Acquisition, Building Number "
+                            "Seventeen, Floor 12, Suite 1200";
+    const QString alsoTooLong = "Attention of the Recruiting Coordinator for the Engineering and "
+                                "Manufacturing Divisions, Room 4";
+    const struct
+    {
+        const char *company;
+        QString address1;
+        int answer;
+    } letters[] = {
+        {"Acme Corp", tooLong, vbOK},
+        {"Bolt Inc", "100 Main St", vbOK},
+        {"Crane Ltd", tooLong, vbCancel},
+        {"Dyno LLC", alsoTooLong, vbOK},
+    };
+    for (const auto &l : letters) {
+        Application a = post(d(2011, 4, 4), l.company);
+        a.jobTitle = "Analyst";
+        a.address1 = l.address1;
+        a.city = "Austin";
+        a.state = "TX";
+        a.zip = "78701";
+        addApplication(a);
+        boxes.answer(l.answer);
+    }
+    printEnvelopes(d(2011, 4, 4), d(2011, 4, 4));
+
+    ASSERT_EQ(documents.size(), 3u);
+    // The lines were cut on the page.
+    for (std::size_t i : {0u, 2u}) {
+        bool cut = false;
+        for (const TextLine &l : textsOf(documents[i]))
+            cut |= (tooLong.startsWith(l.text) && l.text != tooLong) ||
+                   (alsoTooLong.startsWith(l.text) && l.text != alsoTooLong);
+        EXPECT_TRUE(cut) << i;
+    }
+    ASSERT_EQ(boxes.shown.size(), 5);
+    EXPECT_EQ(prompts(), 4);
+    const RecordedBox &told = boxes.shown.last();
+    EXPECT_EQ(told.prompt, "An address line too long for the envelope was cut at its edge on the "
+                           "envelope of:\r\n"
+                           "the cover letter to Acme Corp (Analyst Position): \"" +
+                               tooLong +
+                               "\"\r\n"
+                               "the cover letter to Dyno LLC (Analyst Position): \"" +
+                               alsoTooLong + "\"");
+    EXPECT_EQ(told.icon(), vbExclamation);
+    EXPECT_EQ(told.title, QStringLiteral("Cover Letter Information"));
+}
+
+// A ZIP code that is not five or nine digits gets no bar code and is told after its envelope's
+// prompt, letters as well as a wrong count of digits; an empty one prints without a bar code and
+// without a word.
+TEST_F(Envelopes, AZipCodeThatIsNotDigitsIsToldAndGetsNoBarCode)
+{
+    const QString wrong = QStringLiteral("Invalid Zip Code Specified!\r\n"
+                                         "If present, zip code must be either\r\n"
+                                         "5 or 9-digits in length\r\n");
+    const struct
+    {
+        QString zip;
+        bool told;
+        int bars;
+    } cases[] = {
+        {"ABCDE", true, 0},      {"6270", true, 0},         {"62701-123", true, 0},
+        {"62701-ABCD", true, 0}, {"6270I", true, 0},        {"", false, 0},
+        {"62701", false, 32},    {"62701-1234", false, 52}, {" 62701 ", false, 32},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zip.toStdString());
+        execute(QStringLiteral("DELETE FROM Cover1"));
+        Application a = post(d(2011, 4, 4), "Acme Corp");
+        a.city = "Springfield";
+        a.state = "IL";
+        a.zip = c.zip;
+        addApplication(a);
+        boxes.shown.clear();
+        documents.clear();
+        printEnvelopes(d(2011, 4, 4), d(2011, 4, 4));
+        ASSERT_EQ(documents.size(), 1u);
+        EXPECT_EQ(linesWithPen(documents[0], kBarPen).size(), c.bars);
+        QStringList shown;
+        for (const RecordedBox &b : boxes.shown)
+            shown << b.prompt;
+        EXPECT_EQ(shown, c.told ? QStringList({"Load Envelope into Printer", wrong})
+                                : QStringList({"Load Envelope into Printer"}));
+        if (c.told) {
+            EXPECT_EQ(boxes.shown.last().icon(), vbCritical);
+        }
+    }
+}
+
 TEST_F(Envelopes, BarsAndMarkStandWhereTheLayoutPutsThem)
 {
     Application a = post(d(2011, 4, 4), "Acme Corp");
@@ -369,9 +466,9 @@ TEST_F(Envelopes, EmptyColumnsTakeNoLine)
     EXPECT_EQ(textsOfSize(documents[0], 14), QStringList({"Acme Corp", "100 Main St"}));
 }
 
-// A printer that cannot print is found before any envelope is asked for; one that fails when the
-// envelope starts stops the run there. Either way one message, nothing printed, and the program
-// goes on.
+// A printer that cannot print, or a queue that is not accepting jobs, is found before any envelope
+// is asked for; one that fails when the envelope starts, or refuses it when it is handed over,
+// stops the run there. Either way one message, nothing printed, and the program goes on.
 TEST_F(Envelopes, NoLayoutOrNoPrinterStopsTheRunWithAMessageAndTheProgramGoesOn)
 {
     const QString unreachable = path("no/such/folder/printer.pdf");
@@ -392,6 +489,13 @@ TEST_F(Envelopes, NoLayoutOrNoPrinterStopsTheRunWithAMessageAndTheProgramGoesOn)
          true, 1,
          "The envelope could not be printed: The printer Envelope Feeder cannot print.\r\n"
          "The remaining envelopes were not printed."},
+        {"queue not accepting jobs", PdfPrinter::Fault::RefusesJobs, path("printer.pdf"), true, 0,
+         "The envelopes could not be printed: The printer Envelope Feeder is not accepting jobs: "
+         "Rejecting Jobs."},
+        {"envelope refused as it is handed over", PdfPrinter::Fault::RefusesJob,
+         path("printer.pdf"), true, 1,
+         "The envelope could not be printed: The printer Envelope Feeder refused the job: "
+         "Rejecting Jobs.\r\nThe remaining envelopes were not printed."},
         {"no layout", PdfPrinter::Fault::None, path("printer.pdf"), false, 0,
          "The envelope layout 'Standard #10' is missing from the database.\r\n"
          "No envelopes can be printed."},

@@ -110,7 +110,7 @@ TEST_F(LetterMail, AnAddressThatCannotBeUsedIsToldWithItsApplicationAndNotHanded
         QString address;
         QString application; // as the box names it
     } cases[] = {
-        {"Acme Corp", "Analyst Position", "o'brien@acme.example", "Acme Corp (Analyst Position)"},
+        {"Acme Corp", "Analyst Position", "o\"brien@acme.example", "Acme Corp (Analyst Position)"},
         {"Acme Corp", "Analyst Position", "--help", "Acme Corp (Analyst Position)"},
         {"Bolt Inc", "Architect Position", "x@y.example\"; touch pwned #",
          "Bolt Inc (Architect Position)"},

@@ -90,7 +90,7 @@ TEST(EntryRules, EntryDatesStayWhereTheirWeekAndMonthCanBeComputed)
     } cases[] = {
         {"01/01/1000", true},  {"12/31/9998", true},  {"09/14/1752", true},  {"12/30/1899", true},
         {"12/31/0999", false}, {"01/01/0100", false}, {"01/01/9999", false}, {"12/31/9999", false},
-        {"hello", false},      {"", false},
+        {"hello", false},      {"", false},           {"9:30", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -48,6 +48,12 @@ TEST_F(FileReports, WeeklySheetsWithCommentsAcrossTheNewYearAndOverThreeWeeks)
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
+TEST_F(FileReports, ALongCommentPrintsWholeAndItsSheetRunsOnOverTheNextPage)
+{
+    scenarios().longComment();
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
 TEST_F(FileReports, ProjectSummaryOfTheClientPickedInThePicker)
 {
     scenarios().projectSummary();

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "logic/ReportQueries.h"
 #include "platform/report/Report.h"
+#include "reports/modPrintReports.h"
 #include "reports/rptMileage.h"
 #include "reports/rptProjectSummary.h"
 #include "reports/rptTimeSheet2.h"
@@ -15,6 +16,7 @@
 #include "reports/rptTimeSheet4.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <map>
 #include <random>
 
@@ -278,7 +280,8 @@ protected:
         Variant rateCode = Variant(short(0));
         double contractHours = 100;
     };
-    std::unique_ptr<rptTimeSheet4> run(QList<Row> rows)
+    // `report` > 0: the page as the builder sets it up for that report.
+    std::unique_ptr<rptTimeSheet4> run(QList<Row> rows, int report = 0)
     {
         std::vector<std::vector<Variant>> data;
         for (const Row &r : rows)
@@ -291,6 +294,8 @@ protected:
         QStringList columns = timeSheetColumns();
         columns << "QBItemCode";
         auto sheet = std::make_unique<rptTimeSheet4>();
+        if (report > 0)
+            SetReportPage(*sheet, report);
         sheet->dataControl().setSource(
             MakeReportRows(columns, data, ReportQuery::Keys::ReportWeek));
         sheet->run();
@@ -366,6 +371,98 @@ TEST_F(CommentsSheet, EachWeeksSheetHasItsCommentAndTheHoursUsedUpToItsSunday)
     const QList<std::tuple<long, long, QDate>> asked{{1, 11, QDate(2011, 4, 3)}};
     EXPECT_EQ(minutesWorkedCalls, asked);
     EXPECT_EQ(commentCalls, QStringList({"11 04/10/2011", "11 04/17/2011", "11 04/24/2011"}));
+}
+
+// A comment of the 2,000 characters the comments window takes, its lines broken here and there,
+// prints whole: the notes box grows with it, and the sheet runs on over the next page under the
+// letterhead, what lies below the box following the comment's end. The next project's sheet starts
+// on a page of its own.
+TEST_F(CommentsSheet, ALongCommentPrintsWholeInItsGrownBoxAndTheSheetRunsOnOverTheNextPage)
+{
+    QStringList words;
+    QString comment;
+    for (int i = 1; comment.size() + 7 <= 1995; ++i) {
+        if (!comment.isEmpty())
+            comment += i % 40 == 1 ? QStringLiteral("\r\n") : QStringLiteral(" ");
+        words << QStringLiteral("c%1").arg(i, 4, 10, QLatin1Char('0'));
+        comment += words.last();
+    }
+    words << QString(2000 - int(comment.size()) - 1, QLatin1Char('z'));
+    comment += ' ' + words.last();
+    ASSERT_EQ(comment.size(), 2000);
+    comments["11 04/10/2011"] = comment;
+    auto r = run({{QDate(2011, 4, 4), "09:00", "12:00", "Design"},
+                  {QDate(2011, 4, 5), "09:00", "10:00", "Calls", 1, Variant(12), "Support"}},
+                 8);
+
+    const DisplayList &list = r->displayList();
+    ASSERT_EQ(list.pages.size(), 3u);
+    const int top = r->pageSetup().topMargin;
+    const int foot = list.pageHeight - r->pageSetup().bottomMargin;
+    auto items = [&](std::size_t page, const char *control) {
+        std::vector<const DisplayItem *> found;
+        for (const DisplayItem &it : list.pages[page].items)
+            if (it.control == QLatin1String(control))
+                found.push_back(&it);
+        return found;
+    };
+    QStringList printed;
+    int commentEnd = 0;
+    for (std::size_t page = 0; page < 2; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        // The letterhead heads both pages; nothing runs past the foot of the page.
+        ASSERT_EQ(items(page, "lblReportHeader").size(), 1u);
+        for (const DisplayItem &it : list.pages[page].items) {
+            const int bottom = it.kind == DisplayItem::Kind::Line
+                                   ? std::max(it.line.y1(), it.line.y2())
+                                   : it.box.top() + it.box.height();
+            EXPECT_LE(bottom, foot) << it.control.toStdString();
+        }
+        // The page's part of the comment, inside the page's part of the notes box, which stays
+        // open where the page cuts it: no rule of the box runs across the comment's lines.
+        const auto parts = items(page, "txtComments");
+        ASSERT_EQ(parts.size(), 1u);
+        const QRect text = parts[0]->box;
+        QRect box;
+        QList<int> across;
+        for (const DisplayItem *it : items(page, "Shape2")) {
+            if (it->kind == DisplayItem::Kind::Box) {
+                box |= it->box;
+                if (it->pen > 0)
+                    across << it->box.top() << it->box.top() + it->box.height();
+            } else if (it->kind == DisplayItem::Kind::Line) {
+                box |= QRect(it->line.p1(), it->line.p2()).normalized();
+                if (it->line.y1() == it->line.y2())
+                    across << it->line.y1();
+            }
+        }
+        EXPECT_TRUE(box.contains(text)) << "box " << box.top() << ".." << box.bottom()
+                                        << ", comment " << text.top() << ".." << text.bottom();
+        for (int rule : across)
+            EXPECT_TRUE(rule < text.top() - 45 || rule > text.top() + text.height() + 45)
+                << "a rule of the box at " << rule << ", comment " << text.top() << ".."
+                << text.top() + text.height();
+        printed << parts[0]->text.split(QRegularExpression(QStringLiteral("\\s+")),
+                                        Qt::SkipEmptyParts);
+        commentEnd = parts[0]->box.top() + parts[0]->box.height();
+        // The first page is filled down to within a line or two of its foot.
+        if (page == 0) {
+            EXPECT_GT(commentEnd, foot - 500);
+        }
+    }
+    EXPECT_EQ(printed, words);
+    // The first page holds the sheet down to the comment; the signatures follow the comment's end
+    // on the second.
+    EXPECT_EQ(items(0, "txtClientName")[0]->text, QStringLiteral("Acme:  Website"));
+    EXPECT_TRUE(items(0, "Label52").empty());
+    EXPECT_TRUE(items(1, "txtClientName").empty());
+    ASSERT_EQ(items(1, "Label52").size(), 1u);
+    EXPECT_GT(items(1, "Label52")[0]->box.top(), commentEnd);
+    EXPECT_EQ(items(1, "txtQBItemCode").size(), 1u);
+    // The next sheet starts at the head of its own page, below the letterhead.
+    ASSERT_EQ(items(2, "txtClientName").size(), 1u);
+    EXPECT_EQ(items(2, "txtClientName")[0]->text, QStringLiteral("Acme:  Support"));
+    EXPECT_EQ(items(2, "Label56")[0]->box.top(), top + 2130 + 270);
 }
 
 // The sheet counts hours: only a contract in hours shows the hours available and remaining; one

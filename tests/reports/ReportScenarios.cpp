@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -131,7 +132,22 @@ QStringList ReportScenarios::run(short report, const QDate &start, const QDate &
     gdteReportDates[1] = toVbDate(end);
     gintReportOutput = 4;
     PrintReports(report, QStringLiteral("Report %1").arg(report));
+    m_lastFile = file;
     return pdfLines(file);
+}
+
+QList<QStringList> ReportScenarios::lastPages() const
+{
+    QList<QStringList> pages;
+    for (QString page : pdfText(m_lastFile).split('\f')) {
+        QStringList lines;
+        for (const QString &line : page.split('\n'))
+            if (!line.simplified().isEmpty())
+                lines << line.simplified();
+        if (!lines.isEmpty())
+            pages << lines;
+    }
+    return pages;
 }
 
 void ReportScenarios::hourTotals()
@@ -280,6 +296,76 @@ void ReportScenarios::weeklySheetsWithComments()
     EXPECT_LT(text.indexOf("Phone support"), text.indexOf("Week three notes"));
     EXPECT_FALSE(text.contains("A later week"));
     EXPECT_FALSE(text.contains("Across the new year"));
+}
+
+void ReportScenarios::longComment()
+{
+    const long b = m_base;
+    const QDate w1 = m_monday.addDays(7), w2 = m_monday.addDays(14);
+    client(b, "Acme " + tag());
+    project(b, b, "Website", Variant(100.0));
+    project(b + 2, b, "Support", Variant(40.0));
+    entry(w1, "09:00", "12:00", b, b, "Design");
+    entry(w1.addDays(1), "09:00", "10:00", b, b + 2, "Calls");
+    entry(w2.addDays(2), "13:00", "15:00", b, b, "Review");
+    // Numbered words, a line broken here and there as the comments window keeps it.
+    QStringList words;
+    QString text;
+    for (int i = 1; text.size() + 7 <= 1995; ++i) {
+        if (!text.isEmpty())
+            text += i % 40 == 1 ? QStringLiteral("\r\n") : QStringLiteral(" ");
+        words << QStringLiteral("c%1").arg(i, 4, 10, QLatin1Char('0'));
+        text += words.last();
+    }
+    words << QString(2000 - int(text.size()) - 1, QLatin1Char('z'));
+    text += ' ' + words.last();
+    ASSERT_EQ(text.size(), 2000);
+    comment(b, w1.addDays(6), text);
+    comment(b, w2.addDays(6), "A short one");
+
+    const QRegularExpression word(QStringLiteral("^(c\\d{4}|z+)$"));
+    auto commentWords = [&](const QStringList &lines) {
+        QStringList found;
+        for (const QString &line : lines)
+            for (const QString &token : line.split(' '))
+                if (word.match(token).hasMatch())
+                    found << token;
+        return found;
+    };
+    const QString website = "PROJECT: Acme " + tag() + ": Website";
+    const QString support = "PROJECT: Acme " + tag() + ": Support";
+    const struct
+    {
+        short report;
+        QDate start, end;
+        QStringList sheets; // the sheet each page begins, or "" where a sheet runs on
+    } cases[] = {
+        {8, w1.addDays(2), w1.addDays(2), {support, website, ""}},
+        {12, w1.addDays(-1), w2, {support, website, "", website}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("report " + std::to_string(c.report));
+        const QStringList lines = run(c.report, c.start, c.end);
+        EXPECT_EQ(commentWords(lines), words) << joined(lines).toStdString();
+        const QList<QStringList> pages = lastPages();
+        ASSERT_EQ(pages.size(), c.sheets.size()) << joined(lines).toStdString();
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE("page " + std::to_string(p + 1));
+            const QStringList &page = pages[p];
+            // The letterhead heads every page.
+            EXPECT_EQ(linesWith(page, QStringLiteral("Report %1").arg(c.report)).size(), 1);
+            EXPECT_EQ(linesWith(page, "PROJECT:"),
+                      c.sheets[p].isEmpty() ? QStringList() : QStringList{c.sheets[p]});
+            // A sheet's signatures print once, on its last page, below the whole comment.
+            const bool last = p + 1 == pages.size() || !c.sheets[p + 1].isEmpty();
+            EXPECT_EQ(linesWith(page, "CONTRACTOR SIGNATURE").size(), last ? 1 : 0);
+        }
+        const QStringList runOn = pages[c.sheets.indexOf(QString())];
+        EXPECT_GT(linesWith(runOn, "CONTRACTOR SIGNATURE").size(), 0);
+        EXPECT_LT(runOn.indexOf(QRegularExpression(QStringLiteral(".*\\bz+$"))),
+                  runOn.indexOf(QRegularExpression(QStringLiteral(".*CONTRACTOR SIGNATURE.*"))));
+        EXPECT_EQ(linesWith(lines, "A short one").size(), c.report == 12 ? 1 : 0);
+    }
 }
 
 void ReportScenarios::projectSummary()

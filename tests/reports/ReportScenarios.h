@@ -42,6 +42,9 @@ public:
     // The weekly sheet with comments for the week that holds January 1, and the sheets of three
     // weeks after it from a start in the middle of the first.
     void weeklySheetsWithComments();
+    // A comment of the 2,000 characters the comments window takes, on the weekly sheet of its
+    // week and on the sheets of a period: printed whole, its sheet running on over a second page.
+    void longComment();
     // The project summary of one client picked in the picker.
     void projectSummary();
     // Two trips with the same readings' difference, and one without a start reading.
@@ -52,6 +55,8 @@ public:
     // The report's PDF, as the user makes it from the chooser, split into lines with blanks
     // squeezed.
     QStringList run(short report, const QDate &start, const QDate &end);
+    // The text of each page of the last report's PDF, split into lines with blanks squeezed.
+    QList<QStringList> lastPages() const;
 
     // Who the scenario's rows belong to.
     long base() const { return m_base; }
@@ -74,6 +79,7 @@ private:
     long m_base;
     QDate m_monday;
     int m_runs = 0;
+    QString m_lastFile;
 };
 
 } // namespace zentrak::test

@@ -179,6 +179,12 @@ TEST_F(ServerScenarios, WeeklySheetsWithCommentsAcrossTheNewYearAndOverThreeWeek
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
+TEST_F(ServerScenarios, ALongCommentPrintsWholeAndItsSheetRunsOnOverTheNextPage)
+{
+    scenarios().longComment();
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
 TEST_F(ServerScenarios, ProjectSummaryOfTheClientPickedInThePicker)
 {
     scenarios().projectSummary();

@@ -43,6 +43,14 @@ const QList<HostileValue> &hostileValues()
         {QStringLiteral("exponent"), QStringLiteral("1E+300")},
         {QStringLiteral("small exponent"), QStringLiteral("2.5e3")},
         {QStringLiteral("exponent beyond a double"), QStringLiteral("1e400")},
+        // Commas where no thousands are ("12,50" and "1,2,3" read as the dates 12/1/1950 and
+        // 1/2/2003, which a log would store outside the rows the suite may touch on the server).
+        {QStringLiteral("decimal comma"), QStringLiteral("0,50")},
+        {QStringLiteral("commas between single digits"), QStringLiteral("1,2,3,4")},
+        {QStringLiteral("hexadecimal"), QStringLiteral("&H10")},
+        {QStringLiteral("exponent with D"), QStringLiteral("1d2")},
+        {QStringLiteral("date with the month's name"),
+         QStringLiteral("Saturday, December 30, 1899")},
         {QStringLiteral("year 100"), QStringLiteral("01/01/0100")},
         {QStringLiteral("year 1752"), QStringLiteral("09/14/1752")},
         {QStringLiteral("year 1899"), QStringLiteral("12/30/1899")},

@@ -8,9 +8,11 @@
 #include "platform/forms/InputOrder.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -56,18 +58,41 @@ inline void typeAhead(const QString &keys)
         });
 }
 
-// Presses the left button on the control and lets it go.
+// Presses each key of the sequence with its modifiers and lets it go, as the user presses a
+// shortcut ("Ctrl+S") or a menu's access key and then its item's ("Alt+F, S").
+inline void pressAhead(const QKeySequence &keys)
+{
+    for (int i = 0; i < keys.count(); ++i) {
+        const QKeyCombination combination = keys[i];
+        typing_ahead::later([combination] {
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus) {
+                ADD_FAILURE() << "no control has the focus for "
+                              << QKeySequence(combination).toString().toStdString();
+                return;
+            }
+            QTest::keyClick(focus, combination.key(), combination.keyboardModifiers());
+        });
+    }
+}
+
+// Presses the left button on the control and lets it go. As the window system does, the press
+// and the release go to the control's window, which passes them to the control under the pointer
+// (and moves the focus for the press) when it takes them.
 inline void clickAhead(QWidget *control)
 {
     QPointer<QWidget> target(control);
-    typing_ahead::later([target] {
-        if (target)
-            QTest::mousePress(target, Qt::LeftButton);
-    });
-    typing_ahead::later([target] {
-        if (target)
-            QTest::mouseRelease(target, Qt::LeftButton);
-    });
+    for (bool press : {true, false})
+        typing_ahead::later([target, press] {
+            if (!target)
+                return;
+            QWindow *window = target->window()->windowHandle();
+            const QPoint at = target->mapTo(target->window(), target->rect().center());
+            if (press)
+                QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+            else
+                QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+        });
 }
 
 // Runs the event loop until the program has taken everything given ahead.

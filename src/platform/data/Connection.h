@@ -41,7 +41,9 @@ enum ObjectState { adStateClosed = 0, adStateOpen = 1 };
 // Errors are VbError with the original numbers: 3024/3044 missing file or folder, 3031 wrong
 // password, 3343 not a database, 3051 file cannot be opened, 3706 no provider, 3151 a server that
 // cannot be reached, its connection gone or not to be made (dataerr::ConnectionLost, with the
-// driver's text), and the provider's own text (dataerr::ProviderError) where no number applies.
+// driver's text), 3152 a write whose connection went while it was being made final where the
+// server cannot tell whether it holds it (dataerr::OutcomeUnknown, raised once connected again),
+// and the provider's own text (dataerr::ProviderError) where no number applies.
 class Connection
 {
 public:
@@ -73,11 +75,16 @@ public:
     // What the program does when a server's connection is found gone in the middle of a step
     // (the server stopped, the network failed): the handler is told the error and given
     // `reconnect`, which connects the engine again in place and raises when it cannot. Once the
-    // handler returns the step runs again, so every connection and recordset sharing the engine
-    // goes on where it was; to give the step up the handler raises (or ends the program). Without
-    // a handler, while the handler is already at work for the engine, and where the step cannot
-    // run again (a transaction whose work the server dropped with the connection: RollbackTrans
-    // then only ends it) the step raises ConnectionLost.
+    // handler returns the step goes on, so every connection and recordset sharing the engine
+    // goes on where it was; to give the step up the handler raises (or ends the program). A read
+    // runs again. A write outside the program's transactions (Execute, a recordset's Update or
+    // Delete, with the new row's key read) is made once: a transaction of its own that the loss
+    // ended before its commit is made again; one whose commit may have reached the server is
+    // looked up there first (a recordset's row by its key), and where that cannot be told the
+    // step raises OutcomeUnknown. Without a handler, while the handler is already at work for the
+    // engine, and where the step cannot run again (a transaction of the program whose work the
+    // server dropped with the connection: RollbackTrans then only ends it) the step raises
+    // ConnectionLost.
     static void setLostConnectionHandler(
         std::function<void(const VbError &lost, const std::function<void()> &reconnect)> handler);
     // Connects this connection's engine again in place, for everything that shares it: a server

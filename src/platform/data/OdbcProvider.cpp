@@ -294,15 +294,81 @@ public:
         return m_quote + n + m_quote;
     }
 
+    // Outside the program's transactions a statement is a write of its own, made once as `write`
+    // makes it.
     long execute(const QString &sql, const QList<Variant> &params,
                  const std::vector<ColumnKind> &kinds) override
     {
+        if (m_transLevel == 0) {
+            RowWrite w;
+            w.sql = sql;
+            w.params = params;
+            w.kinds = kinds;
+            return write(w);
+        }
         return onServer([&] {
             const long rows = executeOnce(sql, params, kinds);
-            if (m_transLevel > 0)
-                ++m_transWork;
+            ++m_transWork;
             return rows;
         });
+    }
+
+    // Outside the program's transactions each write is a transaction of its own, so that its
+    // fate at a loss is known. Lost before its COMMIT was sent, the write went with the
+    // connection: it is made again on the new one. Lost while the COMMIT was under way, the
+    // server may hold it: the new connection asks (RowWrite::isStored), and the write is made
+    // again only where the server does not hold it. Inside a transaction of the program the
+    // write is part of that transaction's work, which a loss gives up.
+    long write(const RowWrite &w) override
+    {
+        if (m_transLevel > 0) {
+            const long rows = execute(w.sql, w.params, w.kinds);
+            if (w.afterStatement)
+                onServer([&] { w.afterStatement(); });
+            return rows;
+        }
+        // The handler may end the program, closing every connection on its way: this engine
+        // stays whole until the write has been left.
+        const std::shared_ptr<Provider> self = shared_from_this();
+        for (;;) {
+            bool committing = false;
+            long rows = 0;
+            try {
+                checkConnected();
+                setAutocommit(false);
+                rows = executeOnce(w.sql, w.params, w.kinds);
+                if (w.afterStatement)
+                    w.afterStatement();
+                committing = true;
+                const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT);
+                if (!ok(rc))
+                    raiseDiagnostic(diagnostic(SQL_HANDLE_DBC, m_dbc));
+                setAutocommit(true, false);
+                return rows;
+            } catch (const VbError &e) {
+                if (m_dbc) {
+                    SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+                    setAutocommit(true, false);
+                }
+                if (e.number != dataerr::ConnectionLost)
+                    throw;
+                recover(e);
+                if (!committing)
+                    continue;
+                const std::optional<bool> stored =
+                    w.isStored ? w.isStored() : std::optional<bool>();
+                if (!stored)
+                    throw VbError(
+                        dataerr::OutcomeUnknown,
+                        e.description + QStringLiteral("\r\n") +
+                            QStringLiteral("The connection to the server went while the change "
+                                           "was being stored, and whether the server holds it "
+                                           "cannot be told. Look at the rows as the server has "
+                                           "them before you make the change again."));
+                if (*stored)
+                    return rows;
+            }
+        }
     }
 
     void query(const QString &sql, const QList<Variant> &params, QueryResult &out) override
@@ -432,22 +498,11 @@ private:
                     m_lostText = e.description;
                     throw;
                 }
-                const LostConnectionHandler &handler = lostConnectionHandler();
-                if (!handler || m_recovering)
-                    throw;
                 const int level = m_transLevel;
                 // The handler may end the program, closing every connection on its way: this
                 // engine stays whole until its step has been left.
                 const std::shared_ptr<Provider> self = shared_from_this();
-                {
-                    struct Recovering
-                    {
-                        bool &flag;
-                        ~Recovering() { flag = false; }
-                    } recovering{m_recovering};
-                    m_recovering = true;
-                    handler(e, [this] { reconnect(); });
-                }
+                recover(e);
                 if (level > 0) {
                     if (!ok(SQLSetConnectAttrW(m_dbc, SQL_ATTR_AUTOCOMMIT,
                                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
@@ -457,6 +512,32 @@ private:
                 }
             }
         }
+    }
+
+    // The program's handler for a connection found gone: it connects again, or gives the step
+    // up by raising. Without a handler, and while it is at work already, `lost` is raised.
+    void recover(const VbError &lost)
+    {
+        const LostConnectionHandler &handler = lostConnectionHandler();
+        if (!handler || m_recovering)
+            throw lost;
+        struct Recovering
+        {
+            bool &flag;
+            ~Recovering() { flag = false; }
+        } recovering{m_recovering};
+        m_recovering = true;
+        handler(lost, [this] { reconnect(); });
+    }
+
+    // Raises the driver's error when asked to; a connection that went is found by the next step.
+    void setAutocommit(bool on, bool raise = true)
+    {
+        if (!ok(SQLSetConnectAttrW(
+                m_dbc, SQL_ATTR_AUTOCOMMIT,
+                reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0)) &&
+            raise)
+            raiseDiagnostic(diagnostic(SQL_HANDLE_DBC, m_dbc));
     }
 
     long executeOnce(const QString &sql, const QList<Variant> &params,

@@ -57,6 +57,21 @@ using LostConnectionHandler =
     std::function<void(const VbError &lost, const std::function<void()> &reconnect)>;
 const LostConnectionHandler &lostConnectionHandler();
 
+// A write the database is to hold once (an INSERT, UPDATE or DELETE), also when a server's
+// connection goes while it is made: the server may have done it and only its answer been lost.
+struct RowWrite
+{
+    QString sql; // engine SQL
+    QList<Variant> params;
+    std::vector<ColumnKind> kinds;
+    // Runs on the same connection right after the statement, while the write is not yet final:
+    // reads what only that connection can tell of it (the new row's key). It asks no handler.
+    std::function<void()> afterStatement;
+    // Asked on the new connection when the old one went while the write was being made final:
+    // whether the database holds it; none when that cannot be told.
+    std::function<std::optional<bool>()> isStored;
+};
+
 class Provider : public std::enable_shared_from_this<Provider>
 {
 public:
@@ -89,6 +104,19 @@ public:
     // otherwise each is stored by its own type. Returns the number of rows changed.
     virtual long execute(const QString &sql, const QList<Variant> &params,
                          const std::vector<ColumnKind> &kinds = {}) = 0;
+    // Runs a write once: a server whose connection goes before the write is final has dropped
+    // it, and it is made again on the new connection; one that went while the write was being
+    // made final is asked whether it holds the write (RowWrite::isStored), and the write is made
+    // again only where it does not. Where that cannot be told, raises OutcomeUnknown after
+    // connecting again. Returns the number of rows the statement changed. An engine that cannot
+    // lose its connection runs the statement and `afterStatement`.
+    virtual long write(const RowWrite &w)
+    {
+        const long rows = execute(w.sql, w.params, w.kinds);
+        if (w.afterStatement)
+            w.afterStatement();
+        return rows;
+    }
     virtual void query(const QString &sql, const QList<Variant> &params, QueryResult &out) = 0;
 
     virtual void beginTrans() = 0;

@@ -300,6 +300,36 @@ struct Recordset::Impl
         return !r.cells.empty() && r.cells[0].toLong() > 0;
     }
 
+    // Whether the row found by `id` holds `values` in `names` as written (text to the letter,
+    // numbers and dates to what the column keeps).
+    bool rowHolds(Provider &p, const QList<Variant> &id, const QStringList &names,
+                  const QList<Variant> &values)
+    {
+        QueryResult r;
+        p.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                    .arg(names.join(QStringLiteral(", ")), p.quoteName(table), whereIdentity(p)),
+                id, r);
+        if (r.rowCount() != 1)
+            return false;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const Variant &stored = r.cells[std::size_t(i)];
+            const Variant &written = values[i];
+            const bool storedNone = stored.isNull() || stored.isEmpty();
+            const bool writtenNone = written.isNull() || written.isEmpty();
+            if (storedNone || writtenNone) {
+                if (storedNone != writtenNone)
+                    return false;
+            } else if (stored.isNumeric() && written.isNumeric()) {
+                const double a = stored.toDouble(), b = written.toDouble();
+                if (std::fabs(a - b) > 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}))
+                    return false;
+            } else if (stored.toString() != written.toString()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     void update()
     {
         Provider &p = provider();
@@ -317,11 +347,28 @@ struct Recordset::Impl
                 kinds.push_back(columns[std::size_t(i)].kind);
             }
             if (!sets.isEmpty()) {
-                const QString sql =
+                RowWrite w;
+                w.sql =
                     QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                         .arg(p.quoteName(table), sets.join(QStringLiteral(", ")), whereIdentity(p));
+                w.params = values + id;
+                w.kinds = kinds;
+                // Stored when the row, found by its key as the update leaves it, holds the values.
+                QList<Variant> newId = id;
+                QStringList names;
+                for (int i = 0; i < visible; ++i) {
+                    if (!dirty[std::size_t(i)])
+                        continue;
+                    names << p.quoteName(baseColumn(i));
+                    for (int k = 0; k < identity.columns.size(); ++k)
+                        if (baseColumn(i).compare(identity.columns[k], Qt::CaseInsensitive) == 0)
+                            newId[k] = pending[std::size_t(i)];
+                }
+                w.isStored = [&]() -> std::optional<bool> {
+                    return rowHolds(p, newId, names, values);
+                };
                 try {
-                    const long n = p.execute(sql, values + id, kinds);
+                    const long n = p.write(w);
                     if (n == 0 && (p.countsMatchedRows() || !rowStillThere(p, id)))
                         raise(vberr::WriteConflict);
                 } catch (const VbError &e) {
@@ -370,8 +417,6 @@ struct Recordset::Impl
         std::vector<Variant> row(pending.begin(), pending.end());
         row.resize(std::size_t(width));
         try {
-            p.execute(sql, values, kinds);
-            // Read back what the engine made: the identity, autonumbers, defaults.
             QList<Variant> given;
             for (const auto &key : identity.columns) {
                 Variant v;
@@ -382,7 +427,21 @@ struct Recordset::Impl
                 }
                 given << v;
             }
-            const QList<Variant> id = p.insertedIdentity(table, identity, given);
+            // The new row's identity belongs to the write: read on its connection before the
+            // write is final, and how the row is found when whether it was stored is asked.
+            QList<Variant> id;
+            RowWrite w;
+            w.sql = sql;
+            w.params = values;
+            w.kinds = kinds;
+            w.afterStatement = [&] { id = p.insertedIdentity(table, identity, given); };
+            w.isStored = [&]() -> std::optional<bool> {
+                if (id.size() != identity.count())
+                    return std::nullopt;
+                return rowStillThere(p, id);
+            };
+            p.write(w);
+            // Read back what the engine made: the identity, autonumbers, defaults.
             if (id.size() == identity.count()) {
                 for (int k = 0; k < id.size(); ++k)
                     row[std::size_t(identityColumn >= 0 ? identityColumn : visible + k)] = id[k];
@@ -698,10 +757,12 @@ void Recordset::Delete()
     const QList<Variant> id = d->identityOf(d->cur);
     d->requireIdentity(id);
     try {
-        const long n = p.execute(QStringLiteral("DELETE FROM %1 WHERE %2")
-                                     .arg(p.quoteName(d->table), d->whereIdentity(p)),
-                                 id);
-        if (n == 0)
+        RowWrite w;
+        w.sql = QStringLiteral("DELETE FROM %1 WHERE %2")
+                    .arg(p.quoteName(d->table), d->whereIdentity(p));
+        w.params = id;
+        w.isStored = [&]() -> std::optional<bool> { return !d->rowStillThere(p, id); };
+        if (p.write(w) == 0)
             d->raise(vberr::WriteConflict);
     } catch (const VbError &e) {
         rethrowFor(d->dao, e);

@@ -47,7 +47,8 @@ private:
 // opened, AddNew appends at the end, a changed row keeps its place. Writes are parameterised
 // statements keyed by row identity (the rowid of a database file, the key or a unique index of a
 // server table), so only recordsets over one table can be changed. An update or delete that
-// finds its row gone raises 3197.
+// finds its row gone raises 3197. On a server each write is made once, also when the connection
+// goes while it is made (see Connection::setLostConnectionHandler).
 //
 // Opened through a DAO-style connection (Connection::OpenDatabase) it behaves as DAO: Edit before
 // changing a row, moving away drops an unsaved edit, and errors carry DAO's numbers. Otherwise it

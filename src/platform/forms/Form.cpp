@@ -39,6 +39,13 @@ QPointer<Form> g_active;
 // The dialog answered in place that is up now (it leaves g_active as it was).
 QPointer<Form> g_inPlace;
 
+// The windows shown modally whose modal loops run, innermost last.
+QList<QPointer<Form>> &modalLoops()
+{
+    static QList<QPointer<Form>> list;
+    return list;
+}
+
 // Handlers running now, and windows unloaded meanwhile that wait to be torn down.
 int g_handlerDepth = 0;
 QList<QPointer<Form>> &pendingTeardown()
@@ -93,6 +100,9 @@ bool inEventHandler()
 void runEventHandler(const QString &handlerName, const std::function<void()> &handler)
 {
     HandlerScope scope;
+    // A command pumps events as it works (its pauses, the toolbar following the mode): a click or
+    // a key given meanwhile is acted on once it has ended, on the window as it then stands.
+    InputHold hold(InputHold::Handler);
     try {
         handler();
     } catch (const EventAbandoned &) {
@@ -243,12 +253,24 @@ void Form::Show(bool modal)
         QEventLoop loop;
         m_modalLoop = &loop;
         QPointer<Form> self(this);
+        modalLoops().append(self);
         loop.exec();
+        modalLoops().removeAll(self);
+        modalLoops().removeAll(QPointer<Form>());
         if (self) {
             m_modalLoop = nullptr;
             setWindowModality(Qt::NonModal);
         }
     }
+}
+
+Form *Form::modalOnTop()
+{
+    const QList<QPointer<Form>> &loops = modalLoops();
+    for (auto it = loops.rbegin(); it != loops.rend(); ++it)
+        if (*it && (*it)->isModalShown() && (*it)->isVisible())
+            return it->data();
+    return nullptr;
 }
 
 void Form::Hide()

@@ -23,8 +23,9 @@ class StatusBar;
 // QueryUnload reasons, with the runtime's values.
 enum UnloadMode { vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2, vbAppTaskManager = 3 };
 
-// Runs one event handler of the program's code. No exception leaves it: a VbError or any other
-// std::exception is handed to the error hook with the handler's name ("frmClients:cmdSave_Click").
+// Runs one event handler of the program's code. Input the user gives while it runs waits until it
+// has ended (see InputOrder.h). No exception leaves it: a VbError or any other std::exception is
+// handed to the error hook with the handler's name ("frmClients:cmdSave_Click").
 // While a handler runs, windows unloaded meanwhile are only hidden and forgotten; they are torn
 // down once the outermost handler has returned, so a forced log-off that fires inside DoEvents
 // never deletes a window whose handler is still on the stack.
@@ -61,6 +62,8 @@ public:
     // down after the running handler has returned. Returns false when QueryUnload cancelled.
     bool Unload();
     bool isModalShown() const { return m_modalLoop != nullptr; }
+    // The window shown modally last that is still up, or null.
+    static Form *modalOnTop();
     // A dialog answered in place, as a message box is (the search dialog): showing and closing it
     // is no change of the program's active window, so the window under it is neither deactivated
     // nor activated again. The dialog's own Activate still runs when it is shown.

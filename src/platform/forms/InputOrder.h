@@ -3,15 +3,25 @@
 // Keys and clicks reach the program in the order the user gave them, each handled to its end
 // before the next.
 //
-// A control's focus handlers show a prompt and pause, and its Change handlers pump events (the
-// toolbar follows the change mark); pumping events lets input that arrived meanwhile run inside
-// them. A key typed right after Tab then reached the field before the field's own focus handling
-// was done (the selection made on entry took it, and the next key replaced it), a key typed into
-// a completing field arrived while the completion held the field read-only and was lost, and the
-// release of a click on a button came before the button had its press, so the click did nothing.
-// So while a control handles a focus change or a key, input that arrives waits; it is delivered in
-// order once that is done, and input that arrives while some waits, waits behind it. A modal
-// window that comes up meanwhile (a message box, a dialog) gets its own input at once.
+// A control's focus handlers show a prompt and pause, its Change handlers pump events (the
+// toolbar follows the change mark), and so do the commands (Save pauses after the write, and the
+// toolbar is set again only after events have run). Pumping events lets input that arrived
+// meanwhile run inside them. A key typed right after Tab then reached the field before the
+// field's own focus handling was done (the selection made on entry took it, and the next key
+// replaced it), a key typed into a completing field arrived while the completion held the field
+// read-only and was lost, the release of a click on a button came before the button had its
+// press, so the click did nothing, a shortcut pressed behind typed text ran its command before
+// the text had arrived, and a click on New given while Save was still at work met a disabled
+// button and was lost. So while a control handles a focus change or a key, and while any handler
+// of the program runs (a command, a tab switch, an activation, a timer), input that arrives
+// waits; it is delivered in order once that is done, and input that arrives while some waits,
+// waits behind it. A shortcut or a menu's access key that has to wait is a key like any other:
+// it is looked up when its turn comes, in the window and with the commands offered then.
+//
+// A modal window that comes up meanwhile (a message box, a dialog) gets its own input at once,
+// in order, and waits only for the handlers that run inside it; what waits for the windows
+// beneath it stays waiting until it is gone and never reaches it, and input aimed at those
+// windows while it is up is not taken, as a modal window takes it from them.
 
 #include <Qt>
 #include <initializer_list>
@@ -21,7 +31,8 @@ class QWidget;
 namespace zentrak {
 
 // Held by the forms layer while a control handles a focus change (its GotFocus or LostFocus) or a
-// key (its KeyPress, the control's own handling of the key, and whatever that sets off).
+// key (its KeyPress, the control's own handling of the key, and whatever that sets off), and
+// while any event handler of the program runs.
 class InputHold
 {
 public:
@@ -31,6 +42,7 @@ public:
         // A mouse press moved the focus: the press itself reaches its control once the change is
         // done, ahead of what waits.
         FocusChangeByMouse,
+        Handler,
     };
     explicit InputHold(Kind kind);
     ~InputHold();
@@ -42,11 +54,14 @@ private:
 };
 
 // Keystrokes typed by the program, as the runtime's SendKeys puts them in the keyboard's queue:
-// each reaches the control that has the focus when its turn comes (`fallback` when none has),
-// once the input being handled is done, and before any input the user gave after it.
+// each reaches the control of `fallback`'s window that has the focus when its turn comes
+// (`fallback` when none has), once the input being handled is done, and before any input the
+// user gave after it.
 void SendKeys(QWidget *fallback, std::initializer_list<Qt::Key> keys);
 
-// True while input waits for its turn, or a focus change or a key is being handled.
+// True while input for the window on top waits and its turn may come from the event loop running
+// now. Input that waits for a handler still at work beneath the loop (a command that opened a
+// dialog and goes on once it has closed) comes after that handler, not before.
 bool inputWaits();
 
 } // namespace zentrak

@@ -15,30 +15,77 @@ namespace zentrak {
 
 namespace {
 
+// What ends a line or separates words on the lines a text comes from: the line breaks (CR, LF,
+// vertical tab, form feed, NEL, the Unicode line and paragraph separators) and the tab.
+bool separatesWords(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case 0x0085:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool keptOnOneLine(QChar c)
 {
-    // The C0 and C1 controls and DEL, and the Unicode line and paragraph separators.
-    return c.category() != QChar::Other_Control && c != QChar::LineSeparator &&
-           c != QChar::ParagraphSeparator;
+    // The C0 and C1 controls and DEL.
+    return c.category() != QChar::Other_Control;
+}
+
+// singleLineText, also telling where a position of the text (the caret) ends up in the result.
+QString oneLine(const QString &text, qsizetype mark, qsizetype &markKept)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    const qsizetype end = nul < 0 ? text.size() : nul;
+    QString kept;
+    kept.reserve(end);
+    // A run of breaks and tabs waits for the next character kept: between two words it becomes
+    // one blank, at either end of the text nothing.
+    bool separated = false;
+    markKept = -1;
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = text[i];
+        if (i == mark)
+            markKept = kept.size() + (separated && !kept.isEmpty() ? 1 : 0);
+        if (separatesWords(c)) {
+            separated = true;
+            continue;
+        }
+        if (!keptOnOneLine(c))
+            continue;
+        if (separated && !kept.isEmpty())
+            kept += QLatin1Char(' ');
+        separated = false;
+        kept += c;
+    }
+    if (markKept < 0 || markKept > kept.size())
+        markKept = kept.size();
+    return kept;
 }
 
 } // namespace
 
 QString singleLineText(const QString &text)
 {
-    const qsizetype nul = text.indexOf(QChar(0));
-    QString kept = nul < 0 ? text : text.left(nul);
-    kept.removeIf([](QChar c) { return !keptOnOneLine(c); });
-    return kept;
+    qsizetype unused = 0;
+    return oneLine(text, text.size(), unused);
 }
 
 QValidator::State SingleLineValidator::validate(QString &input, int &pos) const
 {
-    const QString kept = singleLineText(input);
+    qsizetype caret = 0;
+    const QString kept = oneLine(input, qBound(0, pos, int(input.size())), caret);
     if (kept != input) {
-        pos = int(singleLineText(input.left(qBound(0, pos, int(input.size())))).size());
-        pos = qMin(pos, int(kept.size()));
         input = kept;
+        pos = int(caret);
     }
     return Acceptable;
 }

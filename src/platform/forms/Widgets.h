@@ -24,9 +24,11 @@ namespace zentrak {
 
 // What a single-line text box keeps of a text, however it arrives (typed, pasted, dropped or set by
 // code): the text ends at a NUL, as in the system's own edit boxes (what follows one would be
-// stored by one database and dropped by another), and it holds no line break and no other control
-// character, none of which a key types into such a box (Enter and Tab move on): "Acme\r\nInc"
-// becomes "AcmeInc", "a\tb" "ab".
+// stored by one database and dropped by another), and it holds no line break, tab or other control
+// character, none of which a key types into such a box (Enter and Tab move on). A line break or a
+// tab separated words where the text came from: a run of them (CR LF is one break) becomes one
+// blank between words and nothing at either end ("Line1 Co\r\nLine2 Co" becomes "Line1 Co Line2
+// Co", "Acme\n" "Acme"); any other control character is dropped ("ding\adong" "dingdong").
 QString singleLineText(const QString &text);
 
 // Keeps a single-line text box to singleLineText; the caret stays after what was before it.

@@ -137,7 +137,7 @@ void DirectPrinter::endDoc()
     QPainter painter;
     access.beginDocument(painter, printer);
     paintDisplayPages(painter, printer, doc, 0, int(doc.pages.size()) - 1);
-    painter.end();
+    access.endDocument(painter, printer);
 }
 
 } // namespace zentrak

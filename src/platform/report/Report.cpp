@@ -327,9 +327,9 @@ bool Report::hasControl(const QString &name) const
 
 // Lays the sections out page by page. Every section instance is bound, formatted (its handler
 // runs exactly once) and then placed. A section that does not fit the rest of the page starts a
-// new one. One that is taller than a whole page is split where it may grow, its growing text
-// running on over as many pages as it needs, each with its page footer and header; where it may
-// not grow, it is cut at the foot of the body. Nothing of the body prints over the page footer.
+// new one. One that grew taller than a whole page is split, its grown text running on over as
+// many pages as it needs, each with its page footer and header; one taller by design is cut at the
+// foot of the body. Nothing of the body prints over the page footer.
 class Report::Engine
 {
 public:
@@ -366,7 +366,6 @@ private:
     void breakPage();
 
     int measure(ReportSection &s);
-    static bool mayGrow(const ReportSection &s);
     std::vector<DisplayItem> &out() { return sink ? *sink : d.pages.back().items; }
     void emitSection(ReportSection &s, int top);
     void emitControl(ReportControl &c, int dx, int dy);
@@ -407,6 +406,8 @@ private:
         int bottom = 0;
     };
     std::vector<std::pair<int, int>> solid;
+    // The lines of the growing texts among them.
+    std::vector<std::pair<int, int>> growing;
     std::vector<std::vector<TextLine>> textLines;
 
     std::vector<QFont> qfonts;
@@ -665,11 +666,13 @@ void Report::Engine::placeBody(ReportSection &s, const Row &row)
         breakPage();
     breakPending = false;
     int h = measure(s);
-    const bool grows = mayGrow(s);
+    // Only text that grew runs on over pages: a section taller than a page by design, whatever
+    // its growing fields hold, is cut as one that may not grow.
+    const bool grew = h > s.height();
     if (y + h > bodyBottom && bodyStarted) {
-        // A section that fits a page of its own starts one. One taller than that which may grow
-        // starts here and runs on; one that may not is cut, on a page of its own.
-        if (h <= bodyBottom - r.m_page.topMargin - pageHeaderHeight || !grows) {
+        // A section that fits a page of its own starts one. One taller than that whose text grew
+        // starts here and runs on; any other is cut, on a page of its own.
+        if (h <= bodyBottom - r.m_page.topMargin - pageHeaderHeight || !grew) {
             breakPage();
             h = measure(s); // the page header was measured in between
         }
@@ -679,20 +682,10 @@ void Report::Engine::placeBody(ReportSection &s, const Row &row)
         y += h;
         bodyStarted = true;
     } else {
-        placeOverPages(s, h, grows);
+        placeOverPages(s, h, grew);
     }
     placed = row;
     breakPending = s.newPage() == NewPage::After || s.newPage() == NewPage::BeforeAndAfter;
-}
-
-bool Report::Engine::mayGrow(const ReportSection &s)
-{
-    for (const auto &c : s.controls()) {
-        if (c->canGrow() && c->visible() && !below(*c, s.height()) &&
-            (c->kind() == ReportControlKind::Field || c->kind() == ReportControlKind::Label))
-            return true;
-    }
-    return false;
 }
 
 // Places a section taller than the rest of the page. Split, its parts go on this page and the
@@ -706,6 +699,7 @@ void Report::Engine::placeOverPages(ReportSection &s, int height, bool split)
     sink = nullptr;
 
     solid.clear();
+    growing.clear();
     textLines.assign(strip.size(), {});
     for (std::size_t i = 0; i < strip.size(); ++i) {
         const DisplayItem &it = strip[i];
@@ -732,12 +726,20 @@ void Report::Engine::placeOverPages(ReportSection &s, int height, bool split)
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(it.box.width());
             const double top = double(lines.size()) * step;
-            lines.push_back({line.textStart(), line.textLength(), int(std::floor(top)),
-                             int(std::ceil(top + fm.height()))});
+            // A line ends where the next begins at the latest: rounded out past it, each line
+            // would run through the next, and a cut moved up above the one it ran through would
+            // move on up the whole text.
+            const double next = double(lines.size() + 1) * step;
+            const int bottom = std::min(int(std::ceil(top + fm.height())), int(std::floor(next)));
+            lines.push_back({line.textStart(), line.textLength(), int(std::floor(top)), bottom});
         }
         layout.endLayout();
-        for (const TextLine &l : lines)
+        const ReportControl *control = r.m_controlsByName.value(it.control);
+        for (const TextLine &l : lines) {
             solid.emplace_back(it.box.top() + l.top, it.box.top() + l.bottom);
+            if (control && control->canGrow())
+                growing.emplace_back(it.box.top() + l.top, it.box.top() + l.bottom);
+        }
     }
 
     if (!split) {
@@ -756,20 +758,29 @@ void Report::Engine::placeOverPages(ReportSection &s, int height, bool split)
             continue;
         }
         const int to = from + room >= height ? height : partEnd(from, room);
-        // A first part that would hold no text and no picture starts on the next page instead.
-        const bool anyContent = std::any_of(solid.begin(), solid.end(), [&](const auto &b) {
+        // A first part that would not begin the growing text (holding only what lies above it,
+        // or nothing at all) starts on the next page instead: a section keeps what leads up to
+        // its text with the start of that text.
+        const bool beginsText = std::any_of(growing.begin(), growing.end(), [&](const auto &b) {
             return b.first >= from && b.first < to;
         });
-        if (!anyContent && bodyStarted && from == 0 && to < height) {
+        if (!beginsText && bodyStarted && from == 0 && to < height) {
             breakPage();
             continue;
         }
-        placePart(strip, from, to, false, to == height);
+        // What is left below the cut may hold no text and no picture, only the room the section
+        // keeps below its text and the ends of rules and boxes cut here: it ends with this page
+        // rather than with a page of its own.
+        const bool restHoldsAnything =
+            to < height &&
+            std::any_of(solid.begin(), solid.end(), [&](const auto &b) { return b.second > to; });
+        placePart(strip, from, to, false, !restHoldsAnything);
         y += to - from;
         bodyStarted = true;
+        if (!restHoldsAnything)
+            break;
         from = to;
-        if (from < height)
-            breakPage();
+        breakPage();
     }
 }
 
@@ -870,8 +881,35 @@ void Report::Engine::placePart(const std::vector<DisplayItem> &strip, int from, 
         }
         case DisplayItem::Kind::Box: {
             const int lo = std::max(top, from), hi = std::min(bottom, to);
-            if (lo < hi)
+            if (lo >= hi)
+                break;
+            if (it.pen <= 0 || (lo == top && hi == bottom)) {
                 put(it, lo, hi);
+                break;
+            }
+            // A box the page cuts stays open at the cut: its outline runs on down its sides, and
+            // no rule runs across the text that goes on over the page.
+            if (it.filled) {
+                DisplayItem fill = it;
+                fill.pen = 0;
+                put(std::move(fill), lo, hi);
+            }
+            auto edge = [&](int x1, int y1, int x2, int y2) {
+                DisplayItem rule;
+                rule.kind = DisplayItem::Kind::Line;
+                rule.line = QLine(x1, y1 + dy, x2, y2 + dy);
+                rule.pen = it.pen;
+                rule.color = it.color;
+                rule.control = it.control;
+                items.push_back(std::move(rule));
+            };
+            const int left = it.box.left(), right = it.box.left() + it.box.width();
+            edge(left, lo, left, hi);
+            edge(right, lo, right, hi);
+            if (lo == top)
+                edge(left, lo, right, lo);
+            if (hi == bottom)
+                edge(left, hi, right, hi);
             break;
         }
         case DisplayItem::Kind::Image: {
@@ -991,6 +1029,28 @@ int Report::Engine::measure(ReportSection &s)
             bottom = std::max(bottom, end + sh);
         }
     }
+    // A box or an upright rule that spans a growing text from its top to its bottom grows with it,
+    // so that what grew stays inside the box drawn around it.
+    auto bottomOf = [&](std::size_t i) {
+        const ReportControl &c = *controls[i];
+        return c.kind() == ReportControlKind::Line ? std::max(c.line().y1(), c.line().y2())
+                                                   : c.top() + c.height();
+    };
+    std::vector<int> stretch(controls.size(), 0);
+    for (std::size_t e = 0; e < controls.size(); ++e) {
+        const ReportControl &c = *controls[e];
+        const bool upright = c.kind() == ReportControlKind::Line && c.line().x1() == c.line().x2();
+        if ((c.kind() != ReportControlKind::Shape && !upright) || !c.visible() || below(c, height))
+            continue;
+        for (std::size_t g = 0; g < controls.size(); ++g) {
+            if (grown[g] > 0 && topOf(e) <= topOf(g) && bottomOf(g) <= bottomOf(e))
+                stretch[e] = std::max(stretch[e], shift[g] + grown[g] - shift[e]);
+        }
+        if (stretch[e] > 0)
+            bottom = std::max(bottom, bottomOf(e) + shift[e] + stretch[e]);
+    }
+    for (std::size_t e = 0; e < controls.size(); ++e)
+        grown[e] += stretch[e];
     return std::max(height, bottom + std::max(0, height - lowest));
 }
 
@@ -1008,7 +1068,16 @@ void Report::Engine::emitSection(ReportSection &s, int top)
             if (!c.visible() || below(c, height))
                 continue;
             const int dy = top + shift[i];
-            if (grown[i] > 0) {
+            if (grown[i] > 0 && c.kind() == ReportControlKind::Line) {
+                // An upright drawn down to its grown end, then given back its declared ends.
+                const QLine declared = c.m_line;
+                if (declared.y1() > declared.y2())
+                    c.m_line.setP1(declared.p1() + QPoint(0, grown[i]));
+                else
+                    c.m_line.setP2(declared.p2() + QPoint(0, grown[i]));
+                emitControl(c, dx, dy);
+                c.m_line = declared;
+            } else if (grown[i] > 0) {
                 // Draw with the grown height, then restore the declared one.
                 const int h = c.m_box.height();
                 c.m_box.setHeight(h + grown[i]);

@@ -1,5 +1,6 @@
 #include "platform/report/ReportOutput.h"
 
+#include "platform/report/PrintQueue.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRenderer.h"
 
@@ -11,6 +12,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace zentrak {
 
@@ -33,6 +36,24 @@ private:
 };
 
 PrinterAccess *g_access = nullptr;
+
+// The work of the layout that printReport is running, held until its pages are printed.
+std::vector<std::function<void()>> *g_heldWork = nullptr;
+
+// Holds what the layouts do for their pages in `work` while it lives.
+class HoldWork
+{
+public:
+    explicit HoldWork(std::vector<std::function<void()>> &work)
+        : m_outer(std::exchange(g_heldWork, &work))
+    {}
+    ~HoldWork() { g_heldWork = m_outer; }
+    HoldWork(const HoldWork &) = delete;
+    HoldWork &operator=(const HoldWork &) = delete;
+
+private:
+    std::vector<std::function<void()>> *m_outer;
+};
 
 // The creator named in every exported report.
 const QString kExportCreator = QStringLiteral("Zentrak");
@@ -100,11 +121,30 @@ VbError printerFailedError(const QString &printerName)
                    QStringLiteral("Printer"));
 }
 
+VbError printerNotAcceptingError(const QString &printerName, const QString &reason)
+{
+    return VbError(482,
+                   QStringLiteral("The printer %1 is not accepting jobs").arg(printerName) +
+                       (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason),
+                   QStringLiteral("Printer"));
+}
+
+VbError printerRefusedJobError(const QString &printerName, const QString &reason)
+{
+    return VbError(482,
+                   QStringLiteral("The printer %1 refused the job").arg(printerName) +
+                       (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason),
+                   QStringLiteral("Printer"));
+}
+
 void PrinterAccess::requireReady(const QPrinter &printer)
 {
     if (printer.outputFormat() != QPrinter::PdfFormat) {
         if (!printer.isValid())
             throw noPrinterError();
+        // A queue that takes no jobs would lose whatever is printed on it without a word.
+        if (const std::optional<QString> refusal = printQueueRefusal(printer.printerName()))
+            throw printerNotAcceptingError(printer.printerName(), *refusal);
         return;
     }
     const QString file = printer.outputFileName();
@@ -126,6 +166,29 @@ void PrinterAccess::beginDocument(QPainter &painter, QPrinter &printer)
                                  : printer.printerName());
 }
 
+void PrinterAccess::endDocument(QPainter &painter, QPrinter &printer)
+{
+    const bool ended = painter.end();
+    // The system's printer hands the document to its queue as the painter ends, and the queue may
+    // still refuse it there.
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        if (const std::optional<QString> refusal = printHandOverRefusal())
+            throw printerRefusedJobError(printer.printerName(), *refusal);
+    }
+    if (!ended)
+        throw printerFailedError(printer.outputFormat() == QPrinter::PdfFormat
+                                     ? printer.outputFileName()
+                                     : printer.printerName());
+}
+
+void whenPrinted(std::function<void()> work)
+{
+    if (g_heldWork)
+        g_heldWork->push_back(std::move(work));
+    else
+        work();
+}
+
 void requireCurrentPrinter()
 {
     PrinterAccess &access = printerAccess();
@@ -134,8 +197,12 @@ void requireCurrentPrinter()
 
 bool printReport(Report &report, bool withDialog, QWidget *parent)
 {
-    if (!hasPages(report))
-        return false;
+    std::vector<std::function<void()>> held;
+    {
+        const HoldWork hold(held);
+        if (!hasPages(report))
+            return false;
+    }
     const DisplayList &list = report.displayList();
     const int count = int(list.pages.size());
     QPrinter &printer = printerAccess().currentPrinter();
@@ -161,7 +228,10 @@ bool printReport(Report &report, bool withDialog, QWidget *parent)
     QPainter painter;
     printerAccess().beginDocument(painter, printer);
     paintDisplayPages(painter, printer, list, first, last);
-    painter.end();
+    printerAccess().endDocument(painter, printer);
+    // The pages are the printer's: what the layout does for them goes out now.
+    for (const std::function<void()> &work : held)
+        work();
     return true;
 }
 

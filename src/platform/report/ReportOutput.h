@@ -4,6 +4,7 @@
 
 #include <QPageLayout>
 #include <QString>
+#include <functional>
 
 class QPainter;
 class QPrinter;
@@ -29,11 +30,17 @@ public:
     // Raises the printer error 482 when `printer` cannot take a document: "No printer is
     // available" when there is none (without an installed printer the system's falls back to a
     // file printer without a file), "The printer <name> cannot print" when it is known to fail (a
-    // file printer whose folder cannot be written). Asked before anything is laid out for it.
+    // file printer whose folder cannot be written), "The printer <name> is not accepting jobs" and
+    // the queue's reason when the print system's queue refuses new jobs. Asked before anything is
+    // laid out for it.
     virtual void requireReady(const QPrinter &printer);
     // Starts a document on `printer`; raises 482 ("The printer <name> cannot print") when the
     // printer refuses it. Nothing has printed then.
     virtual void beginDocument(QPainter &painter, QPrinter &printer);
+    // Ends the document, which hands it to the printer; raises 482 ("The printer <name> refused
+    // the job" and the print system's reason) when the printer does not take it. Nothing has
+    // printed then.
+    virtual void endDocument(QPainter &painter, QPrinter &printer);
 };
 
 // Keeps a printer's page set-up (paper, orientation, margins, full page) and gives it back when it
@@ -57,9 +64,13 @@ void setPrinterAccess(PrinterAccess *access);
 PrinterAccess &printerAccess();
 
 // The printer error 482: "No printer is available", and "The printer <name> cannot print" ("The
-// printer cannot print" without a name).
+// printer cannot print" without a name); a queue that takes no jobs ("The printer <name> is not
+// accepting jobs", then ": " and the queue's reason when it gives one) and a job the printer
+// refused when it was handed over ("The printer <name> refused the job", the same way).
 VbError noPrinterError();
 VbError printerFailedError(const QString &printerName);
+VbError printerNotAcceptingError(const QString &printerName, const QString &reason);
+VbError printerRefusedJobError(const QString &printerName, const QString &reason);
 
 // Raises the printer error 482 when the program's current printer cannot take a document
 // (PrinterAccess::requireReady). A caller whose run does more than lay out pages (a layout that
@@ -70,8 +81,17 @@ void requireCurrentPrinter();
 // Prints the report on the current printer, runs it first when it has not run. With the dialog the
 // user picks printer, copies and pages; cancelling it prints nothing. False when nothing printed
 // (dialog cancelled, or a run that closed itself without pages). No printer, or one that cannot
-// start the job, raises 482 (PrinterAccess::requireReady, beginDocument).
+// start the job or refuses it, raises 482 (PrinterAccess::requireReady, beginDocument,
+// endDocument).
 bool printReport(Report &report, bool withDialog, QWidget *parent = nullptr);
+
+// Work that a layout does for its pages besides laying them out (the cover letters hand their
+// e-mails to the mail client and show their web texts). While printReport runs the layout, the
+// work waits until the printer has taken the pages, and is dropped when they do not print (the
+// printer dialog cancelled, a printer that cannot print or refuses the job): nothing goes out for
+// pages that were not printed. Any other run (a preview, a PDF, a run without output) does it at
+// once.
+void whenPrinted(std::function<void()> work);
 
 // Whether a file is a report's PDF written by PdfExport (its creator is this program's): such a
 // file is never a document the program was shipped with, whatever its name.

@@ -120,8 +120,11 @@ MailService &mailService()
 
 bool isMailAddress(const QString &address)
 {
+    // The local part takes every character a mail address may hold unquoted, except those that
+    // mean something in the mailto: link (# % & ?) and a "-" first; the domain is host names.
     static const QRegularExpression pattern(
-        QStringLiteral("^[A-Za-z0-9_+][A-Za-z0-9._+-]*@[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?"
+        QStringLiteral("^[A-Za-z0-9_+!$'*/=^`{|}~][A-Za-z0-9._+!$'*/=^`{|}~-]*"
+                       "@[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?"
                        "(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*$"));
     return address.size() <= 254 && pattern.match(address).hasMatch();
 }

@@ -57,9 +57,11 @@ public:
 void setMailService(MailService *service);
 MailService &mailService();
 
-// Whether the text is an address that can go to the mail client: one "@" between a plain local
-// part and a domain, no blanks, quotes or URL characters, and not beginning with "-" (which the
-// client would take as an option).
+// Whether the text is an address that can go to the mail client: one "@" between a local part of
+// the characters an unquoted mail address may hold (letters, digits and ! $ ' * + - . / = ^ _ ` { |
+// } ~) and a domain; no blanks, control characters, double quotes or characters that mean something
+// in a mailto: link (# % & ?), and not beginning with "-" (which the client would take as an
+// option).
 bool isMailAddress(const QString &address);
 
 // The mail session, as the session control on the main window held it.

@@ -501,7 +501,10 @@ bool makeDate(int y, int m, int d, QDate &out)
 
 } // namespace
 
-bool parseVbDate(const QString &text, VbDate &out)
+namespace {
+
+// parseVbDate, telling besides whether the text holds a calendar date or a time of day alone.
+bool parseDateText(const QString &text, VbDate &out, bool &hasDate)
 {
     QList<Token> t;
     if (!tokenize(text, t))
@@ -574,7 +577,26 @@ bool parseVbDate(const QString &text, VbDate &out)
     }
     if (!ok)
         return false;
+    hasDate = month != 0 || !nums.isEmpty();
     out = makeVbDate(date.toJulianDay() - kVbEpochJulianDay, secs < 0 ? 0 : secs);
+    return true;
+}
+
+} // namespace
+
+bool parseVbDate(const QString &text, VbDate &out)
+{
+    bool hasDate = false;
+    return parseDateText(text, out, hasDate);
+}
+
+bool parseTypedDate(const QString &text, VbDate &date)
+{
+    VbDate read;
+    bool hasDate = false;
+    if (!parseDateText(text, read, hasDate) || !hasDate)
+        return false;
+    date = makeVbDate(splitVbDate(read).dayNumber);
     return true;
 }
 

@@ -59,6 +59,10 @@ bool parseTypedNumber(const QString &text, double &out);
 // "3:04:05 PM", "3 PM", and a date with a time. Two-digit years are 1930-2029; a month/day order
 // that gives no date is tried as day/month. False when it is no date.
 bool parseVbDate(const QString &text, VbDate &out);
+// The calendar date of a text typed into a date field, read as parseVbDate reads it: a time of day
+// typed with the date is dropped, and a time of day alone is no date (it would be the serial's
+// first day, 12/30/1899, which the user never typed). False when it is none.
+bool parseTypedDate(const QString &text, VbDate &date);
 
 // ---- the runtime's functions ----
 QString CStr(const Variant &v); // Null 94

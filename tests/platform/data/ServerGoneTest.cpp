@@ -1,19 +1,22 @@
 // The server engine when its server goes away and comes back: the loss is told apart from other
-// errors, the program's handler connects again and the step goes on, and the work of a
-// transaction that went with the server is never written on a new connection. Each test runs a
-// server of its own beside the shared test server (which gives the driver's registration), stops
-// it by its process id and starts it again.
+// errors, the program's handler connects again and the step goes on, the work of a transaction
+// that went with the server is never written on a new connection, and a write whose answer was
+// lost is stored once. Each test runs a server of its own beside the shared test server (which
+// gives the driver's registration), stops it by its process id and starts it again, or reaches it
+// through a relay that cuts the connection once the server has done a statement.
 
 #include "DataTestSupport.h"
 
 #include "platform/data/DataErrors.h"
 #include "support/PrivateServer.h"
 #include "support/ServerDatabase.h"
+#include "support/ServerRelay.h"
 
 using namespace zentrak;
 using zentrak::test::errorOf;
 using zentrak::test::PrivateServer;
 using zentrak::test::requireMariaDbTestServer;
+using zentrak::test::ServerRelay;
 
 class ServerGone : public ::testing::Test
 {
@@ -26,11 +29,14 @@ protected:
     }
     void TearDown() override { Connection::setLostConnectionHandler({}); }
 
-    QString connectionString(const QString &database = QStringLiteral("zentrak")) const
+    // The program's options, compressed packets among them.
+    QString connectionString(const QString &database = QStringLiteral("zentrak"),
+                             const QString &host = {}) const
     {
-        return QStringLiteral("DRIVER={MariaDB ODBC MySQL Driver};SERVER=") + server.server() +
-               QStringLiteral(";DATABASE=") + database + QStringLiteral(";UID=zentrak;PWD=") +
-               quoteConnectionValue(server.password) + QStringLiteral(";OPTION=165932");
+        return QStringLiteral("DRIVER={MariaDB ODBC MySQL Driver};SERVER=") +
+               (host.isEmpty() ? server.server() : host) + QStringLiteral(";DATABASE=") + database +
+               QStringLiteral(";UID=zentrak;PWD=") + quoteConnectionValue(server.password) +
+               QStringLiteral(";OPTION=165932");
     }
     long clients(const QString &name)
     {
@@ -162,4 +168,146 @@ TEST_F(ServerGone, WorkOfATransactionThatWentWithTheServerIsNotWrittenAgain)
     ASSERT_TRUE(server.restart());
     cn.Reconnect();
     EXPECT_EQ(clients(QStringLiteral("First of two")), 0);
+}
+
+// The connection goes after the server has done a write and before its answer arrives, before
+// or after the write was final: the database holds the write once, and the recordset shows the
+// row as stored. A new row's key is read within the write, so a loss at that read is the same.
+TEST_F(ServerGone, AWriteWhoseAnswerWasLostIsStoredOnce)
+{
+    using Cut = ServerRelay::Cut;
+    const auto purposes = [this](const QString &purpose) {
+        return cn
+            .OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM LunchLog WHERE MealPurpose = ?"),
+                           {Variant(purpose)})
+            ->Fields(0)
+            .Value()
+            .toLong();
+    };
+    struct Case
+    {
+        const char *what;
+        QString statement; // where the connection is cut
+        Cut when;
+        std::function<void(Recordset &)> write; // on the log's first row
+        std::function<void(Recordset &)> after;
+    };
+    const auto addRow = [](Recordset &rs) {
+        rs.AddNew();
+        rs.Fields(QStringLiteral("MealPurpose")) = QStringLiteral("New");
+        rs.Fields(QStringLiteral("Lunch$")) = Variant(12.5);
+        rs.Update();
+    };
+    const auto rowAdded = [&](Recordset &rs) {
+        EXPECT_EQ(purposes(QStringLiteral("New")), 1);
+        auto stored = cn.OpenRecordset(
+            QStringLiteral("SELECT RowKey FROM LunchLog WHERE MealPurpose = 'New'"));
+        ASSERT_FALSE(stored->EOF_());
+        EXPECT_EQ(rs.value(QStringLiteral("RowKey")).toLong(), stored->Fields(0).Value().toLong());
+        EXPECT_EQ(rs.value(QStringLiteral("Lunch$")).toDouble(), 12.5);
+        EXPECT_EQ(rs.RecordCount(), 3);
+    };
+    const auto changeRow = [](Recordset &rs) {
+        rs.Fields(QStringLiteral("MealPurpose")) = QStringLiteral("Changed");
+        rs.Update();
+    };
+    const auto rowChanged = [&](Recordset &rs) {
+        EXPECT_EQ(purposes(QStringLiteral("Changed")), 1);
+        EXPECT_EQ(purposes(QStringLiteral("First")), 0);
+        EXPECT_EQ(rs.value(QStringLiteral("MealPurpose")).toString(), QStringLiteral("Changed"));
+    };
+    const auto deleteRow = [](Recordset &rs) { rs.Delete(); };
+    const auto rowDeleted = [&](Recordset &rs) {
+        EXPECT_EQ(purposes(QStringLiteral("First")), 0);
+        EXPECT_EQ(purposes(QStringLiteral("Second")), 1);
+        EXPECT_EQ(rs.RecordCount(), 1);
+    };
+    const QString insert = QStringLiteral("^INSERT INTO `LunchLog`");
+    const QString update = QStringLiteral("^UPDATE `LunchLog`");
+    const QString remove = QStringLiteral("^DELETE FROM `LunchLog`");
+    const Case cases[] = {
+        {"a new row, cut at its own answer", insert, Cut::AtItsAnswer, addRow, rowAdded},
+        {"a new row, cut at the read of its key", QStringLiteral("LAST_INSERT_ID"),
+         Cut::AtItsAnswer, addRow, rowAdded},
+        {"a new row, cut once the server committed it", insert, Cut::WhenCommitted, addRow,
+         rowAdded},
+        {"a changed row, cut at its own answer", update, Cut::AtItsAnswer, changeRow, rowChanged},
+        {"a changed row, cut once the server committed it", update, Cut::WhenCommitted, changeRow,
+         rowChanged},
+        {"a deleted row, cut at its own answer", remove, Cut::AtItsAnswer, deleteRow, rowDeleted},
+        {"a deleted row, cut once the server committed it", remove, Cut::WhenCommitted, deleteRow,
+         rowDeleted},
+    };
+    ServerRelay relay(server.port.toUShort());
+    ASSERT_TRUE(relay.listening());
+    Connection through;
+    through.Open(connectionString(QStringLiteral("zentrak"), relay.server()));
+    int told = 0;
+    Connection::setLostConnectionHandler(
+        [&](const VbError &lost, const std::function<void()> &reconnect) {
+            ++told;
+            EXPECT_EQ(lost.number, dataerr::ConnectionLost);
+            reconnect();
+        });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        cn.Execute(QStringLiteral("DELETE FROM LunchLog"));
+        for (const char *purpose : {"First", "Second"})
+            cn.Execute(QStringLiteral("INSERT INTO LunchLog (MealPurpose) VALUES (?)"),
+                       {Variant(QLatin1String(purpose))});
+        auto rs = through.OpenRecordset(QStringLiteral("SELECT * FROM LunchLog ORDER BY RowKey"),
+                                        {}, adOpenKeyset, adLockOptimistic);
+        told = 0;
+        const int cuts = relay.cuts();
+        relay.cutAt(c.statement, c.when);
+        try {
+            c.write(*rs);
+        } catch (const VbError &e) {
+            ADD_FAILURE() << e.number << " " << e.description.toStdString();
+        }
+        EXPECT_EQ(relay.cuts(), cuts + 1);
+        EXPECT_EQ(told, 1);
+        c.after(*rs);
+    }
+}
+
+// A statement the program runs on its own, outside its transactions: made again where the server
+// dropped it with the connection; where it may have been stored, the program is told that this
+// cannot be known, once connected again, and nothing is made twice.
+TEST_F(ServerGone, AStatementOfItsOwnIsMadeAgainOnlyWhereTheServerDroppedIt)
+{
+    using Cut = ServerRelay::Cut;
+    ServerRelay relay(server.port.toUShort());
+    ASSERT_TRUE(relay.listening());
+    Connection through;
+    through.Open(connectionString(QStringLiteral("zentrak"), relay.server()));
+    int told = 0;
+    Connection::setLostConnectionHandler(
+        [&](const VbError &, const std::function<void()> &reconnect) {
+            ++told;
+            reconnect();
+        });
+    const QString statement = QStringLiteral("^INSERT INTO Clients");
+
+    relay.cutAt(statement, Cut::AtItsAnswer);
+    EXPECT_EQ(through.Execute(QStringLiteral("INSERT INTO Clients (ID, ClientName) VALUES (?, ?)"),
+                              {Variant(1), Variant(QStringLiteral("Dropped, made again"))}),
+              1);
+    EXPECT_EQ(relay.cuts(), 1);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(clients(QStringLiteral("Dropped, made again")), 1);
+
+    relay.cutAt(statement, Cut::WhenCommitted);
+    const VbError e = errorOf([&] {
+        through.Execute(QStringLiteral("INSERT INTO Clients (ID, ClientName) VALUES (?, ?)"),
+                        {Variant(2), Variant(QStringLiteral("Committed, answer lost"))});
+    });
+    EXPECT_EQ(e.number, dataerr::OutcomeUnknown);
+    EXPECT_TRUE(e.description.contains(QStringLiteral("cannot be told")))
+        << e.description.toStdString();
+    EXPECT_EQ(relay.cuts(), 2);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(clients(QStringLiteral("Committed, answer lost")), 1);
+    // Connected again: the next statement goes through.
+    EXPECT_EQ(through.OpenRecordset(QStringLiteral("SELECT * FROM Clients"))->RecordCount(), 2);
 }

@@ -6,7 +6,9 @@
 #include "platform/vb/VbError.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -245,23 +247,32 @@ TEST_F(AdapterTest, TextBoxesEndAtANul)
     }
 }
 
-// A single-line box keeps no line break and no control character, whether the text is set by code,
-// pasted or given at design; a multi-line box keeps its lines and its tabs.
+// A single-line box keeps no line break, tab or other control character, whether the text is set by
+// code, pasted or given at design; a line break or tab separated words, so a run of them becomes
+// one blank between words and nothing at either end of the text. A multi-line box keeps its lines
+// and its tabs.
 TEST_F(AdapterTest, ASingleLineBoxKeepsNoLineBreakOrControlCharacter)
 {
     const struct
     {
         QString given, oneLine;
+        QString between; // pasted between "[" and "]"
     } cases[] = {
-        {QStringLiteral("Acme\r\nWidgets\nInc"), QStringLiteral("AcmeWidgetsInc")},
+        {QStringLiteral("Acme\r\nWidgets\nInc"), QStringLiteral("Acme Widgets Inc"),
+         QStringLiteral("[Acme Widgets Inc]")},
+        {QStringLiteral("Line1 Co\r\n\r\nLine2 Co"), QStringLiteral("Line1 Co Line2 Co"),
+         QStringLiteral("[Line1 Co Line2 Co]")},
         {QStringLiteral("a\tb\x01"
                         "c\x07"
                         "d\x1b"
                         "e\x7f"),
-         QStringLiteral("abcde")},
-        {QStringLiteral("line\u2028para\u2029end\u0085"), QStringLiteral("lineparaend")},
-        {QStringLiteral("\r\n"), QString()},
-        {QStringLiteral("O'Brien \u00e9 \u05e9"), QStringLiteral("O'Brien \u00e9 \u05e9")},
+         QStringLiteral("a bcde"), QStringLiteral("[a bcde]")},
+        {QStringLiteral("line\u2028para\u2029end\u0085"), QStringLiteral("line para end"),
+         QStringLiteral("[line para end ]")},
+        {QStringLiteral("\r\n\tAcme\r\n"), QStringLiteral("Acme"), QStringLiteral("[ Acme ]")},
+        {QStringLiteral("\r\n"), QString(), QStringLiteral("[ ]")},
+        {QStringLiteral("O'Brien \u00e9 \u05e9"), QStringLiteral("O'Brien \u00e9 \u05e9"),
+         QStringLiteral("[O'Brien \u00e9 \u05e9]")},
     };
     Control &name = form->control("txtName");
     auto *line = qobject_cast<QLineEdit *>(name.widget());
@@ -280,9 +291,17 @@ TEST_F(AdapterTest, ASingleLineBoxKeepsNoLineBreakOrControlCharacter)
         line->setText(QStringLiteral("[]"));
         line->setCursorPosition(1);
         line->insert(c.given);
-        EXPECT_EQ(line->text(), QStringLiteral("[") + c.oneLine + QStringLiteral("]"));
-        EXPECT_EQ(line->cursorPosition(), 1 + c.oneLine.size());
+        EXPECT_EQ(line->text(), c.between);
+        EXPECT_EQ(line->cursorPosition(), c.between.size() - 1);
     }
+    // Pasted from the clipboard with the keyboard, as the user does.
+    QGuiApplication::clipboard()->setText(QStringLiteral("Line1 Co\r\nLine2 Co\r\n"));
+    line->clear();
+    line->setFocus();
+    QTest::keyClicks(line, QStringLiteral("To: "));
+    QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(name.Text(), QStringLiteral("To: Line1 Co Line2 Co"));
+    QGuiApplication::clipboard()->clear();
     // Typing still types.
     line->clear();
     QTest::keyClicks(line, QStringLiteral("Ab 1"));
@@ -295,7 +314,7 @@ TEST_F(AdapterTest, ASingleLineBoxKeepsNoLineBreakOrControlCharacter)
 
     Form other(QStringLiteral("frmOther"));
     buildControls(other, {{"txtCaption", ControlKind::TextBox, "one\ntwo", 0, 0, 900, 285}});
-    EXPECT_EQ(other.control("txtCaption").Text(), QStringLiteral("onetwo"));
+    EXPECT_EQ(other.control("txtCaption").Text(), QStringLiteral("one two"));
 }
 
 TEST_F(AdapterTest, LockedComboKeepsItsSelectionAgainstKeys)

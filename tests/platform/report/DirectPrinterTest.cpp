@@ -92,8 +92,9 @@ TEST_F(DirectDrawing, EachDocumentLeavesThePrinterAsItFoundItAndNothingDrawnPrin
     EXPECT_EQ(documents[1].pages[0].items[0].text, QStringLiteral("Second"));
 }
 
-// No printer, a file printer whose folder is missing and a printer that refuses the document: the
-// printer error, and nothing printed.
+// No printer, a file printer whose folder is missing, a printer that refuses the document when it
+// starts, a queue that is not accepting jobs and one that refuses the document as it is handed
+// over: the printer error, and nothing printed.
 TEST_F(DirectDrawing, APrinterThatCannotPrintRaisesPrinterError)
 {
     const QString missing = dir.filePath("missing/out.pdf");
@@ -107,6 +108,10 @@ TEST_F(DirectDrawing, APrinterThatCannotPrintRaisesPrinterError)
         {test::PdfPrinter::Fault::None, missing, "The printer " + missing + " cannot print"},
         {test::PdfPrinter::Fault::FailsToStart, dir.filePath("out.pdf"),
          "The printer Office Laser cannot print"},
+        {test::PdfPrinter::Fault::RefusesJobs, dir.filePath("out.pdf"),
+         "The printer Office Laser is not accepting jobs: Rejecting Jobs"},
+        {test::PdfPrinter::Fault::RefusesJob, dir.filePath("out.pdf"),
+         "The printer Office Laser refused the job: Rejecting Jobs"},
     };
     access.name = QStringLiteral("Office Laser");
     for (const auto &c : cases) {

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QRegularExpression>
+#include <climits>
 #include <gtest/gtest.h>
 
 using namespace zentrak;
@@ -409,26 +410,189 @@ TEST(ReportRun, ASectionThatMayGrowRunsOnOverPagesBetweenTheirHeadersAndFooters)
     EXPECT_EQ(r.events.filter("PageFooter").size(), int(list.pages.size()));
 }
 
+// A memo that ends at the foot of a page, last in the report: the room its section keeps below the
+// memo ends with the page, and no page of header and footer alone follows. The memo's lengths run
+// over a whole page of lines, so that one of them ends at the foot.
+TEST(ReportRun, NoReportEndsWithAPageOfItsHeaderAndFooterAlone)
+{
+    for (int lines = 60; lines <= 140; ++lines) {
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        QStringList memo;
+        for (int i = 1; i <= lines; ++i)
+            memo << QStringLiteral("L%1").arg(i, 4, 10, QLatin1Char('0'));
+        auto rows = std::make_shared<MemoryDataSource>(QStringList{"Name", "Memo"});
+        rows->addRow(QList<Variant>{Variant("Acme"), Variant("Short note")});
+        rows->addRow(QList<Variant>{Variant("Bolt"), Variant(memo.join('\n'))});
+        rptMemos r(true);
+        // The memo is the section's lowest text; its rule and some room lie below it.
+        r.control("lblBelow").setVisible(false);
+        r.dataControl().setSource(rows);
+        r.run();
+
+        const DisplayList &list = r.displayList();
+        ASSERT_GE(list.pages.size(), 2u);
+        expectPagesFramed(list);
+        QStringList printed;
+        for (std::size_t p = 0; p < list.pages.size(); ++p) {
+            const auto parts = textsOf(list.pages[p], "txtMemo");
+            EXPECT_FALSE(parts.empty()) << "page " << p + 1 << " of " << list.pages.size();
+            for (const DisplayItem *it : parts)
+                if (it->text.startsWith('L'))
+                    printed << it->text.split('\n');
+        }
+        EXPECT_EQ(printed, memo);
+        EXPECT_EQ(r.events.filter("PageFooter").size(), int(list.pages.size()));
+    }
+}
+
 TEST(ReportRun, ASectionThatMayNotGrowIsCutAboveThePageFooter)
 {
-    rptMemos r(false);
-    // Taller than a page by design: what lies below the body's foot is left out.
-    r.section("Detail").setHeight(20000);
-    r.control("lblBelow").setTop(16000);
-    r.control("lnMemo").setLine(1950, 0, 1950, 19000);
-    r.dataControl().setSource(memoRows("A note that keeps to its one line"));
-    r.run();
+    // A memo that may grow but keeps to its one line changes nothing: only text that grew runs on.
+    for (bool memoGrows : {false, true}) {
+        SCOPED_TRACE(memoGrows ? "memo may grow" : "memo may not grow");
+        rptMemos r(memoGrows);
+        // Taller than a page by design: what lies below the body's foot is left out.
+        r.section("Detail").setHeight(20000);
+        r.control("lblBelow").setTop(16000);
+        r.control("lnMemo").setLine(1950, 0, 1950, 19000);
+        r.dataControl().setSource(memoRows("A note that keeps to its one line"));
+        r.run();
 
-    const DisplayList &list = r.displayList();
-    ASSERT_EQ(list.pages.size(), 3u); // one page per entry
-    expectPagesFramed(list);
-    for (const DisplayPage &page : list.pages) {
-        EXPECT_EQ(itemsOf(page, "txtName").size(), 1u);
-        EXPECT_TRUE(itemsOf(page, "lblBelow").empty());
-        const auto rule = itemsOf(page, "lnMemo");
-        ASSERT_EQ(rule.size(), 1u);
-        EXPECT_EQ(rule[0]->line.y2(), rptMemos::kFooterTop);
+        const DisplayList &list = r.displayList();
+        ASSERT_EQ(list.pages.size(), 3u); // one page per entry
+        expectPagesFramed(list);
+        for (const DisplayPage &page : list.pages) {
+            EXPECT_EQ(itemsOf(page, "txtName").size(), 1u);
+            EXPECT_TRUE(itemsOf(page, "lblBelow").empty());
+            const auto rule = itemsOf(page, "lnMemo");
+            ASSERT_EQ(rule.size(), 1u);
+            EXPECT_EQ(rule[0]->line.y2(), rptMemos::kFooterTop);
+        }
     }
+}
+
+// Notes in a box: a heading and a name above a ruled box around a memo that may grow, an upright
+// beside the box, a small band in it beside the memo, and a label below. Paper 15840 high, margins
+// 720, a header of 300 and a footer of 400: the body runs from 1020 to 14720.
+class rptBoxedNotes : public Report
+{
+public:
+    rptBoxedNotes() : Report(QStringLiteral("rptBoxedNotes"))
+    {
+        pageSetup().topMargin = pageSetup().bottomMargin = 720;
+        pageSetup().leftMargin = 0;
+        addSection(SectionKind::PageHeader, "PageHeader", 300)
+            .addLabel("lblHeading", {0, 0, 4000, 270}, "Notes");
+        auto &det = addSection(SectionKind::Detail, "Detail", 3700);
+        det.addLabel("lblTitle", {0, 0, 4000, 270}, "Notes for");
+        det.addField("txtName", {0, 300, 4000, 270}, "Name");
+        det.addShape("shpBox", {0, 2400, 6000, 900}, 0xFFFFFF)
+            .setTransparent()
+            .setBorders(BorderAll);
+        det.addLine("lnSide", 6200, 2400, 6200, 3300);
+        det.addShape("shpBeside", {5000, 2450, 900, 300}, 0xE0E0E0);
+        det.addField("txtMemo", {90, 2490, 4800, 720}, "Memo").setCanGrow(true);
+        det.addLabel("lblBelow", {0, 3400, 4000, 270}, "End of notes");
+        auto &pf = addSection(SectionKind::PageFooter, "PageFooter", 400);
+        pf.addLabel("lblPage", {0, 60, 3000, 270});
+        pf.onFormat = [this] {
+            control("lblPage").setCaption("Page " + QString::number(pageNumber()));
+        };
+    }
+};
+
+// The rows of the boxed notes: short ones, then one with the memo given.
+std::shared_ptr<MemoryDataSource> boxedRows(int shortRows, const QString &memo)
+{
+    auto rows = std::make_shared<MemoryDataSource>(QStringList{"Name", "Memo"});
+    for (int i = 1; i <= shortRows; ++i)
+        rows->addRow(QList<Variant>{Variant(QStringLiteral("Short %1").arg(i)), Variant("A line")});
+    rows->addRow(QList<Variant>{Variant("Long"), Variant(memo)});
+    return rows;
+}
+
+// Where a control's items lie on a page, from their tops to their bottoms.
+std::pair<int, int> spanOf(const DisplayPage &page, const QString &control)
+{
+    int top = INT_MAX, bottom = INT_MIN;
+    for (const DisplayItem *it : itemsOf(page, control)) {
+        const QRect r = it->kind == DisplayItem::Kind::Line
+                            ? QRect(it->line.p1(), it->line.p2()).normalized()
+                            : it->box;
+        top = std::min(top, r.top());
+        bottom = std::max(bottom,
+                          it->kind == DisplayItem::Kind::Line ? r.bottom() : r.top() + r.height());
+    }
+    return {top, bottom};
+}
+
+// A box or an upright that spans a growing text grows with it, and what lies below moves down; a
+// band beside the text that does not span it keeps its size.
+TEST(ReportRun, ABoxAroundAGrowingTextGrowsWithIt)
+{
+    rptBoxedNotes r;
+    r.dataControl().setSource(boxedRows(0, numberedWords(150)));
+    r.run();
+    ASSERT_EQ(r.displayList().pages.size(), 1u);
+    const DisplayPage &page = r.displayList().pages[0];
+    const auto memo = textsOf(page, "txtMemo");
+    ASSERT_EQ(memo.size(), 1u);
+    const int grownBy = memo[0]->box.height() - 720;
+    EXPECT_GT(grownBy, 1000);
+    const int top = 1020;
+    EXPECT_EQ(spanOf(page, "shpBox"), std::make_pair(top + 2400, top + 3300 + grownBy));
+    EXPECT_EQ(spanOf(page, "lnSide"), std::make_pair(top + 2400, top + 3300 + grownBy));
+    EXPECT_EQ(spanOf(page, "shpBeside"), std::make_pair(top + 2450, top + 2750));
+    EXPECT_EQ(spanOf(page, "lblBelow").first, top + 3400 + grownBy);
+}
+
+// A boxed memo that runs on over pages: it starts on a page of its own when the rest of the page
+// would hold what leads up to the memo but no line of it; where a page cuts the box, the box stays
+// open, its sides running on, and no rule of it runs across the memo's lines.
+TEST(ReportRun, ABoxedTextThatRunsOnStartsWithItsTextAndStaysOpenAtTheCuts)
+{
+    const QString memo = numberedWords(1200);
+    rptBoxedNotes r;
+    // Three short entries end at 1020 + 3 * 3700 = 12120: the 2600 left hold the heading and the
+    // name of the long entry, but not the first line of its memo at 2490.
+    r.dataControl().setSource(boxedRows(3, memo));
+    r.run();
+    const DisplayList &list = r.displayList();
+    ASSERT_GE(list.pages.size(), 3u);
+    EXPECT_EQ(textsOf(list.pages[0], "txtName").size(), 3u);
+    QStringList printed;
+    for (std::size_t p = 1; p < list.pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        const DisplayPage &page = list.pages[p];
+        const auto parts = textsOf(page, "txtMemo");
+        ASSERT_EQ(parts.size(), 1u);
+        printed << parts[0]->text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        const int textTop = parts[0]->box.top(), textBottom = textTop + parts[0]->box.height();
+        // The box and the upright run from above the memo's part to below it.
+        for (const char *control : {"shpBox", "lnSide"}) {
+            const auto [top, bottom] = spanOf(page, control);
+            EXPECT_LE(top, textTop) << control;
+            EXPECT_GE(bottom, textBottom) << control;
+        }
+        for (const DisplayItem *it : itemsOf(page, "shpBox")) {
+            const bool across =
+                it->kind == DisplayItem::Kind::Box ||
+                (it->kind == DisplayItem::Kind::Line && it->line.y1() == it->line.y2());
+            if (!across)
+                continue;
+            for (int y : it->kind == DisplayItem::Kind::Box
+                             ? QList<int>{it->box.top(), it->box.top() + it->box.height()}
+                             : QList<int>{it->line.y1()})
+                EXPECT_TRUE(y < textTop || y > textBottom)
+                    << "a rule across the memo at " << y << ", memo " << textTop << ".."
+                    << textBottom;
+        }
+    }
+    // The long entry begins on the second page, its heading with the memo's first line.
+    EXPECT_EQ(textsOf(list.pages[1], "txtName").size(), 1u);
+    EXPECT_EQ(textsOf(list.pages[1], "lblTitle").size(), 1u);
+    EXPECT_EQ(printed.join(' '), memo);
+    EXPECT_EQ(textsOf(list.pages.back(), "lblBelow").size(), 1u);
 }
 
 TEST(ReportRun, ControlsChangedAtFormatTimePrintAsChanged)

@@ -184,6 +184,73 @@ TEST_F(ReportOutput, PrintingOnTheCurrentPrinterWithOrWithoutTheDialog)
     }
 }
 
+// What a layout does for its pages besides laying them out (the cover letters hand over their
+// e-mails) waits while a print runs it: it is done once the printer has taken the pages, and not at
+// all when they do not print. A run for a PDF does it while it is laid out.
+TEST_F(ReportOutput, WorkForThePagesOfAPrintWaitsUntilThePrinterHasTakenThem)
+{
+    class rptWork : public rptHours
+    {
+    public:
+        std::function<void()> work;
+
+    protected:
+        void ActiveReport_ReportStart() override
+        {
+            rptHours::ActiveReport_ReportStart();
+            whenPrinted([this] { work(); });
+        }
+    };
+    const struct
+    {
+        const char *what;
+        PdfPrinter::Fault fault;
+        bool accept;
+        bool printed;
+    } cases[] = {
+        {"printed", PdfPrinter::Fault::None, true, true},
+        {"printer dialog cancelled", PdfPrinter::Fault::None, false, false},
+        {"the printer fails to start", PdfPrinter::Fault::FailsToStart, true, false},
+        {"the job refused as it is handed over", PdfPrinter::Fault::RefusesJob, true, false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString out = file(QString("work%1.pdf").arg(++n));
+        PdfPrinter printer(out);
+        printer.name = QStringLiteral("Office Laser");
+        printer.fault = c.fault;
+        printer.accept = c.accept;
+        setPrinterAccess(&printer);
+        rptWork r;
+        r.dataControl().setSource(smallHourRows());
+        int done = 0;
+        bool pagesPrinted = false;
+        r.work = [&] {
+            ++done;
+            pagesPrinted = QFile::exists(out);
+        };
+        try {
+            EXPECT_EQ(printReport(r, true), c.printed);
+        } catch (const VbError &e) {
+            EXPECT_EQ(e.number, 482);
+            EXPECT_FALSE(c.printed);
+        }
+        EXPECT_EQ(r.events.filter("ReportStart").size(), 1);
+        EXPECT_EQ(QFile::exists(out), c.printed);
+        EXPECT_EQ(done, c.printed ? 1 : 0);
+        EXPECT_EQ(pagesPrinted, c.printed);
+    }
+    rptWork r;
+    r.dataControl().setSource(smallHourRows());
+    int done = 0;
+    r.work = [&] { ++done; };
+    PdfExport pdf;
+    pdf.setFileName(file("work.pdf"));
+    pdf.exportReport(r);
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(ReportOutput, ARunThatClosedItselfProducesNoOutput)
 {
     class rptNothing : public rptHours

@@ -85,6 +85,21 @@ TEST_F(XdgEmailTest, AnAddressThatIsNotPlainIsRefusedAndNeverPassed)
         "jane@example.com, other@example.com",
         "\"jane\"@example.com",
         "jane@-example.com",
+        // Characters a mail address may hold, refused all the same: they mean something in the
+        // mailto: link the mail client is given.
+        "a#b@example.com",
+        "a%20b@example.com",
+        "a&cc=x@example.com",
+        "a?b@example.com",
+        // Control characters, and what ends or splits an address.
+        "jane\t@example.com",
+        "jane\n@example.com",
+        "jane\x01@example.com",
+        "jane;joe@example.com",
+        "<jane@example.com>",
+        "jane(x)@example.com",
+        "jane\\x@example.com",
+        "jane:x@example.com",
     };
     for (const char *address : refused) {
         launcher.calls.clear();
@@ -100,8 +115,20 @@ TEST_F(XdgEmailTest, AnAddressThatIsNotPlainIsRefusedAndNeverPassed)
         session.signOff();
     }
     for (const char *address :
-         {"jane.smith@example.com", "j_smith+jobs@mail.example.co.uk", "x1@a-b.example"})
+         {"jane.smith@example.com", "j_smith+jobs@mail.example.co.uk", "x1@a-b.example",
+          // Every other character a mail address may hold, an apostrophe first among them.
+          "o'neil@example.com", "'quoted'@example.com", "sales/east=ny@example.com",
+          "!$*^`{|}~@example.com", "a.b-c_d+e@example.com"}) {
         EXPECT_TRUE(isMailAddress(QString::fromLatin1(address))) << address;
+        // And it goes to the mail client as the one argument it is.
+        launcher.calls.clear();
+        compose(QString::fromLatin1(address));
+        messages.resolveName();
+        messages.send(true);
+        ASSERT_EQ(launcher.starts().size(), 1) << address;
+        EXPECT_EQ(launcher.starts().first().arguments.last(), QString::fromLatin1(address));
+        session.signOff();
+    }
 }
 
 TEST_F(XdgEmailTest, EmptyFieldsAreLeftOut)

@@ -198,6 +198,39 @@ TEST(Conversions, TextOfValues)
     EXPECT_EQ(errorOf([] { CStr(Variant::null()); }), vberr::InvalidUseOfNull);
 }
 
+// A date field's text: its calendar day, the time typed with it dropped (also before 1899, where
+// the serial is below 0); a time of day alone is no day at all, not the serial's first day.
+TEST(Conversions, TypedDatesNeedTheirDay)
+{
+    FixedClock clock(QDateTime(QDate(2026, 6, 1), QTime(8, 0)));
+    const struct
+    {
+        const char *text;
+        QDate expected; // invalid: no date
+    } cases[] = {
+        {"12/14/2026", QDate(2026, 12, 14)},
+        {"Wednesday, September 30, 2026", QDate(2026, 9, 30)},
+        {"12/14/2026 3:04 PM", QDate(2026, 12, 14)},
+        {"1/1/1800 6:00 PM", QDate(1800, 1, 1)},
+        {"12/30/1899", QDate(1899, 12, 30)},
+        {"12/14", QDate(2026, 12, 14)},
+        {"3:04 PM", {}},
+        {"0:00", {}},
+        {"abc", {}},
+        {"", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        VbDate d;
+        const bool read = parseTypedDate(QString::fromLatin1(c.text), d);
+        EXPECT_EQ(read, c.expected.isValid());
+        if (read) {
+            EXPECT_EQ(vbDateToQDate(d), c.expected);
+            EXPECT_EQ(vbSecondsOfDay(d), 0);
+        }
+    }
+}
+
 TEST(Conversions, DatesFromText)
 {
     FixedClock clock(QDateTime(QDate(2026, 6, 1), QTime(8, 0)));

@@ -2,6 +2,7 @@
 
 #include "platform/report/Report.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace zentrak::test {
@@ -53,6 +54,8 @@ void PdfPrinter::requireReady(const QPrinter &p)
     requireFilePrinter(p);
     if (fault == Fault::NoPrinter)
         throw noPrinterError();
+    if (fault == Fault::RefusesJobs)
+        throw printerNotAcceptingError(name, refusal);
     PrinterAccess::requireReady(p);
 }
 
@@ -62,6 +65,18 @@ void PdfPrinter::beginDocument(QPainter &painter, QPrinter &p)
     if (fault == Fault::FailsToStart)
         throw printerFailedError(name);
     PrinterAccess::beginDocument(painter, p);
+}
+
+void PdfPrinter::endDocument(QPainter &painter, QPrinter &p)
+{
+    requireFilePrinter(p);
+    ++handedOver;
+    PrinterAccess::endDocument(painter, p);
+    if (fault == Fault::RefusesJob) {
+        // The queue took nothing: no page of the document is left.
+        QFile::remove(p.outputFileName());
+        throw printerRefusedJobError(name, refusal);
+    }
 }
 
 } // namespace zentrak::test

@@ -19,16 +19,20 @@ namespace zentrak::test {
 QMap<QString, QString> pageTexts(const Report &report, int page);
 
 // The printer of a test: it writes a PDF file, has a scripted printer dialog and the name the test
-// gives, and can be told to be no printer at all or a printer that fails when a document starts.
-// It never reaches the machine's printers: a printer that is not a file printer (Qt takes a
+// gives, and can be told to be no printer at all, a printer that fails when a document starts, or
+// a queue that refuses jobs, known before anything is laid out or only when the job is handed
+// over. It never reaches the machine's printers: a printer that is not a file printer (Qt takes a
 // printer without a file name for the system's) fails the test and prints nothing.
 class PdfPrinter : public PrinterAccess
 {
 public:
     enum class Fault {
         None,
-        NoPrinter,   // none installed: "No printer is available" before anything is laid out
-        FailsToStart // found ready, but refuses the document when it starts
+        NoPrinter,    // none installed: "No printer is available" before anything is laid out
+        FailsToStart, // found ready, but refuses the document when it starts
+        RefusesJobs,  // a queue that is not accepting jobs, known before anything is laid out
+        RefusesJob    // a queue that takes the document and refuses it as it is handed over: the
+                      // printer's file is not left behind
     };
 
     explicit PdfPrinter(const QString &file);
@@ -37,10 +41,15 @@ public:
     QString printerName() override { return name; }
     void requireReady(const QPrinter &p) override;
     void beginDocument(QPainter &painter, QPrinter &p) override;
+    void endDocument(QPainter &painter, QPrinter &p) override;
 
     QPrinter printer{QPrinter::HighResolution};
     QString name;
     Fault fault = Fault::None;
+    // What the queue gives as its reason for refusing jobs.
+    QString refusal = QStringLiteral("Rejecting Jobs");
+    // Documents handed over, refused ones included.
+    int handedOver = 0;
     bool accept = true;
     int fromPage = 0; // a page range picked in the dialog, when set
     int toPage = 0;

@@ -1,0 +1,266 @@
+// What the print system is asked of a queue, against a print system of the test's own on
+// 127.0.0.1 that answers as CUPS does: whether the queue takes jobs and why not, and why the job
+// last handed over was refused.
+#include "platform/report/PrintQueue.h"
+
+#include <QString>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cups/cups.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace zentrak;
+
+namespace {
+
+// One request as the print system got it.
+struct IppRequest
+{
+    int operation = 0;
+    std::string printerUri;
+};
+
+// A print system on 127.0.0.1 that answers every request with what `answer` builds (status and
+// attributes), over HTTP as CUPS does. The thread of the test that uses it asks it through libcups.
+class TestPrintSystem
+{
+public:
+    using Answer = std::function<void(const IppRequest &, ipp_t *response)>;
+
+    explicit TestPrintSystem(Answer answer) : m_answer(std::move(answer))
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            listen(m_listener, 4) != 0 ||
+            getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            ADD_FAILURE() << "no port for the print system";
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+        cupsSetServer(("127.0.0.1:" + std::to_string(m_port)).c_str());
+    }
+    ~TestPrintSystem()
+    {
+        cupsSetServer(nullptr);
+        m_stop = true;
+        shutdown(m_listener, SHUT_RDWR);
+        close(m_listener);
+        m_thread.join();
+    }
+
+    int port() const { return m_port; }
+
+    std::vector<IppRequest> requests()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_requests;
+    }
+
+private:
+    void serve()
+    {
+        while (!m_stop) {
+            const int connection = accept(m_listener, nullptr, nullptr);
+            if (connection < 0)
+                return;
+            while (answerOne(connection)) {
+            }
+            close(connection);
+        }
+    }
+
+    // Reads one request of the connection and answers it; false when the client has gone.
+    bool answerOne(int connection)
+    {
+        std::string head;
+        char c;
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            if (recv(connection, &c, 1, 0) != 1)
+                return false;
+            head += c;
+        }
+        std::string lower = head;
+        for (char &ch : lower)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        if (lower.find("expect: 100-continue") != std::string::npos)
+            sendAll(connection, "HTTP/1.1 100 Continue\r\n\r\n");
+        std::size_t length = 0;
+        if (const std::size_t at = lower.find("content-length:"); at != std::string::npos)
+            length = std::stoul(lower.substr(at + 15));
+        std::string body(length, '\0');
+        for (std::size_t got = 0; got < length;) {
+            const ssize_t n = recv(connection, body.data() + got, length - got, 0);
+            if (n <= 0)
+                return false;
+            got += std::size_t(n);
+        }
+
+        ipp_t *request = ippNew();
+        Buffer in{body, 0};
+        ippReadIO(&in, readBuffer, 1, nullptr, request);
+        IppRequest seen;
+        seen.operation = ippGetOperation(request);
+        if (ipp_attribute_t *uri = ippFindAttribute(request, "printer-uri", IPP_TAG_URI))
+            seen.printerUri = ippGetString(uri, 0, nullptr);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_requests.push_back(seen);
+        }
+        ipp_t *response = ippNew();
+        ippSetVersion(response, 2, 0);
+        ippSetRequestId(response, ippGetRequestId(request));
+        ippSetStatusCode(response, IPP_STATUS_OK);
+        ippAddString(response, IPP_TAG_OPERATION, IPP_TAG_CHARSET, "attributes-charset", nullptr,
+                     "utf-8");
+        ippAddString(response, IPP_TAG_OPERATION, IPP_TAG_LANGUAGE, "attributes-natural-language",
+                     nullptr, "en");
+        m_answer(seen, response);
+        Buffer out;
+        ippWriteIO(&out, writeBuffer, 1, nullptr, response);
+        ippDelete(request);
+        ippDelete(response);
+        sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
+                                std::to_string(out.bytes.size()) + "\r\n\r\n" + out.bytes);
+        return true;
+    }
+
+    struct Buffer
+    {
+        std::string bytes;
+        std::size_t at = 0;
+    };
+    static ssize_t readBuffer(void *context, ipp_uchar_t *data, size_t bytes)
+    {
+        auto *b = static_cast<Buffer *>(context);
+        const std::size_t n = std::min(bytes, b->bytes.size() - b->at);
+        std::copy_n(b->bytes.data() + b->at, n, data);
+        b->at += n;
+        return ssize_t(n);
+    }
+    static ssize_t writeBuffer(void *context, ipp_uchar_t *data, size_t bytes)
+    {
+        static_cast<Buffer *>(context)->bytes.append(reinterpret_cast<const char *>(data), bytes);
+        return ssize_t(bytes);
+    }
+    static void sendAll(int connection, const std::string &bytes)
+    {
+        for (std::size_t sent = 0; sent < bytes.size();) {
+            const ssize_t n = send(connection, bytes.data() + sent, bytes.size() - sent, 0);
+            if (n <= 0)
+                return;
+            sent += std::size_t(n);
+        }
+    }
+
+    Answer m_answer;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<IppRequest> m_requests;
+};
+
+// A queue's state: whether it takes jobs, and its message.
+void queueState(ipp_t *response, bool accepting, const char *message)
+{
+    ippAddBoolean(response, IPP_TAG_PRINTER, "printer-is-accepting-jobs", accepting);
+    if (message)
+        ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-state-message", nullptr,
+                     message);
+}
+
+} // namespace
+
+TEST(PrintQueue, AQueueThatTakesNoJobsIsToldWithItsReason)
+{
+    const struct
+    {
+        const char *what;
+        const char *queue;
+        bool known;
+        bool accepting;
+        const char *message;
+        std::optional<QString> refusal;
+    } cases[] = {
+        {"accepting", "Office", true, true, "Ready", std::nullopt},
+        {"rejecting, with a reason", "Office", true, false, "Out of paper.",
+         QStringLiteral("Out of paper")},
+        {"rejecting, without one", "Office", true, false, nullptr, QString()},
+        {"an instance of a rejecting queue", "Office/Duplex", true, false, "Rejecting Jobs",
+         QStringLiteral("Rejecting Jobs")},
+        {"no such queue", "Office", false, false, nullptr, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestPrintSystem cups([&](const IppRequest &, ipp_t *response) {
+            if (!c.known) {
+                ippSetStatusCode(response, IPP_STATUS_ERROR_NOT_FOUND);
+                return;
+            }
+            queueState(response, c.accepting, c.message);
+        });
+        EXPECT_EQ(printQueueRefusal(QString::fromLatin1(c.queue)), c.refusal);
+        const std::vector<IppRequest> asked = cups.requests();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].operation, IPP_OP_GET_PRINTER_ATTRIBUTES);
+        EXPECT_EQ(asked[0].printerUri, "ipp://localhost/printers/Office");
+    }
+}
+
+// A print system that cannot be reached says nothing of the queue: the job's hand-over decides.
+TEST(PrintQueue, APrintSystemThatDoesNotAnswerRefusesNothingBeforeTheHandOver)
+{
+    int port = 0;
+    {
+        const TestPrintSystem gone([](const IppRequest &, ipp_t *) {});
+        port = gone.port();
+    }
+    cupsSetServer(("127.0.0.1:" + std::to_string(port)).c_str());
+    EXPECT_EQ(printQueueRefusal(QStringLiteral("Office")), std::nullopt);
+    cupsSetServer(nullptr);
+}
+
+TEST(PrintQueue, AJobRefusedAsItIsHandedOverIsToldWithThePrintSystemsReason)
+{
+    TestPrintSystem cups([](const IppRequest &request, ipp_t *response) {
+        if (request.operation == IPP_OP_CREATE_JOB || request.operation == IPP_OP_PRINT_JOB) {
+            ippSetStatusCode(response, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
+            ippAddString(response, IPP_TAG_OPERATION, IPP_TAG_TEXT, "status-message", nullptr,
+                         "Destination \"Office\" is not accepting jobs.");
+            return;
+        }
+        queueState(response, true, nullptr);
+        ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, "Office");
+        ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_URI, "printer-uri-supported", nullptr,
+                     (std::string("ipp://") + cupsServer() + "/printers/Office").c_str());
+    });
+    // Asked before, the queue took jobs; nothing has been refused yet.
+    EXPECT_EQ(printQueueRefusal(QStringLiteral("Office")), std::nullopt);
+    EXPECT_EQ(printHandOverRefusal(), std::nullopt);
+    // Qt hands a document over as CUPS's own print call, and keeps no answer.
+    char file[] = "/tmp/zentrak-handover-XXXXXX";
+    const int fd = mkstemp(file);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(write(fd, "%PDF-1.4\n", 9), 9);
+    close(fd);
+    EXPECT_EQ(cupsPrintFile("Office", file, "Cover Letters", 0, nullptr), 0);
+    unlink(file);
+    EXPECT_EQ(printHandOverRefusal(), std::optional<QString>(QStringLiteral(
+                                          "Destination \"Office\" is not accepting jobs")));
+    bool created = false;
+    for (const IppRequest &r : cups.requests())
+        created |= r.operation == IPP_OP_CREATE_JOB || r.operation == IPP_OP_PRINT_JOB;
+    EXPECT_TRUE(created);
+}

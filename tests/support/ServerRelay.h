@@ -1,0 +1,378 @@
+#pragma once
+
+// A relay on 127.0.0.1 between the program and a MariaDB server, for the tests of a connection
+// that goes while a statement runs. It forwards every byte both ways; told to, it cuts one
+// connection at a chosen statement: the statement reaches the server, the server does it and
+// answers, and the relay drops the answer and closes both ends, so the server has done the work
+// and the program never hears of it. It reads the client protocol far enough for that (plain or
+// compressed packets, the text of queries and of prepared statements); a connection it cannot
+// read (encrypted) is forwarded and never cut. Inline, so the data layer's tests use it too.
+
+#include <QByteArray>
+#include <QHash>
+#include <QRegularExpression>
+#include <QString>
+#include <QtEndian>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zentrak::test {
+
+class ServerRelay
+{
+public:
+    // Where the cut falls once a statement matches.
+    enum class Cut {
+        AtItsAnswer,   // at the answer to the statement itself, whatever the server did with it
+        WhenCommitted, // at the first answer that finds the server out of a transaction: the
+                       // statement's own answer when it ran on its own, else the answer to the
+                       // COMMIT that ends its transaction
+    };
+
+    // Listens on a free port of 127.0.0.1 and forwards to the server's `serverPort` there.
+    explicit ServerRelay(quint16 serverPort) : m_serverPort(serverPort)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a = address(0);
+        const int on = 1;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+            ::listen(m_listener, 16) != 0)
+            return;
+        socklen_t len = sizeof a;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&a), &len);
+        port = ntohs(a.sin_port);
+        if (::pipe(m_wake) != 0)
+            return;
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ServerRelay()
+    {
+        if (m_thread.joinable()) {
+            m_stopping = true;
+            const char byte = 0;
+            [[maybe_unused]] const auto written = ::write(m_wake[1], &byte, 1);
+            m_thread.join();
+        }
+        for (int fd : {m_listener, m_wake[0], m_wake[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    ServerRelay(const ServerRelay &) = delete;
+    ServerRelay &operator=(const ServerRelay &) = delete;
+
+    bool listening() const { return port != 0 && m_thread.joinable(); }
+    // The relay as a user types the server: its address, a colon, its port.
+    QString server() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
+
+    // The next statement whose text `statement` matches (case ignored) gets its connection cut
+    // where `when` says. One cut per call.
+    void cutAt(const QString &statement, Cut when)
+    {
+        std::lock_guard lock(m_mutex);
+        m_pattern = QRegularExpression(statement, QRegularExpression::CaseInsensitiveOption);
+        m_when = when;
+        m_armed = true;
+    }
+    // The connections cut so far.
+    int cuts() const { return m_cuts; }
+
+    quint16 port = 0;
+
+private:
+    enum class Watch { None, Answer, Commit };
+
+    // One direction of a connection: bytes read and not yet whole, and the packets in them.
+    struct Stream
+    {
+        QByteArray raw;     // as read from the socket
+        QByteArray packets; // the protocol's packets, unpacked from compressed frames
+    };
+
+    struct Link
+    {
+        int client = -1, server = -1;
+        Stream fromClient, fromServer;
+        bool handshaking = true, responded = false, compressed = false, unreadable = false;
+        bool answerStarts = false; // the next packet from the server begins an answer
+        QHash<quint32, QString> prepared;
+        QString preparing; // sent to be prepared, its number not yet given
+        QString lastPrepared;
+        Watch watch = Watch::None;
+    };
+
+    static sockaddr_in address(quint16 port)
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return a;
+    }
+
+    static quint32 le(const QByteArray &b, qsizetype at, int bytes)
+    {
+        quint32 v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | quint8(b[at + i]);
+        return v;
+    }
+
+    // A length-encoded integer at `at`, which moves past it.
+    static quint64 lengthEncoded(const QByteArray &b, qsizetype &at)
+    {
+        const quint8 first = quint8(b[at++]);
+        const int bytes = first == 0xfc ? 2 : first == 0xfd ? 3 : first == 0xfe ? 8 : 0;
+        if (bytes == 0)
+            return first;
+        quint64 v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | quint8(b[at + i]);
+        at += bytes;
+        return v;
+    }
+
+    // The next whole frame of `s` (a packet, or a compressed frame), its packets appended to
+    // `s.packets`; empty while none is whole.
+    static QByteArray takeFrame(Stream &s, bool compressed)
+    {
+        const qsizetype header = compressed ? 7 : 4;
+        if (s.raw.size() < header)
+            return {};
+        const qsizetype length = le(s.raw, 0, 3);
+        if (s.raw.size() < header + length)
+            return {};
+        const QByteArray frame = s.raw.left(header + length);
+        s.raw.remove(0, header + length);
+        if (!compressed) {
+            s.packets += frame;
+        } else {
+            const quint32 unpacked = le(frame, 4, 3);
+            const QByteArray body = frame.mid(7);
+            if (unpacked == 0) {
+                s.packets += body;
+            } else {
+                QByteArray sized(4, '\0');
+                qToBigEndian(unpacked, sized.data());
+                s.packets += qUncompress(sized + body);
+            }
+        }
+        return frame;
+    }
+
+    // The next whole packet's payload of `s`, or false.
+    static bool takePacket(Stream &s, QByteArray &payload)
+    {
+        if (s.packets.size() < 4)
+            return false;
+        const qsizetype length = le(s.packets, 0, 3);
+        if (s.packets.size() < 4 + length)
+            return false;
+        payload = s.packets.mid(4, length);
+        s.packets.remove(0, 4 + length);
+        return true;
+    }
+
+    // A command from the program: what it runs, and whether that starts the watch for the cut.
+    void fromClient(Link &l, const QByteArray &p)
+    {
+        if (l.handshaking) {
+            // The handshake response carries the client's capabilities; a short one asks for
+            // encryption, after which nothing can be read.
+            if (!l.responded && p.size() >= 4) {
+                const quint32 caps = le(p, 0, 4);
+                l.compressed = caps & 0x20;
+                l.unreadable = (caps & 0x800) != 0;
+            }
+            l.responded = true;
+            return;
+        }
+        if (p.isEmpty())
+            return;
+        const quint8 command = quint8(p[0]);
+        QString text;
+        switch (command) {
+        case 0x03: // a query
+            text = QString::fromUtf8(p.mid(1));
+            break;
+        case 0x16: // a statement to prepare
+            l.preparing = l.lastPrepared = QString::fromUtf8(p.mid(1));
+            l.answerStarts = true;
+            return;
+        case 0x17: // a prepared statement run, or run in bulk
+        case 0xfa: {
+            const quint32 id = p.size() >= 5 ? le(p, 1, 4) : 0;
+            text = id == 0xffffffffu ? l.lastPrepared : l.prepared.value(id);
+            break;
+        }
+        case 0x19: // closing or feeding a prepared statement: no answer
+        case 0x18:
+            return;
+        default:
+            l.answerStarts = true;
+            return;
+        }
+        l.answerStarts = true;
+        std::lock_guard lock(m_mutex);
+        if (m_armed && l.watch == Watch::None && m_pattern.match(text).hasMatch()) {
+            m_armed = false;
+            l.watch = m_when == Cut::AtItsAnswer ? Watch::Answer : Watch::Commit;
+        }
+    }
+
+    // A packet from the server; true when the connection is to be cut before it reaches the
+    // program.
+    bool fromServer(Link &l, const QByteArray &p)
+    {
+        if (l.handshaking) {
+            // The server's OK after the client's response ends the handshake; compression, when
+            // asked for, begins with the next packet either way.
+            if (l.responded && !p.isEmpty() && quint8(p[0]) == 0x00)
+                l.handshaking = false;
+            return false;
+        }
+        if (!l.answerStarts)
+            return false;
+        l.answerStarts = false;
+        const bool okPacket = !p.isEmpty() && quint8(p[0]) == 0x00;
+        if (!l.preparing.isEmpty()) {
+            if (okPacket && p.size() >= 5)
+                l.prepared.insert(le(p, 1, 4), l.preparing);
+            l.preparing.clear();
+            return false;
+        }
+        if (l.watch == Watch::Answer)
+            return true;
+        if (l.watch == Watch::Commit && okPacket) {
+            qsizetype at = 1;
+            lengthEncoded(p, at); // rows changed
+            lengthEncoded(p, at); // the new row's key
+            const bool inTransaction = at + 2 <= p.size() && (le(p, at, 2) & 0x0001);
+            return !inTransaction;
+        }
+        return false;
+    }
+
+    static bool sendAll(int fd, const QByteArray &bytes)
+    {
+        qsizetype sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n =
+                ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += n;
+        }
+        return true;
+    }
+
+    // Reads what `from` has for the link; false when the link is to close.
+    bool pass(Link &l, bool client)
+    {
+        char buffer[65536];
+        const ssize_t n = ::recv(client ? l.client : l.server, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        Stream &s = client ? l.fromClient : l.fromServer;
+        s.raw.append(buffer, n);
+        if (l.unreadable) {
+            const QByteArray all = std::exchange(s.raw, {});
+            return sendAll(client ? l.server : l.client, all);
+        }
+        for (;;) {
+            // Packets of the handshake are never compressed.
+            const bool compressed = l.compressed && !l.handshaking;
+            const QByteArray frame = takeFrame(s, compressed);
+            if (frame.isEmpty())
+                return true;
+            bool cut = false;
+            QByteArray p;
+            while (takePacket(s, p)) {
+                if (client)
+                    fromClient(l, p);
+                else if (fromServer(l, p))
+                    cut = true;
+            }
+            if (cut) {
+                ++m_cuts;
+                return false;
+            }
+            if (!sendAll(client ? l.server : l.client, frame))
+                return false;
+        }
+    }
+
+    void run()
+    {
+        std::vector<Link> links;
+        while (!m_stopping) {
+            std::vector<pollfd> fds{{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
+            for (const Link &l : links) {
+                fds.push_back({l.client, POLLIN, 0});
+                fds.push_back({l.server, POLLIN, 0});
+            }
+            if (::poll(fds.data(), nfds_t(fds.size()), -1) < 0)
+                continue;
+            if (fds[0].revents)
+                break;
+            std::vector<bool> closing(links.size(), false);
+            for (std::size_t i = 0; i < links.size(); ++i) {
+                for (const bool client : {true, false}) {
+                    const pollfd &f = fds[2 + 2 * i + (client ? 0 : 1)];
+                    if (!closing[i] && (f.revents & (POLLIN | POLLHUP | POLLERR)) &&
+                        !pass(links[i], client))
+                        closing[i] = true;
+                }
+            }
+            for (std::size_t i = links.size(); i-- > 0;) {
+                if (!closing[i])
+                    continue;
+                ::close(links[i].client);
+                ::close(links[i].server);
+                links.erase(links.begin() + qsizetype(i));
+            }
+            if (fds[1].revents & POLLIN) {
+                const int client = ::accept(m_listener, nullptr, nullptr);
+                if (client < 0)
+                    continue;
+                const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in a = address(m_serverPort);
+                if (::connect(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+                    ::close(server);
+                    ::close(client);
+                    continue;
+                }
+                Link l;
+                l.client = client;
+                l.server = server;
+                links.push_back(std::move(l));
+            }
+        }
+        for (const Link &l : links) {
+            ::close(l.client);
+            ::close(l.server);
+        }
+    }
+
+    quint16 m_serverPort;
+    int m_listener = -1;
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<int> m_cuts{0};
+    std::mutex m_mutex;
+    QRegularExpression m_pattern;
+    Cut m_when = Cut::AtItsAnswer;
+    bool m_armed = false;
+};
+
+} // namespace zentrak::test
