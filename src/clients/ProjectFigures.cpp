@@ -1,8 +1,13 @@
 #include "clients/ProjectFigures.h"
 
+#include "core/modOpenDatabases.h"
 #include "framework/modEntryHelpers.h"
+#include "logic/modTimeArithmetic.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/VbError.h"
 
 #include <cmath>
 
@@ -88,6 +93,65 @@ ProjectFigures projectFigures(const ProjectFigureInput &in)
         f.contractTotal = formatMoney(rate * hours);
     f.totalBilled = formatMoney(in.unitsUsed * rate);
     return f;
+}
+
+StoredProjectFigures figuresOnOrder(const PurchaseOrderTerms &order, const Variant &rateCode,
+                                    const Variant &clientBillRate, double unitsUsed)
+{
+    // As the page works them out while the project is edited: the order fills the units, the
+    // remainder follows them, and Save reads each box back.
+    const double rate = numberOr(clientBillRate, 0);
+    StoredProjectFigures stored;
+    ReadAmount(orderUnits(order.type, order.amount, rate), stored.units);
+    ProjectFigureInput in;
+    in.rateCode = rateCode;
+    in.clientBillRate = Variant(rate);
+    in.projectHours = Variant(stored.units);
+    in.unitsUsed = unitsUsed;
+    ReadAmount(projectFigures(in).remaining, stored.remaining);
+    return stored;
+}
+
+void saveOrderWithItsProjects(Recordset &orders)
+{
+    const Variant client = orders.value(QStringLiteral("ClientID"));
+    const Variant number = orders.value(QStringLiteral("PONumber"));
+    PurchaseOrderTerms order;
+    order.found = true;
+    order.type = orders.value(QStringLiteral("POType"));
+    order.amount = orders.value(QStringLiteral("DollarAmount"));
+    gcnnMaster.BeginTrans();
+    try {
+        if (present(client) && !number.str().isEmpty()) {
+            // The projects first and the order last: a refusal before the order's own write
+            // leaves the rows the recordset keeps as they are stored.
+            const auto projects = gcnnMaster.OpenRecordset(
+                QStringLiteral("SELECT ID, RateCode, ClientBillRate FROM Projects WHERE ClientID "
+                               "= ? AND PONumber = ?"),
+                {client, number});
+            for (; !projects->EOF_(); projects->MoveNext()) {
+                const Variant id = projects->value(QStringLiteral("ID"));
+                const Variant rateCode = projects->value(QStringLiteral("RateCode"));
+                const short unitType = present(rateCode) ? short(rateCode.toInt()) : short(-1);
+                const double used =
+                    GetProjectUnitsUsed(long(id.toLong()), long(client.toLong()), unitType);
+                const StoredProjectFigures f = figuresOnOrder(
+                    order, rateCode, projects->value(QStringLiteral("ClientBillRate")), used);
+                gcnnMaster.Execute(
+                    QStringLiteral("UPDATE Projects SET ProjectHours = ?, RemainingHours = ? "
+                                   "WHERE ID = ? AND ClientID = ? AND PONumber = ?"),
+                    {Variant(f.units), Variant(f.remaining), id, client, number});
+            }
+        }
+        orders.Update();
+        gcnnMaster.CommitTrans();
+    } catch (const VbError &) {
+        try {
+            gcnnMaster.RollbackTrans();
+        } catch (const VbError &) {
+        }
+        throw;
+    }
 }
 
 bool readDate(const QString &text, VbDate &value)

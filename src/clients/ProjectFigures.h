@@ -2,13 +2,16 @@
 
 // What the client window works out apart from the window itself: the figures of a project (the
 // label of its units, the contract's size, the units used and credited, the remainder, the contract
-// total and the amount billed), and the reading of the dates typed on its pages.
+// total and the amount billed), the figures its projects are stored with when an order is saved,
+// and the reading of the dates typed on its pages.
 
 #include "platform/vb/Variant.h"
 
 #include <QString>
 
 namespace zentrak {
+
+class Recordset;
 
 // "#0.00;(#0.00)": 12.5 gives 12.50, -3 gives (3.00).
 QString formatUnits(double units);
@@ -55,6 +58,23 @@ ProjectFigures projectFigures(const ProjectFigureInput &in);
 // The units a purchase order gives a project: a dollar order's amount divided by the client bill
 // rate (nothing when the rate is not above 0), an hours order's amount; "" for any other order.
 QString orderUnits(const Variant &type, const Variant &amount, double clientBillRate);
+
+// The units and remainder a project on the order is stored with: the order's units at the
+// project's rate, less the units used, worked out and read back as the Projects page shows and
+// saves them.
+struct StoredProjectFigures
+{
+    double units = 0;
+    double remaining = 0;
+};
+StoredProjectFigures figuresOnOrder(const PurchaseOrderTerms &order, const Variant &rateCode,
+                                    const Variant &clientBillRate, double unitsUsed);
+
+// Writes the pending purchase order of `orders` (its AddNew or change) together with the stored
+// units and remainder of each project on it, the client's projects that carry its number: one
+// transaction, so the order and its projects are stored together or not at all. What the database
+// refuses is raised, with nothing stored.
+void saveOrderWithItsProjects(Recordset &orders);
 
 // --- Readings of the typed text (amounts: ReadAmount of the entry helpers) ---
 // A calendar date without a time of day, as every date field reads it (ParseEntryDate of the entry

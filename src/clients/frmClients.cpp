@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QWidget>
@@ -401,6 +402,16 @@ QString textOf(const Control &c)
     return t.isNull() ? QString(QLatin1String("")) : t;
 }
 
+// Whether the list stands on one of its rows.
+bool onRow(Recordset *rs)
+{
+    try {
+        return rs && rs->RecordCount() > 0 && !rs->BOF() && !rs->EOF_();
+    } catch (const VbError &) {
+        return false;
+    }
+}
+
 // The largest amount a currency column holds.
 constexpr double kLargestCurrency = 922337203685477.0;
 
@@ -516,11 +527,10 @@ void frmClients::wireFieldEvents()
     on(QStringLiteral("txtState"), Event::LostFocus,
        [](EventArgs &a) { a.control->setText(a.control->Text().toUpper()); });
     wirePOLink();
-    for (const char *name : {"txtProjectHours", "cboRateCode", "cboClient"}) {
-        const Event event =
-            QLatin1String(name).startsWith(QLatin1String("cbo")) ? Event::Click : Event::Change;
-        on(QLatin1String(name), event, [this](EventArgs &) { showEditedFigures(); });
-    }
+    on(QStringLiteral("txtProjectHours"), Event::Change,
+       [this](EventArgs &) { showEditedFigures(); });
+    on(QStringLiteral("cboRateCode"), Event::Click, [this](EventArgs &) { showEditedFigures(); });
+    on(QStringLiteral("cboClient"), Event::Click, [this](EventArgs &) { cboClient_Click(); });
 
     on(QStringLiteral("chkDisplayActiveOnly"), Event::Click,
        [this](EventArgs &) { chkDisplayActiveOnly_Click(); });
@@ -546,6 +556,8 @@ void frmClients::fillLists(int tab)
 
 void frmClients::LoadComboBoxes()
 {
+    m_fillingLists = true;
+    const auto filled = qScopeGuard([this] { m_fillingLists = false; });
     FillComboBox(control(QStringLiteral("cboClient")),
                  QStringLiteral("SELECT ID, ClientName FROM Clients ORDER BY ClientName"),
                  Variant(QStringLiteral("ID")), QStringLiteral("ClientName"), Variant::null());
@@ -599,6 +611,7 @@ void frmClients::LoadFields()
 
 void frmClients::LoadFieldsProjects()
 {
+    m_projectsBehind = false;
     const Variant client = displayedClientID();
     try {
         if (client.isNull()) {
@@ -672,6 +685,20 @@ void frmClients::LoadFieldsPOs()
 }
 
 // --- Display ---
+
+void frmClients::DisplayFields(int tab)
+{
+    if (tab == Projects && m_projectsBehind) {
+        // Every display ends an edit, so the list can be read again under it.
+        Variant key;
+        if (Recordset *rs = recordset(Projects); onRow(rs))
+            key = rs->value(QStringLiteral("ID"));
+        LoadFieldsProjects();
+        moveToKey(Projects, QStringLiteral("ID"), key);
+        recountPosition(Projects);
+    }
+    RecordWindow::DisplayFields(tab);
+}
 
 void frmClients::copyRecordToFields(int tab, Recordset &rs)
 {
@@ -769,10 +796,17 @@ Variant frmClients::projectRateCode() const
     return Variant::null();
 }
 
+void frmClients::showUnitsLabel()
+{
+    control(QStringLiteral("lblProjectUnits")).setCaption(projectUnitsLabel(projectRateCode()));
+}
+
 void frmClients::showEditedFigures()
 {
     if (!editingProject())
         return;
+    // Whatever the units typed, the label follows the units chosen.
+    showUnitsLabel();
     // Units the save would refuse change nothing here; the save says what is wrong with them.
     double units = 0;
     if (!ReadAmount(textOf(control(QStringLiteral("txtProjectHours"))), units) || units < 0 ||
@@ -811,6 +845,42 @@ void frmClients::showEditedFigures()
     in.unitsUsed = known.used;
     in.hoursCredit = known.credit;
     showProjectFigures(projectFigures(in));
+}
+
+void frmClients::cboClient_Click()
+{
+    Recordset *rs = recordset(Projects);
+    if (editingProject() && editModeSlot(Projects) == EditModifying && !m_fillingLists &&
+        onRow(rs)) {
+        try {
+            Control &list = control(QStringLiteral("cboClient"));
+            const Variant stored = rs->value(QStringLiteral("ClientID"));
+            const Variant id = rs->value(QStringLiteral("ID"));
+            const Variant chosen = GetComboValue(list);
+            const bool moved = present(stored) && present(id) &&
+                               !(present(chosen) && chosen.toLong() == stored.toLong());
+            // The time entries keep the client they were logged for: the project would leave
+            // its time, and its time sheets, behind.
+            auto hasLoggedTime = [&id] {
+                const auto entries = gcnnMaster.OpenRecordset(
+                    QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE ProjectID = ?"), {id});
+                return !entries->EOF_() && entries->Fields(0).Value().toLong() > 0;
+            };
+            if (moved && hasLoggedTime()) {
+                SetComboElement(list, stored, Projects);
+                const QString name = list.Text();
+                warn(QStringLiteral("This project cannot be moved to another client: it has time "
+                                    "logged for ") +
+                         name + QStringLiteral(".") + QStringLiteral("\r\n") +
+                         QStringLiteral("Its time entries would stay with ") + name +
+                         QStringLiteral(" and no longer count for the project."),
+                     QStringLiteral("cboClient"));
+            }
+        } catch (const VbError &e) {
+            UnexpectedError(QStringLiteral("frmClients:cboClient_Click"), e);
+        }
+    }
+    showEditedFigures();
 }
 
 void frmClients::showProjectFigures(const ProjectFigures &f)
@@ -937,6 +1007,8 @@ void frmClients::newRecordDefaults(int tab)
         return;
     SetComboElement(control(QStringLiteral("cboClient")), displayedClientID(), tab);
     SetComboElement(control(QStringLiteral("cboRateCode")), Variant(0), tab);
+    // The label names the units the list now shows, not those of the project shown before.
+    showUnitsLabel();
 }
 
 Control *frmClients::firstField(int tab)
@@ -1178,7 +1250,12 @@ bool frmClients::UpdateFields(int tab)
         }
         for (const auto &[column, value] : values)
             rs->Fields(column).setValue(value);
-        rs->Update();
+        if (tab == PurchaseOrders) {
+            saveOrderWithItsProjects(*rs);
+            m_projectsBehind = true;
+        } else {
+            rs->Update();
+        }
     } catch (const VbError &e) {
         // Nothing of the refused row stays pending; the page keeps its mode and the typed values.
         try {

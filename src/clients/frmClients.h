@@ -26,6 +26,9 @@ public:
 
     // --- Loading ---
     void LoadFields() override;
+    // A display of the Projects page first reads the projects again, on the same project, when a
+    // purchase order saved since has brought their stored figures in step.
+    void DisplayFields(int tab) override;
     void LoadComboBoxes();
     void LoadFieldsProjects();
     void LoadFieldsAgencies();
@@ -63,11 +66,16 @@ public:
     void cmdAddPO_Click(int index);
     void txtPO_LostFocus();
     void txtClientRate_LostFocus();
+    // Another client chosen for a project: refused, with the client put back, while the project
+    // has time logged, since the entries name the client they were logged for.
+    void cboClient_Click();
 
     // While a project is added or modified its figures follow the page: the units typed or filled
     // from the order, the rate, the rate code and the client. What the page shows at Save is what
     // is stored, and what it shows again afterwards.
     void showEditedFigures();
+    // The units label of the rate code the page shows (see projectRateCode).
+    void showUnitsLabel();
     // The units label and the figures worked out from the page or from the stored project.
     void showProjectFigures(const ProjectFigures &f);
     // The rate code a save of the project stores: the one chosen; while modifying with none chosen
@@ -111,6 +119,11 @@ private:
 
     bool m_sortByStartDate = false;
     bool m_restoring = false;
+    // The lists are being filled again: what they select meanwhile is no choice of the user's.
+    bool m_fillingLists = false;
+    // A purchase order was saved since the projects were read: their stored figures may have
+    // moved under the open list.
+    bool m_projectsBehind = false;
 
     // The units used and hours credited of the time log, for the project, client and rate code
     // they were last read for.

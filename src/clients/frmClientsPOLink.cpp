@@ -115,6 +115,8 @@ void frmClients::AddPO(const Variant &clientID, const QString &number)
             dialog.control(QStringLiteral("txtPONumber")).setText(number);
             dialog.Show(true);
         });
+        // An order saved there brought the stored figures of its projects in step.
+        m_projectsBehind = true;
         // The Purchase Orders page shows the new order (unless it is itself being edited).
         const int poMode = editModeSlot(PurchaseOrders);
         if (poMode != EditModifying && poMode != EditAdding) {
@@ -157,8 +159,7 @@ void frmClients::txtClientRate_LostFocus()
     [this] {
         try {
             double rate = 0;
-            if (!ReadAmount(control(QStringLiteral("txtClientRate")).Text(), rate) ||
-                rate <= 0)
+            if (!ReadAmount(control(QStringLiteral("txtClientRate")).Text(), rate) || rate <= 0)
                 return;
             const QString number = control(QStringLiteral("txtPO")).Text();
             if (number.isEmpty())

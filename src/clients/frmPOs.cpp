@@ -265,6 +265,12 @@ void frmPOs::newRecordDefaults(int tab)
     SetAmountLabel(0);
 }
 
+void frmPOs::writeRow(int tab, Recordset &rs)
+{
+    Q_UNUSED(tab);
+    saveOrderWithItsProjects(rs);
+}
+
 void frmPOs::afterSave(int tab)
 {
     // Read again: the list is the order just saved, shown locked with its stored values.

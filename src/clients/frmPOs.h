@@ -40,6 +40,8 @@ protected:
     void recordDisplayed(int tab, bool shown) override;
     void newRecordDefaults(int tab) override;
     bool windowChecks(int tab) override;
+    // The order with the stored figures of the client's projects that carry its number.
+    void writeRow(int tab, Recordset &rs) override;
     void afterSave(int tab) override;
     Control *firstField(int tab) override;
 

@@ -739,7 +739,7 @@ bool RecordWindow::UpdateFields(int tab)
         }
         for (const auto &[column, value] : values)
             rs->Fields(column).setValue(value);
-        rs->Update();
+        writeRow(tab, *rs);
         return true;
     } catch (const VbError &e) {
         // Nothing of the refused row stays pending: the recordset would write it on its next move.
@@ -762,6 +762,12 @@ bool RecordWindow::UpdateFields(int tab)
         }
         return false;
     }
+}
+
+void RecordWindow::writeRow(int tab, Recordset &rs)
+{
+    Q_UNUSED(tab);
+    rs.Update();
 }
 
 void RecordWindow::recountPosition(int tab)

@@ -280,6 +280,10 @@ protected:
         Q_UNUSED(tab);
         Q_UNUSED(adding);
     }
+    // Writes the converted row, the recordset's pending AddNew or change. A window whose record
+    // brings rows of other tables in step writes them here with it, in one transaction; whatever
+    // it raises refuses the save as the database's refusal of the row does.
+    virtual void writeRow(int tab, Recordset &rs);
     // The window's own checks on Save (after the field rules, or before with ownChecksFirst).
     virtual bool windowChecks(int tab)
     {

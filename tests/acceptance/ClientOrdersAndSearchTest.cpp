@@ -13,12 +13,16 @@
 #include "core/modOpenDatabases.h"
 #include "framework/SearchScreen.h"
 #include "framework/modEntryHelpers.h"
+#include "logic/ReportQueries.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
 #include "platform/forms/Widgets.h"
+#include "platform/report/Report.h"
+#include "platform/vb/DateTime.h"
 #include "platform/vb/Runtime.h"
+#include "reports/modPrintReports.h"
 #include "timelog/MainMenu.h"
 
 #include <QAction>
@@ -232,6 +236,138 @@ TEST_P(ClientOrdersTest, YesAddsTheOrderThroughTheDialogAndFillsTheUnits)
     page(3);
     EXPECT_EQ(glngRecordCount[3], 1);
     EXPECT_EQ(text("txtPONumber"), QStringLiteral("N-1"));
+}
+
+// An order's new amount: each project of the client on it is stored with the units and remainder
+// the Projects page now shows for it, in the transaction of the order, which a refused order takes
+// back whole; an order added through the dialog does the same for the project that named it.
+TEST_P(ClientOrdersTest, SavingAnOrderBringsItsProjectsStoredFiguresInStep)
+{
+    const long p = clientID * 10;
+    addOrder(clientID, QStringLiteral("H120"), 1, 120);
+    addOrder(clientID, QStringLiteral("D9K"), 0, 9000);
+    addProject(p + 1, clientID, QStringLiteral("On hours"), 120, 90, QStringLiteral("H120"));
+    addProject(p + 2, clientID, QStringLiteral("On dollars"), 100, 90, QStringLiteral("D9K"));
+    addProject(p + 3, clientID, QStringLiteral("On dollars, no rate"), 100, 0,
+               QStringLiteral("D9K"));
+    addProject(p + 4, clientID, QStringLiteral("No order yet"), 10, 50, QStringLiteral("NEW-1"));
+    // Another client's project of the same number is on no order of this client.
+    addProject(p + 5, otherClientID, QStringLiteral("Elsewhere"), 120, 90, QStringLiteral("H120"));
+    // Three hours logged on the first project.
+    exec(QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, ProjectID, "
+                        "CreditHours) VALUES (?, '08:00:00', '11:00:00', ?, ?, 0)"),
+         {Variant(monday), Variant(clientID), Variant(p + 1)});
+    auto stored = [this](long project) {
+        const auto r = rows(QStringLiteral("SELECT ProjectHours, RemainingHours FROM Projects "
+                                           "WHERE ID = ?"),
+                            {Variant(project)});
+        return r.size() == 1
+                   ? QStringLiteral("%1 %2").arg(r[0][0].toDouble()).arg(r[0][1].toDouble())
+                   : QStringLiteral("missing");
+    };
+    auto expectShown = [](const char *project, const char *units, const char *remaining,
+                          const char *total) {
+        SCOPED_TRACE(project);
+        page(1);
+        ASSERT_TRUE(showRow("txtProjectDesc", QLatin1String(project)));
+        EXPECT_EQ(text("txtProjectHours"), QLatin1String(units));
+        EXPECT_EQ(text("txtRemainingHours"), QLatin1String(remaining));
+        EXPECT_EQ(text("txtContractTotalDollar"), QLatin1String(total));
+    };
+
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    const struct
+    {
+        const char *order, *amount;
+        struct
+        {
+            long project;
+            const char *name, *units, *remaining, *total, *stored;
+        } projects[2];
+    } cases[] = {
+        {"H120", "200", {{p + 1, "On hours", "200.00", "197.00", "$18,000.00", "200 197"}}},
+        {"D9K",
+         "4500",
+         {{p + 2, "On dollars", "50.00", "50.00", "$4,500.00", "50 50"},
+          {p + 3, "On dollars, no rate", "", "", "$0.00", "0 0"}}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.order);
+        page(3);
+        ASSERT_TRUE(showRow("txtPONumber", QLatin1String(k.order)));
+        tool("modify");
+        enter("txtPODate", QStringLiteral("1/2/2024"));
+        enter("txtDollarAmount", QLatin1String(k.amount));
+        boxes.shown.clear();
+        tool("save");
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join("|").toStdString();
+        for (const auto &project : k.projects) {
+            if (!project.name)
+                continue;
+            EXPECT_EQ(stored(project.project), QLatin1String(project.stored));
+            expectShown(project.name, project.units, project.remaining, project.total);
+        }
+    }
+    EXPECT_EQ(stored(p + 5), QStringLiteral("120 0"));
+    // The weekly time sheet of the week with the logged hours prints the order's hours.
+    {
+        QDate start = monday, end = monday;
+        AdjustReportDates(3, start, end);
+        gdteReportDates[0] = toVbDate(start);
+        gdteReportDates[1] = toVbDate(end);
+        const std::unique_ptr<Report> sheet = CreateReportLayout(3);
+        ASSERT_TRUE(sheet);
+        SetReportPage(*sheet, 3);
+        sheet->dataControl().setSource(OpenReportRows(BuildReportQuery(3, start, end)));
+        sheet->run();
+        QStringList printed;
+        for (const auto &page : sheet->displayList().pages)
+            for (const DisplayItem &item : page.items)
+                if (item.kind == DisplayItem::Kind::Text)
+                    printed << item.text;
+        for (const char *figure : {"200.00", "3.00", "197.00"})
+            EXPECT_TRUE(printed.contains(QLatin1String(figure))) << figure;
+    }
+
+    // A second order "H120" of the client is refused: its projects keep what the first gave them.
+    page(3);
+    tool("new");
+    enter("txtPONumber", QStringLiteral("H120"));
+    c(QStringLiteral("optType"), 1).setValue(Variant(true));
+    enter("txtPODate", QStringLiteral("1/2/2024"));
+    enter("txtDollarAmount", QStringLiteral("999"));
+    boxes.shown.clear();
+    tool("save");
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(
+        QStringLiteral("This record already exists in the database.")));
+    EXPECT_EQ(gintEditMode[3], EditAdding);
+    EXPECT_EQ(stored(p + 1), QStringLiteral("200 197"));
+    boxes.answer(vbYes);
+    tool("cancel");
+
+    // The project that named an order before there was one: the order the dialog adds while the
+    // project is modified stores its figures, which the project shows once the edit is left.
+    page(1);
+    ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("No order yet")));
+    tool("modify");
+    boxes.answer(vbYes);
+    whileDialogUp([](frmPOs &d) {
+        d.control(QStringLiteral("optType"), 1).setValue(Variant(true));
+        enter(d, "txtDollarAmount", QStringLiteral("40"));
+        enter(d, "txtDescription", QStringLiteral("Phase one"));
+        tool(d, "save");
+    });
+    enter("txtPO", QStringLiteral("NEW-1"));
+    ASSERT_TRUE(dialogRan);
+    EXPECT_EQ(stored(p + 4), QStringLiteral("40 40"));
+    boxes.answer(vbYes);
+    tool("cancel");
+    EXPECT_EQ(gintEditMode[1], EditViewing);
+    EXPECT_EQ(text("txtProjectHours"), QStringLiteral("40.00"));
+    EXPECT_EQ(text("txtRemainingHours"), QStringLiteral("40.00"));
+    EXPECT_EQ(text("txtContractTotalDollar"), QStringLiteral("$2,000.00"));
 }
 
 // The No path empties the number and keeps the focus there; Yes and a dialog closed unsaved keep
@@ -559,6 +695,40 @@ TEST_P(ClientOrdersFileTest, TheDialogFitsItsSize)
             QTimer::singleShot(5000, &loop, &QEventLoop::quit);
             loop.exec();
         }
+        boxes.answer(vbYes);
+    });
+    enter("txtPO", QStringLiteral("4500-17"));
+    EXPECT_TRUE(dialogRan);
+}
+
+// A Save refused over the description for the amount puts the focus in the amount once the
+// refusal's box has gone, and the status bar prompts for the amount. The box is a window of its
+// own: while it is up the dialog is not the active window.
+TEST_P(ClientOrdersFileTest, ARefusedSavePromptsForTheFieldItFocuses)
+{
+    addProject(clientID * 10, clientID, QStringLiteral("Website relaunch"), 0, 100, QString());
+    ASSERT_NO_FATAL_FAILURE(modifyProject(QStringLiteral("Website relaunch")));
+    boxes.answer(vbYes);
+    whileDialogUp([&](frmPOs &d) {
+        enter(d, "txtDollarAmount", QStringLiteral("1.2.3"));
+        d.control(QStringLiteral("txtDescription")).SetFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(d.statusBar()->panelText(1),
+                  QStringLiteral("Please enter the Purchase Order Description"));
+        boxes.shown.clear();
+        boxes.answer(vbOK, [] {
+            QWidget box;
+            box.show();
+            QApplication::setActiveWindow(&box);
+            QCoreApplication::processEvents();
+        });
+        tool(d, "save");
+        QCoreApplication::processEvents();
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_TRUE(boxes.shown[0].prompt.startsWith("The Purchase Order amount must be a number"));
+        EXPECT_TRUE(d.control(QStringLiteral("txtDollarAmount")).hasFocus());
+        EXPECT_EQ(d.statusBar()->panelText(1),
+                  QStringLiteral("Please enter the Purchase Order Dollar Amount"));
         boxes.answer(vbYes);
     });
     enter("txtPO", QStringLiteral("4500-17"));

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace zentrak::test {
 namespace {
 
@@ -441,6 +443,117 @@ TEST_P(ClientWindowTest, TheRemainderStoredIsTheRemainderShown)
         EXPECT_EQ(text("txtUsed"), QLatin1String(k.used));
         EXPECT_EQ(text("txtRemainingHours"), QLatin1String(k.remaining));
     }
+}
+
+// A project with time logged keeps its client: another client chosen is refused with the reason
+// and put back, so the page keeps the project's own figures and Save stores no move; a project
+// without time moves.
+TEST_P(ClientWindowTest, AProjectWithLoggedTimeKeepsItsClient)
+{
+    const long p = projectBase();
+    const Variant start(QDate(2001, 1, 1));
+    const Variant null = Variant::null();
+    addProject(p + 1, clientID, QStringLiteral("Audit Days"),
+               {Variant(10.0), Variant(100.0), Variant(short(1)), null, start});
+    addProject(p + 2, clientID, QStringLiteral("Not started"),
+               {Variant(10.0), Variant(100.0), Variant(short(1)), null, start});
+    for (int day : {0, 1, 2})
+        addTime(p + 1, day, 8);
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    const struct
+    {
+        long project;
+        const char *name;
+        bool moves;
+        const char *used, *remaining;
+    } cases[] = {
+        {p + 1, "Audit Days", false, "3.00", "7.00"},
+        {p + 2, "Not started", true, "0.00", "10.00"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(showRow("txtProjectDesc", QLatin1String(k.name)));
+        tool("modify");
+        Control &list = c(QStringLiteral("cboClient"));
+        boxes.shown.clear();
+        for (int i = 0; i < list.ListCount(); ++i)
+            if (list.ItemData(i) == otherClientID)
+                list.setListIndex(i);
+        QCoreApplication::processEvents();
+        if (k.moves) {
+            EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join("|").toStdString();
+        } else {
+            ASSERT_EQ(boxes.shown.size(), 1);
+            const QString client = QStringLiteral("Acme Corp %1").arg(clientID);
+            EXPECT_EQ(boxes.shown[0].prompt,
+                      QStringLiteral("This project cannot be moved to another client: it has "
+                                     "time logged for %1.\r\nIts time entries would stay with %1 "
+                                     "and no longer count for the project.")
+                          .arg(client));
+            EXPECT_EQ(list.Text(), client);
+        }
+        EXPECT_EQ(text("txtUsed"), QLatin1String(k.used));
+        EXPECT_EQ(text("txtRemainingHours"), QLatin1String(k.remaining));
+        boxes.shown.clear();
+        tool("save");
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join("|").toStdString();
+        EXPECT_EQ(gintEditMode[1], EditViewing);
+        const auto stored =
+            rows(QStringLiteral("SELECT ClientID, RemainingHours FROM Projects WHERE ID = ?"),
+                 {Variant(k.project)});
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0][0].toLong(), k.moves ? otherClientID : clientID);
+        EXPECT_DOUBLE_EQ(stored[0][1].toDouble(), QString::fromLatin1(k.remaining).toDouble());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE ProjectID = ? AND "
+                                   "ClientID = ?"),
+                    {Variant(p + 1), Variant(clientID)}),
+              3);
+}
+
+// The units label names the units the page shows: those chosen for a new project from the start,
+// and those chosen while the units typed are no number yet.
+TEST_P(ClientWindowTest, TheUnitsLabelFollowsTheUnitsOfThePage)
+{
+    addProject(projectBase(), clientID, QStringLiteral("In days"),
+               {Variant(10.0), Variant(100.0), Variant(short(1)), Variant::null(),
+                Variant(QDate(2001, 1, 1))});
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("In days")));
+    EXPECT_EQ(c(QStringLiteral("lblProjectUnits")).Caption(), QStringLiteral("Project Days:"));
+    Control &units = c(QStringLiteral("cboRateCode"));
+    auto choose = [&units](long code) {
+        for (int i = 0; i < units.ListCount(); ++i)
+            if (units.ItemData(i) == code)
+                units.setListIndex(i);
+        QCoreApplication::processEvents();
+    };
+    const struct
+    {
+        const char *step;
+        std::function<void()> act;
+        long units;
+        const char *label;
+    } steps[] = {
+        {"New", [] { tool("new"); }, 0, "Project Hours:"},
+        {"weeks chosen", [&] { choose(2); }, 2, "Project Weeks:"},
+        {"units no number", [] { enter("txtProjectHours", QStringLiteral("ten")); }, 2,
+         "Project Weeks:"},
+        {"days chosen", [&] { choose(1); }, 1, "Project Days:"},
+    };
+    for (const auto &k : steps) {
+        SCOPED_TRACE(k.step);
+        k.act();
+        EXPECT_EQ(gintEditMode[1], EditAdding);
+        EXPECT_EQ(GetComboValue(units).toLong(), k.units);
+        EXPECT_EQ(c(QStringLiteral("lblProjectUnits")).Caption(), QLatin1String(k.label));
+    }
+    boxes.answer(vbYes);
+    tool("cancel");
 }
 
 TEST_P(ClientWindowTest, TheAgencyRateMustExceedTheClientRate)

@@ -56,6 +56,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <optional>
+
 namespace zentrak::test {
 namespace {
 
@@ -152,7 +154,7 @@ PageFindings inspect(QWidget &w)
     if (w.windowTitle().isEmpty() || w.windowTitle().startsWith(twice, Qt::CaseInsensitive))
         f.caption << w.windowTitle();
     for (QLabel *l : w.findChildren<QLabel *>()) {
-        // The status prompt takes what the window leaves it; a long one is cut, as it always was.
+        // The status prompt has a rule of its own, prompt by prompt (below).
         if (qobject_cast<PictureWidget *>(l) || !shown(l) ||
             (statusBar && statusBar->panel(1) == l))
             continue;
@@ -525,6 +527,79 @@ TEST_F(WindowLooksTest, CaptionsFitControlsStayOnTheirPagesAndTabStopsShowSometh
         // The program's event loop deletes an unloaded window before the next click; here no loop
         // runs, and on a real display the window would otherwise go in the middle of the next
         // window's activation.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// --- The status prompt: whatever a field shows there on its focus stands whole in the panel ---
+
+// The prompt the first panel shows, when it does not stand whole in the panel.
+std::optional<QString> promptCut(StatusBar &bar)
+{
+    QLabel &panel = *bar.panel(1);
+    if (panel.text() != bar.panelText(1))
+        return QStringLiteral("\"%1\" shown as \"%2\"").arg(bar.panelText(1), panel.text());
+    if (int over = labelOverflow(panel); over > 0)
+        return QStringLiteral("\"%1\" by %2 px").arg(panel.text()).arg(over);
+    return std::nullopt;
+}
+
+// Each field of each page takes the focus in turn, as a click puts it there; a window whose
+// prompts follow a choice of its own is looked at again after that choice.
+TEST_F(WindowLooksTest, EachStatusPromptStandsWholeInItsPanel)
+{
+    MainMenu &main = showMainWindow();
+    const struct
+    {
+        const char *window;
+        void (*choose)(Form &w);
+    } choices[] = {
+        {"frmPOs",
+         [](Form &w) { w.control(QStringLiteral("optType"), 1).setValue(Variant(true)); }},
+    };
+    for (const WindowCase &wc : kWindows) {
+        QWidget &w = wc.open(main);
+        auto *form = qobject_cast<Form *>(&w);
+        QApplication::setActiveWindow(&w);
+        QCoreApplication::processEvents();
+        if (StatusBar *bar = form ? form->statusBar() : nullptr) {
+            QList<void (*)(Form &)> states{nullptr};
+            for (const auto &k : choices)
+                if (QLatin1String(k.window) == QLatin1String(wc.name))
+                    states << k.choose;
+            for (int page = 0; page < wc.pages; ++page) {
+                for (auto choose : states) {
+                    SCOPED_TRACE(QStringLiteral("%1 page %2")
+                                     .arg(QLatin1String(wc.name))
+                                     .arg(page)
+                                     .toStdString());
+                    if (wc.tabs)
+                        form->control(QLatin1String(wc.tabs)).setTab(page);
+                    if (wc.turn)
+                        wc.turn(w, page);
+                    if (choose)
+                        choose(*form);
+                    QCoreApplication::processEvents();
+                    QStringList cut;
+                    for (Control *c : form->Controls()) {
+                        QWidget *x = c->widget();
+                        if (!x || !x->isVisibleTo(&w) || !x->isEnabled() ||
+                            x->focusPolicy() == Qt::NoFocus || x->window() != &w)
+                            continue;
+                        x->setFocus(Qt::MouseFocusReason);
+                        QCoreApplication::processEvents();
+                        if (const auto finding = promptCut(*bar))
+                            cut << c->displayName() + QStringLiteral(": ") + *finding;
+                    }
+                    EXPECT_TRUE(cut.isEmpty()) << "prompts cut: " << cut.join(", ").toStdString();
+                }
+            }
+        }
+        if (form && form != &main)
+            form->Unload();
+        else if (!form)
+            w.close();
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace zentrak {
 
 namespace {
@@ -686,8 +688,40 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut: {
         // A message box or a popup taking the focus and giving it back is no focus move.
         auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (reason == Qt::PopupFocusReason)
             return false;
+        if (reason == Qt::ActiveWindowFocusReason) {
+            if (event->type() == QEvent::FocusOut) {
+                m_focusWhenLeft = watched;
+                return false;
+            }
+            // The focus the program moved while the other window was up (a refused entry puts
+            // it on the field at fault) reaches its control only now: that is the move, late. Its
+            // handlers pump events, which the activation under way must not meet: they run once
+            // it is done, as a focus change does.
+            const QPointer<QObject> before = std::exchange(m_focusWhenLeft, nullptr);
+            if (!before || before == watched)
+                return false;
+            QMetaObject::invokeMethod(
+                this,
+                [this, before, now = QPointer<QObject>(watched)] {
+                    // A move made since has raised its own events.
+                    if (!now || focusWidget() != now)
+                        return;
+                    InputHold hold(InputHold::FocusChange);
+                    if (Control *left = before ? controlOf(before) : nullptr) {
+                        EventArgs out;
+                        raiseEvent(*left, Event::LostFocus, out);
+                    }
+                    if (Control *entered = controlOf(now)) {
+                        EventArgs in;
+                        raiseEvent(*entered, Event::GotFocus, in);
+                    }
+                },
+                Qt::QueuedConnection);
+            return false;
+        }
+        m_focusWhenLeft = nullptr;
         // Its handlers pause and pump events: input given meanwhile waits until they are done.
         InputHold hold(reason == Qt::MouseFocusReason ? InputHold::FocusChangeByMouse
                                                       : InputHold::FocusChange);

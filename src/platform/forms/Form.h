@@ -171,6 +171,8 @@ private:
     bool m_replacingKey = false;
     // A key on its way to its control, handed on by the control's key handling.
     QEvent *m_passingKey = nullptr;
+    // The control that had the focus when another window (a message box) took it.
+    QPointer<QObject> m_focusWhenLeft;
     int m_helpContextID = 0;
     QString m_messageTitle;
     long m_backColor = 0x8000000F;

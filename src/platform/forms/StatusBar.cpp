@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 #if QT_CONFIG(xcb)
 #include <cstdlib>
 #include <cstring>
@@ -139,10 +141,13 @@ void StatusBar::setPanelCount(int count)
         // A pixel between the frame and the text, as the system's panels keep: the narrow panels
         // (the date's, the time's) were sized for their text with no more room than that.
         l->setIndent(1);
-        if (m_panels.isEmpty())
+        if (m_panels.isEmpty()) {
             addWidget(l, 1);
-        else
+            // The room for the prompt is known once the panel has its width.
+            l->installEventFilter(this);
+        } else {
             addPermanentWidget(l);
+        }
         m_panels.append(l);
         m_lockKeys.append(LockKey::None);
     }
@@ -159,6 +164,11 @@ void StatusBar::setPanelText(int panel, const QString &text)
     if (panel < 1 || panel > m_panels.size())
         return;
     QLabel *l = m_panels[panel - 1];
+    if (panel == 1) {
+        m_firstText = text;
+        fitFirstPanel();
+        return;
+    }
     l->setText(text);
     // A panel of fixed width after the first (the lock keys', the date's, the time's) grows to
     // hold its whole text: the widths were made for a narrower font than this system's. The
@@ -173,9 +183,59 @@ void StatusBar::setPanelText(int panel, const QString &text)
 
 QString StatusBar::panelText(int panel) const
 {
+    if (panel == 1 && !m_panels.isEmpty())
+        return m_firstText;
     if (panel >= 1 && panel <= m_panels.size())
         return m_panels[panel - 1]->text();
     return {};
+}
+
+void StatusBar::fitFirstPanel()
+{
+    if (m_panels.isEmpty() || m_fitting)
+        return;
+    m_fitting = true;
+    QLabel *l = m_panels.first();
+    QFont font = this->font();
+    QString shown = m_firstText;
+    // Only a panel of fixed width is short of room; one that stretches takes what it needs.
+    const int width = l->minimumWidth() == l->maximumWidth() ? l->maximumWidth() : 0;
+    // The text runs from the indent to the frame, as the label draws it.
+    const int room = width - (l->width() - l->contentsRect().width()) - 2 * l->margin() -
+                     std::max(0, l->indent());
+    if (width > 0 && QFontMetrics(font).horizontalAdvance(shown) > room) {
+        // The narrowest cut of the font that stays easy to read; the prompts of the windows fit
+        // well within it.
+        constexpr int kNarrowest = 75;
+        int stretch = 100;
+        while (stretch > kNarrowest) {
+            --stretch;
+            font.setStretch(stretch);
+            if (QFontMetrics(font).horizontalAdvance(shown) <= room)
+                break;
+        }
+        const QFontMetrics fm(font);
+        if (fm.horizontalAdvance(shown) > room)
+            shown = fm.elidedText(shown, Qt::ElideRight, std::max(0, room));
+    }
+    l->setFont(font);
+    l->setToolTip(shown == m_firstText ? QString() : m_firstText);
+    l->setText(shown);
+    m_fitting = false;
+}
+
+bool StatusBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && !m_panels.isEmpty() && watched == m_panels.first())
+        fitFirstPanel();
+    return QStatusBar::eventFilter(watched, event);
+}
+
+void StatusBar::changeEvent(QEvent *event)
+{
+    QStatusBar::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitFirstPanel();
 }
 
 QLabel *StatusBar::panel(int panel) const

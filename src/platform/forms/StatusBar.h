@@ -32,7 +32,11 @@ public:
     // Makes `count` panels (the first stretches); the window set-up asks for five.
     void setPanelCount(int count);
     int panelCount() const { return int(m_panels.size()); }
+    // A panel of fixed width after the first grows to hold its text. The first panel keeps the
+    // width the window leaves it; a text too long for it is shown condensed until it fits, and one
+    // that no legible condensing fits ends in "..." with the whole text as the panel's tool tip.
     void setPanelText(int panel, const QString &text);
+    // The whole text given, also where the panel shows it cut.
     QString panelText(int panel) const;
     QLabel *panel(int panel) const;
 
@@ -48,12 +52,20 @@ public:
     // The panels shown are brought up to date at once.
     static void setLockKeyReader(LockKeyReader reader);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
     friend class LockKeyWatcher;
     void showLockKeys(const LockKeyState &state);
+    // Shows the first panel's text in the room the panel has.
+    void fitFirstPanel();
 
     QList<QLabel *> m_panels;
     QList<LockKey> m_lockKeys;
+    QString m_firstText;
+    bool m_fitting = false;
 };
 
 } // namespace zentrak

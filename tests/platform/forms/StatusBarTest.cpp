@@ -185,3 +185,49 @@ TEST(StatusBarKeyboard, WhereThePlatformCannotTellThePanelsStayShown)
     EXPECT_TRUE(w.num());
     EXPECT_TRUE(w.caps());
 }
+
+// The first panel at a fixed width, as the window set-up makes it: a text too long for it is shown
+// condensed until it fits; one that no legible condensing fits ends in an ellipsis, with the whole
+// text as the panel's tool tip; given more room, the panel shows the text plainly again.
+TEST(StatusBarPrompt, ATextTooLongForTheFirstPanelIsCondensedOrEndsInAnEllipsis)
+{
+    QWidget window;
+    auto *bar = new StatusBar(&window);
+    bar->setPanelCount(2);
+    QLabel &first = *bar->panel(1);
+    first.setFixedWidth(200);
+    window.show();
+    // What the panel draws its text in: inside its frame, after its indent.
+    const auto room = [&first] {
+        return first.contentsRect().width() - 2 * first.margin() - first.indent();
+    };
+    const QFontMetrics plain(bar->font());
+    // A text as wide as `share` of the room, to a letter, in the bar's own font.
+    const auto textOf = [&](double share) {
+        QString text = QStringLiteral("Please enter the ");
+        while (plain.horizontalAdvance(text) < share * room())
+            text += QLatin1Char('a');
+        return text;
+    };
+    const struct
+    {
+        double share;
+        bool condensed, ellipsis;
+    } cases[] = {{0.8, false, false}, {1.1, true, false}, {2.0, true, true}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.share);
+        const QString text = textOf(k.share);
+        bar->setPanelText(1, text);
+        EXPECT_EQ(bar->panelText(1), text);
+        EXPECT_EQ(first.font().stretch() < 100 && first.font().stretch() > 0, k.condensed);
+        EXPECT_LE(QFontMetrics(first.font()).horizontalAdvance(first.text()), room());
+        EXPECT_EQ(first.text() != text, k.ellipsis);
+        EXPECT_EQ(first.text().endsWith(QChar(0x2026)), k.ellipsis);
+        EXPECT_EQ(first.toolTip(), k.ellipsis ? text : QString());
+    }
+    const QString text = textOf(1.1);
+    bar->setPanelText(1, text);
+    first.setFixedWidth(first.width() + plain.horizontalAdvance(text));
+    EXPECT_EQ(first.text(), text);
+    EXPECT_FALSE(first.font().stretch() < 100 && first.font().stretch() > 0);
+}
