@@ -172,19 +172,11 @@ PageFindings inspect(QWidget &w)
             f.clipped
                 << QStringLiteral("%1 \"%2\" by %3 px").arg(b->objectName(), b->text()).arg(over);
     }
-    // A date is never shown in part.
-    static const QRegularExpression date(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$"));
+    // A date, or a telephone number in its usual form, is never shown in part.
+    static const QRegularExpression whole(
+        QStringLiteral("^(\\d{1,2}/\\d{1,2}/\\d{4}|\\(\\d{3}\\) \\d{3}-\\d{4})$"));
     for (QLineEdit *e : w.findChildren<QLineEdit *>()) {
-        if (!shown(e) || !date.match(e->text()).hasMatch())
-            continue;
-        if (int over = textBoxOverflow(*e); over > 0)
-            f.clipped
-                << QStringLiteral("%1 \"%2\" by %3 px").arg(e->objectName(), e->text()).arg(over);
-    }
-    // A telephone number in its usual form is never shown in part either.
-    static const QRegularExpression phone(QStringLiteral("^\\(\\d{3}\\) \\d{3}-\\d{4}$"));
-    for (QLineEdit *e : w.findChildren<QLineEdit *>()) {
-        if (!shown(e) || !phone.match(e->text()).hasMatch())
+        if (!shown(e) || !whole.match(e->text()).hasMatch())
             continue;
         if (int over = textBoxOverflow(*e); over > 0)
             f.clipped
