@@ -71,8 +71,9 @@ QString DateFieldRule(const QString &text)
     if (text.isEmpty())
         return text;
     VbDate date;
-    // Text that is no date stays for the user to put right; Save names the field.
-    if (!ParseDateField(text, date))
+    // Text that is no date, or a date the program does not take, stays for the user to put
+    // right; Save names the field.
+    if (!ParseDateField(text, date) || !DateWithinReach(date))
         return text;
     return Format(Variant(date), QStringLiteral("Short Date"));
 }

@@ -26,8 +26,8 @@ struct TimeRuleResult
 TimeRuleResult TimeFieldRule(const QString &text, bool isEndTime);
 
 // The date rule of the date fields when they are left: empty stays empty, a date (a missing year is
-// this year) is written back in the short date form "M/D/YYYY", anything else stays as typed, for
-// Save to refuse with the field's own message.
+// this year) within the dates an entry may carry is written back in the short date form
+// "M/D/YYYY", anything else stays as typed, for Save to refuse with the field's own message.
 QString DateFieldRule(const QString &text);
 
 // The full weekday name of the text's date; false (and nothing changed) when it reads as no date.

@@ -73,6 +73,11 @@ TEST(EntryRules, DateRuleWritesTheShortDateOrKeepsWhatIsNoDate)
         {QStringLiteral("13/45/2024"), QStringLiteral("13/45/2024")},
         {QStringLiteral("02/30/2026"), QStringLiteral("02/30/2026")},
         {QStringLiteral("hello"), QStringLiteral("hello")},
+        // A date the program refuses is kept as typed too, for Save to name.
+        {QStringLiteral("01/01/0100"), QStringLiteral("01/01/0100")},
+        {QStringLiteral("12/31/9999"), QStringLiteral("12/31/9999")},
+        {QStringLiteral("12/31/9998"), QStringLiteral("12/31/9998")},
+        {QStringLiteral("01/01/1000"), QStringLiteral("1/1/1000")},
         {QString(), QString()},
     };
     for (const auto &c : cases) {
