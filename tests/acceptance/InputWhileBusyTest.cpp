@@ -1,7 +1,9 @@
 // The user ahead of a busy program, through the real windows, on the database file and on the
 // MariaDB test server: a shortcut pressed right behind typed text saves the text, a dialog that
-// comes up as a field is left takes every key and click given to it, and a click on New given at
-// once after Save starts the next entry.
+// comes up as a field is left takes every key and click given to it, also the keys typed as the
+// question before it is answered, a click on New given at once after Save starts the next entry,
+// and the close box waits for the keys typed before it, which, like the keys typed after its
+// question is answered, are all kept.
 
 #include "ClientWindowFixture.h"
 #include "support/TypingAhead.h"
@@ -10,6 +12,7 @@
 #include "clients/frmClients.h"
 #include "clients/frmPOs.h"
 #include "core/Globals.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/forms/Toolbar.h"
 #include "timelog/MainMenu.h"
 
@@ -35,6 +38,7 @@ protected:
     void TearDown() override
     {
         giveUp.reset();
+        boxGiveUp.reset();
         ClientWindowFixture::TearDown();
     }
 
@@ -75,7 +79,25 @@ protected:
         giveUp->start(10000);
     }
 
+    // The program's own message boxes from now on, which the user answers with keys. A box
+    // still up after ten seconds waits for keys that never reach it: the test fails and the box
+    // is closed.
+    void realMessageBoxes()
+    {
+        setMessageBoxService(nullptr);
+        boxGiveUp = std::make_unique<QTimer>();
+        boxGiveUp->setInterval(10000);
+        boxGiveUp->callOnTimeout([] {
+            if (QMessageBox *box = boxTakingKeys()) {
+                ADD_FAILURE() << "a message box still waits for input";
+                box->reject();
+            }
+        });
+        boxGiveUp->start();
+    }
+
     std::unique_ptr<QTimer> giveUp;
+    std::unique_ptr<QTimer> boxGiveUp;
 };
 
 // The sender details: Modify and the name typed, then Tab and the street typed at once with the
@@ -167,6 +189,73 @@ TEST_P(InputWhileBusyTest, TheOrderDialogOpenedAsTheNumberIsLeftTakesEveryKeyAnd
     exec(QStringLiteral("DELETE FROM POs WHERE ClientID = ?"), {Variant(clientID)});
 }
 
+// A new purchase-order number, left with Tab: the question comes up, and the user answers it with
+// Return and types the amount at once, while the purchase-order dialog is still on its way, and
+// clicks where the dialog will be, on the project's End Date. Once the dialog is up: "PO
+// Specifies Hours", the description, Save and Return. The order holds the amount typed; the
+// click, given before the dialog was up, lands nowhere.
+TEST_P(InputWhileBusyTest, TheAmountTypedAsTheQuestionIsAnsweredIsTheOrders)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const long p = clientID * 10;
+    exec(QStringLiteral("DELETE FROM POs WHERE ClientID = ?"), {Variant(clientID)});
+    addProject(p, clientID, QStringLiteral("PO project"),
+               {Variant(0.0), Variant(50.0), Variant(short(0)), Variant::null(),
+                Variant(QDate(2024, 1, 2))});
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("PO project")));
+    tool("modify");
+    ASSERT_EQ(gintEditMode[1], EditModifying);
+    c(QStringLiteral("txtPO")).SetFocus();
+    letTheProgramTakeIt();
+
+    realMessageBoxes();
+    QString question;
+    asSoonAs([] { return boxTakingKeys() != nullptr; },
+             [&question] {
+                 question = boxTakingKeys()->text();
+                 pressAhead(QKeySequence(Qt::Key_Return));
+                 clickAhead(c(QStringLiteral("txtEndDate")).widget());
+                 typeAhead(QStringLiteral("5000"));
+             });
+    asSoonAs([] { return frmPOs::loaded() && frmPOs::instance().isVisible(); },
+             [] {
+                 frmPOs &d = frmPOs::instance();
+                 clickAhead(d.control(QStringLiteral("optType"), 1).widget());
+                 clickAhead(d.control(QStringLiteral("txtDescription")).widget());
+                 typeAhead(QStringLiteral("Support hours"));
+                 clickAhead(toolButton(d, "save"));
+                 clickAhead(toolButton(d, "return"));
+             });
+    closeIfStuck([] { return frmPOs::existing(); });
+    typeAhead(QStringLiteral("PO-H5004\t"));
+    letTheProgramTakeIt();
+
+    EXPECT_TRUE(question.startsWith(QLatin1String("No Information Exists")))
+        << question.toStdString();
+    EXPECT_TRUE(!frmPOs::existing() || !frmPOs::existing()->isVisible());
+    const auto stored =
+        rows(QStringLiteral("SELECT POType, DollarAmount, Description FROM POs WHERE ClientID = ? "
+                            "AND PONumber = ?"),
+             {Variant(clientID), Variant(QStringLiteral("PO-H5004"))});
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0][0], QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(stored[0][1].toDouble(), 5000);
+    EXPECT_EQ(stored[0][2], QStringLiteral("Support hours"));
+    // Back on the project: its units are the order's, and nothing was typed into it.
+    EXPECT_EQ(gintEditMode[1], EditModifying);
+    EXPECT_EQ(text("txtProjectHours"), QStringLiteral("5000.00"));
+    EXPECT_EQ(text("txtEndDate"), QString());
+    tool("save");
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT PONumber, ProjectHours, EndDate FROM Projects WHERE ID = ?"),
+             {Variant(p)}),
+        (QList<QStringList>{{QStringLiteral("PO-H5004"), QStringLiteral("5000"), QString()}}));
+    exec(QStringLiteral("DELETE FROM POs WHERE ClientID = ?"), {Variant(clientID)});
+}
+
 // Three meals, each typed as New, its fields and Save, every New clicked at once after the Save
 // before it: three rows.
 TEST_P(InputWhileBusyTest, NewClickedAtOnceAfterSaveStartsTheNextEntry)
@@ -195,6 +284,48 @@ TEST_P(InputWhileBusyTest, NewClickedAtOnceAfterSaveStartsTheNextEntry)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LunchLog WHERE Date >= ? AND Date <= ?"),
                     {Variant(monday), Variant(monday.addDays(6))}),
               3);
+}
+
+// A meal's cost typed and the main window's close box clicked at once. The abandon question comes
+// once the cost has reached its field; the user answers No, with the No button's access key,
+// with Alt and that key, or with Return (No is the default), and types on at once: Tab and the
+// place. Every key reaches its field, and the meal is stored as typed.
+TEST_P(InputWhileBusyTest, TheCloseBoxWaitsForTheTypedCostAndNoKeyIsLostAfterItsQuestion)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    selectTab(2);
+    realMessageBoxes();
+    const char *answers[] = {"N", "Alt+N", "Return"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(answers[i]);
+        click(QStringLiteral("new"));
+        ASSERT_EQ(gintEditMode[2], EditAdding);
+        type(QStringLiteral("txtDateMeal"), md(monday.addDays(i)), false);
+        QString question, costAsked;
+        asSoonAs([] { return boxTakingKeys() != nullptr; },
+                 [&, answer = answers[i]] {
+                     question = boxTakingKeys()->text();
+                     costAsked = ctl(QStringLiteral("txtMealCost")).Text();
+                     pressAhead(QKeySequence(QLatin1String(answer)));
+                     typeAhead(QStringLiteral("\tClose box place"));
+                 });
+        typeAhead(QStringLiteral("\t\t6.00"));
+        closeAhead(&window());
+        try {
+            letTheProgramTakeIt();
+        } catch (const ProgramEnded &) {
+            FAIL() << "the program ended: a key typed after the answer answered the question Yes";
+        }
+        EXPECT_TRUE(question.contains(QLatin1String("abandon the changes")))
+            << question.toStdString();
+        EXPECT_EQ(costAsked, QStringLiteral("6.00"));
+        EXPECT_TRUE(window().isVisible());
+        EXPECT_EQ(ctl(QStringLiteral("txtMealLocation")).Text(), QStringLiteral("Close box place"));
+        click(QStringLiteral("save"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT [Lunch$], LunchPlace FROM LunchLog WHERE Date = ?"),
+                       {Variant(monday.addDays(i))}),
+                  (QList<QStringList>{{QStringLiteral("6"), QStringLiteral("Close box place")}}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, InputWhileBusyTest,

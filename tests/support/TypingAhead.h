@@ -1,20 +1,25 @@
 #pragma once
 
-// The user ahead of the program: keys and clicks given at once reach the program one by one as
-// its event loop runs, as the window system hands them over (a key to the control that has the
-// focus when it arrives). Those that arrive while a handler pumps events, such as a status
-// prompt's pause when a field gets the focus, arrive in the middle of that handler.
+// The user ahead of the program: keys, clicks and the close box given at once reach the program
+// one by one as its event loop runs, as the window system hands them over (a key to the control
+// that has the focus when it arrives). Those that arrive while a handler pumps events, such as a
+// status prompt's pause when a field gets the focus, arrive in the middle of that handler.
 
+#include "platform/forms/Form.h"
 #include "platform/forms/InputOrder.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace zentrak::test {
 
@@ -35,6 +40,27 @@ inline void later(std::function<void()> input)
         },
         Qt::QueuedConnection);
 }
+
+// Hands a key over as the window system does: to the control that has the focus. Right after a
+// box has closed none has, until the window beneath takes the focus back, which the window system
+// gives it: the key goes to that window, the program's window that was active, and the window
+// passes it on to its own focus.
+template <class Key>
+void handOver(Key key, Qt::KeyboardModifiers modifiers, const std::string &what)
+{
+    if (QWidget *focus = QApplication::focusWidget()) {
+        QTest::keyClick(focus, key, modifiers);
+        return;
+    }
+    QWidget *window = QApplication::activeWindow();
+    if (!window)
+        window = Form::activeForm();
+    if (!window || !window->windowHandle()) {
+        ADD_FAILURE() << "no control has the focus for " << what;
+        return;
+    }
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
 } // namespace typing_ahead
 
 // Gives the keys: "\t" is Tab, "\r" Enter, "\b" Backspace, any other character itself.
@@ -42,19 +68,15 @@ inline void typeAhead(const QString &keys)
 {
     for (const QChar ch : keys)
         typing_ahead::later([ch] {
-            QWidget *focus = QApplication::focusWidget();
-            if (!focus) {
-                ADD_FAILURE() << "no control has the focus for " << ch.toLatin1();
-                return;
-            }
+            const std::string what(1, ch.toLatin1());
             if (ch == QLatin1Char('\t'))
-                QTest::keyClick(focus, Qt::Key_Tab);
+                typing_ahead::handOver(Qt::Key_Tab, Qt::NoModifier, what);
             else if (ch == QLatin1Char('\r'))
-                QTest::keyClick(focus, Qt::Key_Return);
+                typing_ahead::handOver(Qt::Key_Return, Qt::NoModifier, what);
             else if (ch == QLatin1Char('\b'))
-                QTest::keyClick(focus, Qt::Key_Backspace);
+                typing_ahead::handOver(Qt::Key_Backspace, Qt::NoModifier, what);
             else
-                QTest::keyClick(focus, ch.toLatin1());
+                typing_ahead::handOver(ch.toLatin1(), Qt::NoModifier, what);
         });
 }
 
@@ -65,13 +87,8 @@ inline void pressAhead(const QKeySequence &keys)
     for (int i = 0; i < keys.count(); ++i) {
         const QKeyCombination combination = keys[i];
         typing_ahead::later([combination] {
-            QWidget *focus = QApplication::focusWidget();
-            if (!focus) {
-                ADD_FAILURE() << "no control has the focus for "
-                              << QKeySequence(combination).toString().toStdString();
-                return;
-            }
-            QTest::keyClick(focus, combination.key(), combination.keyboardModifiers());
+            typing_ahead::handOver(combination.key(), combination.keyboardModifiers(),
+                                   QKeySequence(combination).toString().toStdString());
         });
     }
 }
@@ -93,6 +110,28 @@ inline void clickAhead(QWidget *control)
             else
                 QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
         });
+}
+
+// Clicks the window's close box: the window system asks the window to close, as Qt hands that
+// request over (to the window's native window, which asks the window itself).
+inline void closeAhead(QWidget *window)
+{
+    QPointer<QWidget> target(window);
+    typing_ahead::later([target] {
+        if (!target || !target->windowHandle())
+            return;
+        QCloseEvent request;
+        QSpontaneKeyEvent::setSpontaneous(&request);
+        QCoreApplication::sendEvent(target->windowHandle(), &request);
+    });
+}
+
+// The message box up now, once it takes the keys the user types; null while there is none.
+inline QMessageBox *boxTakingKeys()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    QWidget *focus = QApplication::focusWidget();
+    return box && focus && focus->window() == box ? box : nullptr;
 }
 
 // Runs the event loop until the program has taken everything given ahead.

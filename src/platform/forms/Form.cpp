@@ -254,6 +254,7 @@ void Form::Show(bool modal)
         m_modalLoop = &loop;
         QPointer<Form> self(this);
         modalLoops().append(self);
+        modalWindowCameUp(this);
         loop.exec();
         modalLoops().removeAll(self);
         modalLoops().removeAll(QPointer<Form>());

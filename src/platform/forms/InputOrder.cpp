@@ -2,12 +2,14 @@
 
 #include "platform/forms/Form.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPointingDevice>
 #include <QWindow>
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -52,6 +54,7 @@ struct MouseInput
 struct WaitingInput
 {
     QPointer<QObject> receiver;
+    // A key, a mouse event, or the window system's request to close the window (Close).
     QEvent::Type type = QEvent::None;
     // A key as it was given; a mouse event as it was given, made anew when its turn comes.
     std::unique_ptr<QEvent> key;
@@ -61,13 +64,31 @@ struct WaitingInput
     QPointer<QWidget> window;
     // A keystroke of the program: it goes to the control that has the focus when its turn comes.
     bool toFocus = false;
+    // A key of the user's that goes where the keyboard's focus is when its turn comes, whatever
+    // window it was given to.
+    bool followsFocus = false;
 };
 
 // The holds running now, innermost last, each with the modal window that was up when it began
-// (null: none). It is only compared, never used.
-std::vector<const QWidget *> &holds()
+// (null: none), which is only compared, never used, and the count of modal windows come up by
+// then.
+struct Hold
 {
-    static std::vector<const QWidget *> list;
+    const QWidget *level;
+    quint64 modalsBefore;
+};
+std::vector<Hold> &holds()
+{
+    static std::vector<Hold> list;
+    return list;
+}
+// Modal windows come up so far.
+quint64 g_modalsUp = 0;
+// The modal windows that have had the keyboard since they came up (their activation is done, so
+// their focus stands where their handlers put it).
+std::vector<QPointer<QWidget>> &modalsTakingKeys()
+{
+    static std::vector<QPointer<QWidget>> list;
     return list;
 }
 // The user's input that waits, and the program's keystrokes, which go first.
@@ -157,16 +178,26 @@ QWidget *modalNow()
 bool heldOnTop()
 {
     const QWidget *top = modalNow();
-    for (const QWidget *level : holds())
-        if (level == top)
+    for (const Hold &hold : holds())
+        if (hold.level == top)
             return true;
     return false;
 }
 
-// A window under the modal window up now, which takes its input from it.
-bool beneath(const QWidget *window)
+// A modal window has come up since the outermost handler of the window on top began: the user
+// has answered a box of that handler (or is at one), and types for what comes next.
+bool answeredOnTop()
 {
-    const QWidget *modal = modalNow();
+    const QWidget *top = modalNow();
+    for (const Hold &hold : holds())
+        if (hold.level == top)
+            return g_modalsUp != hold.modalsBefore;
+    return false;
+}
+
+// A window under the modal window `modal`, which takes its input from it.
+bool under(const QWidget *window, const QWidget *modal)
+{
     if (!modal || !window || window == modal)
         return false;
     // Popups and the modal window's own windows are above it.
@@ -178,11 +209,28 @@ bool beneath(const QWidget *window)
     return true;
 }
 
+// A window under the modal window up now.
+bool beneath(const QWidget *window)
+{
+    return under(window, modalNow());
+}
+
 // The window the input goes to when its turn comes. A key follows the focus, as the keyboard's
 // queue hands keys to the window that has it: one given to a window that has gone since goes to
-// the window active now. A click is for its window, or, once that has gone, for none.
+// the window active now, and one typed for what comes next goes to the window that has the focus
+// then. A click is for its window, or, once that has gone, for none.
 QWidget *windowOf(const WaitingInput &input)
 {
+    if (input.followsFocus) {
+        // The keyboard's focus: on the modal window on top, else in the active window, or in
+        // the program's window that the window system gives it back to.
+        if (QWidget *modal = modalNow())
+            return modal;
+        if (QWidget *active = QApplication::activeWindow())
+            return active;
+        if (Form *form = Form::activeForm(); form && form->isVisible())
+            return form;
+    }
     QWidget *window = input.window;
     if (window && window->isVisible())
         return window;
@@ -255,6 +303,12 @@ QObject *targetOf(const WaitingInput &input)
 
 void deliver(WaitingInput &input)
 {
+    if (input.type == QEvent::Close) {
+        // Asked as the window system asks it: the window's QueryUnload decides.
+        if (QWidget *window = windowOf(input))
+            window->close();
+        return;
+    }
     QObject *target = targetOf(input);
     if (!target)
         return;
@@ -292,29 +346,47 @@ void deliver(WaitingInput &input)
     }
 }
 
-// Takes the first input of the queue that is for the window on top.
-bool takeNextOnTop(std::deque<WaitingInput> &queue, WaitingInput &next)
+// The first input of the queue that is for the window on top.
+std::deque<WaitingInput>::iterator nextOnTop(std::deque<WaitingInput> &queue)
 {
-    for (auto it = queue.begin(); it != queue.end(); ++it) {
-        if (!beneath(windowOf(*it))) {
-            next = std::move(*it);
-            queue.erase(it);
-            return true;
-        }
-    }
-    return false;
+    return std::find_if(queue.begin(), queue.end(),
+                        [](const WaitingInput &input) { return !beneath(windowOf(input)); });
+}
+
+// The modal window on top has taken the keyboard since it came up: its activation has run, and
+// its focus stands where its handlers put it.
+bool keyboardTakenOnTop()
+{
+    QWidget *modal = modalNow();
+    auto &taking = modalsTakingKeys();
+    if (!modal || std::find(taking.begin(), taking.end(), modal) != taking.end())
+        return true;
+    QWidget *active = QApplication::activeWindow();
+    if (!active || under(active, modal))
+        return false;
+    taking.push_back(modal);
+    return true;
 }
 
 // The input for the window on top goes in its order, as soon as no handler of that window is at
 // work; what waits for the windows beneath a modal window stays until the modal window has gone.
-// The end of every hold, and a window that goes, ask again.
+// A key that follows the focus onto a modal window that has yet to take the keyboard waits for
+// it, and what was given after it waits behind it. The end of every hold, a window that goes and
+// a window that takes the keyboard ask again.
 void deliverWaiting()
 {
     g_deliveryPosted = false;
     while (!heldOnTop()) {
-        WaitingInput next;
-        if (!takeNextOnTop(programKeys(), next) && !takeNextOnTop(userInput(), next))
+        std::deque<WaitingInput> *queue = &programKeys();
+        auto it = nextOnTop(*queue);
+        if (it == queue->end()) {
+            queue = &userInput();
+            it = nextOnTop(*queue);
+        }
+        if (it == queue->end() || (it->followsFocus && !keyboardTakenOnTop()))
             return;
+        WaitingInput next = std::move(*it);
+        queue->erase(it);
         deliver(next);
     }
 }
@@ -338,8 +410,21 @@ protected:
         const QEvent::Type type = event->type();
         if (type == QEvent::ShortcutOverride)
             return holdShortcut(receiver, static_cast<QKeyEvent *>(event));
+        if (type == QEvent::Shortcut)
+            return clickByAccessKey(receiver, static_cast<QShortcutEvent *>(event));
+        if (type == QEvent::WindowActivate && receiver->isWidgetType()) {
+            // A window that takes the keyboard may let the keys that wait for it go.
+            if (queued())
+                postDelivery();
+            return false;
+        }
         // What the program sends itself, and the input given back from the line, goes its way.
         if (!event->spontaneous()) {
+            // A dialog of Qt's shown modally (a message box) comes up over the windows.
+            if (type == QEvent::Show && receiver->isWidgetType() &&
+                static_cast<QWidget *>(receiver)->isWindow() &&
+                static_cast<QWidget *>(receiver)->isModal())
+                modalWindowCameUp(static_cast<QWidget *>(receiver));
             // The key reaches its control: it has been looked up.
             if (type == QEvent::KeyPress && receiver->isWidgetType()) {
                 g_keyGivenBack = false;
@@ -356,6 +441,8 @@ protected:
             g_pressMovedFocus = false;
             return false;
         }
+        if (type == QEvent::Close)
+            return holdCloseRequest(receiver, static_cast<QCloseEvent *>(event));
         if (!keepsItsPlace(event))
             return false;
         if (isMouse(type) && receiver->isWidgetType()) {
@@ -369,18 +456,31 @@ protected:
             }
         }
         QWidget *window = topLevelOf(receiver);
-        // A modal window is up over the window aimed at: it takes that window's input from it.
-        if (beneath(window))
-            return true;
-        if (!heldOnTop() && !queuedOnTop())
+        bool followsFocus = false;
+        if (beneath(window)) {
+            // A modal window is up over the window aimed at: it takes that window's input from
+            // it. A click there is not taken. A key is the keyboard's, which is the modal
+            // window's: the window system handed it to the window beneath before the modal window
+            // took the keyboard.
+            if (!isKey(type))
+                return true;
+            followsFocus = true;
+        } else if (!heldOnTop() && !queuedOnTop()) {
             return false;
+        } else {
+            // Typed after the user answered a box that the handler at work showed: meant for
+            // what comes next, which may be a dialog the handler opens, as keys on any desktop go
+            // to the control that has the focus when they are taken. Keys typed before the
+            // handler showed any box were typed into their window, and wait for it.
+            followsFocus = isKey(type) && answeredOnTop();
+        }
         // A key goes to the control that has the focus when its turn comes, as the window
         // system hands keys to a window, which passes them to its focus.
         QObject *to = receiver;
         if (isKey(type) && receiver->isWidgetType())
             if (QWindow *handle = static_cast<QWidget *>(receiver)->window()->windowHandle())
                 to = handle;
-        WaitingInput input{to, type, {}, {}, window, false};
+        WaitingInput input{to, type, {}, {}, window, false, followsFocus};
         if (isKey(type))
             input.key.reset(event->clone());
         else
@@ -392,6 +492,43 @@ protected:
 
 private:
     using QObject::QObject;
+
+    // The window system's request to close a window (its close box) is a click on the window's
+    // frame: it takes its turn behind the input given before it, so the window is asked with
+    // that input in place, and it is not taken by a window under a modal window.
+    static bool holdCloseRequest(QObject *receiver, QCloseEvent *event)
+    {
+        // Qt hands the request to the window's native window, which asks the window itself.
+        if (!receiver->isWidgetType() || !static_cast<QWidget *>(receiver)->isWindow())
+            return false;
+        auto *window = static_cast<QWidget *>(receiver);
+        if (!beneath(window) && !heldOnTop() && !queuedOnTop())
+            return false;
+        // Refused for now: the window stays up.
+        event->ignore();
+        if (beneath(window))
+            return true;
+        userInput().push_back({window, QEvent::Close, {}, {}, window, false, false});
+        postDelivery();
+        return true;
+    }
+
+    // A button's access key clicks it at once, as Return and the mouse do. Qt shows the button
+    // pressed and clicks it a moment later, and the keys typed meanwhile reached its window ahead
+    // of the click: a box answered by its access key took them with it as it closed.
+    static bool clickByAccessKey(QObject *receiver, QShortcutEvent *event)
+    {
+        auto *button = qobject_cast<QAbstractButton *>(receiver);
+        if (!button || event->isAmbiguous() || !button->isEnabled() ||
+            event->key() != button->shortcut())
+            return false;
+        // An option button or a check box takes the focus, as Qt gives it.
+        if (button->isCheckable() && (button->focusPolicy() & Qt::TabFocus))
+            button->setFocus(Qt::ShortcutFocusReason);
+        if (button->isEnabled())
+            button->click();
+        return true;
+    }
 
     // A key is looked up as a shortcut before it reaches any control. While input waits, or under
     // a modal window, the key is taken as a plain key instead, so it waits in line with the others
@@ -415,7 +552,7 @@ private:
 InputHold::InputHold(Kind kind) : m_kind(kind)
 {
     InputLine::install();
-    holds().push_back(modalNow());
+    holds().push_back({modalNow(), g_modalsUp});
 }
 
 InputHold::~InputHold()
@@ -451,6 +588,25 @@ void SendKeys(QWidget *fallback, std::initializer_list<Qt::Key> keys)
                                      window,
                                      true});
     postDelivery();
+}
+
+void modalWindowCameUp(const QWidget *modal)
+{
+    ++g_modalsUp;
+    auto &taking = modalsTakingKeys();
+    taking.erase(std::remove_if(taking.begin(), taking.end(),
+                                [modal](const QPointer<QWidget> &w) { return !w || w == modal; }),
+                 taking.end());
+    // A click (or a close request) that waits for a window this one now covers was given before
+    // this window came up, and was not aimed at it: it is dropped, as one given to the covered
+    // window now would be, rather than landing there on whatever lies under it once this window
+    // has gone. Keys wait for their window.
+    auto &queue = userInput();
+    queue.erase(std::remove_if(queue.begin(), queue.end(),
+                               [modal](const WaitingInput &input) {
+                                   return !isKey(input.type) && under(windowOf(input), modal);
+                               }),
+                queue.end());
 }
 
 bool inputWaits()

@@ -20,8 +20,19 @@
 //
 // A modal window that comes up meanwhile (a message box, a dialog) gets its own input at once,
 // in order, and waits only for the handlers that run inside it; what waits for the windows
-// beneath it stays waiting until it is gone and never reaches it, and input aimed at those
-// windows while it is up is not taken, as a modal window takes it from them.
+// beneath it stays waiting until it is gone and never reaches it. A click given to a window that
+// a modal window then covers was not aimed at the modal window, nor at whatever lies at that spot
+// of the covered window once the modal window has gone: it is dropped as the modal window comes
+// up, as a click given to a covered window is not taken. Keys are the keyboard's, not a window's:
+// those the user types while a handler runs go to its window when the handler has ended, unless
+// the handler has meanwhile shown a modal window (the user answered a box and typed on, for what
+// comes next): then they go where the focus is when their turn comes, on the modal window the
+// handler opens next, or back in the window. So do keys the window system hands to a window
+// under a modal window before the modal window has taken the keyboard.
+//
+// The window system's request to close a window (its close box) is a click on the window's frame:
+// it takes its turn behind the input given before it. A button's access key clicks the button at
+// once, as Return does, so the keys typed after it come after the click.
 
 #include <Qt>
 #include <initializer_list>
@@ -58,6 +69,10 @@ private:
 // (`fallback` when none has), once the input being handled is done, and before any input the
 // user gave after it.
 void SendKeys(QWidget *fallback, std::initializer_list<Qt::Key> keys);
+
+// A window of the program shown modally has come up over the others (Form::Show tells; a dialog
+// of Qt's is seen as it shows).
+void modalWindowCameUp(const QWidget *modal);
 
 // True while input for the window on top waits and its turn may come from the event loop running
 // now. Input that waits for a handler still at work beneath the loop (a command that opened a

@@ -2,7 +2,9 @@
 
 #include "platform/forms/Form.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -10,12 +12,35 @@ namespace zentrak {
 
 namespace {
 
+// A box answered by a button's access key alone ("n" for No) is answered at once, as by Return
+// or a click: Qt would show the button pressed and answer a moment later, and the keys typed
+// meanwhile went to the box and were lost with it, instead of reaching the window beneath.
+class AnsweredAtOnce : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
+            for (QAbstractButton *button : buttons()) {
+                const QKeySequence key = button->shortcut();
+                if (!key.isEmpty() && key[0].key() == event->key()) {
+                    button->click();
+                    return;
+                }
+            }
+        QMessageBox::keyPressEvent(event);
+    }
+};
+
 class QtMessageBoxService : public MessageBoxService
 {
 public:
     int show(const QString &prompt, int buttons, const QString &title) override
     {
-        QMessageBox box(QApplication::activeWindow());
+        AnsweredAtOnce box(QApplication::activeWindow());
         box.setText(prompt);
         box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
         switch (buttons & 0x70) {

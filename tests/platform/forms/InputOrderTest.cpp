@@ -1,13 +1,15 @@
 // Input given while a control's focus handlers or a command pump events waits until they are
 // done, and then reaches the program in the order it was given: keys typed right after Tab or
 // Enter, the program's own keystrokes, a click whose release comes while the field left still
-// handles the focus move, shortcuts and menu access keys, and clicks given while a command runs. A
-// dialog a handler opens takes its own input at once, and none of what waits beneath it.
+// handles the focus move, shortcuts and menu access keys, clicks given while a command runs, and
+// the window's close box. A dialog a handler opens takes its own input at once, the keys typed as
+// the box before it was answered included, and none of what waits beneath it.
 #include "support/TypingAhead.h"
 
 #include "platform/forms/Form.h"
 #include "platform/forms/InputOrder.h"
 #include "platform/forms/Layout.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/vb/Pause.h"
 
 #include <QApplication>
@@ -15,6 +17,13 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace zentrak;
 using namespace zentrak::test;
@@ -87,6 +96,8 @@ public:
     // Entries of fields, and the start and end of the button's command.
     QStringList log;
     bool askOnLeaving = false;
+    // Leaving the first field asks first, in a message box, and opens the dialog on Yes only.
+    bool questionFirst = false;
 
 protected:
     void Form_Load() override
@@ -134,8 +145,12 @@ protected:
         on(QStringLiteral("txtFirst"), Event::LostFocus,
            [this](EventArgs &) { prompt(QStringLiteral("Leaving the first field")); });
         on(QStringLiteral("txtFirst"), Event::LostFocus, [this](EventArgs &) {
-            if (askOnLeaving)
-                AskForm::instance().Show(true);
+            if (!askOnLeaving)
+                return;
+            if (questionFirst && MsgBox(QStringLiteral("Add the details?"), vbYesNo | vbQuestion,
+                                        QStringLiteral("Order")) != vbYes)
+                return;
+            AskForm::instance().Show(true);
         });
         on(QStringLiteral("cmdGo"), Event::Click, [this](EventArgs &) {
             ++clicks;
@@ -145,6 +160,15 @@ protected:
         });
         on(QStringLiteral("mnuGo"), Event::Click,
            [this](EventArgs &) { ran << control(QStringLiteral("txtSecond")).Text(); });
+    }
+
+    // The close box: the window stays, and notes what the second field held when asked.
+    void Form_QueryUnload(bool &cancel, UnloadMode mode) override
+    {
+        if (mode != vbFormControlMenu)
+            return;
+        log << QStringLiteral("close asked: ") + control(QStringLiteral("txtSecond")).Text();
+        cancel = true;
     }
 
 private:
@@ -167,10 +191,13 @@ protected:
         f.ran.clear();
         f.log.clear();
         f.askOnLeaving = false;
+        f.questionFirst = false;
+        f.clicks = 0;
     }
     void TearDown() override
     {
         giveUp.stop();
+        boxGiveUp.stop();
         if (AskForm::loaded())
             AskForm::instance().Unload();
         OrderForm::instance().Unload();
@@ -207,7 +234,32 @@ protected:
         giveUp.start(5000);
     }
 
+    // Gives `input` once a message box is up and takes the keys; a box still up after five
+    // seconds fails the test and is closed.
+    void whenBoxUp(std::function<void()> input)
+    {
+        auto *poll = new QTimer(qApp);
+        poll->setInterval(0);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, input] {
+            if (!boxTakingKeys())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            input();
+        });
+        poll->start();
+        boxGiveUp.setSingleShot(true);
+        boxGiveUp.callOnTimeout([] {
+            if (QMessageBox *box = boxTakingKeys()) {
+                ADD_FAILURE() << "the message box still waits for input";
+                box->reject();
+            }
+        });
+        boxGiveUp.start(5000);
+    }
+
     QTimer giveUp;
+    QTimer boxGiveUp;
 };
 
 TEST_F(InputOrderTest, KeysTypedWhileAFieldIsEnteredReachItAfterItsFocusHandlers)
@@ -341,6 +393,62 @@ TEST_F(InputOrderTest, ADialogOpenedAsAFieldIsLeftTakesItsOwnInputAndNoOther)
             << c("txtSecond").Text().toStdString();
         giveUp.stop();
     }
+}
+
+// Leaving the first field asks first, in a message box, and opens the dialog on Yes. The user
+// answers the box and at once types the amount, before the dialog is up: those keys are for what
+// comes next, the dialog, however the box was answered. A click and a close request given to the
+// window meanwhile, before the dialog came up, were not aimed at it, and once it covers the
+// window they are not taken, as a click on a covered window is not. The keys typed ahead for the
+// window before the box came up still wait for it.
+TEST_F(InputOrderTest, KeysTypedAsABoxIsAnsweredReachTheDialogThatFollowsIt)
+{
+    // Return (Yes is the default), the Yes button's access key alone, and with Alt.
+    for (const char *answer : {"Return", "Y", "Alt+Y"}) {
+        SetUp();
+        SCOPED_TRACE(answer);
+        OrderForm::instance().askOnLeaving = true;
+        OrderForm::instance().questionFirst = true;
+        whenBoxUp([answer] {
+            pressAhead(QKeySequence(QLatin1String(answer)));
+            clickAhead(c("cmdGo").widget());
+            closeAhead(&OrderForm::instance());
+            typeAhead(QStringLiteral("5000"));
+        });
+        whenUp(AskForm::instance(), [] {
+            clickAhead(ask("optKind", 1).widget());
+            typeAhead(QStringLiteral("\tab"));
+            clickAhead(ask("cmdDone").widget());
+        });
+        typeAhead(QStringLiteral("\tXY"));
+        letTheProgramTakeIt();
+        EXPECT_FALSE(AskForm::instance().isVisible());
+        EXPECT_EQ(ask("txtAmount").Text(), QStringLiteral("5000"));
+        EXPECT_TRUE(ask("optKind", 1).Value().toBool());
+        EXPECT_EQ(ask("txtNote").Text(), QStringLiteral("ab"));
+        EXPECT_EQ(OrderForm::instance().clicks, 0);
+        EXPECT_TRUE(OrderForm::instance().isVisible());
+        EXPECT_EQ(OrderForm::instance().log.filter(QStringLiteral("close")), QStringList());
+        EXPECT_TRUE(c("txtSecond").Text().endsWith(QLatin1String("XY")))
+            << c("txtSecond").Text().toStdString();
+        giveUp.stop();
+        boxGiveUp.stop();
+    }
+}
+
+// The window's close box clicked right behind typed keys: the request takes its turn behind them,
+// so the window is asked with the text typed before it in place, and the keys typed after it
+// follow.
+TEST_F(InputOrderTest, ACloseRequestTakesItsTurnBehindTheInputGivenBeforeIt)
+{
+    typeAhead(QStringLiteral("\tJo"));
+    closeAhead(&OrderForm::instance());
+    typeAhead(QStringLiteral("nes"));
+    letTheProgramTakeIt();
+    EXPECT_EQ(OrderForm::instance().log,
+              (QStringList{QStringLiteral("enter txtSecond"), QStringLiteral("close asked: Jo")}));
+    EXPECT_EQ(c("txtSecond").Text(), QStringLiteral("Jones"));
+    EXPECT_TRUE(OrderForm::instance().isVisible());
 }
 
 } // namespace
