@@ -48,6 +48,24 @@ protected:
         showMainWindow();
     }
 
+    // A project of the client without an order, modified, with the focus in its P.O. Number.
+    void modifyAProjectInItsPONumber()
+    {
+        ASSERT_NO_FATAL_FAILURE(start());
+        exec(QStringLiteral("DELETE FROM POs WHERE ClientID = ?"), {Variant(clientID)});
+        addProject(clientID * 10, clientID, QStringLiteral("PO project"),
+                   {Variant(0.0), Variant(50.0), Variant(short(0)), Variant::null(),
+                    Variant(QDate(2024, 1, 2))});
+        openClients();
+        ASSERT_TRUE(showClient(clientID));
+        page(1);
+        ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("PO project")));
+        tool("modify");
+        ASSERT_EQ(gintEditMode[1], EditModifying);
+        c(QStringLiteral("txtPO")).SetFocus();
+        letTheProgramTakeIt();
+    }
+
     // Gives `input` as soon as `ready` holds, from whatever event loop runs then (a window's
     // activation as it comes up, for one).
     static void asSoonAs(std::function<bool()> ready, std::function<void()> input)
@@ -144,20 +162,7 @@ TEST_P(InputWhileBusyTest, SaveGivenRightBehindTheTypedAddressStoresIt)
 // description, clicks "PO Specifies Hours" once, then Save and Return.
 TEST_P(InputWhileBusyTest, TheOrderDialogOpenedAsTheNumberIsLeftTakesEveryKeyAndClick)
 {
-    ASSERT_NO_FATAL_FAILURE(start());
-    const long p = clientID * 10;
-    exec(QStringLiteral("DELETE FROM POs WHERE ClientID = ?"), {Variant(clientID)});
-    addProject(p, clientID, QStringLiteral("PO project"),
-               {Variant(0.0), Variant(50.0), Variant(short(0)), Variant::null(),
-                Variant(QDate(2024, 1, 2))});
-    openClients();
-    ASSERT_TRUE(showClient(clientID));
-    page(1);
-    ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("PO project")));
-    tool("modify");
-    ASSERT_EQ(gintEditMode[1], EditModifying);
-    c(QStringLiteral("txtPO")).SetFocus();
-    letTheProgramTakeIt();
+    ASSERT_NO_FATAL_FAILURE(modifyAProjectInItsPONumber());
 
     boxes.shown.clear();
     boxes.answer(vbYes);
@@ -196,20 +201,7 @@ TEST_P(InputWhileBusyTest, TheOrderDialogOpenedAsTheNumberIsLeftTakesEveryKeyAnd
 // click, given before the dialog was up, lands nowhere.
 TEST_P(InputWhileBusyTest, TheAmountTypedAsTheQuestionIsAnsweredIsTheOrders)
 {
-    ASSERT_NO_FATAL_FAILURE(start());
-    const long p = clientID * 10;
-    exec(QStringLiteral("DELETE FROM POs WHERE ClientID = ?"), {Variant(clientID)});
-    addProject(p, clientID, QStringLiteral("PO project"),
-               {Variant(0.0), Variant(50.0), Variant(short(0)), Variant::null(),
-                Variant(QDate(2024, 1, 2))});
-    openClients();
-    ASSERT_TRUE(showClient(clientID));
-    page(1);
-    ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("PO project")));
-    tool("modify");
-    ASSERT_EQ(gintEditMode[1], EditModifying);
-    c(QStringLiteral("txtPO")).SetFocus();
-    letTheProgramTakeIt();
+    ASSERT_NO_FATAL_FAILURE(modifyAProjectInItsPONumber());
 
     realMessageBoxes();
     QString question;
@@ -251,7 +243,7 @@ TEST_P(InputWhileBusyTest, TheAmountTypedAsTheQuestionIsAnsweredIsTheOrders)
     tool("save");
     EXPECT_EQ(
         rows(QStringLiteral("SELECT PONumber, ProjectHours, EndDate FROM Projects WHERE ID = ?"),
-             {Variant(p)}),
+             {Variant(clientID * 10)}),
         (QList<QStringList>{{QStringLiteral("PO-H5004"), QStringLiteral("5000"), QString()}}));
     exec(QStringLiteral("DELETE FROM POs WHERE ClientID = ?"), {Variant(clientID)});
 }
