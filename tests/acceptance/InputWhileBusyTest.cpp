@@ -66,6 +66,19 @@ protected:
         letTheProgramTakeIt();
     }
 
+    // The order the dialog was given: 5000 hours of "Support hours", stored once.
+    void expectTheHoursOrderStored(const QString &number)
+    {
+        const auto stored =
+            rows(QStringLiteral("SELECT POType, DollarAmount, Description FROM POs WHERE "
+                                "ClientID = ? AND PONumber = ?"),
+                 {Variant(clientID), Variant(number)});
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0][0], QStringLiteral("1"));
+        EXPECT_DOUBLE_EQ(stored[0][1].toDouble(), 5000);
+        EXPECT_EQ(stored[0][2], QStringLiteral("Support hours"));
+    }
+
     // Gives `input` as soon as `ready` holds, from whatever event loop runs then (a window's
     // activation as it comes up, for one).
     static void asSoonAs(std::function<bool()> ready, std::function<void()> input)
@@ -180,14 +193,7 @@ TEST_P(InputWhileBusyTest, TheOrderDialogOpenedAsTheNumberIsLeftTakesEveryKeyAnd
 
     EXPECT_TRUE(!frmPOs::existing() || !frmPOs::existing()->isVisible());
     EXPECT_EQ(boxes.shown.size(), 1) << boxes.prompts().join(QLatin1Char('|')).toStdString();
-    const auto stored =
-        rows(QStringLiteral("SELECT POType, DollarAmount, Description FROM POs WHERE ClientID = ? "
-                            "AND PONumber = ?"),
-             {Variant(clientID), Variant(QStringLiteral("N-7"))});
-    ASSERT_EQ(stored.size(), 1);
-    EXPECT_EQ(stored[0][0], QStringLiteral("1"));
-    EXPECT_DOUBLE_EQ(stored[0][1].toDouble(), 5000);
-    EXPECT_EQ(stored[0][2], QStringLiteral("Support hours"));
+    ASSERT_NO_FATAL_FAILURE(expectTheHoursOrderStored(QStringLiteral("N-7")));
     // Back on the project, with the units of the hours order.
     EXPECT_EQ(gintEditMode[1], EditModifying);
     EXPECT_EQ(text("txtProjectHours"), QStringLiteral("5000.00"));
@@ -228,14 +234,7 @@ TEST_P(InputWhileBusyTest, TheAmountTypedAsTheQuestionIsAnsweredIsTheOrders)
     EXPECT_TRUE(question.startsWith(QLatin1String("No Information Exists")))
         << question.toStdString();
     EXPECT_TRUE(!frmPOs::existing() || !frmPOs::existing()->isVisible());
-    const auto stored =
-        rows(QStringLiteral("SELECT POType, DollarAmount, Description FROM POs WHERE ClientID = ? "
-                            "AND PONumber = ?"),
-             {Variant(clientID), Variant(QStringLiteral("PO-H5004"))});
-    ASSERT_EQ(stored.size(), 1);
-    EXPECT_EQ(stored[0][0], QStringLiteral("1"));
-    EXPECT_DOUBLE_EQ(stored[0][1].toDouble(), 5000);
-    EXPECT_EQ(stored[0][2], QStringLiteral("Support hours"));
+    ASSERT_NO_FATAL_FAILURE(expectTheHoursOrderStored(QStringLiteral("PO-H5004")));
     // Back on the project: its units are the order's, and nothing was typed into it.
     EXPECT_EQ(gintEditMode[1], EditModifying);
     EXPECT_EQ(text("txtProjectHours"), QStringLiteral("5000.00"));
