@@ -453,6 +453,20 @@ const WindowCase kWindows[] = {
     {"TextViewer", webTextWindow, nullptr, 1},
 };
 
+// Closes a window the table opened; the main window stays up for the next one.
+void closeWindow(QWidget &w, MainMenu &main)
+{
+    if (auto *form = qobject_cast<Form *>(&w); form && form != &main)
+        form->Unload();
+    else if (!form)
+        w.close();
+    QCoreApplication::processEvents();
+    // The program's event loop deletes an unloaded window before the next click; here no loop
+    // runs, and on a real display the window would otherwise go in the middle of the next
+    // window's activation.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 class WindowLooksTest : public MainWindowTest
 {
 protected:
@@ -511,15 +525,7 @@ TEST_F(WindowLooksTest, CaptionsFitControlsStayOnTheirPagesAndTabStopsShowSometh
                     keep + QStringLiteral("/%1-page%2.png").arg(QLatin1String(wc.name)).arg(page)));
             }
         }
-        if (form && form != &main)
-            form->Unload();
-        else if (!form)
-            w.close();
-        QCoreApplication::processEvents();
-        // The program's event loop deletes an unloaded window before the next click; here no loop
-        // runs, and on a real display the window would otherwise go in the middle of the next
-        // window's activation.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeWindow(w, main);
     }
 }
 
@@ -587,12 +593,7 @@ TEST_F(WindowLooksTest, EachStatusPromptStandsWholeInItsPanel)
                 }
             }
         }
-        if (form && form != &main)
-            form->Unload();
-        else if (!form)
-            w.close();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeWindow(w, main);
     }
 }
 

@@ -380,15 +380,7 @@ TEST_F(CommentsSheet, EachWeeksSheetHasItsCommentAndTheHoursUsedUpToItsSunday)
 TEST_F(CommentsSheet, ALongCommentPrintsWholeInItsGrownBoxAndTheSheetRunsOnOverTheNextPage)
 {
     QStringList words;
-    QString comment;
-    for (int i = 1; comment.size() + 7 <= 1995; ++i) {
-        if (!comment.isEmpty())
-            comment += i % 40 == 1 ? QStringLiteral("\r\n") : QStringLiteral(" ");
-        words << QStringLiteral("c%1").arg(i, 4, 10, QLatin1Char('0'));
-        comment += words.last();
-    }
-    words << QString(2000 - int(comment.size()) - 1, QLatin1Char('z'));
-    comment += ' ' + words.last();
+    const QString comment = longComment(words);
     ASSERT_EQ(comment.size(), 2000);
     comments["11 04/10/2011"] = comment;
     auto r = run({{QDate(2011, 4, 4), "09:00", "12:00", "Design"},

@@ -308,17 +308,8 @@ void ReportScenarios::longComment()
     entry(w1, "09:00", "12:00", b, b, "Design");
     entry(w1.addDays(1), "09:00", "10:00", b, b + 2, "Calls");
     entry(w2.addDays(2), "13:00", "15:00", b, b, "Review");
-    // Numbered words, a line broken here and there as the comments window keeps it.
     QStringList words;
-    QString text;
-    for (int i = 1; text.size() + 7 <= 1995; ++i) {
-        if (!text.isEmpty())
-            text += i % 40 == 1 ? QStringLiteral("\r\n") : QStringLiteral(" ");
-        words << QStringLiteral("c%1").arg(i, 4, 10, QLatin1Char('0'));
-        text += words.last();
-    }
-    words << QString(2000 - int(text.size()) - 1, QLatin1Char('z'));
-    text += ' ' + words.last();
+    const QString text = test::longComment(words);
     ASSERT_EQ(text.size(), 2000);
     comment(b, w1.addDays(6), text);
     comment(b, w2.addDays(6), "A short one");

@@ -63,6 +63,21 @@ void expectContractLines(const QMap<QString, QString> &page, bool inHours)
     }
 }
 
+QString longComment(QStringList &words)
+{
+    words.clear();
+    QString text;
+    for (int i = 1; text.size() + 7 <= 1995; ++i) {
+        if (!text.isEmpty())
+            text += i % 40 == 1 ? QStringLiteral("\r\n") : QStringLiteral(" ");
+        words << QStringLiteral("c%1").arg(i, 4, 10, QLatin1Char('0'));
+        text += words.last();
+    }
+    words << QString(2000 - int(text.size()) - 1, QLatin1Char('z'));
+    text += ' ' + words.last();
+    return text;
+}
+
 QStringList pdfLines(const QString &file)
 {
     QStringList lines;

@@ -62,6 +62,11 @@ QList<ContractCase> contractCases();
 // available and remaining only for a contract in hours.
 void expectContractLines(const QMap<QString, QString> &page, bool inHours);
 
+// A weekly comment of the 2,000 characters the comments window takes: numbered words ("c0001"),
+// a line broken after every fortieth as the window keeps it, and a run of "z" to fill it up.
+// `words` receives its words in order, to find them again in a printed sheet.
+QString longComment(QStringList &words);
+
 // pdftotext -layout of a file, each line with its blanks squeezed.
 QStringList pdfLines(const QString &file);
 // The PNG of a PDF page rendered at `dpi`, written beside it.
