@@ -147,7 +147,7 @@ RecordWindowSpec windowSpec()
     s.tabs = {TabSpec{QStringLiteral("SELECT * FROM POs WHERE ClientID = ? AND PONumber = ?")}};
     // The records are read once the caller has preset the client and the number.
     s.loadRecordsOnLoad = false;
-    s.closeAction = CloseAction::JustClose;
+    s.closeAction = CloseAction::AskThenClose;
     s.returnShowsMainWindow = false;
     s.noRecordsBox = false;
     s.positionOnDisplay = true;

@@ -999,7 +999,11 @@ void RecordWindow::Form_QueryUnload(bool &cancel, UnloadMode mode)
     case CloseAction::RunExit:
         cancel = !exitCommand();
         break;
-    case CloseAction::JustClose:
+    case CloseAction::AskThenClose:
+        // Nothing typed is dropped without the question Return asks; the rest of Return (the
+        // main window brought forward) is no part of closing.
+        if (isVisible())
+            cancel = !rtnAbandonChanges(*this, CurrentTab(), QString());
         break;
     }
 }

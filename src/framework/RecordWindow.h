@@ -142,8 +142,9 @@ struct RecordSearchSpec
     bool showsPosition = false;
 };
 
-// What the main window does when its close box is used, and what the others do.
-enum class CloseAction { RunReturn, RunExit, JustClose };
+// What the close box does: the window's Return, the main window's Exit, or (a window beside
+// another, a dialog) Return's abandon-changes question alone, the window closing on Yes.
+enum class CloseAction { RunReturn, RunExit, AskThenClose };
 // When the values of a new record are set: while the tab still views (they mark nothing), or once
 // it is adding (they count as a change, so Save is offered at once).
 enum class NewDefaults { BeforeAdding, WhileAdding };

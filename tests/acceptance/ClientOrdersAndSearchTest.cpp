@@ -5,6 +5,7 @@
 // the client window's Search and Find Next on every page.
 
 #include "ClientWindowFixture.h"
+#include "support/TypingAhead.h"
 #include "support/framework/SearchDialog.h"
 
 #include "clients/frmClients.h"
@@ -390,13 +391,14 @@ TEST_P(ClientOrdersTest, NoAndAnUnsavedDialogLeaveTheProjectAsTyped)
 
     boxes.shown.clear();
     boxes.answer(vbYes);
-    whileDialogUp([](frmPOs &d) {
+    whileDialogUp([this](frmPOs &d) {
         enter(d, "txtDollarAmount", QStringLiteral("700"));
+        boxes.answer(vbYes); // the typed amount abandoned
         d.close();
     });
     enter("txtPO", QStringLiteral("X-2"));
     EXPECT_TRUE(dialogRan);
-    EXPECT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.size(), 2);
     EXPECT_TRUE(orders(clientID, QStringLiteral("X-2")).isEmpty());
     EXPECT_EQ(text("txtPO"), QStringLiteral("X-2"));
     EXPECT_EQ(text("txtProjectHours"), QStringLiteral("12.00"));
@@ -419,6 +421,94 @@ TEST_P(ClientOrdersTest, NoAndAnUnsavedDialogLeaveTheProjectAsTyped)
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM POs WHERE ClientID = ?"), {Variant(clientID)}),
         0);
+}
+
+// A typed order and the dialog's close box: Return's abandon-changes question. No keeps the dialog
+// adding with the amount and the description typed, and Save stores the order, whose hours the
+// project takes. Yes stores no order and leaves the client window exactly as Return with Yes
+// does: the project modified with its number, its units as before and the Add button offered.
+TEST_P(ClientOrdersTest, TheDialogsCloseBoxAsksBeforeATypedOrderIsDropped)
+{
+    const long p = clientID * 10;
+    addProject(p, clientID, QStringLiteral("PO project"), 12, 50, QString());
+    ASSERT_NO_FATAL_FAILURE(modifyProject(QStringLiteral("PO project")));
+    const QString abandon =
+        QStringLiteral("The changes that you are currently working on have not been saved\r\nDo "
+                       "you want to abandon the changes that you have made?");
+    // What the client window shows once the dialog has gone: units, mode, pending, Add button.
+    auto after = [] {
+        return QStringList{text("txtProjectHours"), QString::number(gintEditMode[1]),
+                           QString::number(int(gblnChangesPending)),
+                           QString::number(int(c(QStringLiteral("cmdAddPO"), 1).Visible()))};
+    };
+    const struct
+    {
+        const char *number;
+        bool closeBox; // else the dialog's Return
+        int answer;
+    } cases[] = {
+        {"CB-NO", true, vbNo},
+        {"CB-YES", true, vbYes},
+        {"RT-YES", false, vbYes},
+    };
+    QStringList afterYes[2];
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.number);
+        const QString number = QLatin1String(k.number);
+        QStringList asked;
+        bool keptUp = false;
+        int modeKept = -1;
+        QString amountKept, descriptionKept;
+        boxes.shown.clear();
+        boxes.answer(vbYes); // the number is new: enter the order
+        whileDialogUp([&](frmPOs &d) {
+            enter(d, "txtDollarAmount", QStringLiteral("700"));
+            enter(d, "txtDescription", QStringLiteral("Typed order"));
+            boxes.shown.clear();
+            boxes.answer(k.answer);
+            if (k.closeBox) {
+                closeAhead(&d);
+                letTheProgramTakeIt();
+            } else {
+                tool(d, "return");
+            }
+            asked = boxes.prompts();
+            keptUp = frmPOs::loaded() && d.isVisible();
+            if (!keptUp)
+                return;
+            modeKept = gintEditMode[0];
+            amountKept = d.control(QStringLiteral("txtDollarAmount")).Text();
+            descriptionKept = d.control(QStringLiteral("txtDescription")).Text();
+            tool(d, "save");
+        });
+        enter("txtPO", number);
+        ASSERT_TRUE(dialogRan);
+        dialogRan = false;
+        EXPECT_EQ(asked, QStringList{abandon});
+        EXPECT_EQ(keptUp, k.answer == vbNo);
+        if (k.answer == vbNo) {
+            EXPECT_EQ(modeKept, EditAdding);
+            EXPECT_EQ(amountKept, QStringLiteral("$700.00"));
+            EXPECT_EQ(descriptionKept, QStringLiteral("Typed order"));
+            EXPECT_EQ(orders(clientID, number), QStringList{QStringLiteral("0 700 Typed order")});
+            EXPECT_EQ(text("txtPO"), number);
+            EXPECT_EQ(text("txtProjectHours"), QStringLiteral("14.00"));
+        } else {
+            EXPECT_TRUE(orders(clientID, number).isEmpty());
+            EXPECT_EQ(text("txtPO"), number);
+            afterYes[k.closeBox ? 0 : 1] = after();
+        }
+        boxes.answer(vbYes);
+        tool("cancel");
+        tool("modify");
+        ASSERT_EQ(gintEditMode[1], EditModifying);
+    }
+    EXPECT_EQ(afterYes[0], afterYes[1]);
+    EXPECT_EQ(afterYes[0].mid(0, 3),
+              (QStringList{QStringLiteral("12.00"), QString::number(EditModifying),
+                           QStringLiteral("1")}));
+    boxes.answer(vbYes);
+    tool("cancel");
 }
 
 // Two clients with an order "100": each project counts on its own client's order; the rate typed

@@ -4,6 +4,7 @@
 #include "clients/frmClients.h"
 #include "clients/frmPOs.h"
 #include "core/Globals.h"
+#include "framework/SetToolBar.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
 #include "timelog/MainMenu.h"
@@ -144,8 +145,12 @@ void ClientWindowFixture::whileDialogUp(std::function<void(frmPOs &)> inDialog)
                   QCoreApplication::processEvents();
                   inDialog(d);
                   dialogRan = true;
-                  if (frmPOs::loaded())
+                  if (frmPOs::loaded()) {
+                      // The user leaves the dialog: whatever it still holds unsaved is abandoned.
+                      if (changesPendingFor(frmPOs::instance()))
+                          boxes.answer(vbYes);
                       frmPOs::instance().close();
+                  }
               });
 }
 

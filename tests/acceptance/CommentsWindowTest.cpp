@@ -619,18 +619,90 @@ TEST_P(CommentsWindowTest, ReturnShowsTheMainWindowAndTheCloseBoxLeavesNothingOp
     EXPECT_FALSE(frmComments::loaded());
     EXPECT_TRUE(window().isVisible());
 
-    // Closed in the middle of an addition: nothing of it stays pending for the main window.
+    // Closed in the middle of an addition, the typing abandoned: nothing of it stays pending for
+    // the main window.
     openComments();
     cclick(QStringLiteral("new"));
     typeComment(QStringLiteral("dropped"));
     ASSERT_TRUE(gblnChangesPending);
+    boxes.answer(vbYes);
     comments().close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(frmComments::loaded());
     EXPECT_FALSE(gblnChangesPending);
     EXPECT_NE(gintEditMode[0], EditAdding);
-    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_EQ(boxes.shown.size(), 1);
     EXPECT_TRUE(stored().isEmpty());
+}
+
+// The close box over a comment being modified or added asks Return's abandon-changes question.
+// No keeps the window open in its edit with everything typed, which Save then stores; Yes closes
+// it and stores nothing. A comment opened for Modify and left untouched closes without a question.
+TEST_P(CommentsWindowTest, TheCloseBoxAsksBeforeATypedCommentIsDropped)
+{
+    const QString question =
+        QStringLiteral("The changes that you are currently working on have not been saved\r\nDo "
+                       "you want to abandon the changes that you have made?");
+    const QStringList kept = {md(sunday.addDays(-7)), QString::number(openProjectID),
+                              QStringLiteral("Kept")};
+    const struct
+    {
+        const char *command;
+        int mode;
+        bool typed;
+        int answer; // 0: no question expected
+    } cases[] = {
+        {"modify", EditModifying, true, vbNo}, {"modify", EditModifying, true, vbYes},
+        {"new", EditAdding, true, vbNo},       {"new", EditAdding, true, vbYes},
+        {"modify", EditModifying, false, 0},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.command) + (k.typed ? " typed, answer " : " untouched, ") +
+                     std::to_string(k.answer));
+        exec(QStringLiteral("DELETE FROM Comments"));
+        storeComment(sunday.addDays(-7), openProjectID, QStringLiteral("Kept"));
+        openComments();
+        ASSERT_EQ(gintEditMode[0], EditViewing);
+        if (QLatin1String(k.command) == QLatin1String("new"))
+            setWeek(sunday);
+        cclick(QLatin1String(k.command));
+        ASSERT_EQ(gintEditMode[0], k.mode);
+        if (k.mode == EditAdding)
+            pickProject(openProjectID);
+        if (k.typed)
+            typeComment(QStringLiteral("Typed before the close box"));
+        boxes.shown.clear();
+        if (k.answer)
+            boxes.answer(k.answer);
+        closeAhead(&comments());
+        letTheProgramTakeIt();
+
+        EXPECT_EQ(boxes.prompts(), k.answer ? QStringList{question} : QStringList());
+        if (k.answer == vbNo) {
+            ASSERT_TRUE(frmComments::loaded());
+            EXPECT_TRUE(comments().isVisible());
+            EXPECT_EQ(gintEditMode[0], k.mode);
+            EXPECT_TRUE(gblnChangesPending);
+            EXPECT_EQ(shownComment(), QStringLiteral("Typed before the close box"));
+            EXPECT_EQ(shownProject(), QVariant(qlonglong(openProjectID)));
+            EXPECT_TRUE(enabled(QStringLiteral("save")));
+            cclick(QStringLiteral("save"));
+            const QStringList saved = {md(k.mode == EditAdding ? sunday : sunday.addDays(-7)),
+                                       QString::number(openProjectID),
+                                       QStringLiteral("Typed before the close box")};
+            if (k.mode == EditAdding)
+                EXPECT_EQ(stored(), (QList<QStringList>{saved, kept}));
+            else
+                EXPECT_EQ(stored(), QList<QStringList>{saved});
+            cclick(QStringLiteral("return"));
+        } else {
+            EXPECT_FALSE(frmComments::loaded());
+            EXPECT_FALSE(gblnChangesPending);
+            EXPECT_NE(gintEditMode[0], k.mode);
+            EXPECT_EQ(stored(), QList<QStringList>{kept});
+        }
+        activate(window());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CommentsWindowTest,

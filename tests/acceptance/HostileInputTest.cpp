@@ -18,6 +18,7 @@
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
 #include "framework/RecordWindow.h"
+#include "framework/SetToolBar.h"
 #include "jobsearch/frmCover.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/Toolbar.h"
@@ -345,7 +346,7 @@ public:
         QObject::connect(&closer, &QTimer::timeout, [this] {
             if (frmPOs::loaded() && frmPOs::instance().isModalShown()) {
                 ++dialogsClosed;
-                frmPOs::instance().close();
+                closeOrderDialog();
             }
         });
         closer.start();
@@ -355,14 +356,22 @@ public:
 
     // Runs `body` once the purchase-order dialog is up modally (within 5 seconds), then closes it;
     // the flag tells whether it ran.
-    static std::shared_ptr<bool> whileOrderDialogUp(const std::function<void()> &body)
+    // The user closes the purchase-order dialog, abandoning whatever it still holds unsaved.
+    void closeOrderDialog()
+    {
+        if (changesPendingFor(frmPOs::instance()))
+            boxes.answer(vbYes);
+        frmPOs::instance().close();
+    }
+
+    std::shared_ptr<bool> whileOrderDialogUp(const std::function<void()> &body)
     {
         auto ran = std::make_shared<bool>(false);
         auto *timer = new QTimer;
         auto *clock = new QElapsedTimer;
         clock->start();
         timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, clock, body, ran] {
+        QObject::connect(timer, &QTimer::timeout, [this, timer, clock, body, ran] {
             const bool up = frmPOs::loaded() && frmPOs::instance().isModalShown();
             if (!up && clock->elapsed() < 5000)
                 return;
@@ -383,7 +392,7 @@ public:
                 }
             }
             if (frmPOs::loaded())
-                frmPOs::instance().close();
+                closeOrderDialog();
         });
         timer->start();
         return ran;
@@ -993,7 +1002,7 @@ HostileWindow purchaseOrderDialog()
         ASSERT_TRUE(
             test.showRow(w, frmClients::Projects, QStringLiteral("ID"), Variant(test.project())));
         test.clickButton(w, QStringLiteral("modify"));
-        const auto ran = HostileInputTest::whileOrderDialogUp(cases);
+        const auto ran = test.whileOrderDialogUp(cases);
         test.enter(w, QStringLiteral("txtPO"), kOwnOrder);
         EXPECT_TRUE(*ran) << "the purchase-order dialog never came up";
     };
