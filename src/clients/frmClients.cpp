@@ -847,34 +847,42 @@ void frmClients::showEditedFigures()
     showProjectFigures(projectFigures(in));
 }
 
-void frmClients::cboClient_Click()
+bool frmClients::movesLoggedTime(Variant &stored) const
 {
     Recordset *rs = recordset(Projects);
-    if (editingProject() && editModeSlot(Projects) == EditModifying && !m_fillingLists &&
-        onRow(rs)) {
+    if (editModeSlot(Projects) != EditModifying || !onRow(rs))
+        return false;
+    stored = rs->value(QStringLiteral("ClientID"));
+    const Variant id = rs->value(QStringLiteral("ID"));
+    const Variant chosen = GetComboValue(control(QStringLiteral("cboClient")));
+    const bool moved =
+        present(stored) && present(id) && !(present(chosen) && chosen.toLong() == stored.toLong());
+    if (!moved)
+        return false;
+    const auto entries = gcnnMaster.OpenRecordset(
+        QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE ProjectID = ?"), {id});
+    return !entries->EOF_() && entries->Fields(0).Value().toLong() > 0;
+}
+
+void frmClients::warnLoggedTimeStays(const QString &clientName)
+{
+    warn(QStringLiteral("This project cannot be moved to another client: it has time "
+                        "logged for ") +
+             clientName + QStringLiteral(".") + QStringLiteral("\r\n") +
+             QStringLiteral("Its time entries would stay with ") + clientName +
+             QStringLiteral(" and no longer count for the project."),
+         QStringLiteral("cboClient"));
+}
+
+void frmClients::cboClient_Click()
+{
+    if (editingProject() && !m_fillingLists) {
         try {
-            Control &list = control(QStringLiteral("cboClient"));
-            const Variant stored = rs->value(QStringLiteral("ClientID"));
-            const Variant id = rs->value(QStringLiteral("ID"));
-            const Variant chosen = GetComboValue(list);
-            const bool moved = present(stored) && present(id) &&
-                               !(present(chosen) && chosen.toLong() == stored.toLong());
-            // The time entries keep the client they were logged for: the project would leave
-            // its time, and its time sheets, behind.
-            auto hasLoggedTime = [&id] {
-                const auto entries = gcnnMaster.OpenRecordset(
-                    QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE ProjectID = ?"), {id});
-                return !entries->EOF_() && entries->Fields(0).Value().toLong() > 0;
-            };
-            if (moved && hasLoggedTime()) {
+            Variant stored;
+            if (movesLoggedTime(stored)) {
+                Control &list = control(QStringLiteral("cboClient"));
                 SetComboElement(list, stored, Projects);
-                const QString name = list.Text();
-                warn(QStringLiteral("This project cannot be moved to another client: it has time "
-                                    "logged for ") +
-                         name + QStringLiteral(".") + QStringLiteral("\r\n") +
-                         QStringLiteral("Its time entries would stay with ") + name +
-                         QStringLiteral(" and no longer count for the project."),
-                     QStringLiteral("cboClient"));
+                warnLoggedTimeStays(list.Text());
             }
         } catch (const VbError &e) {
             UnexpectedError(QStringLiteral("frmClients:cboClient_Click"), e);
@@ -1063,7 +1071,25 @@ bool frmClients::windowChecks(int tab)
         gintResponse = MsgBox(gstrMsg, vbExclamation + vbOKOnly, gstrMsgTitle);
         return false;
     }
-    return true;
+    // Time may have been logged for the project since its client was picked, in the main window
+    // or by another user of the database: the pick's rule holds at Save too. The choice stays on
+    // screen for the user to change.
+    Variant stored;
+    try {
+        if (!movesLoggedTime(stored))
+            return true;
+    } catch (const VbError &e) {
+        warn(QStringLiteral("The record could not be saved:") + QStringLiteral("\r\n") +
+             e.description);
+        return false;
+    }
+    const Control &list = control(QStringLiteral("cboClient"));
+    QString storedName;
+    for (int i = 0; i < list.ListCount(); ++i)
+        if (list.ItemData(i) == stored.toLong())
+            storedName = list.List(i);
+    warnLoggedTimeStays(storedName);
+    return false;
 }
 
 bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)

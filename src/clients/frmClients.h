@@ -69,6 +69,11 @@ public:
     // Another client chosen for a project: refused, with the client put back, while the project
     // has time logged, since the entries name the client they were logged for.
     void cboClient_Click();
+    // Whether the project being modified, on the client chosen, would leave time logged for its
+    // stored client behind; `stored` receives that client's ID.
+    bool movesLoggedTime(Variant &stored) const;
+    // The refusal of such a move, naming the client the time was logged for.
+    void warnLoggedTimeStays(const QString &clientName);
 
     // While a project is added or modified its figures follow the page: the units typed or filled
     // from the order, the rate, the rate code and the client. What the page shows at Save is what

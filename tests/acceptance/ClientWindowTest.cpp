@@ -14,6 +14,7 @@
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
 #include "framework/modEntryHelpers.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/StatusBar.h"
@@ -511,6 +512,84 @@ TEST_P(ClientWindowTest, AProjectWithLoggedTimeKeepsItsClient)
                                    "ClientID = ?"),
                     {Variant(p + 1), Variant(clientID)}),
               3);
+}
+
+// Time logged for a project after another client was picked for it, by the main window on a
+// connection of its own: Save refuses the move with the pick's reason and stores nothing; the page
+// stays modifying with everything typed. With its own client picked again the project is saved.
+TEST_P(ClientWindowTest, TimeLoggedAfterThePickKeepsTheClientAtSave)
+{
+    const long p = projectBase();
+    addProject(p + 2, clientID, QStringLiteral("Not started"),
+               {Variant(10.0), Variant(100.0), Variant(short(1)), Variant::null(),
+                Variant(QDate(2001, 1, 1))});
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("Not started")));
+    tool("modify");
+    Control &list = c(QStringLiteral("cboClient"));
+    auto pick = [&list](long client) {
+        for (int i = 0; i < list.ListCount(); ++i)
+            if (list.ItemData(i) == client)
+                list.setListIndex(i);
+        QCoreApplication::processEvents();
+    };
+    boxes.shown.clear();
+    pick(otherClientID);
+    enter("txtProjectDesc", QStringLiteral("Renamed"));
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join("|").toStdString();
+    const QString moved = list.Text();
+
+    // An hour is logged for the project meanwhile: on the database file through the engine the
+    // program shares (as its main window logs it), on the server through a connection of its own
+    // (as another user logs it).
+    Connection mainWindows;
+    mainWindows.Open(gcnnMaster.ConnectionString() + (engine == Engine::Server
+                                                          ? QStringLiteral(";APP=Zentrak time log")
+                                                          : QString()));
+    if (engine == Engine::Server)
+        ASSERT_NE(mainWindows.provider(), gcnnMaster.provider());
+    mainWindows.Execute(
+        QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, ProjectID, "
+                       "CreditHours) VALUES (?, ?, ?, ?, ?, 0)"),
+        {Variant(monday), Variant("08:00:00"), Variant("09:00:00"), Variant(clientID),
+         Variant(p + 2)});
+    mainWindows.Close();
+
+    const auto storedProject = [this, p] {
+        return rows(
+            QStringLiteral("SELECT ClientID, ProjectDescription FROM Projects WHERE ID = ?"),
+            {Variant(p + 2)});
+    };
+    const QString client = QStringLiteral("Acme Corp %1").arg(clientID);
+    boxes.shown.clear();
+    tool("save");
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt,
+              QStringLiteral("This project cannot be moved to another client: it has time logged "
+                             "for %1.\r\nIts time entries would stay with %1 and no longer count "
+                             "for the project.")
+                  .arg(client));
+    EXPECT_EQ(storedProject(),
+              (QList<QStringList>{{QString::number(clientID), QStringLiteral("Not started")}}));
+    EXPECT_EQ(gintEditMode[1], EditModifying);
+    EXPECT_TRUE(gblnChangesPending);
+    EXPECT_EQ(list.Text(), moved);
+    EXPECT_EQ(text("txtProjectDesc"), QStringLiteral("Renamed"));
+    EXPECT_TRUE(list.hasFocus());
+
+    pick(clientID);
+    boxes.shown.clear();
+    tool("save");
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join("|").toStdString();
+    EXPECT_EQ(gintEditMode[1], EditViewing);
+    EXPECT_EQ(storedProject(),
+              (QList<QStringList>{{QString::number(clientID), QStringLiteral("Renamed")}}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE ProjectID = ? AND "
+                                   "ClientID = ?"),
+                    {Variant(p + 2), Variant(clientID)}),
+              1);
 }
 
 // The units label names the units the page shows: those chosen for a new project from the start,
