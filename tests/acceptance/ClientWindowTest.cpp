@@ -548,8 +548,9 @@ TEST_P(ClientWindowTest, TimeLoggedAfterThePickKeepsTheClientAtSave)
     mainWindows.Open(gcnnMaster.ConnectionString() + (engine == Engine::Server
                                                           ? QStringLiteral(";APP=Zentrak time log")
                                                           : QString()));
-    if (engine == Engine::Server)
+    if (engine == Engine::Server) {
         ASSERT_NE(mainWindows.provider(), gcnnMaster.provider());
+    }
     mainWindows.Execute(
         QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, ProjectID, "
                        "CreditHours) VALUES (?, ?, ?, ?, ?, 0)"),
