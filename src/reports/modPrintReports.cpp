@@ -278,6 +278,7 @@ void PrintReports(short reportNumber, const QString &reportTitle)
 
     // 10. The output.
     bool printerFailed = false;
+    bool pdfWritten = true;
     step([&] {
         switch (gintReportOutput) {
         case 1:
@@ -285,7 +286,7 @@ void PrintReports(short reportNumber, const QString &reportTitle)
             PrintReportRun(r, gintReportOutput == 1, printerFailed);
             break;
         case 4:
-            CreatePDFFile(r);
+            pdfWritten = CreatePDFFile(r);
             break;
         default:
             showPreview(r, QApplication::activeWindow());
@@ -293,9 +294,11 @@ void PrintReports(short reportNumber, const QString &reportTitle)
         }
     });
 
-    // 11. The envelopes of the letters sent by post, whatever the output did, unless the printer
-    // has just been found unable to print: the user has been told, and is not asked for envelopes.
-    if (reportNumber == 5 && !printerFailed && printReportsCallouts().printEnvelopes)
+    // 11. The envelopes of the letters sent by post, unless the printer has just been found unable
+    // to print (the user has been told, and is not asked for envelopes) or the PDF file was not
+    // written (its dialog cancelled, or a file that cannot be written): the letters went nowhere,
+    // and neither do their envelopes.
+    if (reportNumber == 5 && !printerFailed && pdfWritten && printReportsCallouts().printEnvelopes)
         step([] { printReportsCallouts().printEnvelopes(); });
 }
 

@@ -37,7 +37,7 @@ private:
 
 PrinterAccess *g_access = nullptr;
 
-// The work of the layout that printReport is running, held until its pages are printed.
+// The work of the layout that an output is running, held until its pages are out.
 std::vector<std::function<void()>> *g_heldWork = nullptr;
 
 // Holds what the layouts do for their pages in `work` while it lives.
@@ -74,6 +74,21 @@ bool hasPages(Report &report)
 {
     report.run();
     return !report.isCancelled() && !report.displayList().pages.empty();
+}
+
+// Runs the report with what its layout does for its pages held in `held`.
+bool hasPages(Report &report, std::vector<std::function<void()>> &held)
+{
+    const HoldWork hold(held);
+    return hasPages(report);
+}
+
+// Does the held work once, and lets go of it.
+void deliver(std::vector<std::function<void()>> &held)
+{
+    const std::vector<std::function<void()>> work = std::exchange(held, {});
+    for (const std::function<void()> &w : work)
+        w();
 }
 
 } // namespace
@@ -198,11 +213,8 @@ void requireCurrentPrinter()
 bool printReport(Report &report, bool withDialog, QWidget *parent)
 {
     std::vector<std::function<void()>> held;
-    {
-        const HoldWork hold(held);
-        if (!hasPages(report))
-            return false;
-    }
+    if (!hasPages(report, held))
+        return false;
     const DisplayList &list = report.displayList();
     const int count = int(list.pages.size());
     QPrinter &printer = printerAccess().currentPrinter();
@@ -230,8 +242,7 @@ bool printReport(Report &report, bool withDialog, QWidget *parent)
     paintDisplayPages(painter, printer, list, first, last);
     printerAccess().endDocument(painter, printer);
     // The pages are the printer's: what the layout does for them goes out now.
-    for (const std::function<void()> &work : held)
-        work();
+    deliver(held);
     return true;
 }
 
@@ -245,9 +256,16 @@ bool isReportExport(const QString &fileName)
     return head.startsWith("%PDF-") && head.contains(storedCreator());
 }
 
+void PdfExport::runReport(Report &report)
+{
+    hasPages(report, m_held);
+}
+
 void PdfExport::exportReport(Report &report)
 {
-    if (!hasPages(report))
+    // Whatever ends the export before the file is written leaves nothing held for later.
+    std::vector<std::function<void()>> held = std::exchange(m_held, {});
+    if (!hasPages(report, held))
         return;
     QFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -274,6 +292,9 @@ void PdfExport::exportReport(Report &report)
     }
     if (file.write(report.m_pdf) != report.m_pdf.size() || !file.flush())
         throw VbError(75, QStringLiteral("Path/File access error"), m_fileName);
+    file.close();
+    // The file is written: what the layout does for its pages goes out now.
+    deliver(held);
 }
 
 } // namespace zentrak

@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -86,10 +87,11 @@ void requireCurrentPrinter();
 bool printReport(Report &report, bool withDialog, QWidget *parent = nullptr);
 
 // Work that a layout does for its pages besides laying them out (the cover letters hand their
-// e-mails to the mail client and show their web texts). While printReport runs the layout, the
-// work waits until the printer has taken the pages, and is dropped when they do not print (the
-// printer dialog cancelled, a printer that cannot print or refuses the job): nothing goes out for
-// pages that were not printed. Any other run (a preview, a PDF, a run without output) does it at
+// e-mails to the mail client and show their web texts). While printReport or a PdfExport runs the
+// layout, the work waits until the pages are out (the printer has taken them, the PDF file is
+// written), and is dropped when they are not (the printer dialog cancelled, a printer that cannot
+// print or refuses the job, the file dialog cancelled, a file that cannot be written): nothing goes
+// out for pages that were not made. Any other run (a preview, a run without output) does it at
 // once.
 void whenPrinted(std::function<void()> work);
 
@@ -97,20 +99,26 @@ void whenPrinted(std::function<void()> work);
 // file is never a document the program was shipped with, whatever its name.
 bool isReportExport(const QString &fileName);
 
-// Writes a report's pages to a PDF file; the text stays text.
+// Writes a report's pages to a PDF file; the text stays text. What the layout does for its pages
+// (whenPrinted) goes out once the file is written; an export object that goes without writing its
+// file drops it.
 class PdfExport
 {
 public:
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
 
+    // Runs the report to its end (when it has not run) before the file is named, holding what the
+    // layout does for its pages until exportReport has written them.
+    void runReport(Report &report);
     // Runs the report first when it has not run (also from inside the report's own end event,
     // where every page is already laid out). A run without pages writes no file. A file that cannot
-    // be written raises 75.
+    // be written raises 75, and what the run held is dropped.
     void exportReport(Report &report);
 
 private:
     QString m_fileName;
+    std::vector<std::function<void()>> m_held;
 };
 
 } // namespace zentrak
