@@ -22,7 +22,14 @@ namespace {
 class SystemPrinterAccess : public PrinterAccess
 {
 public:
-    QPrinter &currentPrinter() override { return m_printer; }
+    QPrinter &currentPrinter() override
+    {
+        // Made when first needed, after the print system has been found to answer: Qt asks it for
+        // the printer with the library's own wait.
+        if (!m_printer)
+            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        return *m_printer;
+    }
     bool choosePrinter(QPrinter &printer, int pageCount, QWidget *parent) override
     {
         QPrintDialog dialog(&printer, parent);
@@ -32,7 +39,7 @@ public:
     }
 
 private:
-    QPrinter m_printer{QPrinter::HighResolution};
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 PrinterAccess *g_access = nullptr;
@@ -152,6 +159,18 @@ VbError printerRefusedJobError(const QString &printerName, const QString &reason
                    QStringLiteral("Printer"));
 }
 
+VbError printSystemSilentError()
+{
+    return VbError(482, QStringLiteral("The print system did not answer"),
+                   QStringLiteral("Printer"));
+}
+
+void PrinterAccess::requirePrintSystem()
+{
+    if (!printSystemAnswers())
+        throw printSystemSilentError();
+}
+
 void PrinterAccess::requireReady(const QPrinter &printer)
 {
     if (printer.outputFormat() != QPrinter::PdfFormat) {
@@ -207,17 +226,21 @@ void whenPrinted(std::function<void()> work)
 void requireCurrentPrinter()
 {
     PrinterAccess &access = printerAccess();
+    // Before the printer is touched: Qt asks the print system for it with the library's wait.
+    access.requirePrintSystem();
     access.requireReady(access.currentPrinter());
 }
 
 bool printReport(Report &report, bool withDialog, QWidget *parent)
 {
+    PrinterAccess &access = printerAccess();
+    requireCurrentPrinter();
     std::vector<std::function<void()>> held;
     if (!hasPages(report, held))
         return false;
     const DisplayList &list = report.displayList();
     const int count = int(list.pages.size());
-    QPrinter &printer = printerAccess().currentPrinter();
+    QPrinter &printer = access.currentPrinter();
     // The report brings its own paper and orientation; the printer keeps its set-up afterwards.
     const PrinterSetupKeeper keep(printer);
 
@@ -226,9 +249,15 @@ bool printReport(Report &report, bool withDialog, QWidget *parent)
     printer.setDocName(report.caption());
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);
-    if (withDialog && !printerAccess().choosePrinter(printer, count, parent))
-        return false;
-    printerAccess().requireReady(printer);
+    if (withDialog) {
+        const QString asked = printer.printerName();
+        const QString askedFile = printer.outputFileName();
+        if (!access.choosePrinter(printer, count, parent))
+            return false;
+        // The printer asked before the run has its answer; another one picked here is asked now.
+        if (printer.printerName() != asked || printer.outputFileName() != askedFile)
+            access.requireReady(printer);
+    }
 
     int first = 0;
     int last = count - 1;
