@@ -551,14 +551,15 @@ TEST_F(CoverLetters, AnEmailAddressIsUsedWithoutBlanksOrToldWhenItCannotBe)
               "client.");
 }
 
-// Letters that deliver while they are laid out (e-mail, web text) and one by post, printed with no
-// printer, with one that cannot print, or on a queue that is not accepting jobs: the printer is
-// asked first, so nothing is delivered, no envelope is asked for and the user is told once. A queue
-// that refuses the letters only as they are handed over is told once the same way, and what they
-// would have delivered is not. With a printer the same run prints, then delivers; a cancelled
-// printer dialog prints nothing and delivers nothing. A PDF delivers once its file is written, also
-// without a printer, where only the envelopes are told; a cancelled file dialog, or a file that
-// cannot be written, delivers nothing and asks for no envelope.
+// Letters that deliver while they are laid out (e-mail, web text) and one by post, printed with a
+// print system that does not answer, no printer, one that cannot print, or on a queue that is not
+// accepting jobs: the print system and the printer are asked first, so nothing is delivered, no
+// envelope is asked for and the user is told once. A queue that refuses the letters only as they
+// are handed over is told once the same way, and what they would have delivered is not. With a
+// printer the same run prints, then delivers; a cancelled printer dialog prints nothing and
+// delivers nothing. A PDF delivers once its file is written, also without a printer, where only the
+// envelopes are told; a cancelled file dialog, or a file that cannot be written, delivers nothing
+// and asks for no envelope.
 TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
 {
     addApplication(letter("Acme Corp", 2));
@@ -606,6 +607,14 @@ TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
          false,
          0,
          false},
+        {"print, a print system that does not answer",
+         3,
+         PdfPrinter::Fault::Silent,
+         path("printer.pdf"),
+         {"The report could not be printed: The print system did not answer."},
+         false,
+         0,
+         false},
         {"print, the letters refused as they are handed over",
          3,
          PdfPrinter::Fault::RefusesJob,
@@ -636,6 +645,14 @@ TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
          PdfPrinter::Fault::RefusesJobs,
          path("printer.pdf"),
          {"The envelopes could not be printed: " + notAccepting + "."},
+         true,
+         0,
+         false},
+        {"PDF, a print system that does not answer",
+         4,
+         PdfPrinter::Fault::Silent,
+         path("printer.pdf"),
+         {"The envelopes could not be printed: The print system did not answer."},
          true,
          0,
          false},
