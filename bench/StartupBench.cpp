@@ -35,6 +35,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -42,6 +43,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +94,22 @@ private:
     std::function<void()> m_done;
 };
 
+// The libraries mapped into this process whose name holds `name` ("libcups": the print library,
+// which only a print needs).
+int mappedLibraries(const char *name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    QSet<QByteArray> libraries;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QByteArray path = line.mid(line.indexOf('/'));
+        if (line.contains('/') && path.mid(path.lastIndexOf('/')).contains(name))
+            libraries.insert(path);
+    }
+    return int(libraries.size());
+}
+
 struct Child
 {
     double startMs = 0; // this process's clocks when main was entered
@@ -112,9 +130,9 @@ void reportAtIdle(Child &child, const bool &ready, const std::function<long()> &
                          const double wall = nowMs(CLOCK_MONOTONIC) - child.startMs;
                          const double cpu = nowMs(CLOCK_PROCESS_CPUTIME_ID) - child.startCpuMs;
                          const long held = rows();
-                         std::printf("%.3f %.3f %ld %ld %d %.3f %.3f\n", wall, cpu,
+                         std::printf("%.3f %.3f %ld %ld %d %.3f %.3f %d\n", wall, cpu,
                                      statusKib("VmHWM:"), held, child.boxes, child.appMs,
-                                     child.workMs);
+                                     child.workMs, mappedLibraries("libcups"));
                          std::fflush(stdout);
                          // Whatever the windows would do on closing is not start-up.
                          std::_Exit(0);
@@ -215,6 +233,7 @@ struct Sample
     double wallMs = 0, cpuMs = 0, peakKib = 0;
     long rows = 0;
     double appMs = 0, workMs = 0;
+    int printLibraries = 0; // the print library mapped at idle
 };
 
 Sample runChild(const QString &program, const QStringList &args)
@@ -227,12 +246,12 @@ Sample runChild(const QString &program, const QStringList &args)
         std::fprintf(stderr, "%s", p.readAllStandardError().constData());
         throw std::runtime_error(std::string(what) + ": " + args.join(' ').toStdString());
     };
-    if (!finished || p.exitCode() != 0 || out.size() != 7)
+    if (!finished || p.exitCode() != 0 || out.size() != 8)
         fail("a start-up did not finish");
     if (out[4].toInt() != 0)
         fail("the program showed a message box during its start-up");
-    return {out[0].toDouble(), out[1].toDouble(), out[2].toDouble(),
-            out[3].toLong(),   out[5].toDouble(), out[6].toDouble()};
+    return {out[0].toDouble(), out[1].toDouble(), out[2].toDouble(), out[3].toLong(),
+            out[5].toDouble(), out[6].toDouble(), out[7].toInt()};
 }
 
 // The medians of one comparison over the runs.
@@ -240,8 +259,10 @@ struct Series
 {
     std::vector<double> wall, cpu, peak, app, work;
     long rows = 0;
+    int printLibraries = 0;
     void add(const Sample &x)
     {
+        printLibraries = std::max(printLibraries, x.printLibraries);
         wall.push_back(x.wallMs);
         cpu.push_back(x.cpuMs);
         peak.push_back(x.peakKib / 1024);
@@ -266,6 +287,8 @@ void printComparison(const std::string &name, const Series &p, const Series &f)
     std::printf("%-22s application object %.1f ms (floor %.1f), windows and logs %.1f ms (floor "
                 "%.1f)\n",
                 "", median(p.app), median(f.app), median(p.work), median(f.work));
+    std::printf("%-22s the print library loaded at idle: %s\n", "",
+                p.printLibraries > 0 ? "yes" : "no");
     if (p.rows != f.rows)
         std::printf("%-22s the program held %ld rows of the logs, the floor %ld\n", "", p.rows,
                     f.rows);

@@ -88,17 +88,17 @@ void step(const std::function<void()> &f)
     }
 }
 
-// Prints a run on the current printer, with the printer dialog first when asked. The printer is
-// asked first whether it can print at all (a print queue that is not accepting jobs cannot), so a
-// print that cannot be lays nothing out. What the cover letters deliver for a print goes out only
-// once the printer has taken the pages (whenPrinted). No printer, one that cannot start, or one
-// that refuses the job when it is handed over, is told in a message box, logged and noted in
+// Prints a run on the current printer, with the printer dialog first when asked. The print system
+// and the printer are asked first whether they can print at all (a print system that does not
+// answer, a print queue that is not accepting jobs cannot), so a print that cannot be lays nothing
+// out. What the cover letters deliver for a print goes out only once the printer has taken the
+// pages (whenPrinted). A print system that does not answer, no printer, one that cannot start, or
+// one that refuses the job when it is handed over, is told in a message box, logged and noted in
 // `printerFailed`; nothing printed gives false.
 bool PrintReportRun(Report &report, bool withDialog, bool &printerFailed)
 {
     printerFailed = false;
     try {
-        requireCurrentPrinter();
         return printReport(report, withDialog, QApplication::activeWindow());
     } catch (const VbError &e) {
         if (e.number != kPrinterError)
@@ -278,6 +278,7 @@ void PrintReports(short reportNumber, const QString &reportTitle)
 
     // 10. The output.
     bool printerFailed = false;
+    bool pdfWritten = true;
     step([&] {
         switch (gintReportOutput) {
         case 1:
@@ -285,7 +286,7 @@ void PrintReports(short reportNumber, const QString &reportTitle)
             PrintReportRun(r, gintReportOutput == 1, printerFailed);
             break;
         case 4:
-            CreatePDFFile(r);
+            pdfWritten = CreatePDFFile(r);
             break;
         default:
             showPreview(r, QApplication::activeWindow());
@@ -293,9 +294,11 @@ void PrintReports(short reportNumber, const QString &reportTitle)
         }
     });
 
-    // 11. The envelopes of the letters sent by post, whatever the output did, unless the printer
-    // has just been found unable to print: the user has been told, and is not asked for envelopes.
-    if (reportNumber == 5 && !printerFailed && printReportsCallouts().printEnvelopes)
+    // 11. The envelopes of the letters sent by post, unless the printer has just been found unable
+    // to print (the user has been told, and is not asked for envelopes) or the PDF file was not
+    // written (its dialog cancelled, or a file that cannot be written): the letters went nowhere,
+    // and neither do their envelopes.
+    if (reportNumber == 5 && !printerFailed && pdfWritten && printReportsCallouts().printEnvelopes)
         step([] { printReportsCallouts().printEnvelopes(); });
 }
 

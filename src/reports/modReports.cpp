@@ -28,8 +28,8 @@ bool CreatePDFFile(Report &report)
     try {
         PdfExport pdf;
         // The run ends before the dialog: a layout that writes a file of its own at its end has
-        // written it by now.
-        report.run();
+        // written it by now. What the layout delivers for its pages waits for the file.
+        pdf.runReport(report);
         if (report.isCancelled())
             return false;
 

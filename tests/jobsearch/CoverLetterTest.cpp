@@ -11,6 +11,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportOutput.h"
 #include "reports/modPrintReports.h"
+#include "support/ReadOnlyFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -550,13 +551,15 @@ TEST_F(CoverLetters, AnEmailAddressIsUsedWithoutBlanksOrToldWhenItCannotBe)
               "client.");
 }
 
-// Letters that deliver while they are laid out (e-mail, web text) and one by post, printed with no
-// printer, with one that cannot print, or on a queue that is not accepting jobs: the printer is
-// asked first, so nothing is delivered, no envelope is asked for and the user is told once. A queue
-// that refuses the letters only as they are handed over is told once the same way, and what they
-// would have delivered is not. With a printer the same run prints, then delivers; a cancelled
-// printer dialog prints nothing and delivers nothing. A PDF goes on delivering without a printer,
-// and only the envelopes are told.
+// Letters that deliver while they are laid out (e-mail, web text) and one by post, printed with a
+// print system that does not answer, no printer, one that cannot print, or on a queue that is not
+// accepting jobs: the print system and the printer are asked first, so nothing is delivered, no
+// envelope is asked for and the user is told once. A queue that refuses the letters only as they
+// are handed over is told once the same way, and what they would have delivered is not. With a
+// printer the same run prints, then delivers; a cancelled printer dialog prints nothing and
+// delivers nothing. A PDF delivers once its file is written, also without a printer, where only the
+// envelopes are told; a cancelled file dialog, or a file that cannot be written, delivers nothing
+// and asks for no envelope.
 TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
 {
     addApplication(letter("Acme Corp", 2));
@@ -565,6 +568,8 @@ TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
     const QString unreachable = path("no/such/folder/printer.pdf");
     const QString notAccepting = "The printer Office Laser is not accepting jobs: Rejecting Jobs";
     const QString refused = "The printer Office Laser refused the job: Rejecting Jobs";
+    const QString letters = path("letters.pdf");
+    enum class PdfAnswer { Written, Cancelled, ReadOnly };
     const struct
     {
         const char *what;
@@ -576,6 +581,7 @@ TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
         int handedOver; // documents handed to the printer: the letters, the envelope
         bool printed;   // the letters and the envelope
         bool dialogAccepted = true;
+        PdfAnswer pdf = PdfAnswer::Written;
     } cases[] = {
         {"print, no printer",
          3,
@@ -598,6 +604,14 @@ TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
          PdfPrinter::Fault::RefusesJobs,
          path("printer.pdf"),
          {"The report could not be printed: " + notAccepting + "."},
+         false,
+         0,
+         false},
+        {"print, a print system that does not answer",
+         3,
+         PdfPrinter::Fault::Silent,
+         path("printer.pdf"),
+         {"The report could not be printed: The print system did not answer."},
          false,
          0,
          false},
@@ -634,6 +648,14 @@ TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
          true,
          0,
          false},
+        {"PDF, a print system that does not answer",
+         4,
+         PdfPrinter::Fault::Silent,
+         path("printer.pdf"),
+         {"The envelopes could not be printed: The print system did not answer."},
+         true,
+         0,
+         false},
         {"PDF, the envelope refused as it is handed over",
          4,
          PdfPrinter::Fault::RefusesJob,
@@ -643,6 +665,35 @@ TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
          true,
          1,
          false},
+        {"PDF, the file dialog cancelled",
+         4,
+         PdfPrinter::Fault::None,
+         path("printer.pdf"),
+         {},
+         false,
+         0,
+         false,
+         true,
+         PdfAnswer::Cancelled},
+        {"PDF, a file that cannot be written",
+         4,
+         PdfPrinter::Fault::None,
+         path("printer.pdf"),
+         {"The PDF file could not be written:\r\n" + QDir::toNativeSeparators(letters) +
+          "\r\nChoose a folder you may write to."},
+         false,
+         0,
+         false,
+         true,
+         PdfAnswer::ReadOnly},
+        {"PDF",
+         4,
+         PdfPrinter::Fault::None,
+         path("printer.pdf"),
+         {"Load Envelope into Printer"},
+         true,
+         1,
+         true},
         {"print",
          3,
          PdfPrinter::Fault::None,
@@ -664,8 +715,18 @@ TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
         printer->fault = c.fault;
         printer->accept = c.dialogAccepted;
         printer->printer.setOutputFileName(c.printerFile);
-        if (c.output == 4)
-            services.dialogs.answer(DialogKind::Open, path("letters.pdf"));
+        QFile::remove(letters);
+        ReadOnlyFile readOnly(letters);
+        if (c.pdf == PdfAnswer::ReadOnly) {
+            QFile empty(letters);
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+            empty.close();
+            ASSERT_TRUE(readOnly.set(true));
+        }
+        if (c.output == 4 && c.pdf == PdfAnswer::Cancelled)
+            services.dialogs.cancel(DialogKind::Open);
+        else if (c.output == 4)
+            services.dialogs.answer(DialogKind::Open, letters);
         gintReportOutput = c.output;
         EXPECT_FALSE(endsProgram([] { PrintReports(5, QStringLiteral("Cover Letters")); }));
 
@@ -677,7 +738,11 @@ TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
         EXPECT_EQ(viewer.shown.size(), c.delivered ? 1 : 0);
         EXPECT_EQ(printer->handedOver, c.handedOver);
         EXPECT_EQ(QFile::exists(c.printerFile), c.printed);
-        if (!c.delivered && c.dialogAccepted) {
+        if (c.output == 4) {
+            EXPECT_EQ(pdfText(letters).count(QStringLiteral("Dear Ms. Roe:")),
+                      c.pdf == PdfAnswer::Written ? 3 : 0);
+        }
+        if (!c.delivered && c.dialogAccepted && c.output != 4) {
             EXPECT_TRUE(logText().contains("Report not printed: ")) << logText().toStdString();
         }
         QFile::remove(c.printerFile);

@@ -107,6 +107,8 @@ void DirectPrinter::endDoc()
     m_doc = DisplayList{};
 
     PrinterAccess &access = printerAccess();
+    // The print system first: Qt's own questions for the printer wait a minute each.
+    access.requirePrintSystem();
     QPrinter &printer = access.currentPrinter();
     access.requireReady(printer);
 

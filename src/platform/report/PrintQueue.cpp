@@ -1,10 +1,82 @@
 #include "platform/report/PrintQueue.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cups/cups.h>
+#include <dlfcn.h>
+#include <sys/socket.h>
+#include <type_traits>
 
 namespace zentrak {
 
 namespace {
+
+// The print library's functions that the questions use, with the library's own declarations.
+struct CupsLibrary
+{
+    decltype(&::httpConnect2) httpConnect2 = nullptr;
+    decltype(&::httpSetTimeout) httpSetTimeout = nullptr;
+    decltype(&::httpError) httpError = nullptr;
+    decltype(&::httpClose) httpClose = nullptr;
+    decltype(&::httpAssembleURI) httpAssembleURI = nullptr;
+    decltype(&::cupsServer) cupsServer = nullptr;
+    decltype(&::ippPort) ippPort = nullptr;
+    decltype(&::cupsEncryption) cupsEncryption = nullptr;
+    decltype(&::cupsDoRequest) cupsDoRequest = nullptr;
+    decltype(&::cupsLastError) cupsLastError = nullptr;
+    decltype(&::cupsLastErrorString) cupsLastErrorString = nullptr;
+    decltype(&::ippNewRequest) ippNewRequest = nullptr;
+    decltype(&::ippAddString) ippAddString = nullptr;
+    decltype(&::ippAddStrings) ippAddStrings = nullptr;
+    decltype(&::ippFindAttribute) ippFindAttribute = nullptr;
+    decltype(&::ippGetBoolean) ippGetBoolean = nullptr;
+    decltype(&::ippGetString) ippGetString = nullptr;
+    decltype(&::ippErrorString) ippErrorString = nullptr;
+    decltype(&::ippDelete) ippDelete = nullptr;
+};
+
+// The print library, loaded at the first question and kept (Qt's print support loads the same
+// library for its own questions and hand-overs, and shares its state per thread). Nothing when it
+// is not installed.
+const CupsLibrary *cups()
+{
+    static const CupsLibrary *const library = []() -> const CupsLibrary * {
+        void *handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return nullptr;
+        static CupsLibrary c;
+        bool complete = true;
+        const auto bind = [&](auto &function, const char *name) {
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            complete = complete && function;
+        };
+        bind(c.httpConnect2, "httpConnect2");
+        bind(c.httpSetTimeout, "httpSetTimeout");
+        bind(c.httpError, "httpError");
+        bind(c.httpClose, "httpClose");
+        bind(c.httpAssembleURI, "httpAssembleURI");
+        bind(c.cupsServer, "cupsServer");
+        bind(c.ippPort, "ippPort");
+        bind(c.cupsEncryption, "cupsEncryption");
+        bind(c.cupsDoRequest, "cupsDoRequest");
+        bind(c.cupsLastError, "cupsLastError");
+        bind(c.cupsLastErrorString, "cupsLastErrorString");
+        bind(c.ippNewRequest, "ippNewRequest");
+        bind(c.ippAddString, "ippAddString");
+        bind(c.ippAddStrings, "ippAddStrings");
+        bind(c.ippFindAttribute, "ippFindAttribute");
+        bind(c.ippGetBoolean, "ippGetBoolean");
+        bind(c.ippGetString, "ippGetString");
+        bind(c.ippErrorString, "ippErrorString");
+        bind(c.ippDelete, "ippDelete");
+        return complete ? &c : nullptr;
+    }();
+    return library;
+}
+
+std::atomic<long> g_waitMs{4000};
 
 // A reason as the print system words it, without the full stop that ends its sentences: the
 // messages it goes into end their own.
@@ -16,7 +88,63 @@ QString reasonText(const char *text)
     return reason;
 }
 
+struct Answer
+{
+    ipp_t *response = nullptr; // the caller's to delete
+    bool silent = false;       // reached, or being reached, and no answer within the wait
+};
+
+// Asks `request` (which it deletes) on a connection of its own, so that the wait bounds the
+// connection and every read of the answer; the library's shared connection, which Qt uses, keeps
+// its own waits.
+Answer ask(const CupsLibrary &c, ipp_t *request)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::chrono::milliseconds wait = printSystemWait();
+    const Clock::time_point started = Clock::now();
+    http_t *http = c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC,
+                                  c.cupsEncryption(), 1, int(wait.count()), nullptr);
+    if (!http) {
+        c.ippDelete(request);
+        // Refused at once, nothing listens there: no print system. Only a connection that takes
+        // the whole wait is one that does not answer.
+        return {nullptr, Clock::now() - started >= wait};
+    }
+    c.httpSetTimeout(http, std::max(0.001, double(wait.count()) / 1000.0), nullptr, nullptr);
+    Answer answer;
+    answer.response = c.cupsDoRequest(http, request, "/");
+    answer.silent = !answer.response && c.httpError(http) == ETIMEDOUT;
+    c.httpClose(http);
+    return answer;
+}
+
 } // namespace
+
+std::chrono::milliseconds printSystemWait()
+{
+    return std::chrono::milliseconds(g_waitMs.load());
+}
+
+void setPrintSystemWait(std::chrono::milliseconds wait)
+{
+    g_waitMs = std::max(1L, long(wait.count()));
+}
+
+bool printSystemAnswers()
+{
+    const CupsLibrary *c = cups();
+    if (!c)
+        return true;
+    // The smallest question every print system answers: which queue is its default.
+    ipp_t *request = c->ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    static const char *const wanted[] = {"printer-name"};
+    c->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1,
+                     nullptr, wanted);
+    const Answer answer = ask(*c, request);
+    if (answer.response)
+        c->ippDelete(answer.response);
+    return !answer.silent;
+}
 
 std::optional<QString> printQueueRefusal(const QString &queue)
 {
@@ -24,37 +152,44 @@ std::optional<QString> printQueueRefusal(const QString &queue)
     const QByteArray name = queue.section(QLatin1Char('/'), 0, 0).toUtf8();
     if (name.isEmpty())
         return std::nullopt;
-    char uri[HTTP_MAX_URI];
-    if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
-                         "/printers/%s", name.constData()) != HTTP_URI_STATUS_OK)
+    const CupsLibrary *c = cups();
+    if (!c)
         return std::nullopt;
-    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    char uri[HTTP_MAX_URI];
+    if (c->httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                           ("/printers/" + name).constData()) != HTTP_URI_STATUS_OK)
+        return std::nullopt;
+    ipp_t *request = c->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    c->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     static const char *const wanted[] = {"printer-is-accepting-jobs", "printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
-                  wanted);
-    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    c->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
+                     nullptr, wanted);
+    ipp_t *response = ask(*c, request).response;
     if (!response)
         return std::nullopt;
     std::optional<QString> refusal;
     ipp_attribute_t *accepting =
-        ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-    if (cupsLastError() <= IPP_STATUS_OK_CONFLICTING && accepting && !ippGetBoolean(accepting, 0)) {
+        c->ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    if (c->cupsLastError() <= IPP_STATUS_OK_CONFLICTING && accepting &&
+        !c->ippGetBoolean(accepting, 0)) {
         ipp_attribute_t *message =
-            ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT);
-        refusal = reasonText(message ? ippGetString(message, 0, nullptr) : nullptr);
+            c->ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT);
+        refusal = reasonText(message ? c->ippGetString(message, 0, nullptr) : nullptr);
     }
-    ippDelete(response);
+    c->ippDelete(response);
     return refusal;
 }
 
 std::optional<QString> printHandOverRefusal()
 {
-    const ipp_status_t status = cupsLastError();
+    const CupsLibrary *c = cups();
+    if (!c)
+        return std::nullopt;
+    const ipp_status_t status = c->cupsLastError();
     if (status <= IPP_STATUS_OK_CONFLICTING)
         return std::nullopt;
-    const char *text = cupsLastErrorString();
-    return reasonText(text && *text ? text : ippErrorString(status));
+    const char *text = c->cupsLastErrorString();
+    return reasonText(text && *text ? text : c->ippErrorString(status));
 }
 
 } // namespace zentrak

@@ -22,7 +22,14 @@ namespace {
 class SystemPrinterAccess : public PrinterAccess
 {
 public:
-    QPrinter &currentPrinter() override { return m_printer; }
+    QPrinter &currentPrinter() override
+    {
+        // Made when first needed, after the print system has been found to answer: Qt asks it for
+        // the printer with the library's own wait.
+        if (!m_printer)
+            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        return *m_printer;
+    }
     bool choosePrinter(QPrinter &printer, int pageCount, QWidget *parent) override
     {
         QPrintDialog dialog(&printer, parent);
@@ -32,12 +39,12 @@ public:
     }
 
 private:
-    QPrinter m_printer{QPrinter::HighResolution};
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 PrinterAccess *g_access = nullptr;
 
-// The work of the layout that printReport is running, held until its pages are printed.
+// The work of the layout that an output is running, held until its pages are out.
 std::vector<std::function<void()>> *g_heldWork = nullptr;
 
 // Holds what the layouts do for their pages in `work` while it lives.
@@ -74,6 +81,21 @@ bool hasPages(Report &report)
 {
     report.run();
     return !report.isCancelled() && !report.displayList().pages.empty();
+}
+
+// Runs the report with what its layout does for its pages held in `held`.
+bool hasPages(Report &report, std::vector<std::function<void()>> &held)
+{
+    const HoldWork hold(held);
+    return hasPages(report);
+}
+
+// Does the held work once, and lets go of it.
+void deliver(std::vector<std::function<void()>> &held)
+{
+    const std::vector<std::function<void()>> work = std::exchange(held, {});
+    for (const std::function<void()> &w : work)
+        w();
 }
 
 } // namespace
@@ -137,6 +159,18 @@ VbError printerRefusedJobError(const QString &printerName, const QString &reason
                    QStringLiteral("Printer"));
 }
 
+VbError printSystemSilentError()
+{
+    return VbError(482, QStringLiteral("The print system did not answer"),
+                   QStringLiteral("Printer"));
+}
+
+void PrinterAccess::requirePrintSystem()
+{
+    if (!printSystemAnswers())
+        throw printSystemSilentError();
+}
+
 void PrinterAccess::requireReady(const QPrinter &printer)
 {
     if (printer.outputFormat() != QPrinter::PdfFormat) {
@@ -192,20 +226,21 @@ void whenPrinted(std::function<void()> work)
 void requireCurrentPrinter()
 {
     PrinterAccess &access = printerAccess();
+    // Before the printer is touched: Qt asks the print system for it with the library's wait.
+    access.requirePrintSystem();
     access.requireReady(access.currentPrinter());
 }
 
 bool printReport(Report &report, bool withDialog, QWidget *parent)
 {
+    PrinterAccess &access = printerAccess();
+    requireCurrentPrinter();
     std::vector<std::function<void()>> held;
-    {
-        const HoldWork hold(held);
-        if (!hasPages(report))
-            return false;
-    }
+    if (!hasPages(report, held))
+        return false;
     const DisplayList &list = report.displayList();
     const int count = int(list.pages.size());
-    QPrinter &printer = printerAccess().currentPrinter();
+    QPrinter &printer = access.currentPrinter();
     // The report brings its own paper and orientation; the printer keeps its set-up afterwards.
     const PrinterSetupKeeper keep(printer);
 
@@ -214,9 +249,15 @@ bool printReport(Report &report, bool withDialog, QWidget *parent)
     printer.setDocName(report.caption());
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);
-    if (withDialog && !printerAccess().choosePrinter(printer, count, parent))
-        return false;
-    printerAccess().requireReady(printer);
+    if (withDialog) {
+        const QString asked = printer.printerName();
+        const QString askedFile = printer.outputFileName();
+        if (!access.choosePrinter(printer, count, parent))
+            return false;
+        // The printer asked before the run has its answer; another one picked here is asked now.
+        if (printer.printerName() != asked || printer.outputFileName() != askedFile)
+            access.requireReady(printer);
+    }
 
     int first = 0;
     int last = count - 1;
@@ -230,8 +271,7 @@ bool printReport(Report &report, bool withDialog, QWidget *parent)
     paintDisplayPages(painter, printer, list, first, last);
     printerAccess().endDocument(painter, printer);
     // The pages are the printer's: what the layout does for them goes out now.
-    for (const std::function<void()> &work : held)
-        work();
+    deliver(held);
     return true;
 }
 
@@ -245,9 +285,16 @@ bool isReportExport(const QString &fileName)
     return head.startsWith("%PDF-") && head.contains(storedCreator());
 }
 
+void PdfExport::runReport(Report &report)
+{
+    hasPages(report, m_held);
+}
+
 void PdfExport::exportReport(Report &report)
 {
-    if (!hasPages(report))
+    // Whatever ends the export before the file is written leaves nothing held for later.
+    std::vector<std::function<void()>> held = std::exchange(m_held, {});
+    if (!hasPages(report, held))
         return;
     QFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -274,6 +321,9 @@ void PdfExport::exportReport(Report &report)
     }
     if (file.write(report.m_pdf) != report.m_pdf.size() || !file.flush())
         throw VbError(75, QStringLiteral("Path/File access error"), m_fileName);
+    file.close();
+    // The file is written: what the layout does for its pages goes out now.
+    deliver(held);
 }
 
 } // namespace zentrak

@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -27,6 +28,12 @@ public:
     virtual bool choosePrinter(QPrinter &printer, int pageCount, QWidget *parent) = 0;
     // The current printer's name as the system lists it ("" for a file printer).
     virtual QString printerName();
+    // Raises the printer error 482 ("The print system did not answer") when the print system takes
+    // the connection but gives no answer within its wait (printSystemWait): asked first in every
+    // print, before the printer, the printer dialog or anything else of Qt's asks the print system
+    // with the library's own wait of a minute a question. No print system at all passes (the
+    // printer then finds none).
+    virtual void requirePrintSystem();
     // Raises the printer error 482 when `printer` cannot take a document: "No printer is
     // available" when there is none (without an installed printer the system's falls back to a
     // file printer without a file), "The printer <name> cannot print" when it is known to fail (a
@@ -71,25 +78,30 @@ VbError noPrinterError();
 VbError printerFailedError(const QString &printerName);
 VbError printerNotAcceptingError(const QString &printerName, const QString &reason);
 VbError printerRefusedJobError(const QString &printerName, const QString &reason);
+// The printer error 482 of a print system that did not answer in time.
+VbError printSystemSilentError();
 
-// Raises the printer error 482 when the program's current printer cannot take a document
-// (PrinterAccess::requireReady). A caller whose run does more than lay out pages (a layout that
-// delivers letters while it is formatted) asks first, so nothing happens for a print that cannot
-// be.
+// Raises the printer error 482 when the print system does not answer or the program's current
+// printer cannot take a document (PrinterAccess::requirePrintSystem, requireReady). A caller that
+// does more than print (the envelopes, each asked for before it prints) asks first, so nothing
+// happens for a print that cannot be.
 void requireCurrentPrinter();
 
-// Prints the report on the current printer, runs it first when it has not run. With the dialog the
-// user picks printer, copies and pages; cancelling it prints nothing. False when nothing printed
-// (dialog cancelled, or a run that closed itself without pages). No printer, or one that cannot
-// start the job or refuses it, raises 482 (PrinterAccess::requireReady, beginDocument,
-// endDocument).
+// Prints the report on the current printer, runs it first when it has not run. The print system
+// is asked first whether it answers, then the printer once whether it can print, before anything
+// is laid out; a printer picked in the dialog is asked after the dialog instead. With the dialog
+// the user picks printer, copies and pages; cancelling it prints nothing. False when nothing
+// printed (dialog cancelled, or a run that closed itself without pages). A print system that does
+// not answer, no printer, or one that cannot start the job or refuses it, raises 482
+// (PrinterAccess::requirePrintSystem, requireReady, beginDocument, endDocument).
 bool printReport(Report &report, bool withDialog, QWidget *parent = nullptr);
 
 // Work that a layout does for its pages besides laying them out (the cover letters hand their
-// e-mails to the mail client and show their web texts). While printReport runs the layout, the
-// work waits until the printer has taken the pages, and is dropped when they do not print (the
-// printer dialog cancelled, a printer that cannot print or refuses the job): nothing goes out for
-// pages that were not printed. Any other run (a preview, a PDF, a run without output) does it at
+// e-mails to the mail client and show their web texts). While printReport or a PdfExport runs the
+// layout, the work waits until the pages are out (the printer has taken them, the PDF file is
+// written), and is dropped when they are not (the printer dialog cancelled, a printer that cannot
+// print or refuses the job, the file dialog cancelled, a file that cannot be written): nothing goes
+// out for pages that were not made. Any other run (a preview, a run without output) does it at
 // once.
 void whenPrinted(std::function<void()> work);
 
@@ -97,20 +109,26 @@ void whenPrinted(std::function<void()> work);
 // file is never a document the program was shipped with, whatever its name.
 bool isReportExport(const QString &fileName);
 
-// Writes a report's pages to a PDF file; the text stays text.
+// Writes a report's pages to a PDF file; the text stays text. What the layout does for its pages
+// (whenPrinted) goes out once the file is written; an export object that goes without writing its
+// file drops it.
 class PdfExport
 {
 public:
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
 
+    // Runs the report to its end (when it has not run) before the file is named, holding what the
+    // layout does for its pages until exportReport has written them.
+    void runReport(Report &report);
     // Runs the report first when it has not run (also from inside the report's own end event,
     // where every page is already laid out). A run without pages writes no file. A file that cannot
-    // be written raises 75.
+    // be written raises 75, and what the run held is dropped.
     void exportReport(Report &report);
 
 private:
     QString m_fileName;
+    std::vector<std::function<void()>> m_held;
 };
 
 } // namespace zentrak

@@ -1,11 +1,16 @@
 // What the print system is asked of a queue, against a print system of the test's own on
 // 127.0.0.1 that answers as CUPS does: whether the queue takes jobs and why not, and why the job
-// last handed over was refused.
+// last handed over was refused; and a print against one that takes the connection and never
+// answers.
 #include "platform/report/PrintQueue.h"
+#include "TestLayout.h"
+#include "platform/report/DirectPrinter.h"
+#include "platform/report/ReportOutput.h"
 
 #include <QString>
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <cups/cups.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -172,6 +177,61 @@ private:
     std::vector<IppRequest> m_requests;
 };
 
+// A print server on 127.0.0.1 that takes every connection and never answers, as one that hangs
+// does; it counts the connections. The print system of the test's thread is this one while it
+// lives (CUPS_SERVER, which Qt's questions read as well).
+class SilentPrintSystem
+{
+public:
+    SilentPrintSystem()
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            listen(m_listener, 8) != 0 ||
+            getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            ADD_FAILURE() << "no port for the print system";
+        m_thread = std::thread([this] {
+            for (;;) {
+                const int connection = accept(m_listener, nullptr, nullptr);
+                if (connection < 0)
+                    return;
+                const std::lock_guard lock(m_mutex);
+                m_connections.push_back(connection);
+            }
+        });
+        m_server = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(ntohs(address.sin_port)));
+        cupsSetServer(nullptr); // read again from the environment
+    }
+    ~SilentPrintSystem()
+    {
+        qputenv("CUPS_SERVER", m_server);
+        cupsSetServer(nullptr);
+        shutdown(m_listener, SHUT_RDWR);
+        close(m_listener);
+        m_thread.join();
+        for (const int connection : m_connections)
+            close(connection);
+    }
+
+    int connections()
+    {
+        const std::lock_guard lock(m_mutex);
+        return int(m_connections.size());
+    }
+
+private:
+    int m_listener = -1;
+    QByteArray m_server;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<int> m_connections;
+};
+
 // A queue's state: whether it takes jobs, and its message.
 void queueState(ipp_t *response, bool accepting, const char *message)
 {
@@ -263,4 +323,47 @@ TEST(PrintQueue, AJobRefusedAsItIsHandedOverIsToldWithThePrintSystemsReason)
     for (const IppRequest &r : cups.requests())
         created |= r.operation == IPP_OP_CREATE_JOB || r.operation == IPP_OP_PRINT_JOB;
     EXPECT_TRUE(created);
+}
+
+// A print server that takes the connection and never answers holds a print no longer than the
+// print system's wait, not the library's minute a question: each print is given up with the print
+// system's message before the printer, the layout or anything of Qt's asks the server, and the
+// server is asked once.
+TEST(PrintQueue, APrintServerThatNeverAnswersGivesEachPrintUpWithinTheWait)
+{
+    const std::chrono::milliseconds kept = printSystemWait();
+    setPrintSystemWait(std::chrono::milliseconds(200));
+    setPrinterAccess(nullptr); // the system's printer, as the program prints
+    test::rptHours report;
+    report.dataControl().setSource(test::smallHourRows());
+    const struct
+    {
+        const char *what;
+        std::function<void()> print;
+    } cases[] = {
+        {"a report", [&] { printReport(report, false); }},
+        {"the printer asked before the envelopes", [] { requireCurrentPrinter(); }},
+        {"an envelope",
+         [] {
+             Printer().print(QStringLiteral("Jane Roe"));
+             Printer().endDoc();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SilentPrintSystem silent;
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            c.print();
+            ADD_FAILURE() << "printed";
+        } catch (const VbError &e) {
+            EXPECT_EQ(e.number, 482);
+            EXPECT_EQ(e.description, QStringLiteral("The print system did not answer"));
+        }
+        // Far above the wait, far below the library's own.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+        EXPECT_EQ(silent.connections(), 1);
+    }
+    EXPECT_TRUE(report.events.isEmpty()) << report.events.join(", ").toStdString();
+    setPrintSystemWait(kept);
 }

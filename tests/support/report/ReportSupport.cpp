@@ -49,6 +49,13 @@ void PdfPrinter::requireFilePrinter(const QPrinter &p)
     }
 }
 
+void PdfPrinter::requirePrintSystem()
+{
+    // A file printer needs no print system; the machine's is never asked.
+    if (fault == Fault::Silent)
+        throw printSystemSilentError();
+}
+
 void PdfPrinter::requireReady(const QPrinter &p)
 {
     requireFilePrinter(p);

@@ -31,14 +31,17 @@ public:
         NoPrinter,    // none installed: "No printer is available" before anything is laid out
         FailsToStart, // found ready, but refuses the document when it starts
         RefusesJobs,  // a queue that is not accepting jobs, known before anything is laid out
-        RefusesJob    // a queue that takes the document and refuses it as it is handed over: the
+        RefusesJob,   // a queue that takes the document and refuses it as it is handed over: the
                       // printer's file is not left behind
+        Silent        // a print system that does not answer in time, known before the printer is
+                      // asked
     };
 
     explicit PdfPrinter(const QString &file);
     QPrinter &currentPrinter() override { return printer; }
     bool choosePrinter(QPrinter &p, int pageCount, QWidget *parent) override;
     QString printerName() override { return name; }
+    void requirePrintSystem() override;
     void requireReady(const QPrinter &p) override;
     void beginDocument(QPainter &painter, QPrinter &p) override;
     void endDocument(QPainter &painter, QPrinter &p) override;
