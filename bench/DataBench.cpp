@@ -8,7 +8,11 @@
 // way, each in a fresh process of its own (this executable started again), as the largest resident
 // size the kernel saw (VmHWM), whole and above what the process held before reading.
 //
-//   bench_data [--years 1,5,10] [--runs N] [--no-server] [--no-memory]
+// On MariaDB also the saves of a record window, new, changed and deleted rows, with the statements
+// each sends, against plain ODBC sending each write as one statement.
+//
+//   bench_data [--years 1,5,10] [--runs N] [--no-server] [--no-memory] [--no-writes]
+//   bench_data --writes-only [--runs N]     (only the saves on MariaDB)
 //   bench_data --make YEARS DIR     (only writes a dataset's program folder into DIR)
 
 #include "BareSqlite.h"
@@ -19,6 +23,7 @@
 #include "platform/data/Recordset.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -32,8 +37,10 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <variant>
@@ -136,6 +143,18 @@ public:
         SQLDisconnect(m_dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
         SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+
+    // A statement that returns no rows, sent as text: one round trip.
+    void exec(const QByteArray &sql) const
+    {
+        SQLHSTMT h = nullptr;
+        SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &h);
+        const SQLRETURN rc = SQLExecDirect(
+            h, reinterpret_cast<SQLCHAR *>(const_cast<char *>(sql.constData())), SQL_NTS);
+        SQLFreeHandle(SQL_HANDLE_STMT, h);
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+            throw std::runtime_error("plain ODBC statement failed");
     }
 
     int read(const char *sql, std::vector<BareCell> &cells) const
@@ -285,7 +304,199 @@ void fileCases(const std::vector<Dataset> &sets, int runs)
     }
 }
 
-void serverCases(const std::vector<int> &years, int runs)
+// ---- saves on the server ----
+
+// The statements the server has been sent on the program's connection (its session's Questions,
+// which count every statement run and no prepare), less those of the asking itself.
+class StatementCount
+{
+public:
+    explicit StatementCount(Connection &cn) : m_cn(cn)
+    {
+        const long a = questions();
+        m_asking = questions() - a;
+    }
+    long questions()
+    {
+        return m_cn.OpenRecordset(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"))
+            ->Fields(1)
+            .Value()
+            .toLong();
+    }
+    long since(long before) { return questions() - before - m_asking; }
+
+private:
+    Connection &m_cn;
+    long m_asking = 0;
+};
+
+// Saves as a record window makes them, through a recordset open on its table (a new row, a
+// changed row, a deleted row; a meal's key made by the server, a client's chosen by the program),
+// against the same writes sent by plain ODBC as one statement each, in autocommit. Each run
+// saves a batch of rows of each kind; the rows print time and statements per save.
+void writeCases(Connection &cn, const BareOdbc &bare, int runs)
+{
+    constexpr int batch = 20;
+    StatementCount count(cn);
+    struct Kind
+    {
+        const char *name = nullptr;
+        std::vector<double> pw, fw, pc, fc, rw, rc;
+        long statements = 0, saves = 0;
+    };
+    Kind kinds[6];
+    const char *const names[6] = {"new meal",   "changed meal",   "deleted meal",
+                                  "new client", "changed client", "deleted client"};
+    for (int k = 0; k < 6; ++k)
+        kinds[k].name = names[k];
+    long nextClient = 1000000, nextBare = 2000000, round = 0;
+    const auto program = [&](std::array<Clocks, 6> &t, bool counted) {
+        ++round;
+        auto meals = cn.OpenRecordset(
+            QStringLiteral("SELECT * FROM LunchLog WHERE MealPurpose LIKE 'Bench %'"), {},
+            adOpenKeyset, adLockOptimistic);
+        auto clients = cn.OpenRecordset(QStringLiteral("SELECT * FROM Clients WHERE ID >= ?"),
+                                        {Variant(1000000)}, adOpenKeyset, adLockOptimistic);
+        const std::function<void()> steps[6] = {
+            [&] {
+                for (int i = 0; i < batch; ++i) {
+                    meals->AddNew();
+                    meals->Fields(QStringLiteral("Date")) = Variant(QDate(2026, 3, 2));
+                    meals->Fields(QStringLiteral("MealPurpose")) =
+                        QStringLiteral("Bench %1").arg(i);
+                    meals->Fields(QStringLiteral("LunchPlace")) = QStringLiteral("Diner");
+                    meals->Fields(QStringLiteral("Lunch$")) = Variant(12.5);
+                    meals->Update();
+                }
+            },
+            [&] {
+                for (meals->MoveFirst(); !meals->EOF_(); meals->MoveNext()) {
+                    meals->Fields(QStringLiteral("LunchPlace")) =
+                        QStringLiteral("Cafe %1").arg(round);
+                    meals->Update();
+                }
+            },
+            [&] {
+                for (meals->MoveFirst(); !meals->EOF_(); meals->MoveNext())
+                    meals->Delete();
+            },
+            [&] {
+                for (int i = 0; i < batch; ++i) {
+                    clients->AddNew();
+                    clients->Fields(QStringLiteral("ID")) = Variant(++nextClient);
+                    clients->Fields(QStringLiteral("IsActive")) = Variant(short(-1));
+                    clients->Fields(QStringLiteral("ClientName")) =
+                        QStringLiteral("Bench %1").arg(i);
+                    clients->Fields(QStringLiteral("City")) = QStringLiteral("Springfield");
+                    clients->Update();
+                }
+            },
+            [&] {
+                for (clients->MoveFirst(); !clients->EOF_(); clients->MoveNext()) {
+                    clients->Fields(QStringLiteral("City")) = QStringLiteral("Town %1").arg(round);
+                    clients->Update();
+                }
+            },
+            [&] {
+                for (clients->MoveFirst(); !clients->EOF_(); clients->MoveNext())
+                    clients->Delete();
+            },
+        };
+        for (int k = 0; k < 6; ++k) {
+            const long before = count.questions();
+            t[std::size_t(k)] = timeOnce(steps[k]);
+            if (counted) {
+                kinds[k].statements += count.since(before);
+                kinds[k].saves += batch;
+            }
+        }
+    };
+    const auto floor = [&](std::array<Clocks, 6> &t) {
+        const long first = nextBare + 1;
+        const auto each = [&](auto &&make) {
+            for (int i = 0; i < batch; ++i)
+                bare.exec(make(i));
+        };
+        const std::function<void()> steps[6] = {
+            [&] {
+                each([](int i) {
+                    return QByteArray("INSERT INTO LunchLog (`Date`, MealPurpose, LunchPlace, "
+                                      "`Lunch$`) VALUES ('2026-03-02', 'Floor ") +
+                           QByteArray::number(i) + "', 'Diner', 12.5)";
+                });
+            },
+            [&] {
+                each([&](int i) {
+                    return "UPDATE LunchLog SET LunchPlace = 'Cafe " + QByteArray::number(round) +
+                           "' WHERE MealPurpose = 'Floor " + QByteArray::number(i) + "'";
+                });
+            },
+            [&] {
+                each([](int i) {
+                    return "DELETE FROM LunchLog WHERE MealPurpose = 'Floor " +
+                           QByteArray::number(i) + "'";
+                });
+            },
+            [&] {
+                each([&](int i) {
+                    return "INSERT INTO Clients (ID, IsActive, ClientName, City) VALUES (" +
+                           QByteArray::number(++nextBare) + ", -1, 'Floor " +
+                           QByteArray::number(i) + "', 'Springfield')";
+                });
+            },
+            [&] {
+                each([&](int i) {
+                    return "UPDATE Clients SET City = 'Town " + QByteArray::number(round) +
+                           "' WHERE ID = " + QByteArray::number(first + i);
+                });
+            },
+            [&] {
+                each([&](int i) {
+                    return "DELETE FROM Clients WHERE ID = " + QByteArray::number(first + i);
+                });
+            },
+        };
+        for (int k = 0; k < 6; ++k)
+            t[std::size_t(k)] = timeOnce(steps[k]);
+    };
+    std::array<Clocks, 6> a{}, b{};
+    program(a, false); // warm-up: the statements the engine keeps are prepared
+    floor(b);
+    for (int r = 0; r < runs; ++r) {
+        if (r % 2 == 0) {
+            program(a, true);
+            floor(b);
+        } else {
+            floor(b);
+            program(a, true);
+        }
+        for (int k = 0; k < 6; ++k) {
+            Kind &kind = kinds[k];
+            const Clocks &p = a[std::size_t(k)], &f = b[std::size_t(k)];
+            kind.pw.push_back(p.wallMs / batch);
+            kind.fw.push_back(f.wallMs / batch);
+            kind.pc.push_back(p.cpuMs / batch);
+            kind.fc.push_back(f.cpuMs / batch);
+            kind.rw.push_back(f.wallMs > 0 ? p.wallMs / f.wallMs : 0);
+            kind.rc.push_back(f.cpuMs > 0 ? p.cpuMs / f.cpuMs : 0);
+        }
+    }
+    std::printf("\nSaves on MariaDB through a recordset, per save (batches of %d), against plain "
+                "ODBC sending each write as one statement\n%-16s %5s %11s %11s %8s %15s %8s "
+                "%11s\n",
+                batch, "case", "runs", "program ms", "floor ms", "ratio", "ratio min-max",
+                "cpu ratio", "statements");
+    for (const Kind &k : kinds) {
+        std::printf("%-16s %5d %11.3f %11.3f %8.2f %7.2f-%-7.2f %8.2f %11.2f\n", k.name, runs,
+                    median(k.pw), median(k.fw), median(k.rw),
+                    *std::min_element(k.rw.begin(), k.rw.end()),
+                    *std::max_element(k.rw.begin(), k.rw.end()), median(k.rc),
+                    k.saves > 0 ? double(k.statements) / double(k.saves) : 0.0);
+    }
+    std::fflush(stdout);
+}
+
+void serverCases(const std::vector<int> &years, int runs, bool writes, bool reads)
 {
     if (!serverConfigured()) {
         std::printf("\nMariaDB: skipped (the environment of tools/mariadb-test-server is not set: "
@@ -305,8 +516,15 @@ void serverCases(const std::vector<int> &years, int runs)
     qt.setDatabaseName(target.odbcString);
     const bool haveQt = qt.open();
 
-    printHeader("Reading a log into a recordset: MariaDB against plain ODBC (and against Qt SQL)");
-    for (int y : years) {
+    if (writes) {
+        for (const char *t : tables)
+            cn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        writeCases(cn, bare, runs);
+    }
+    if (reads)
+        printHeader(
+            "Reading a log into a recordset: MariaDB against plain ODBC (and against Qt SQL)");
+    for (int y : reads ? years : std::vector<int>{}) {
         for (const char *t : tables)
             cn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         Dataset d;
@@ -407,7 +625,7 @@ int main(int argc, char **argv)
 
     std::vector<int> years{1, 5, 10};
     int runs = 15;
-    bool server = true, memory = true;
+    bool server = true, memory = true, writes = true, writesOnly = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--years") && i + 1 < args.size())
             years = parseYears(args[++i]);
@@ -417,6 +635,14 @@ int main(int argc, char **argv)
             server = false;
         else if (args[i] == QLatin1String("--no-memory"))
             memory = false;
+        else if (args[i] == QLatin1String("--no-writes"))
+            writes = false;
+        else if (args[i] == QLatin1String("--writes-only"))
+            writesOnly = true;
+    }
+    if (writesOnly) {
+        serverCases({}, runs, true, false);
+        return 0;
     }
 
     QTemporaryDir dir;
@@ -431,6 +657,6 @@ int main(int argc, char **argv)
     if (memory)
         memoryCases(sets, 5);
     if (server)
-        serverCases(years, runs);
+        serverCases(years, runs, writes, true);
     return 0;
 }

@@ -4,7 +4,8 @@
 // that goes while a statement runs. It forwards every byte both ways; told to, it cuts one
 // connection at a chosen statement: the statement reaches the server, the server does it and
 // answers, and the relay drops the answer and closes both ends, so the server has done the work
-// and the program never hears of it. It reads the client protocol far enough for that (plain or
+// and the program never hears of it; or the command that would make the statement's work final
+// never reaches the server. It reads the client protocol far enough for that (plain or
 // compressed packets, the text of queries and of prepared statements); a connection it cannot
 // read (encrypted) is forwarded and never cut. Inline, so the data layer's tests use it too.
 
@@ -36,6 +37,9 @@ public:
         WhenCommitted, // at the first answer that finds the server out of a transaction: the
                        // statement's own answer when it ran on its own, else the answer to the
                        // COMMIT that ends its transaction
+        BeforeFinal,   // before the server gets what would make the statement's work final: the
+                       // statement itself where the server commits it on its own, else the
+                       // COMMIT (or the switch back to autocommit) that ends its transaction
     };
 
     // Listens on a free port of 127.0.0.1 and forwards to the server's `serverPort` there.
@@ -85,11 +89,14 @@ public:
     }
     // The connections cut so far.
     int cuts() const { return m_cuts; }
+    // The commands sent through the relay so far that the server answers (queries, statements
+    // prepared or run, and the rest): each one round trip.
+    int commands() const { return m_commands; }
 
     quint16 port = 0;
 
 private:
-    enum class Watch { None, Answer, Commit };
+    enum class Watch { None, Answer, Commit, Final };
 
     // One direction of a connection: bytes read and not yet whole, and the packets in them.
     struct Stream
@@ -108,6 +115,7 @@ private:
         QString preparing; // sent to be prepared, its number not yet given
         QString lastPrepared;
         Watch watch = Watch::None;
+        bool onItsOwn = true; // the server's last status: autocommit, no transaction open
     };
 
     static sockaddr_in address(quint16 port)
@@ -182,8 +190,9 @@ private:
         return true;
     }
 
-    // A command from the program: what it runs, and whether that starts the watch for the cut.
-    void fromClient(Link &l, const QByteArray &p)
+    // A command from the program: what it runs, and whether that starts the watch for the cut;
+    // true when the connection is to be cut before the command reaches the server.
+    bool fromClient(Link &l, const QByteArray &p)
     {
         if (l.handshaking) {
             // The handshake response carries the client's capabilities; a short one asks for
@@ -194,11 +203,13 @@ private:
                 l.unreadable = (caps & 0x800) != 0;
             }
             l.responded = true;
-            return;
+            return false;
         }
         if (p.isEmpty())
-            return;
+            return false;
         const quint8 command = quint8(p[0]);
+        if (command != 0x01 && command != 0x18 && command != 0x19)
+            ++m_commands;
         QString text;
         switch (command) {
         case 0x03: // a query
@@ -207,7 +218,7 @@ private:
         case 0x16: // a statement to prepare
             l.preparing = l.lastPrepared = QString::fromUtf8(p.mid(1));
             l.answerStarts = true;
-            return;
+            return false;
         case 0x17: // a prepared statement run, or run in bulk
         case 0xfa: {
             const quint32 id = p.size() >= 5 ? le(p, 1, 4) : 0;
@@ -216,17 +227,30 @@ private:
         }
         case 0x19: // closing or feeding a prepared statement: no answer
         case 0x18:
-            return;
+            return false;
         default:
             l.answerStarts = true;
-            return;
+            return false;
         }
         l.answerStarts = true;
+        if (l.watch == Watch::Final) {
+            static const QRegularExpression ends(
+                QStringLiteral("^\\s*(COMMIT|SET\\s+autocommit\\s*=\\s*(1|ON))\\b"),
+                QRegularExpression::CaseInsensitiveOption);
+            return ends.match(text).hasMatch();
+        }
         std::lock_guard lock(m_mutex);
         if (m_armed && l.watch == Watch::None && m_pattern.match(text).hasMatch()) {
             m_armed = false;
-            l.watch = m_when == Cut::AtItsAnswer ? Watch::Answer : Watch::Commit;
+            if (m_when == Cut::BeforeFinal) {
+                if (l.onItsOwn)
+                    return true;
+                l.watch = Watch::Final;
+            } else {
+                l.watch = m_when == Cut::AtItsAnswer ? Watch::Answer : Watch::Commit;
+            }
         }
+        return false;
     }
 
     // A packet from the server; true when the connection is to be cut before it reaches the
@@ -252,14 +276,17 @@ private:
         }
         if (l.watch == Watch::Answer)
             return true;
-        if (l.watch == Watch::Commit && okPacket) {
-            qsizetype at = 1;
-            lengthEncoded(p, at); // rows changed
-            lengthEncoded(p, at); // the new row's key
-            const bool inTransaction = at + 2 <= p.size() && (le(p, at, 2) & 0x0001);
-            return !inTransaction;
-        }
-        return false;
+        if (!okPacket)
+            return false;
+        qsizetype at = 1;
+        lengthEncoded(p, at); // rows changed
+        lengthEncoded(p, at); // the new row's key
+        if (at + 2 > p.size())
+            return false;
+        const quint32 status = le(p, at, 2);
+        const bool inTransaction = status & 0x0001;
+        l.onItsOwn = !inTransaction && (status & 0x0002);
+        return l.watch == Watch::Commit && !inTransaction;
     }
 
     static bool sendAll(int fd, const QByteArray &bytes)
@@ -297,9 +324,7 @@ private:
             bool cut = false;
             QByteArray p;
             while (takePacket(s, p)) {
-                if (client)
-                    fromClient(l, p);
-                else if (fromServer(l, p))
+                if (client ? fromClient(l, p) : fromServer(l, p))
                     cut = true;
             }
             if (cut) {
@@ -369,6 +394,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_cuts{0};
+    std::atomic<int> m_commands{0};
     std::mutex m_mutex;
     QRegularExpression m_pattern;
     Cut m_when = Cut::AtItsAnswer;

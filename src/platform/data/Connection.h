@@ -78,13 +78,15 @@ public:
     // handler returns the step goes on, so every connection and recordset sharing the engine
     // goes on where it was; to give the step up the handler raises (or ends the program). A read
     // runs again. A write outside the program's transactions (Execute, a recordset's Update or
-    // Delete, with the new row's key read) is made once: a transaction of its own that the loss
-    // ended before its commit is made again; one whose commit may have reached the server is
-    // looked up there first (a recordset's row by its key), and where that cannot be told the
-    // step raises OutcomeUnknown. Without a handler, while the handler is already at work for the
-    // engine, and where the step cannot run again (a transaction of the program whose work the
-    // server dropped with the connection: RollbackTrans then only ends it) the step raises
-    // ConnectionLost.
+    // Delete, with the new row's key read) is made once: one that may have reached the server is
+    // looked up there first, a recordset's row by its key and the values written (a changed or
+    // new row counts as stored where it holds them, a deleted one where no row holds what was
+    // deleted), and made again only where it is not stored; Execute and a new row with a key
+    // the engine makes are a transaction of their own, made again where the loss came before
+    // the commit, and where that cannot be told the step raises OutcomeUnknown. Without a
+    // handler, while the handler is already at work for the engine, and where the step cannot
+    // run again (a transaction of the program whose work the server dropped with the
+    // connection: RollbackTrans then only ends it) the step raises ConnectionLost.
     static void setLostConnectionHandler(
         std::function<void(const VbError &lost, const std::function<void()> &reconnect)> handler);
     // Connects this connection's engine again in place, for everything that shares it: a server

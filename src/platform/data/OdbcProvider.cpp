@@ -313,12 +313,15 @@ public:
         });
     }
 
-    // Outside the program's transactions each write is a transaction of its own, so that its
-    // fate at a loss is known. Lost before its COMMIT was sent, the write went with the
-    // connection: it is made again on the new one. Lost while the COMMIT was under way, the
-    // server may hold it: the new connection asks (RowWrite::isStored), and the write is made
-    // again only where the server does not hold it. Inside a transaction of the program the
-    // write is part of that transaction's work, which a loss gives up.
+    // Outside the program's transactions a write that the server can be asked about after a
+    // loss (RowWrite::isStored) runs as one statement, as the server commits it on its own: a
+    // loss anywhere in it is followed by that question, and the write is made again only where
+    // the server does not hold it. A write whose new key only its connection can tell, or that
+    // cannot be asked about, is a transaction of its own: lost before its end, it went with the
+    // connection and is made again; lost at its end, the server may hold it, and the new
+    // connection asks. Switching autocommit back on is that end: it commits, one round trip
+    // instead of a COMMIT and the switch. Inside a transaction of the program the write is part
+    // of that transaction's work, which a loss gives up.
     long write(const RowWrite &w) override
     {
         if (m_transLevel > 0) {
@@ -327,33 +330,33 @@ public:
                 onServer([&] { w.afterStatement(); });
             return rows;
         }
+        const bool onItsOwn = w.isStored && !w.afterStatement;
         // The handler may end the program, closing every connection on its way: this engine
         // stays whole until the write has been left.
         const std::shared_ptr<Provider> self = shared_from_this();
         for (;;) {
-            bool committing = false;
-            long rows = 0;
+            bool mayBeStored = onItsOwn;
             try {
                 checkConnected();
+                const Writing writing{m_writing};
+                if (onItsOwn)
+                    return executeOnce(w.sql, w.params, w.kinds);
                 setAutocommit(false);
-                rows = executeOnce(w.sql, w.params, w.kinds);
+                const long rows = executeOnce(w.sql, w.params, w.kinds);
                 if (w.afterStatement)
                     w.afterStatement();
-                committing = true;
-                const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT);
-                if (!ok(rc))
-                    raiseDiagnostic(diagnostic(SQL_HANDLE_DBC, m_dbc));
-                setAutocommit(true, false);
+                mayBeStored = true;
+                setAutocommit(true);
                 return rows;
             } catch (const VbError &e) {
-                if (m_dbc) {
+                if (!onItsOwn && m_dbc) {
                     SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
                     setAutocommit(true, false);
                 }
                 if (e.number != dataerr::ConnectionLost)
                     throw;
                 recover(e);
-                if (!committing)
+                if (!mayBeStored)
                     continue;
                 const std::optional<bool> stored =
                     w.isStored ? w.isStored() : std::optional<bool>();
@@ -366,7 +369,7 @@ public:
                                            "cannot be told. Look at the rows as the server has "
                                            "them before you make the change again."));
                 if (*stored)
-                    return rows;
+                    return 1;
             }
         }
     }
@@ -457,13 +460,10 @@ public:
     {
         if (identity.columns.size() == 1 &&
             (given.isEmpty() || given[0].isEmpty() || given[0].isNull())) {
-            QString sql;
-            if (m_mysql)
-                sql = QStringLiteral("SELECT LAST_INSERT_ID()");
-            else if (m_dbmsName.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive))
-                sql = QStringLiteral("SELECT @@IDENTITY");
-            if (sql.isEmpty())
+            const QString key = insertedKeySql();
+            if (key.isEmpty())
                 return {};
+            const QString sql = QStringLiteral("SELECT ") + key;
             // Asked of the connection that made the row, never again of a new one, which
             // would answer with a row of its own.
             QueryResult r;
@@ -481,6 +481,15 @@ public:
 
     bool countsMatchedRows() const override { return false; }
 
+    QString insertedKeySql() const override
+    {
+        if (m_mysql)
+            return QStringLiteral("LAST_INSERT_ID()");
+        if (m_dbmsName.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive))
+            return QStringLiteral("@@IDENTITY");
+        return {};
+    }
+
 private:
     // Runs a step on the server. A step that finds the connection gone goes to the program's
     // handler, which connects again (or gives the step up), and then runs again; a transaction
@@ -491,7 +500,8 @@ private:
             try {
                 return step();
             } catch (const VbError &e) {
-                if (e.number != dataerr::ConnectionLost)
+                // A loss while a write is being made belongs to the write, which asks after it.
+                if (e.number != dataerr::ConnectionLost || m_writing)
                     throw;
                 if (m_transLevel > 0 && m_transWork > 0) {
                     m_transLost = true;
@@ -513,6 +523,16 @@ private:
             }
         }
     }
+
+    // Marks a write being made while it lives.
+    struct Writing
+    {
+        explicit Writing(bool &flag) : flag(flag) { flag = true; }
+        ~Writing() { flag = false; }
+        Writing(const Writing &) = delete;
+        Writing &operator=(const Writing &) = delete;
+        bool &flag;
+    };
 
     // The program's handler for a connection found gone: it connects again, or gives the step
     // up by raising. Without a handler, and while it is at work already, `lost` is raised.
@@ -1120,6 +1140,7 @@ private:
     bool m_transLost = false;  // the transaction's work went with a lost connection
     QString m_lostText;        // what the driver said then
     bool m_recovering = false; // the program's handler is at work for this connection
+    bool m_writing = false;    // a write outside the program's transactions is being made
 };
 
 // The connection string handed to the driver manager. Values go in braces where needed; the

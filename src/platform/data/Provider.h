@@ -65,10 +65,13 @@ struct RowWrite
     QList<Variant> params;
     std::vector<ColumnKind> kinds;
     // Runs on the same connection right after the statement, while the write is not yet final:
-    // reads what only that connection can tell of it (the new row's key). It asks no handler.
+    // reads what only that connection can tell of it (the new row's key, auto-numbered). A loss
+    // there is the write's own; no handler is asked meanwhile. None where nothing is to be read.
     std::function<void()> afterStatement;
-    // Asked on the new connection when the old one went while the write was being made final:
-    // whether the database holds it; none when that cannot be told.
+    // Asked on the new connection when the old one went while the server may have done the
+    // write: whether the database holds it, told by the values the row holds (the row's key
+    // alone says nothing on a database others write to: a key may have been taken again);
+    // none when that cannot be told.
     std::function<std::optional<bool>()> isStored;
 };
 
@@ -104,12 +107,14 @@ public:
     // otherwise each is stored by its own type. Returns the number of rows changed.
     virtual long execute(const QString &sql, const QList<Variant> &params,
                          const std::vector<ColumnKind> &kinds = {}) = 0;
-    // Runs a write once: a server whose connection goes before the write is final has dropped
-    // it, and it is made again on the new connection; one that went while the write was being
-    // made final is asked whether it holds the write (RowWrite::isStored), and the write is made
-    // again only where it does not. Where that cannot be told, raises OutcomeUnknown after
-    // connecting again. Returns the number of rows the statement changed. An engine that cannot
-    // lose its connection runs the statement and `afterStatement`.
+    // Runs a write once. On a server whose connection goes while the write is made, the new
+    // connection is asked whether the database holds it (RowWrite::isStored), and the write is
+    // made again only where it does not; a write that cannot be asked about, or whose new key
+    // only its own connection can tell, is a transaction of its own, so that a loss before its
+    // end leaves nothing and is simply made again. Where whether it is stored cannot be told,
+    // raises OutcomeUnknown after connecting again. Returns the number of rows the statement
+    // changed (1 for a row found stored after a loss). An engine that cannot lose its connection
+    // runs the statement and `afterStatement`.
     virtual long write(const RowWrite &w)
     {
         const long rows = execute(w.sql, w.params, w.kinds);
@@ -132,6 +137,10 @@ public:
     // (Empty where it set none). Empty list when it cannot be known.
     virtual QList<Variant> insertedIdentity(const QString &table, const RowIdentity &identity,
                                             const QList<Variant> &given) = 0;
+    // SQL text that gives, on the connection that made it, the engine-made key of the row the
+    // last INSERT made, so that the key and the row are read in one statement; empty where the
+    // engine has none (insertedIdentity then tells the key).
+    virtual QString insertedKeySql() const { return {}; }
     // True when an UPDATE that changes nothing reports the row as changed (SQLite); a server may
     // count only rows whose values changed, so no change must be checked against the row's
     // presence.

@@ -427,43 +427,71 @@ struct Recordset::Impl
                 }
                 given << v;
             }
-            // The new row's identity belongs to the write: read on its connection before the
-            // write is final, and how the row is found when whether it was stored is asked.
+            // A key the program chose is known before the write; a key the engine makes belongs
+            // to the write: read on its connection before the write is final, and how the row is
+            // found when whether it was stored is asked.
+            const bool keyGiven = p.isServer() && !identity.rowid && !given.isEmpty() &&
+                                  std::none_of(given.cbegin(), given.cend(), [](const Variant &v) {
+                                      return v.isEmpty() || v.isNull();
+                                  });
+            QStringList select;
+            std::vector<int> targets;
+            for (int i = 0; i < visible; ++i) {
+                const QString base = baseColumn(i);
+                if (base.isEmpty())
+                    continue;
+                select << p.quoteName(base);
+                targets.push_back(i);
+            }
             QList<Variant> id;
+            QueryResult read; // the row as stored, its key first where read within the write
+            bool readWithKey = false;
             RowWrite w;
             w.sql = sql;
             w.params = values;
             w.kinds = kinds;
-            w.afterStatement = [&] { id = p.insertedIdentity(table, identity, given); };
+            const QString madeKey =
+                keyGiven || identity.columns.size() != 1 ? QString() : p.insertedKeySql();
+            if (keyGiven) {
+                id = given;
+            } else if (!madeKey.isEmpty()) {
+                // The key and what the engine made of the row in one round trip.
+                w.afterStatement = [&] {
+                    const QString key = p.quoteName(identity.columns[0]);
+                    p.query(
+                        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                            .arg(QStringList(QStringList{key} + select).join(QStringLiteral(", ")),
+                                 p.quoteName(table), key, madeKey),
+                        {}, read);
+                    readWithKey = read.rowCount() == 1;
+                    id = readWithKey ? QList<Variant>{read.cells[0]} : QList<Variant>{};
+                };
+            } else {
+                w.afterStatement = [&] { id = p.insertedIdentity(table, identity, given); };
+            }
+            // Stored where the row found by the key holds what was written: a key chosen as the
+            // largest plus one may have been taken by another user's row meanwhile.
             w.isStored = [&]() -> std::optional<bool> {
                 if (id.size() != identity.count())
                     return std::nullopt;
-                return rowStillThere(p, id);
+                if (names.isEmpty())
+                    return rowStillThere(p, id);
+                return rowHolds(p, id, names, values);
             };
             p.write(w);
             // Read back what the engine made: the identity, autonumbers, defaults.
             if (id.size() == identity.count()) {
                 for (int k = 0; k < id.size(); ++k)
                     row[std::size_t(identityColumn >= 0 ? identityColumn : visible + k)] = id[k];
-                QStringList select;
-                std::vector<int> targets;
-                for (int i = 0; i < visible; ++i) {
-                    const QString base = baseColumn(i);
-                    if (base.isEmpty())
-                        continue;
-                    select << p.quoteName(base);
-                    targets.push_back(i);
-                }
-                if (!select.isEmpty()) {
-                    QueryResult r;
+                if (!select.isEmpty() && !readWithKey)
                     p.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                 .arg(select.join(QStringLiteral(", ")), p.quoteName(table),
                                      whereIdentity(p)),
-                            id, r);
-                    if (r.rowCount() > 0) {
-                        for (std::size_t t = 0; t < targets.size(); ++t)
-                            row[std::size_t(targets[t])] = r.cells[t];
-                    }
+                            id, read);
+                const std::size_t first = readWithKey ? 1 : 0;
+                if (!select.isEmpty() && read.rowCount() > 0) {
+                    for (std::size_t t = 0; t < targets.size(); ++t)
+                        row[std::size_t(targets[t])] = read.cells[first + t];
                 }
             } else {
                 for (int k = visible; k < width; ++k)
@@ -761,7 +789,20 @@ void Recordset::Delete()
         w.sql = QStringLiteral("DELETE FROM %1 WHERE %2")
                     .arg(p.quoteName(d->table), d->whereIdentity(p));
         w.params = id;
-        w.isStored = [&]() -> std::optional<bool> { return !d->rowStillThere(p, id); };
+        // Stored unless the row found by the key still holds what was deleted: a row there with
+        // other values is another user's, made under the key the delete freed, and stays.
+        QStringList names;
+        QList<Variant> values;
+        for (int i = 0; i < d->visible; ++i) {
+            const QString base = d->baseColumn(i);
+            if (base.isEmpty())
+                continue;
+            names << p.quoteName(base);
+            values << d->cell(d->cur, i);
+        }
+        w.isStored = [&]() -> std::optional<bool> {
+            return names.isEmpty() ? !d->rowStillThere(p, id) : !d->rowHolds(p, id, names, values);
+        };
         if (p.write(w) == 0)
             d->raise(vberr::WriteConflict);
     } catch (const VbError &e) {

@@ -311,3 +311,234 @@ TEST_F(ServerGone, AStatementOfItsOwnIsMadeAgainOnlyWhereTheServerDroppedIt)
     // Connected again: the next statement goes through.
     EXPECT_EQ(through.OpenRecordset(QStringLiteral("SELECT * FROM Clients"))->RecordCount(), 2);
 }
+
+// Two users on one server, each with a connection of their own: a write whose answer was lost
+// is looked up by what it wrote, never by its key alone, so a row that the other user made under
+// the same key meanwhile (the program gives a new client or project the largest ID plus one) is
+// neither deleted again nor taken for the lost write.
+TEST_F(ServerGone, ALostWriteNeverTouchesAnotherUsersRow)
+{
+    using Cut = ServerRelay::Cut;
+    ServerRelay relay(server.port.toUShort());
+    ASSERT_TRUE(relay.listening());
+    Connection userA;
+    userA.Open(connectionString(QStringLiteral("zentrak"), relay.server()));
+    Connection &userB = cn;
+    const auto addProject = [&](long id, const QString &description) {
+        userB.Execute(QStringLiteral("INSERT INTO Projects (ID, ClientID, ProjectDescription) "
+                                     "VALUES (?, 1, ?)"),
+                      {Variant(id), Variant(description)});
+    };
+    const auto addClient = [&](long id, const QString &name) {
+        userB.Execute(QStringLiteral("INSERT INTO Clients (ID, ClientName, City) VALUES (?, ?, ?)"),
+                      {Variant(id), Variant(name), Variant(QStringLiteral("Boston"))});
+    };
+    const auto named = [&](const QString &table, long id) {
+        auto rs = userB.OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(table),
+                                      {Variant(id)});
+        return rs->EOF_() ? QStringLiteral("(none)")
+                          : rs->Fields(table == QLatin1String("Clients") ? "ClientName"
+                                                                         : "ProjectDescription")
+                                .Value()
+                                .toString();
+    };
+
+    // What user B does while user A's connection is gone, before A answers the retry box.
+    std::function<void()> meanwhile;
+    int told = 0;
+    Connection::setLostConnectionHandler(
+        [&](const VbError &, const std::function<void()> &reconnect) {
+            ++told;
+            if (meanwhile)
+                std::exchange(meanwhile, {})();
+            reconnect();
+        });
+
+    struct Case
+    {
+        const char *what;
+        const char *table;
+        Cut cut;                                // where A's write is cut
+        std::function<void(Recordset &)> write; // A's write, on the table's last row
+        std::function<void()> meanwhile;
+        std::function<void(Recordset &, const VbError &)> after;
+    };
+    const auto deleteLast = [](Recordset &rs) {
+        rs.MoveLast();
+        rs.Delete();
+    };
+    const auto addClientNine = [](Recordset &rs) {
+        rs.AddNew();
+        rs.Fields(QStringLiteral("ID")) = Variant(9);
+        rs.Fields(QStringLiteral("ClientName")) = QStringLiteral("A's client");
+        rs.Fields(QStringLiteral("City")) = QStringLiteral("Albany");
+        rs.Update();
+    };
+    const Case cases[] = {
+        {"A deletes the project with the highest ID, the answer is lost, B's new project takes "
+         "that ID",
+         "Projects", Cut::WhenCommitted, deleteLast,
+         [&] { addProject(3, QStringLiteral("B's project")); },
+         [&](Recordset &rs, const VbError &e) {
+             EXPECT_EQ(e.number, 0) << e.description.toStdString();
+             EXPECT_EQ(named(QStringLiteral("Projects"), 3), QStringLiteral("B's project"));
+             EXPECT_EQ(rs.RecordCount(), 2);
+         }},
+        {"A deletes the project with the highest ID, it never becomes final",
+         "Projects",
+         Cut::BeforeFinal,
+         deleteLast,
+         {},
+         [&](Recordset &rs, const VbError &e) {
+             EXPECT_EQ(e.number, 0) << e.description.toStdString();
+             EXPECT_EQ(named(QStringLiteral("Projects"), 3), QStringLiteral("(none)"));
+             EXPECT_EQ(named(QStringLiteral("Projects"), 2), QStringLiteral("Second"));
+             EXPECT_EQ(rs.RecordCount(), 2);
+         }},
+        {"A adds client 9, it never becomes final, B's new client takes ID 9", "Clients",
+         Cut::BeforeFinal, addClientNine, [&] { addClient(9, QStringLiteral("B's client")); },
+         [&](Recordset &rs, const VbError &e) {
+             // Not told as stored: the save is refused as the duplicate it now is, the new row
+             // still pending in A's recordset.
+             EXPECT_EQ(e.number, vberr::DuplicateKey) << e.description.toStdString();
+             EXPECT_TRUE(rs.EditMode());
+             EXPECT_EQ(named(QStringLiteral("Clients"), 9), QStringLiteral("B's client"));
+         }},
+        {"A adds client 9, the answer is lost, B writes nothing",
+         "Clients",
+         Cut::WhenCommitted,
+         addClientNine,
+         {},
+         [&](Recordset &rs, const VbError &e) {
+             EXPECT_EQ(e.number, 0) << e.description.toStdString();
+             EXPECT_FALSE(rs.EditMode());
+             EXPECT_EQ(rs.value(QStringLiteral("ClientName")).toString(),
+                       QStringLiteral("A's client"));
+             EXPECT_EQ(named(QStringLiteral("Clients"), 9), QStringLiteral("A's client"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        userB.Execute(QStringLiteral("DELETE FROM Projects"));
+        userB.Execute(QStringLiteral("DELETE FROM Clients"));
+        addClient(1, QStringLiteral("First"));
+        addClient(8, QStringLiteral("Eighth"));
+        addProject(1, QStringLiteral("First"));
+        addProject(2, QStringLiteral("Second"));
+        addProject(3, QStringLiteral("A's project"));
+        auto rs = userA.OpenRecordset(
+            QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(c.table)), {},
+            adOpenKeyset, adLockOptimistic);
+        told = 0;
+        meanwhile = c.meanwhile;
+        const int cuts = relay.cuts();
+        relay.cutAt(QStringLiteral("^(DELETE FROM|INSERT INTO) `%1`").arg(QLatin1String(c.table)),
+                    c.cut);
+        VbError e(0, QString());
+        try {
+            c.write(*rs);
+        } catch (const VbError &raised) {
+            e = raised;
+        }
+        EXPECT_EQ(relay.cuts(), cuts + 1);
+        EXPECT_EQ(told, 1);
+        EXPECT_FALSE(meanwhile);
+        c.after(*rs, e);
+    }
+}
+
+// A save sends what it needs and nothing more, and asks nothing after a write that lost
+// nothing: a change and a delete are one statement each, which the server commits on its own; a
+// new row with a key the program chose adds the read of what the engine made of the row; a new
+// row whose key the engine makes is a transaction of its own (autocommit off, the statement, the
+// key read with the row, autocommit on again, which commits); a statement of the program's own
+// is such a transaction too, as nothing tells after a loss whether the server holds it.
+TEST_F(ServerGone, AWriteSendsOnlyTheStatementsItNeeds)
+{
+    ServerRelay relay(server.port.toUShort());
+    ASSERT_TRUE(relay.listening());
+    Connection through;
+    through.Open(connectionString(QStringLiteral("zentrak"), relay.server()));
+    for (int id = 1; id <= 4; ++id)
+        cn.Execute(QStringLiteral("INSERT INTO Clients (ID, ClientName) VALUES (?, ?)"),
+                   {Variant(id), Variant(QStringLiteral("Client %1").arg(id))});
+    for (int n = 1; n <= 4; ++n)
+        cn.Execute(QStringLiteral("INSERT INTO LunchLog (MealPurpose) VALUES (?)"),
+                   {Variant(QStringLiteral("Meal %1").arg(n))});
+    auto meals = through.OpenRecordset(QStringLiteral("SELECT * FROM LunchLog ORDER BY RowKey"), {},
+                                       adOpenKeyset, adLockOptimistic);
+    auto clients = through.OpenRecordset(QStringLiteral("SELECT * FROM Clients ORDER BY ID"), {},
+                                         adOpenKeyset, adLockOptimistic);
+    struct Case
+    {
+        const char *what;
+        std::function<void(int)> write; // the n-th of its kind
+        int statements;
+    };
+    const Case cases[] = {
+        {"a new meal",
+         [&](int n) {
+             meals->AddNew();
+             meals->Fields(QStringLiteral("MealPurpose")) = QStringLiteral("New %1").arg(n);
+             meals->Fields(QStringLiteral("Lunch$")) = Variant(12.5);
+             meals->Update();
+         },
+         4},
+        {"a changed meal",
+         [&](int n) {
+             meals->MoveFirst();
+             meals->Fields(QStringLiteral("MealPurpose")) = QStringLiteral("Changed %1").arg(n);
+             meals->Update();
+         },
+         1},
+        {"a deleted meal",
+         [&](int) {
+             meals->MoveLast();
+             meals->Delete();
+         },
+         1},
+        {"a new client",
+         [&](int n) {
+             clients->AddNew();
+             clients->Fields(QStringLiteral("ID")) = Variant(10 + n);
+             clients->Fields(QStringLiteral("ClientName")) = QStringLiteral("New %1").arg(n);
+             clients->Update();
+         },
+         2},
+        {"a changed client",
+         [&](int n) {
+             clients->MoveFirst();
+             clients->Fields(QStringLiteral("City")) = QStringLiteral("City %1").arg(n);
+             clients->Update();
+         },
+         1},
+        {"a deleted client",
+         [&](int) {
+             clients->MoveLast();
+             clients->Delete();
+         },
+         1},
+        {"a statement of the program's own",
+         [&](int n) {
+             through.Execute(QStringLiteral("UPDATE Clients SET City = ? WHERE ID = 2"),
+                             {Variant(QStringLiteral("Town %1").arg(n))});
+         },
+         3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The first of each kind prepares the statements the engine keeps for the next.
+        c.write(1);
+        const int before = relay.commands();
+        c.write(2);
+        EXPECT_EQ(relay.commands() - before, c.statements);
+    }
+    EXPECT_EQ(relay.cuts(), 0);
+    EXPECT_EQ(
+        cn.OpenRecordset(QStringLiteral("SELECT * FROM LunchLog WHERE MealPurpose = 'Changed 2'"))
+            ->RecordCount(),
+        1);
+    EXPECT_EQ(cn.OpenRecordset(QStringLiteral("SELECT * FROM Clients WHERE City = 'Town 2'"))
+                  ->RecordCount(),
+              1);
+}
