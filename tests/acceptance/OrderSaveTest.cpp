@@ -144,7 +144,7 @@ TEST_F(OrderSaveTest, ThePageTellsAnOrderSaveAsItEnded)
         QString statement;
         Cut when;
         std::function<void()> before;
-        std::function<void()> meanwhile; // another user, while the retry box is up
+        std::function<void()> meanwhile = {}; // another user, while the retry box is up
     };
     const Case cases[] = {
         {"a changed order, the commit's answer lost", "PO-D10K", p + 1, changed, Cut::WhenCommitted,

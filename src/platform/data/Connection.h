@@ -84,8 +84,8 @@ public:
     // looked up there first (a recordset's row by its key), and where that cannot be told the
     // step raises OutcomeUnknown. Without a handler, while the handler is already at work for the
     // engine, and where the step cannot run again (a transaction of the program whose work the
-    // server dropped with the connection: RollbackTrans then only ends it) the step raises
-    // ConnectionLost.
+    // server dropped with the connection: RollbackTrans then only ends it, while RunTransaction
+    // makes its whole body again) the step raises ConnectionLost.
     static void setLostConnectionHandler(
         std::function<void(const VbError &lost, const std::function<void()> &reconnect)> handler);
     // Connects this connection's engine again in place, for everything that shares it: a server
