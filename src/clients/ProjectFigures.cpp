@@ -9,7 +9,9 @@
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zentrak {
 
@@ -112,6 +114,45 @@ StoredProjectFigures figuresOnOrder(const PurchaseOrderTerms &order, const Varia
     return stored;
 }
 
+namespace {
+
+// A value as the database keeps what was written: text to the letter, numbers to what the column
+// keeps, dates as dates.
+bool holdsWritten(const Variant &stored, const Variant &written)
+{
+    const bool storedNone = !present(stored);
+    const bool writtenNone = !present(written);
+    if (storedNone || writtenNone)
+        return storedNone == writtenNone;
+    if (stored.isNumeric() && written.isNumeric()) {
+        const double a = stored.toDouble(), b = written.toDouble();
+        return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+    }
+    return stored.toString() == written.toString();
+}
+
+// Whether the database holds the order as the save wrote it: the order's client and number find
+// its one row, and its values tell it from an order of the same number that someone else stored
+// meanwhile. The order is the transaction's last write, so it stands for its projects' figures.
+bool orderStored(const Variant &client, const Variant &number, const PendingRow &order)
+{
+    QStringList columns;
+    for (const QString &c : order.columns)
+        columns << QLatin1Char('[') + c + QLatin1Char(']');
+    const auto stored = gcnnMaster.OpenRecordset(
+        QStringLiteral("SELECT %1 FROM POs WHERE ClientID = ? AND PONumber = ?")
+            .arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", "))),
+        {client, number});
+    if (stored->RecordCount() != 1)
+        return false;
+    for (int i = 0; i < order.values.size(); ++i)
+        if (!holdsWritten(stored->Fields(i).Value(), order.values[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void saveOrderWithItsProjects(Recordset &orders)
 {
     const Variant client = orders.value(QStringLiteral("ClientID"));
@@ -120,38 +161,36 @@ void saveOrderWithItsProjects(Recordset &orders)
     order.found = true;
     order.type = orders.value(QStringLiteral("POType"));
     order.amount = orders.value(QStringLiteral("DollarAmount"));
-    gcnnMaster.BeginTrans();
-    try {
-        if (present(client) && !number.str().isEmpty()) {
-            // The projects first and the order last: a refusal before the order's own write
-            // leaves the rows the recordset keeps as they are stored.
-            const auto projects = gcnnMaster.OpenRecordset(
-                QStringLiteral("SELECT ID, RateCode, ClientBillRate FROM Projects WHERE ClientID "
-                               "= ? AND PONumber = ?"),
-                {client, number});
-            for (; !projects->EOF_(); projects->MoveNext()) {
-                const Variant id = projects->value(QStringLiteral("ID"));
-                const Variant rateCode = projects->value(QStringLiteral("RateCode"));
-                const short unitType = present(rateCode) ? short(rateCode.toInt()) : short(-1);
-                const double used =
-                    GetProjectUnitsUsed(long(id.toLong()), long(client.toLong()), unitType);
-                const StoredProjectFigures f = figuresOnOrder(
-                    order, rateCode, projects->value(QStringLiteral("ClientBillRate")), used);
-                gcnnMaster.Execute(
-                    QStringLiteral("UPDATE Projects SET ProjectHours = ?, RemainingHours = ? "
-                                   "WHERE ID = ? AND ClientID = ? AND PONumber = ?"),
-                    {Variant(f.units), Variant(f.remaining), id, client, number});
+    // Made again where the connection went before the database held it: from the order as it was
+    // pending, and with each project's figures worked out afresh.
+    const PendingRow pending = orders.KeepPending();
+    gcnnMaster.RunTransaction(
+        [&] {
+            if (present(client) && !number.str().isEmpty()) {
+                // The projects first and the order last: a refusal before the order's own write
+                // leaves the rows the recordset keeps as they are stored.
+                const auto projects = gcnnMaster.OpenRecordset(
+                    QStringLiteral("SELECT ID, RateCode, ClientBillRate FROM Projects WHERE "
+                                   "ClientID = ? AND PONumber = ?"),
+                    {client, number});
+                for (; !projects->EOF_(); projects->MoveNext()) {
+                    const Variant id = projects->value(QStringLiteral("ID"));
+                    const Variant rateCode = projects->value(QStringLiteral("RateCode"));
+                    const short unitType = present(rateCode) ? short(rateCode.toInt()) : short(-1);
+                    const double used =
+                        GetProjectUnitsUsed(long(id.toLong()), long(client.toLong()), unitType);
+                    const StoredProjectFigures f = figuresOnOrder(
+                        order, rateCode, projects->value(QStringLiteral("ClientBillRate")), used);
+                    gcnnMaster.Execute(
+                        QStringLiteral("UPDATE Projects SET ProjectHours = ?, RemainingHours = ? "
+                                       "WHERE ID = ? AND ClientID = ? AND PONumber = ?"),
+                        {Variant(f.units), Variant(f.remaining), id, client, number});
+                }
             }
-        }
-        orders.Update();
-        gcnnMaster.CommitTrans();
-    } catch (const VbError &) {
-        try {
-            gcnnMaster.RollbackTrans();
-        } catch (const VbError &) {
-        }
-        throw;
-    }
+            orders.Update();
+        },
+        [&]() -> std::optional<bool> { return orderStored(client, number, pending); },
+        [&] { orders.PutBackPending(pending); });
 }
 
 bool readDate(const QString &text, VbDate &value)

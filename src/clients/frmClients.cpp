@@ -1298,6 +1298,13 @@ bool frmClients::UpdateFields(int tab)
             warn(QStringLiteral("The record could not be saved:") + QStringLiteral("\r\n") +
                  e.description);
         return false;
+    } catch (...) {
+        // Given up on the way: no row stays pending for the next move to write.
+        try {
+            rs->CancelUpdate();
+        } catch (const VbError &) {
+        }
+        throw;
     }
     if (newID > 0) {
         static const char *const idFields[] = {"txtClientID", "txtProjectID", "txtAgencyID"};

@@ -761,6 +761,14 @@ bool RecordWindow::UpdateFields(int tab)
                 passOver([&] { first->SetFocus(); });
         }
         return false;
+    } catch (...) {
+        // A save given up on the way (the user's answer to a lost connection, the program's end)
+        // leaves no row pending either.
+        passOver([&] {
+            if (isOpen(rs) && rs->EditMode())
+                rs->CancelUpdate();
+        });
+        throw;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/forms/Widgets.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace zentrak::test {
@@ -77,8 +78,17 @@ class frmPeople : public FormInstance<frmPeople, RecordWindow>
 public:
     frmPeople() : FormInstance(QStringLiteral("frmPeople"), peopleSpec()) {}
     Connection *master = nullptr;
+    // How the window writes its row; unset, as every window does.
+    std::function<void(Recordset &)> writing;
 
 protected:
+    void writeRow(int tab, Recordset &rs) override
+    {
+        if (writing)
+            writing(rs);
+        else
+            RecordWindow::writeRow(tab, rs);
+    }
     void fillLists(int tab) override
     {
         if (tab != 0)

@@ -61,6 +61,13 @@ public:
         return *v;
     }
 
+    // Destroys the last `n` cells; their room is kept for the next ones.
+    void drop_back(std::size_t n)
+    {
+        for (; n > 0 && m_size > 0; --n)
+            slot(--m_size).~Variant();
+    }
+
     // Destroys every cell; the blocks are given back.
     void clear()
     {

@@ -382,6 +382,82 @@ void Connection::RollbackTrans()
     }
 }
 
+void Connection::RunTransaction(const std::function<void()> &body,
+                                const std::function<std::optional<bool>()> &isStored,
+                                const std::function<void()> &undo)
+{
+    Session &s = open();
+    // The handler may end the program, closing every connection on its way: the engine stays
+    // whole until the transaction has been left.
+    const std::shared_ptr<Session> session = m_session;
+    const std::shared_ptr<Provider> engine = s.provider;
+    const bool dao = s.dao;
+    const auto putBack = [&] {
+        if (undo)
+            undo();
+    };
+    for (;;) {
+        bool begun = false, committing = false;
+        // Ends the transaction of this run, whatever became of it: a transaction that the loss or
+        // a failed commit ended already has nothing left to undo.
+        const auto end = [&] {
+            if (!begun)
+                return;
+            begun = false;
+            try {
+                engine->rollbackTrans();
+            } catch (const VbError &) {
+            }
+            if (session->transactions > 0)
+                --session->transactions;
+        };
+        try {
+            engine->beginTrans();
+            begun = true;
+            ++session->transactions;
+            body();
+            committing = true;
+            engine->commitTrans();
+            begun = false;
+            if (session->transactions > 0)
+                --session->transactions;
+            return;
+        } catch (const VbError &e) {
+            end();
+            if (e.number != dataerr::ConnectionLost) {
+                putBack();
+                rethrowFor(dao, e);
+            }
+            try {
+                engine->recoverFromLoss(e);
+                if (committing) {
+                    const std::optional<bool> stored = isStored ? isStored() : std::nullopt;
+                    if (!stored)
+                        throw VbError(
+                            dataerr::OutcomeUnknown,
+                            e.description + QStringLiteral("\r\n") +
+                                QStringLiteral(
+                                    "The connection to the server went while the change was "
+                                    "being stored, and whether the server holds it cannot be "
+                                    "told. Look at the rows as the server has them before you "
+                                    "make the change again."));
+                    if (*stored)
+                        return;
+                }
+            } catch (...) {
+                putBack();
+                throw;
+            }
+            // Made again on the new connection, from the state the body began with.
+            putBack();
+        } catch (...) {
+            end();
+            putBack();
+            throw;
+        }
+    }
+}
+
 QString Connection::EngineVersion() const
 {
     return open().provider->engineVersion();

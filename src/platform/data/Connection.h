@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zentrak {
 
@@ -86,7 +87,8 @@ public:
     // the commit, and where that cannot be told the step raises OutcomeUnknown. Without a
     // handler, while the handler is already at work for the engine, and where the step cannot
     // run again (a transaction of the program whose work the server dropped with the
-    // connection: RollbackTrans then only ends it) the step raises ConnectionLost.
+    // connection: RollbackTrans then only ends it, while RunTransaction makes its whole body
+    // again) the step raises ConnectionLost.
     static void setLostConnectionHandler(
         std::function<void(const VbError &lost, const std::function<void()> &reconnect)> handler);
     // Connects this connection's engine again in place, for everything that shares it: a server
@@ -117,6 +119,21 @@ public:
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
+
+    // Runs `body` as one transaction of the program's own and commits it, so that its work is
+    // stored whole or not at all, also when a server's connection goes on the way. Whatever
+    // leaves the body or the commit, an exception of any type, rolls the transaction back, and
+    // `undo` then puts back what the body left in memory (a recordset's pending row), before the
+    // exception goes on. A connection found gone goes to the lost-connection handler; once it has
+    // connected again the whole body runs again, except where the connection went while the
+    // commit was under way: then `isStored`, asked on the new connection, tells whether the
+    // database holds the transaction's work (by the values written, as a second user may have
+    // written rows meanwhile), and the body runs again only where it does not. Where that cannot
+    // be told (no `isStored`, or it gives none) OutcomeUnknown is raised. Without a handler the
+    // loss is raised, after the rollback and `undo`.
+    void RunTransaction(const std::function<void()> &body,
+                        const std::function<std::optional<bool>()> &isStored,
+                        const std::function<void()> &undo = {});
 
     // "SQLCipher 3.4.1 (SQLite 3.15.2)" or the ODBC driver and server with their versions.
     QString EngineVersion() const;

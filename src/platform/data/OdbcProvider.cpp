@@ -490,6 +490,12 @@ public:
         return {};
     }
 
+    void recoverFromLoss(const VbError &lost) override
+    {
+        const std::shared_ptr<Provider> self = shared_from_this();
+        recover(lost);
+    }
+
 private:
     // Runs a step on the server. A step that finds the connection gone goes to the program's
     // handler, which connects again (or gives the step up), and then runs again; a transaction

@@ -127,6 +127,10 @@ public:
     virtual void beginTrans() = 0;
     virtual void commitTrans() = 0;
     virtual void rollbackTrans() = 0;
+    // A connection found gone outside any step of the engine's own (a transaction of the program
+    // that the loss ended): goes to the program's handler, which connects again or raises. An
+    // engine that cannot lose its connection raises `lost`.
+    virtual void recoverFromLoss(const VbError &lost) { throw lost; }
 
     virtual QString engineVersion() = 0;
     virtual QStringList tableNames() = 0;

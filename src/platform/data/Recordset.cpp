@@ -817,6 +817,51 @@ bool Recordset::EditMode() const
     return d->edit != Impl::EditState::None;
 }
 
+PendingRow Recordset::KeepPending() const
+{
+    d->checkOpen();
+    PendingRow kept;
+    kept.edit = int(d->edit);
+    kept.pending = d->pending;
+    kept.dirty = d->dirty;
+    kept.beforeAdd = d->beforeAdd;
+    kept.cur = d->cur;
+    kept.rows = d->rows;
+    kept.live = d->live;
+    if (d->edit == Impl::EditState::None)
+        return kept;
+    for (int i = 0; i < d->visible && std::size_t(i) < d->dirty.size(); ++i) {
+        const QString base = d->baseColumn(i);
+        if (!d->dirty[std::size_t(i)] || base.isEmpty())
+            continue;
+        kept.columns << base;
+        kept.values << d->pending[std::size_t(i)];
+    }
+    if (d->edit == Impl::EditState::Editing && d->hasCurrent())
+        for (int k = 0; k < d->width; ++k)
+            kept.row.push_back(d->cell(d->cur, k));
+    return kept;
+}
+
+void Recordset::PutBackPending(const PendingRow &kept)
+{
+    d->checkOpen();
+    if (d->rows > kept.rows) {
+        d->cells.drop_back(std::size_t(d->rows - kept.rows) * std::size_t(d->width));
+        d->deleted.resize(std::size_t(kept.rows));
+        d->rows = kept.rows;
+    }
+    if (kept.cur >= 0 && kept.cur < d->rows && kept.row.size() == std::size_t(d->width))
+        for (int k = 0; k < d->width; ++k)
+            d->cell(kept.cur, k) = kept.row[std::size_t(k)];
+    d->live = kept.live;
+    d->cur = kept.cur;
+    d->beforeAdd = kept.beforeAdd;
+    d->edit = Impl::EditState(kept.edit);
+    d->pending = kept.pending;
+    d->dirty = kept.dirty;
+}
+
 int Recordset::FieldCount() const
 {
     d->checkOpen();

@@ -13,6 +13,22 @@ namespace zentrak {
 
 class Recordset;
 
+// A pending AddNew or change as it stood before Update, kept where the write may have to be made
+// again: by a transaction of the program's own that a lost connection ended before the database
+// held it (Connection::RunTransaction). `columns` and `values` are what Update writes.
+struct PendingRow
+{
+    QStringList columns; // the table's names of the columns set
+    QList<Variant> values;
+
+    // What Recordset::PutBackPending needs.
+    int edit = 0;
+    std::vector<Variant> pending;
+    std::vector<char> dirty;
+    long beforeAdd = -1, cur = -1, rows = 0, live = 0;
+    std::vector<Variant> row; // the changed row's cells before Update
+};
+
 // Where Find starts (besides a bookmark) and which way it searches.
 enum BookmarkEnum { adBookmarkCurrent = 0, adBookmarkFirst = 1, adBookmarkLast = 2 };
 enum SearchDirection { adSearchBackward = -1, adSearchForward = 1 };
@@ -104,6 +120,12 @@ public:
     void CancelUpdate();
     void Delete();
     bool EditMode() const; // an AddNew or change pending
+    // The pending AddNew or change, to be put back (PutBackPending) when the write that Update
+    // makes of it is undone: the row is pending again as it was, and the row that Update added,
+    // or the values it took into the changed row, are withdrawn. With nothing pending, nothing is
+    // kept and nothing is put back but the current row.
+    PendingRow KeepPending() const;
+    void PutBackPending(const PendingRow &kept);
 
     int FieldCount() const;
     Field Fields(int index);

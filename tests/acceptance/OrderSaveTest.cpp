@@ -1,0 +1,281 @@
+// An order's save on the MariaDB server writes the order and its projects' figures in one
+// transaction. The program reaches a server of the test's own through a relay that cuts the
+// connection once the server has answered a chosen statement: the user gets the retry box as at
+// any other save, OK connects again, and the save is told as it ended: stored once, shown saved,
+// never "not saved" for what the server holds and never "already exists" for the user's own
+// order, also where another user wrote the order between the cut and the check. A save given up
+// on the way (the connection lost while it reads the projects' time) leaves nothing behind: no
+// order, no figures, and no row pending that a later command would write.
+
+#include "ClientWindowFixture.h"
+
+#include "clients/frmClients.h"
+#include "clients/frmPOs.h"
+#include "core/Globals.h"
+#include "core/modOpenDatabases.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
+#include "support/PrivateServer.h"
+#include "support/ServerRelay.h"
+
+#include <QCoreApplication>
+
+namespace zentrak::test {
+namespace {
+
+const QString kRetry = QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
+
+class OrderSaveTest : public ClientWindowFixture
+{
+protected:
+    // The program on the private server through the relay, the main window shown once `seed`
+    // has written the rows the test needs.
+    void startThroughRelay(const std::function<void()> &seed)
+    {
+        const QByteArray sharedPort = qgetenv("ZENTRAK_TEST_MARIADB_PORT");
+        const QByteArray sharedPassword = qgetenv("ZENTRAK_TEST_MARIADB_PASSWORD");
+        ASSERT_FALSE(sharedPort.isEmpty()) << "run the tests through tools/test";
+        ASSERT_TRUE(server.start());
+        relay = std::make_unique<ServerRelay>(server.port.toUShort());
+        ASSERT_TRUE(relay->listening());
+        qputenv("ZENTRAK_TEST_MARIADB_PORT", QByteArray::number(relay->port));
+        qputenv("ZENTRAK_TEST_MARIADB_PASSWORD", server.password.toUtf8());
+        startProgram(Engine::Server);
+        qputenv("ZENTRAK_TEST_MARIADB_PORT", sharedPort);
+        qputenv("ZENTRAK_TEST_MARIADB_PASSWORD", sharedPassword);
+        ASSERT_FALSE(HasFatalFailure());
+        // Another user: straight to the server, past the relay.
+        QString direct = gstrConnectString;
+        direct.replace(relay->server(), server.server());
+        ASSERT_NE(direct, gstrConnectString);
+        other.Open(direct);
+        seed();
+        showMainWindow();
+    }
+
+    // The relay cuts the connection at `statement` as `when` says while `step` runs; the user
+    // answers the retry box with OK once `meanwhile` has run. Exactly that box is said.
+    void cutAround(const QString &statement, ServerRelay::Cut when,
+                   const std::function<void()> &step, const std::function<void()> &meanwhile = {})
+    {
+        const int cuts = relay->cuts();
+        relay->cutAt(statement, when);
+        const qsizetype shown = boxes.shown.size();
+        boxes.answer(vbOK, meanwhile);
+        try {
+            step();
+        } catch (const ProgramEnded &) {
+            ADD_FAILURE() << "the program ended";
+        }
+        EXPECT_EQ(relay->cuts(), cuts + 1);
+        ASSERT_EQ(boxes.shown.size(), shown + 1)
+            << boxes.prompts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(boxes.shown[shown].prompt.endsWith(kRetry))
+            << boxes.shown[shown].prompt.toStdString();
+        EXPECT_EQ(boxes.shown[shown].buttonSet(), vbOKCancel);
+    }
+
+    // "amount description" of each order of the test's client with the number.
+    QStringList orders(const QString &number) const
+    {
+        QStringList out;
+        for (const QStringList &r : rows(QStringLiteral("SELECT DollarAmount, Description FROM "
+                                                        "POs WHERE ClientID = ? AND PONumber = ?"),
+                                         {Variant(clientID), Variant(number)}))
+            out << QString::number(r[0].toDouble()) + QLatin1Char(' ') + r[1];
+        return out;
+    }
+    double storedUnits(long project) const
+    {
+        const auto r = rows(QStringLiteral("SELECT ProjectHours FROM Projects WHERE ID = ?"),
+                            {Variant(project)});
+        return r.size() == 1 ? r[0][0].toDouble() : -1;
+    }
+    // A project of the test's client from 2 January 2024 at $50 an unit, on the order `number`.
+    void projectOn(long id, const QString &name, const QString &number, short rateCode = 0) const
+    {
+        addProject(id, clientID, name,
+                   {Variant(10.0), Variant(50.0), Variant(rateCode), Variant(number),
+                    Variant(QDate(2024, 1, 2))});
+    }
+    bool orderPending() const
+    {
+        const Recordset *rs = cw().recordset(3);
+        return rs && rs->EditMode();
+    }
+
+    PrivateServer server;
+    std::unique_ptr<ServerRelay> relay;
+    Connection other;
+};
+
+// The Purchase Orders page: a changed order and a new one, the connection cut once the server has
+// committed the save or before its COMMIT; another user changes the order between the cut and the
+// check. Each save is stored once with the values typed, with its project's figures, and the page
+// shows it saved.
+TEST_F(OrderSaveTest, ThePageTellsAnOrderSaveAsItEnded)
+{
+    const long p = clientID * 10;
+    ASSERT_NO_FATAL_FAILURE(startThroughRelay([&] {
+        addOrder(clientID, QStringLiteral("PO-D10K"), 0, 10000);
+        addOrder(clientID, QStringLiteral("PO-BEFORE"), 0, 10000);
+        addOrder(clientID, QStringLiteral("PO-OTHER"), 0, 10000);
+        projectOn(p + 1, QStringLiteral("On D10K"), QStringLiteral("PO-D10K"));
+        projectOn(p + 2, QStringLiteral("On BEFORE"), QStringLiteral("PO-BEFORE"));
+        projectOn(p + 3, QStringLiteral("On NEW"), QStringLiteral("PO-NEW"));
+        projectOn(p + 4, QStringLiteral("On OTHER"), QStringLiteral("PO-OTHER"));
+    }));
+    using Cut = ServerRelay::Cut;
+    const QString changed = QStringLiteral("^UPDATE `POs`");
+    const QString added = QStringLiteral("^INSERT INTO `POs`");
+    const auto change = [](const char *number) {
+        return [number] {
+            ASSERT_TRUE(showRow("txtPONumber", QLatin1String(number)));
+            tool("modify");
+            enter("txtPODate", QStringLiteral("1/2/2024"));
+            enter("txtDollarAmount", QStringLiteral("20000"));
+        };
+    };
+    struct Case
+    {
+        const char *what;
+        const char *number;
+        long project;
+        QString statement;
+        Cut when;
+        std::function<void()> before;
+        std::function<void()> meanwhile = {}; // another user, while the retry box is up
+    };
+    const Case cases[] = {
+        {"a changed order, the commit's answer lost", "PO-D10K", p + 1, changed, Cut::WhenCommitted,
+         change("PO-D10K")},
+        {"a changed order, cut before the commit", "PO-BEFORE", p + 2, changed, Cut::AtItsAnswer,
+         change("PO-BEFORE")},
+        {"a new order, the commit's answer lost", "PO-NEW", p + 3, added, Cut::WhenCommitted,
+         [] {
+             tool("new");
+             enter("txtPONumber", QStringLiteral("PO-NEW"));
+             c(QStringLiteral("optType"), 0).setValue(Variant(true));
+             enter("txtPODate", QStringLiteral("1/2/2024"));
+             enter("txtDollarAmount", QStringLiteral("20000"));
+         }},
+        {"a changed order, the commit's answer lost, another user's change before the check",
+         "PO-OTHER", p + 4, changed, Cut::WhenCommitted, change("PO-OTHER"),
+         [&] {
+             other.Execute(QStringLiteral("UPDATE POs SET DollarAmount = 15000 WHERE ClientID = ? "
+                                          "AND PONumber = 'PO-OTHER'"),
+                           {Variant(clientID)});
+         }},
+    };
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(3);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        k.before();
+        ASSERT_FALSE(HasFatalFailure());
+        cutAround(
+            k.statement, k.when, [] { tool("save"); }, k.meanwhile);
+        EXPECT_EQ(gintEditMode[3], EditViewing);
+        EXPECT_FALSE(gblnChangesPending);
+        EXPECT_FALSE(orderPending());
+        EXPECT_EQ(orders(QLatin1String(k.number)), QStringList{QStringLiteral("20000 ")});
+        EXPECT_DOUBLE_EQ(storedUnits(k.project), 400);
+        ASSERT_TRUE(showRow("txtPONumber", QLatin1String(k.number)));
+        EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$20,000.00"));
+    }
+}
+
+// The purchase-order dialog, opened for a project's number that has no order: the save's commit
+// answered, the answer lost. The dialog shows the order saved; the order is stored once, and the
+// project that named it has its figures.
+TEST_F(OrderSaveTest, TheDialogTellsAnOrderSaveAsItEnded)
+{
+    const long p = clientID * 10;
+    ASSERT_NO_FATAL_FAILURE(startThroughRelay([&] {
+        projectOn(p + 1, QStringLiteral("Named first"), QStringLiteral("PO-DLG"));
+        projectOn(p + 2, QStringLiteral("Without an order"), QString());
+    }));
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("Without an order")));
+    tool("modify");
+    boxes.answer(vbYes);
+    whileDialogUp([&](frmPOs &d) {
+        enter(d, "txtDollarAmount", QStringLiteral("20000"));
+        enter(d, "txtDescription", QStringLiteral("Phase one"));
+        cutAround(QStringLiteral("^INSERT INTO `POs`"), ServerRelay::Cut::WhenCommitted,
+                  [&] { tool(d, "save"); });
+        EXPECT_EQ(gintEditMode[0], EditViewing);
+        EXPECT_TRUE(d.control(QStringLiteral("txtDollarAmount")).Locked());
+        EXPECT_EQ(d.control(QStringLiteral("txtDollarAmount")).Text(),
+                  QStringLiteral("$20,000.00"));
+        EXPECT_EQ(orders(QStringLiteral("PO-DLG")), QStringList{QStringLiteral("20000 Phase one")});
+        EXPECT_DOUBLE_EQ(storedUnits(p + 1), 400);
+        tool(d, "return");
+    });
+    enter("txtPO", QStringLiteral("PO-DLG"));
+    EXPECT_TRUE(dialogRan);
+    EXPECT_EQ(orders(QStringLiteral("PO-DLG")), QStringList{QStringLiteral("20000 Phase one")});
+}
+
+// The connection goes while the save reads the time of the order's second project, after the first
+// project's figures were written: the user gets the retry box, OK connects again, and the save is
+// given up. Nothing of it is stored, no row is left pending, and the page keeps what was typed:
+// Cancel writes nothing, and the save given again stores the order once.
+TEST_F(OrderSaveTest, ASaveGivenUpOnTheWayLeavesNothingBehind)
+{
+    const long p = clientID * 10;
+    ASSERT_NO_FATAL_FAILURE(startThroughRelay([&] {
+        addOrder(clientID, QStringLiteral("PO-KEPT"), 0, 10000);
+        // The first project counts no units, so its figures are written before any time is read.
+        projectOn(p + 1, QStringLiteral("Without units"), QStringLiteral("PO-GONE"), -1);
+        projectOn(p + 2, QStringLiteral("In hours"), QStringLiteral("PO-GONE"));
+    }));
+    const auto typeOrder = [] {
+        tool("new");
+        enter("txtPONumber", QStringLiteral("PO-GONE"));
+        c(QStringLiteral("optType"), 0).setValue(Variant(true));
+        enter("txtPODate", QStringLiteral("1/2/2024"));
+        enter("txtDollarAmount", QStringLiteral("20000"));
+    };
+    const QString timeRead = QStringLiteral("FROM TimeLog WHERE ProjectID");
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(3);
+    for (const char *then : {"Cancel", "Save again"}) {
+        SCOPED_TRACE(then);
+        typeOrder();
+        ASSERT_FALSE(HasFatalFailure());
+        cutAround(timeRead, ServerRelay::Cut::AtItsAnswer, [] { tool("save"); });
+        EXPECT_EQ(gintEditMode[3], EditAdding);
+        EXPECT_EQ(text("txtPONumber"), QStringLiteral("PO-GONE"));
+        EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$20,000.00"));
+        EXPECT_FALSE(orderPending());
+        EXPECT_TRUE(orders(QStringLiteral("PO-GONE")).isEmpty());
+        EXPECT_DOUBLE_EQ(storedUnits(p + 1), 10);
+        EXPECT_DOUBLE_EQ(storedUnits(p + 2), 10);
+        const qsizetype shown = boxes.shown.size();
+        if (QLatin1String(then) == QLatin1String("Cancel")) {
+            boxes.answer(vbYes);
+            tool("cancel");
+            EXPECT_EQ(gintEditMode[3], EditViewing);
+            tool("movelast");
+            tool("movefirst");
+            EXPECT_TRUE(orders(QStringLiteral("PO-GONE")).isEmpty());
+            EXPECT_EQ(orders(QStringLiteral("PO-KEPT")), QStringList{QStringLiteral("10000 ")});
+            EXPECT_DOUBLE_EQ(storedUnits(p + 1), 10);
+            EXPECT_EQ(boxes.shown.size(), shown + 1);
+        } else {
+            tool("save");
+            EXPECT_EQ(boxes.shown.size(), shown) << boxes.prompts().join("|").toStdString();
+            EXPECT_EQ(gintEditMode[3], EditViewing);
+            EXPECT_EQ(orders(QStringLiteral("PO-GONE")), QStringList{QStringLiteral("20000 ")});
+            EXPECT_DOUBLE_EQ(storedUnits(p + 2), 400);
+        }
+    }
+}
+
+} // namespace
+} // namespace zentrak::test
