@@ -8,17 +8,15 @@
 
 #include "DataTestSupport.h"
 
+#include "PrivateServerTest.h"
 #include "platform/data/DataErrors.h"
-#include "support/PrivateServer.h"
-#include "support/ServerDatabase.h"
 #include "support/ServerRelay.h"
 
 #include <stdexcept>
 
 using namespace zentrak;
 using zentrak::test::errorOf;
-using zentrak::test::PrivateServer;
-using zentrak::test::requireMariaDbTestServer;
+using zentrak::test::PrivateServerTest;
 using zentrak::test::ServerRelay;
 
 namespace {
@@ -102,27 +100,8 @@ TEST_F(ProgramTransactionOnFile, WhateverLeavesItRollsItBack)
     givingUpRollsBack(cn, other);
 }
 
-class ProgramTransactionOnServer : public ::testing::Test
+class ProgramTransactionOnServer : public PrivateServerTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(requireMariaDbTestServer());
-        ASSERT_TRUE(server.start());
-        cn.Open(connectionString());
-    }
-    void TearDown() override { Connection::setLostConnectionHandler({}); }
-
-    QString connectionString(const QString &host = {}) const
-    {
-        return QStringLiteral("DRIVER={MariaDB ODBC MySQL Driver};SERVER=") +
-               (host.isEmpty() ? server.server() : host) +
-               QStringLiteral(";DATABASE=zentrak;UID=zentrak;PWD=") +
-               quoteConnectionValue(server.password) + QStringLiteral(";OPTION=165932");
-    }
-
-    PrivateServer server;
-    Connection cn;
 };
 
 TEST_F(ProgramTransactionOnServer, WhateverLeavesItRollsItBack)
@@ -188,7 +167,7 @@ TEST_F(ProgramTransactionOnServer, ALostConnectionIsAskedAboutAndTheTransactionS
     ServerRelay relay(server.port.toUShort());
     ASSERT_TRUE(relay.listening());
     Connection through;
-    through.Open(connectionString(relay.server()));
+    through.Open(connectionString(QStringLiteral("zentrak"), relay.server()));
     QStringList meanwhile;
     int told = 0;
     Connection::setLostConnectionHandler(
@@ -279,7 +258,7 @@ TEST_F(ProgramTransactionOnServer, AnOutcomeThatCannotBeToldIsRaised)
     ServerRelay relay(server.port.toUShort());
     ASSERT_TRUE(relay.listening());
     Connection through;
-    through.Open(connectionString(relay.server()));
+    through.Open(connectionString(QStringLiteral("zentrak"), relay.server()));
     cn.Execute(QStringLiteral("DELETE FROM POs"));
     const auto run = [&](int &undone) {
         auto rs = through.OpenRecordset(QStringLiteral("SELECT * FROM POs"), {}, adOpenKeyset,

@@ -7,37 +7,18 @@
 
 #include "DataTestSupport.h"
 
+#include "PrivateServerTest.h"
 #include "platform/data/DataErrors.h"
-#include "support/PrivateServer.h"
-#include "support/ServerDatabase.h"
 #include "support/ServerRelay.h"
 
 using namespace zentrak;
 using zentrak::test::errorOf;
-using zentrak::test::PrivateServer;
-using zentrak::test::requireMariaDbTestServer;
+using zentrak::test::PrivateServerTest;
 using zentrak::test::ServerRelay;
 
-class ServerGone : public ::testing::Test
+class ServerGone : public PrivateServerTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(requireMariaDbTestServer());
-        ASSERT_TRUE(server.start());
-        cn.Open(connectionString());
-    }
-    void TearDown() override { Connection::setLostConnectionHandler({}); }
-
-    // The program's options, compressed packets among them.
-    QString connectionString(const QString &database = QStringLiteral("zentrak"),
-                             const QString &host = {}) const
-    {
-        return QStringLiteral("DRIVER={MariaDB ODBC MySQL Driver};SERVER=") +
-               (host.isEmpty() ? server.server() : host) + QStringLiteral(";DATABASE=") + database +
-               QStringLiteral(";UID=zentrak;PWD=") + quoteConnectionValue(server.password) +
-               QStringLiteral(";OPTION=165932");
-    }
     long clients(const QString &name)
     {
         return cn
@@ -53,8 +34,6 @@ protected:
                    {Variant(++m_id), Variant(name)});
     }
 
-    PrivateServer server;
-    Connection cn;
     long m_id = 0;
 };
 

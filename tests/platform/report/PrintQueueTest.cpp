@@ -33,6 +33,22 @@ struct IppRequest
     std::string printerUri;
 };
 
+// A listening socket on 127.0.0.1 at a port the system picks; -1 when there is none.
+int listenOnLoopback(int backlog, int &port)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+        listen(listener, backlog) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        ADD_FAILURE() << "no port for the print system";
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
 // A print system on 127.0.0.1 that answers every request with what `answer` builds (status and
 // attributes), over HTTP as CUPS does. The thread of the test that uses it asks it through libcups.
 class TestPrintSystem
@@ -42,16 +58,7 @@ public:
 
     explicit TestPrintSystem(Answer answer) : m_answer(std::move(answer))
     {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-            listen(m_listener, 4) != 0 ||
-            getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            ADD_FAILURE() << "no port for the print system";
-        m_port = ntohs(address.sin_port);
+        m_listener = listenOnLoopback(4, m_port);
         m_thread = std::thread([this] { serve(); });
         cupsSetServer(("127.0.0.1:" + std::to_string(m_port)).c_str());
     }
@@ -185,15 +192,8 @@ class SilentPrintSystem
 public:
     SilentPrintSystem()
     {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-            listen(m_listener, 8) != 0 ||
-            getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            ADD_FAILURE() << "no port for the print system";
+        int port = 0;
+        m_listener = listenOnLoopback(8, port);
         m_thread = std::thread([this] {
             for (;;) {
                 const int connection = accept(m_listener, nullptr, nullptr);
@@ -204,7 +204,7 @@ public:
             }
         });
         m_server = qgetenv("CUPS_SERVER");
-        qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(ntohs(address.sin_port)));
+        qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(port));
         cupsSetServer(nullptr); // read again from the environment
     }
     ~SilentPrintSystem()
