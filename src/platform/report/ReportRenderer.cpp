@@ -63,14 +63,25 @@ bool plainLatin(const QString &text)
     return true;
 }
 
-} // namespace
-
-bool fitsOnOneLine(const QFont &font, const QString &text, double width)
+FontWidths &widthsOf(const QFont &font)
 {
     static QHash<QFont, FontWidths> fonts;
     FontWidths &w = fonts[font];
     if (w.widest < 0)
         w.widest = QFontMetricsF(font).maxWidth();
+    return w;
+}
+
+} // namespace
+
+bool plainlyFitsOnOneLine(const QFont &font, const QString &text, double width)
+{
+    return double(text.size()) * widthsOf(font).widest <= width && plainLatin(text);
+}
+
+bool fitsOnOneLine(const QFont &font, const QString &text, double width)
+{
+    FontWidths &w = widthsOf(font);
     if (double(text.size()) * w.widest <= width && plainLatin(text))
         return true;
     auto it = w.texts.constFind(text);
