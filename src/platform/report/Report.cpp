@@ -391,8 +391,13 @@ private:
     QString controlText(const ReportControl &c) const;
     int fontIndex(ReportControl &c);
     BrokenText breakText(int font, const QString &text, int width) const;
-    int textHeight(int font, int lines) const;
-    double lineStep(int font) const;
+    struct LineMetrics
+    {
+        double height = 0;
+        double step = 0;
+    };
+    const LineMetrics &lineMetrics(int font);
+    int textHeight(int font, int lines);
     static bool below(const ReportControl &c, int sectionHeight);
 
     Report &r;
@@ -436,8 +441,9 @@ private:
     std::vector<std::vector<TextLine>> textLines;
 
     std::vector<QFont> qfonts;
-    Measure frame; // the page header or footer being placed
-    Measure body;  // the section of the body being placed
+    std::vector<LineMetrics> lineMetricsOf; // per font, once measured
+    Measure frame;                          // the page header or footer being placed
+    Measure body;                           // the section of the body being placed
 };
 
 void Report::run()
@@ -744,22 +750,23 @@ void Report::Engine::placeOverPages(ReportSection &s, int height, bool split)
         if (it.kind != DisplayItem::Kind::Text)
             continue;
         // Every text comes broken into the lines it prints on (see emitControl), so its lines are
-        // those between its line breaks; lines stand one height and leading apart.
-        const QFontMetricsF fm(qfonts[std::size_t(it.font)]);
-        const double step = lineStep(it.font);
+        // those between its line breaks, set as the painter sets them.
+        const QString &drawn = it.drawn.isEmpty() ? it.text : it.drawn;
+        const LineMetrics &fm = lineMetrics(it.font);
+        const double step = fm.step;
         auto &lines = textLines[i];
         for (int start = 0;;) {
-            qsizetype end = it.text.indexOf('\n', start);
+            qsizetype end = drawn.indexOf('\n', start);
             if (end < 0)
-                end = it.text.size();
+                end = drawn.size();
             const double top = double(lines.size()) * step;
             // A line ends where the next begins at the latest: rounded out past it, each line
             // would run through the next, and a cut moved up above the one it ran through would
             // move on up the whole text.
             const double next = double(lines.size() + 1) * step;
-            const int bottom = std::min(int(std::ceil(top + fm.height())), int(std::floor(next)));
+            const int bottom = std::min(int(std::ceil(top + fm.height)), int(std::floor(next)));
             lines.push_back({start, int(end) - start, int(std::floor(top)), bottom});
-            if (end >= it.text.size())
+            if (end >= drawn.size())
                 break;
             start = int(end) + 1;
         }
@@ -875,12 +882,14 @@ void Report::Engine::placePart(const std::vector<DisplayItem> &strip, int from, 
             DisplayItem part = it;
             QStringList texts;
             for (std::size_t k = first; k < end; ++k) {
-                QString line = it.text.mid(lines[k].start, lines[k].length);
+                QString line =
+                    (it.drawn.isEmpty() ? it.text : it.drawn).mid(lines[k].start, lines[k].length);
                 while (!line.isEmpty() && (line.back() == ' ' || line.back() == '\n'))
                     line.chop(1);
                 texts << line;
             }
             part.text = texts.join('\n');
+            part.drawn.clear();
             put(std::move(part), first == 0 ? top : top + lines[first].top,
                 end == lines.size() ? bottom : top + lines[end - 1].bottom);
             break;
@@ -964,17 +973,27 @@ void Report::Engine::placePart(const std::vector<DisplayItem> &strip, int from, 
     }
 }
 
-double Report::Engine::lineStep(int font) const
+// How the painter sets the lines of a font: the height of one line, and how far each line stands
+// below the one before it (its height and leading, rounded as the painter rounds them).
+const Report::Engine::LineMetrics &Report::Engine::lineMetrics(int font)
 {
-    const QFontMetricsF fm(qfonts[std::size_t(font)]);
-    return fm.height() + fm.leading();
+    if (lineMetricsOf.size() < qfonts.size())
+        lineMetricsOf.resize(qfonts.size());
+    LineMetrics &m = lineMetricsOf[std::size_t(font)];
+    if (m.height <= 0) {
+        const QFontMetricsF fm(qfonts[std::size_t(font)]);
+        const QRectF huge(0, 0, 1e6, 1e6);
+        m.height = fm.boundingRect(huge, Qt::AlignTop, QStringLiteral("x")).height();
+        m.step = fm.boundingRect(huge, Qt::AlignTop, QStringLiteral("x\nx")).height() - m.height;
+    }
+    return m;
 }
 
-// The height of `lines` lines of a font as the painter sets them: one height and leading apart.
-int Report::Engine::textHeight(int font, int lines) const
+// The height of `lines` lines of a font as the painter sets them.
+int Report::Engine::textHeight(int font, int lines)
 {
-    const QFontMetricsF fm(qfonts[std::size_t(font)]);
-    return int(std::ceil(double(lines) * fm.height() + double(lines - 1) * fm.leading()));
+    const LineMetrics &m = lineMetrics(font);
+    return int(std::ceil(m.height + double(lines - 1) * m.step));
 }
 
 // Breaks a text into the lines it prints on at `width`: at its line breaks, then at blanks, and
@@ -1296,7 +1315,9 @@ void Report::Engine::emitControl(ReportControl &c, int dx, int dy, const BrokenT
             if (!oneLine && c.wordWrap()) {
                 // Drawn as broken here, so that what prints is what was measured and a word
                 // longer than the box's width breaks inside the box instead of running past it.
-                text = broken ? broken->text : breakText(it.font, text, box.width()).text;
+                QString lines = broken ? broken->text : breakText(it.font, text, box.width()).text;
+                if (lines != text)
+                    it.drawn = std::move(lines);
                 it.wrap = true;
                 it.clip = !c.canGrow();
             } else if (!oneLine) {

@@ -117,7 +117,8 @@ void drawPage(QPainter &p, const DisplayList &list, int pageIndex, const std::ve
         case DisplayItem::Kind::PageCount: {
             const QString text = it.kind == DisplayItem::Kind::PageCount
                                      ? formatReportValue(Variant(int(list.pages.size())), it.text)
-                                     : it.text;
+                                 : it.drawn.isEmpty() ? it.text
+                                                      : it.drawn;
             int flags = Qt::AlignTop;
             flags |= it.align == TextAlign::Right    ? Qt::AlignRight
                      : it.align == TextAlign::Center ? Qt::AlignHCenter

@@ -529,13 +529,14 @@ TEST(ReportRun, AWordLongerThanItsBoxBreaksInsideTheBox)
                 if (it.kind != DisplayItem::Kind::Text)
                     continue;
                 const QFontMetricsF fm(reportQFont(list.fonts[std::size_t(it.font)]));
-                for (const QString &line : it.text.split('\n')) {
+                const QString &shown = it.drawn.isEmpty() ? it.text : it.drawn;
+                for (const QString &line : shown.split('\n')) {
                     EXPECT_LE(fm.horizontalAdvance(line), it.box.width())
                         << it.control.toStdString() << ": " << line.size() << " characters";
                     EXPECT_LE(it.box.left() + fm.horizontalAdvance(line), list.pageWidth);
                 }
                 if (it.control == "txtMemo" && it.text.contains('x'))
-                    printed += it.text;
+                    printed += (printed.isEmpty() ? QString() : QStringLiteral("\n")) + shown;
             }
         }
         const QStringList lines = printed.split('\n');
