@@ -123,7 +123,8 @@ void drawPage(QPainter &p, const DisplayList &list, int pageIndex, const std::ve
             flags |= it.align == TextAlign::Right    ? Qt::AlignRight
                      : it.align == TextAlign::Center ? Qt::AlignHCenter
                                                      : Qt::AlignLeft;
-            if (it.wrap)
+            // A text broken into its lines when it was laid out is drawn as broken.
+            if (it.wrap && it.drawn.isEmpty())
                 flags |= Qt::TextWordWrap;
             if (!it.clip)
                 flags |= Qt::TextDontClip;
