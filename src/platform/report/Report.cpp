@@ -1310,8 +1310,10 @@ void Report::Engine::emitControl(ReportControl &c, int dx, int dy, const BrokenT
         it.font = fontIndex(c);
         it.control = c.name();
         if (!pageCount) {
+            // A text broken when it was measured is not measured again.
             const bool oneLine =
-                !text.contains('\n') && fitsOnOneLine(qfonts[it.font], text, box.width());
+                broken ? broken->lines == 1 && !text.contains('\n')
+                       : !text.contains('\n') && fitsOnOneLine(qfonts[it.font], text, box.width());
             if (!oneLine && c.wordWrap()) {
                 // Drawn as broken here, so that what prints is what was measured and a word
                 // longer than the box's width breaks inside the box instead of running past it.
