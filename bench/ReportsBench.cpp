@@ -19,7 +19,15 @@
 // as the program makes them (the data layer and the code around it: the report rows, the time
 // arithmetic, each history read once per run) against the bare queries of the sheet's floor.
 //
+// A last table times the weekly sheets with comments for a period (report 12) over the first
+// quarter of the last year, every project's week with a comment: short comments that fit their box,
+// and comments of 1,500 characters that grow it and run each sheet on over a second page. It has no
+// floor of its own: it times the program alone (wall and this thread's processor time, medians, per
+// page), to be paired with the same table of another build of the program; with `--comments` it is
+// the only table printed, so that whole processes of two builds can be paired too.
+//
 //   bench_reports [--years 1,5,10] [--runs N] [--queries-only] [--one-week]
+//                 [--comments short|long|both]
 
 #include "BenchData.h"
 #include "Paired.h"
@@ -31,7 +39,9 @@
 #include "platform/data/Recordset.h"
 #include "platform/data/SqlText.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportRenderer.h"
 #include "platform/vb/Pause.h"
 #include "reports/modPrintReports.h"
 #include "reports/rptTimeSheet3.h"
@@ -482,6 +492,83 @@ void queryCases(const Dataset &d, const std::vector<Run> &cases, int runs, bool 
     gcnnMaster.Close();
 }
 
+// ---- the weekly sheets with comments ----
+
+// Every project's comment for every week from `firstSunday` to `lastSunday`, of `length`
+// characters: words and blanks, as the comments window keeps them.
+void writeComments(const QDate &firstSunday, const QDate &lastSunday, int length)
+{
+    const QString sentence =
+        QStringLiteral("Reviewed the week's work with the client and agreed on the next steps. ");
+    QString text;
+    while (text.size() < length)
+        text += sentence;
+    text = text.left(length).trimmed();
+    std::vector<long> projects;
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT ID FROM Projects"), gcnnMaster, adOpenStatic, adLockReadOnly);
+    for (; !rs.EOF_(); rs.MoveNext())
+        projects.push_back(rs.Fields(0).Value().toLong());
+    rs.Close();
+    gcnnMaster.BeginTrans();
+    gcnnMaster.Execute(QStringLiteral("DELETE FROM Comments"));
+    for (QDate sunday = firstSunday; sunday <= lastSunday; sunday = sunday.addDays(7)) {
+        for (const long project : projects)
+            gcnnMaster.Execute(QStringLiteral("INSERT INTO Comments (CommentDate, ProjectID, "
+                                              "Comment) VALUES (?, ?, ?)"),
+                               {Variant(sunday), Variant(project), Variant(text)});
+    }
+    gcnnMaster.CommitTrans();
+}
+
+// Report 12 over the range as the builder makes it, to a PDF file; returns its pages.
+int printSheetsWithComments(QDate start, QDate end, const QString &pdfFile,
+                            DisplayList *keep = nullptr)
+{
+    AdjustReportDates(12, start, end);
+    gdteReportDates[0] = toVbDate(start);
+    gdteReportDates[1] = toVbDate(end);
+    std::unique_ptr<Report> r = CreateReportLayout(12);
+    SetReportPage(*r, 12);
+    r->control(QStringLiteral("lblReportHeader"))
+        .setCaption(QStringLiteral("Weekly Time Sheets for a Period"));
+    r->dataControl().setSource(OpenReportRows(BuildReportQuery(12, start, end)));
+    PdfExport pdf;
+    pdf.setFileName(pdfFile);
+    pdf.exportReport(*r);
+    if (keep)
+        *keep = r->displayList();
+    return r->pageCount();
+}
+
+void commentCases(const Dataset &d, const QStringList &lengths, int runs)
+{
+    gstrAppPath = d.programDir;
+    gstrConnectString = d.connectString;
+    gcnnMaster.Open(gstrConnectString);
+    const QDate start(2024, 1, 1), end(2024, 3, 31);
+    const QString programFile = d.programDir + QStringLiteral("comments.pdf");
+    for (const QString &length : lengths) {
+        const int characters = length == QLatin1String("long") ? 1500 : 40;
+        writeComments(QDate(2024, 1, 7), QDate(2024, 4, 7), characters);
+        const int pageCount = printSheetsWithComments(start, end, programFile);
+        std::vector<double> wall, cpu;
+        for (int i = 0; i < runs; ++i) {
+            const Clocks c = timeOnce([&] {
+                forgetTimeLogHistories();
+                printSheetsWithComments(start, end, programFile);
+            });
+            wall.push_back(c.wallMs);
+            cpu.push_back(c.cpuMs);
+        }
+        const double w = median(wall), c = median(cpu);
+        std::printf("%d years, a quarter, comments of %4d characters: %d runs, %d pages, "
+                    "%.2f ms (processor %.2f ms), %.3f ms a page (processor %.3f ms)\n",
+                    d.years, characters, runs, pageCount, w, c, w / pageCount, c / pageCount);
+    }
+    gcnnMaster.Close();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -493,6 +580,7 @@ int main(int argc, char **argv)
     int runs = 9;
     bool sheets = true;
     bool oneWeekOnly = false;
+    QString commentsOnly;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--years") && i + 1 < args.size())
@@ -503,7 +591,12 @@ int main(int argc, char **argv)
             sheets = false;
         else if (args[i] == QLatin1String("--one-week"))
             oneWeekOnly = true;
+        else if (args[i] == QLatin1String("--comments") && i + 1 < args.size())
+            commentsOnly = args[++i];
     }
+    QStringList commentLengths{QStringLiteral("short"), QStringLiteral("long")};
+    if (!commentsOnly.isEmpty() && commentsOnly != QLatin1String("both"))
+        commentLengths = QStringList{commentsOnly};
 
     gstrExeName = QStringLiteral("Zentrak");
     gstrAppTitle = QStringLiteral("Zentrak");
@@ -530,6 +623,13 @@ int main(int argc, char **argv)
                     qPrintable(sets.back().last.toString(Qt::ISODate)));
     }
 
+    if (!commentsOnly.isEmpty()) {
+        std::printf("\nWeekly sheets with comments to PDF, the program alone\n");
+        for (const Dataset &d : sets)
+            commentCases(d, commentLengths, runs);
+        setMessageBoxService(nullptr);
+        return 0;
+    }
     if (sheets) {
         printHeader("Weekly time sheet to PDF against bare queries and bare drawing");
         for (const Dataset &d : sets)
@@ -541,6 +641,11 @@ int main(int argc, char **argv)
     printHeader("The weekly sheet's queries as the program makes them, against the C API");
     for (const Dataset &d : sets)
         queryCases(d, cases, runs, false);
+    if (sheets) {
+        std::printf("\nWeekly sheets with comments to PDF, the program alone\n");
+        for (const Dataset &d : sets)
+            commentCases(d, commentLengths, runs);
+    }
 
     setMessageBoxService(nullptr);
     return 0;

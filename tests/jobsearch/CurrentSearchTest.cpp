@@ -297,6 +297,60 @@ TEST_F(CurrentSearch, ALongNoteLastInTheListLeavesNoPageOfHeadingsAlone)
     }
 }
 
+// One application of a day with a note of some forty to a hundred and fifty lines, to PDF: the
+// application begins on the first page, under the title, the period and the column headings, and
+// no page holds the headings and the footer alone. The lengths are those where the note just fits
+// the first page, just does not, fills the second page to its foot, and runs on to the third.
+TEST_F(CurrentSearch, ANoteOfAnyLengthBeginsOnTheFirstPageAndNoPageHoldsHeadingsAlone)
+{
+    const QDate day(2011, 4, 6);
+    for (const int lines : {41, 42, 43, 94, 95, 96, 148}) {
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        QStringList note;
+        for (int i = 1; i <= lines; ++i)
+            note << QStringLiteral("Line %1 of the note").arg(i);
+        gcnnMaster.Execute(QStringLiteral("DELETE FROM Cover1"));
+        Application app;
+        app.date = day;
+        app.company = QStringLiteral("Acme Corp");
+        app.memo = note.join(QStringLiteral("\r\n"));
+        addApplication(app);
+        const auto r = run(day, day);
+        const QString file = path(QStringLiteral("note-%1.pdf").arg(lines));
+        PdfExport pdf;
+        pdf.setFileName(file);
+        pdf.exportReport(*r);
+
+        QStringList printed;
+        const int pages = r->pageCount();
+        for (int page = 1; page <= pages; ++page) {
+            SCOPED_TRACE("page " + std::to_string(page) + " of " + std::to_string(pages));
+            QStringList own;
+            bool headings = false;
+            for (const QString &line : pdfText(file, page, page).split('\n')) {
+                const QString text = line.simplified();
+                headings = headings || text.startsWith(QLatin1String("Date Company/Job Title"));
+                const qsizetype at = text.indexOf(QLatin1String("Line "));
+                if (at >= 0 && text.endsWith(QLatin1String("of the note")))
+                    own << text.mid(at);
+            }
+            EXPECT_TRUE(headings);
+            EXPECT_FALSE(own.isEmpty()) << "a page of headings alone";
+            if (page == 1) {
+                EXPECT_EQ(own.value(0), note[0]);
+            }
+            printed << own;
+        }
+        EXPECT_EQ(printed, note);
+        if (lines == 43 && qEnvironmentVariableIsSet("ZENTRAK_KEEP_PNG")) {
+            for (int page = 1; page <= pages; ++page)
+                QFile::copy(renderPage(file, 100, page),
+                            qEnvironmentVariable("ZENTRAK_KEEP_PNG") +
+                                QStringLiteral("/search-note-%1.png").arg(page));
+        }
+    }
+}
+
 // The same on the MariaDB test server that tools/test starts.
 class ServerCurrentSearch : public CurrentSearch
 {

@@ -8,6 +8,8 @@
 #include "core/Globals.h"
 #include "logic/ReportQueries.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportRenderer.h"
 #include "reports/modPrintReports.h"
 #include "reports/rptMileage.h"
 #include "reports/rptProjectSummary.h"
@@ -15,6 +17,8 @@
 #include "reports/rptTimeSheet3.h"
 #include "reports/rptTimeSheet4.h"
 
+#include <QFile>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QRegularExpression>
 #include <map>
@@ -455,6 +459,70 @@ TEST_F(CommentsSheet, ALongCommentPrintsWholeInItsGrownBoxAndTheSheetRunsOnOverT
     ASSERT_EQ(items(2, "txtClientName").size(), 1u);
     EXPECT_EQ(items(2, "txtClientName")[0]->text, QStringLiteral("Acme:  Support"));
     EXPECT_EQ(items(2, "Label56")[0]->box.top(), top + 2130 + 270);
+}
+
+// A comment of 2,000 characters without a blank breaks inside its box, which grows with it as with
+// any long comment: every text of the sheet's pages lies inside the paper, the comment's lines
+// inside the notes box, and the file holds the whole comment, in order.
+TEST_F(CommentsSheet, ACommentOfOneLongWordBreaksInsideItsGrownBox)
+{
+    QString word;
+    while (word.size() < 2000)
+        word += QStringLiteral("abcdefghijklmnopqrstuvwxyz").left(2000 - int(word.size()));
+    comments["11 04/10/2011"] = word;
+    auto r = run({{QDate(2011, 4, 4), "09:00", "12:00", "Design"}}, 8);
+
+    const DisplayList &list = r->displayList();
+    ASSERT_GE(list.pages.size(), 2u);
+    for (std::size_t page = 0; page < list.pages.size(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        QRect box;
+        for (const DisplayItem &it : list.pages[page].items) {
+            if (it.control == QLatin1String("Shape2"))
+                box |= it.kind == DisplayItem::Kind::Line
+                           ? QRect(it.line.p1(), it.line.p2()).normalized()
+                           : it.box;
+        }
+        for (const DisplayItem &it : list.pages[page].items) {
+            if (it.kind != DisplayItem::Kind::Text)
+                continue;
+            // The room the text takes as it is drawn: its lines in its font, in its box.
+            const QFontMetricsF fm(reportQFont(list.fonts.at(std::size_t(it.font))));
+            const int flags = int(Qt::AlignTop) | (it.wrap ? int(Qt::TextWordWrap) : 0) |
+                              (it.align == TextAlign::Right    ? int(Qt::AlignRight)
+                               : it.align == TextAlign::Center ? int(Qt::AlignHCenter)
+                                                               : int(Qt::AlignLeft));
+            const QRectF area =
+                fm.boundingRect(QRectF(it.box), flags, it.drawn.isEmpty() ? it.text : it.drawn);
+            EXPECT_GE(area.left(), 0) << it.control.toStdString();
+            EXPECT_LE(area.right(), list.pageWidth) << it.control.toStdString();
+            EXPECT_LE(area.bottom(), list.pageHeight) << it.control.toStdString();
+            if (it.control == QLatin1String("txtComments")) {
+                EXPECT_GE(area.left(), box.left());
+                EXPECT_LE(area.right(), box.right());
+                EXPECT_GE(area.top(), box.top());
+                EXPECT_LE(area.bottom(), box.bottom() + 1);
+            }
+        }
+    }
+
+    const QString pdf = path("word.pdf");
+    PdfExport out;
+    out.setFileName(pdf);
+    out.exportReport(*r);
+    QString printed;
+    const QRegularExpression part(QStringLiteral("^[a-z]+$"));
+    for (const QString &line : pdfLines(pdf))
+        for (const QString &token : line.split(' '))
+            if (part.match(token).hasMatch())
+                printed += token;
+    EXPECT_EQ(printed, word);
+    if (qEnvironmentVariableIsSet("ZENTRAK_KEEP_PNG")) {
+        for (int page = 1; page <= int(list.pages.size()); ++page)
+            QFile::copy(renderPage(pdf, page, 100),
+                        qEnvironmentVariable("ZENTRAK_KEEP_PNG") +
+                            QStringLiteral("/sheet-word-%1.png").arg(page));
+    }
 }
 
 // The sheet counts hours: only a contract in hours shows the hours available and remaining; one

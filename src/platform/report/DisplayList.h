@@ -47,6 +47,8 @@ struct DisplayItem
     int font = -1; // index into DisplayList::fonts
     int image = -1;
     QString text;
+    // A text that wraps, as broken into the lines it prints on, where that differs from `text`.
+    QString drawn;
     QString control; // the control the item comes from
     // A line that ends exactly at its end points; other lines have their ends squared off.
     bool flatCap = false;

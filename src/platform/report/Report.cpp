@@ -327,9 +327,10 @@ bool Report::hasControl(const QString &name) const
 
 // Lays the sections out page by page. Every section instance is bound, formatted (its handler
 // runs exactly once) and then placed. A section that does not fit the rest of the page starts a
-// new one. One that grew taller than a whole page is split, its grown text running on over as
-// many pages as it needs, each with its page footer and header; one taller by design is cut at the
-// foot of the body. Nothing of the body prints over the page footer.
+// new one, unless the page holds nothing but its headings: then it begins there and runs on. One
+// that grew taller than a whole page is split, its grown text running on over as many pages as it
+// needs, each with its page footer and header; one taller by design is cut at the foot of the
+// body. Nothing of the body prints over the page footer, and no text past its box's right edge.
 class Report::Engine
 {
 public:
@@ -365,13 +366,38 @@ private:
     void endPage();
     void breakPage();
 
-    int measure(ReportSection &s);
+    // A text broken into the lines it prints on: the lines joined by line breaks, and how many.
+    struct BrokenText
+    {
+        QString text;
+        int lines = 0;
+    };
+    // How a section prints: per control, how far it moves down and how much it grows, and the
+    // lines of each growing text that had to be broken to be measured, kept for drawing and for
+    // cutting between pages, so that such a text is broken once.
+    struct Measure
+    {
+        std::vector<int> shift;
+        std::vector<int> grown;
+        std::vector<BrokenText> broken;
+        int height = 0;
+    };
+
+    int measure(ReportSection &s, Measure &m);
     std::vector<DisplayItem> &out() { return sink ? *sink : d.pages.back().items; }
-    void emitSection(ReportSection &s, int top);
-    void emitControl(ReportControl &c, int dx, int dy);
+    void emitSection(ReportSection &s, int top, const Measure &m);
+    void emitControl(ReportControl &c, int dx, int dy, const BrokenText *broken = nullptr);
     void emitBorders(const ReportControl &c, const QRect &box);
     QString controlText(const ReportControl &c) const;
     int fontIndex(ReportControl &c);
+    BrokenText breakText(int font, const QString &text, int width) const;
+    struct LineMetrics
+    {
+        double height = 0;
+        double step = 0;
+    };
+    const LineMetrics &lineMetrics(int font);
+    int textHeight(int font, int lines);
     static bool below(const ReportControl &c, int sectionHeight);
 
     Report &r;
@@ -393,6 +419,10 @@ private:
     int y = 0, bodyBottom = 0;
     int pageHeaderHeight = 0; // as last placed
     bool bodyStarted = false, breakPending = false;
+    // Nothing but the report header and the page header is on the page yet: a section that does
+    // not fit the rest of such a page begins on it all the same, since a page break here would
+    // leave a page of headings alone.
+    bool headingsOnly = true;
 
     // A section laid out apart from the page (to be placed over several pages) is drawn here.
     std::vector<DisplayItem> *sink = nullptr;
@@ -411,8 +441,9 @@ private:
     std::vector<std::vector<TextLine>> textLines;
 
     std::vector<QFont> qfonts;
-    std::vector<int> shift; // per control of the section being placed
-    std::vector<int> grown;
+    std::vector<LineMetrics> lineMetricsOf; // per font, once measured
+    Measure frame;                          // the page header or footer being placed
+    Measure body;                           // the section of the body being placed
 };
 
 void Report::run()
@@ -617,6 +648,7 @@ void Report::Engine::beginPage()
     d.pages.emplace_back();
     y = r.m_page.topMargin;
     bodyStarted = false;
+    headingsOnly = true;
     const int footer = pageFooter && pageFooter->visible() ? pageFooter->height() : 0;
     bodyBottom = paperH - r.m_page.bottomMargin - footer;
 }
@@ -630,8 +662,8 @@ void Report::Engine::placePageHeader()
     pageHeaderHeight = 0;
     if (!pageHeader->visible() || pageHeader->height() <= 0)
         return;
-    const int h = measure(*pageHeader);
-    emitSection(*pageHeader, y);
+    const int h = measure(*pageHeader, frame);
+    emitSection(*pageHeader, y, frame);
     y += h;
     pageHeaderHeight = h;
 }
@@ -644,8 +676,8 @@ void Report::Engine::endPage()
     format(*pageFooter);
     if (!pageFooter->visible() || pageFooter->height() <= 0)
         return;
-    const int h = measure(*pageFooter);
-    emitSection(*pageFooter, paperH - r.m_page.bottomMargin - h);
+    const int h = measure(*pageFooter, frame);
+    emitSection(*pageFooter, paperH - r.m_page.bottomMargin - h, frame);
 }
 
 void Report::Engine::breakPage()
@@ -665,24 +697,31 @@ void Report::Engine::placeBody(ReportSection &s, const Row &row)
     if ((before || breakPending) && bodyStarted)
         breakPage();
     breakPending = false;
-    int h = measure(s);
+    const int h = measure(s, body);
     // Only text that grew runs on over pages: a section taller than a page by design, whatever
     // its growing fields hold, is cut as one that may not grow.
     const bool grew = h > s.height();
+    const bool fitsAPage = h <= bodyBottom - r.m_page.topMargin - pageHeaderHeight;
+    bool split = grew;
     if (y + h > bodyBottom && bodyStarted) {
-        // A section that fits a page of its own starts one. One taller than that whose text grew
-        // starts here and runs on; any other is cut, on a page of its own.
-        if (h <= bodyBottom - r.m_page.topMargin - pageHeaderHeight || !grew) {
+        if (headingsOnly) {
+            // Below the report header: one that would fit a page of its own runs on from here,
+            // as one whose text grew.
+            split = grew || fitsAPage;
+        } else if (fitsAPage || !grew) {
+            // A section that fits a page of its own starts one. One taller than that whose text
+            // grew starts here and runs on; any other is cut, on a page of its own.
             breakPage();
-            h = measure(s); // the page header was measured in between
         }
     }
+    const bool heading = &s == reportHeader;
     if (y + h <= bodyBottom) {
-        emitSection(s, y);
+        emitSection(s, y, body);
         y += h;
         bodyStarted = true;
+        headingsOnly = headingsOnly && heading;
     } else {
-        placeOverPages(s, h, grew);
+        placeOverPages(s, h, split);
     }
     placed = row;
     breakPending = s.newPage() == NewPage::After || s.newPage() == NewPage::BeforeAndAfter;
@@ -695,7 +734,7 @@ void Report::Engine::placeOverPages(ReportSection &s, int height, bool split)
 {
     std::vector<DisplayItem> strip;
     sink = &strip;
-    emitSection(s, 0);
+    emitSection(s, 0, body);
     sink = nullptr;
 
     solid.clear();
@@ -710,30 +749,27 @@ void Report::Engine::placeOverPages(ReportSection &s, int height, bool split)
         }
         if (it.kind != DisplayItem::Kind::Text)
             continue;
-        // The lines as the painter breaks them: text at the width of its box, wrapped at words,
-        // a line break being a line of its own; lines stand one height and leading apart.
-        const QFont &font = qfonts[std::size_t(it.font)];
-        QString text = it.text;
-        text.replace('\n', QChar::LineSeparator);
-        QTextLayout layout(text, font);
-        QTextOption option;
-        option.setWrapMode(it.wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-        layout.setTextOption(option);
-        const QFontMetricsF fm(font);
-        const double step = fm.height() + fm.leading();
+        // Every text comes broken into the lines it prints on (see emitControl), so its lines are
+        // those between its line breaks, set as the painter sets them.
+        const QString &drawn = it.drawn.isEmpty() ? it.text : it.drawn;
+        const LineMetrics &fm = lineMetrics(it.font);
+        const double step = fm.step;
         auto &lines = textLines[i];
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(it.box.width());
+        for (int start = 0;;) {
+            qsizetype end = drawn.indexOf('\n', start);
+            if (end < 0)
+                end = drawn.size();
             const double top = double(lines.size()) * step;
             // A line ends where the next begins at the latest: rounded out past it, each line
             // would run through the next, and a cut moved up above the one it ran through would
             // move on up the whole text.
             const double next = double(lines.size() + 1) * step;
-            const int bottom = std::min(int(std::ceil(top + fm.height())), int(std::floor(next)));
-            lines.push_back({line.textStart(), line.textLength(), int(std::floor(top)), bottom});
+            const int bottom = std::min(int(std::ceil(top + fm.height)), int(std::floor(next)));
+            lines.push_back({start, int(end) - start, int(std::floor(top)), bottom});
+            if (end >= drawn.size())
+                break;
+            start = int(end) + 1;
         }
-        layout.endLayout();
         const ReportControl *control = r.m_controlsByName.value(it.control);
         for (const TextLine &l : lines) {
             solid.emplace_back(it.box.top() + l.top, it.box.top() + l.bottom);
@@ -746,6 +782,7 @@ void Report::Engine::placeOverPages(ReportSection &s, int height, bool split)
         placePart(strip, 0, bodyBottom - y, true, false);
         y = bodyBottom;
         bodyStarted = true;
+        headingsOnly = false;
         return;
     }
     int from = 0;
@@ -764,7 +801,7 @@ void Report::Engine::placeOverPages(ReportSection &s, int height, bool split)
         const bool beginsText = std::any_of(growing.begin(), growing.end(), [&](const auto &b) {
             return b.first >= from && b.first < to;
         });
-        if (!beginsText && bodyStarted && from == 0 && to < height) {
+        if (!beginsText && bodyStarted && !headingsOnly && from == 0 && to < height) {
             breakPage();
             continue;
         }
@@ -777,6 +814,7 @@ void Report::Engine::placeOverPages(ReportSection &s, int height, bool split)
         placePart(strip, from, to, false, !restHoldsAnything);
         y += to - from;
         bodyStarted = true;
+        headingsOnly = false;
         if (!restHoldsAnything)
             break;
         from = to;
@@ -844,12 +882,14 @@ void Report::Engine::placePart(const std::vector<DisplayItem> &strip, int from, 
             DisplayItem part = it;
             QStringList texts;
             for (std::size_t k = first; k < end; ++k) {
-                QString line = it.text.mid(lines[k].start, lines[k].length);
+                QString line =
+                    (it.drawn.isEmpty() ? it.text : it.drawn).mid(lines[k].start, lines[k].length);
                 while (!line.isEmpty() && (line.back() == ' ' || line.back() == '\n'))
                     line.chop(1);
                 texts << line;
             }
             part.text = texts.join('\n');
+            part.drawn.clear();
             put(std::move(part), first == 0 ? top : top + lines[first].top,
                 end == lines.size() ? bottom : top + lines[end - 1].bottom);
             break;
@@ -933,6 +973,62 @@ void Report::Engine::placePart(const std::vector<DisplayItem> &strip, int from, 
     }
 }
 
+// How the painter sets the lines of a font: the height of one line, and how far each line stands
+// below the one before it (its height and leading, rounded as the painter rounds them).
+const Report::Engine::LineMetrics &Report::Engine::lineMetrics(int font)
+{
+    if (lineMetricsOf.size() < qfonts.size())
+        lineMetricsOf.resize(qfonts.size());
+    LineMetrics &m = lineMetricsOf[std::size_t(font)];
+    if (m.height <= 0) {
+        const QFontMetricsF fm(qfonts[std::size_t(font)]);
+        const QRectF huge(0, 0, 1e6, 1e6);
+        m.height = fm.boundingRect(huge, Qt::AlignTop, QStringLiteral("x")).height();
+        m.step = fm.boundingRect(huge, Qt::AlignTop, QStringLiteral("x\nx")).height() - m.height;
+    }
+    return m;
+}
+
+// The height of `lines` lines of a font as the painter sets them.
+int Report::Engine::textHeight(int font, int lines)
+{
+    const LineMetrics &m = lineMetrics(font);
+    return int(std::ceil(m.height + double(lines - 1) * m.step));
+}
+
+// Breaks a text into the lines it prints on at `width`: at its line breaks, then at blanks, and
+// inside a word that is wider than a whole line. A paragraph that plainly fits one line is not
+// measured.
+Report::Engine::BrokenText Report::Engine::breakText(int font, const QString &text, int width) const
+{
+    const QFont &qfont = qfonts[std::size_t(font)];
+    BrokenText out;
+    QStringList lines;
+    for (const QString &paragraph : text.split('\n')) {
+        if (paragraph.isEmpty() || plainlyFitsOnOneLine(qfont, paragraph, width)) {
+            lines << paragraph;
+            continue;
+        }
+        QTextLayout layout(paragraph, qfont);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            QString part = paragraph.mid(line.textStart(), line.textLength());
+            // The blanks where a line breaks print on neither line.
+            while (!part.isEmpty() && part.back().isSpace())
+                part.chop(1);
+            lines << part;
+        }
+        layout.endLayout();
+    }
+    out.lines = int(lines.size());
+    out.text = lines.join('\n');
+    return out;
+}
+
 bool Report::Engine::below(const ReportControl &c, int sectionHeight)
 {
     // A rule along the section's bottom edge still belongs to it.
@@ -967,13 +1063,17 @@ int Report::Engine::fontIndex(ReportControl &c)
 }
 
 // Height of the section as it prints: growing fields take the height of their wrapped text and
-// push down whatever lies below them. Fills `shift` and `grown` for emitSection().
-int Report::Engine::measure(ReportSection &s)
+// push down whatever lies below them. Fills `m` for emitSection().
+int Report::Engine::measure(ReportSection &s, Measure &m)
 {
     const auto &controls = s.controls();
     const int height = s.height();
+    std::vector<int> &shift = m.shift;
+    std::vector<int> &grown = m.grown;
     shift.assign(controls.size(), 0);
     grown.assign(controls.size(), 0);
+    m.broken.assign(controls.size(), {});
+    m.height = height;
     bool anyGrowth = false;
     for (std::size_t i = 0; i < controls.size(); ++i) {
         ReportControl &c = *controls[i];
@@ -983,10 +1083,17 @@ int Report::Engine::measure(ReportSection &s)
         const QString text = controlText(c);
         if (text.isEmpty() || c.width() <= 0)
             continue;
-        const QFontMetricsF fm(qfonts[fontIndex(c)]);
-        const int flags = Qt::AlignTop | (c.wordWrap() ? int(Qt::TextWordWrap) : 0);
-        const QRectF need = fm.boundingRect(QRectF(0, 0, c.width(), 1e7), flags, text);
-        const int extra = int(std::ceil(need.height())) - c.height();
+        const int font = fontIndex(c);
+        int lines = 1;
+        if (!c.wordWrap()) {
+            lines = int(text.count('\n')) + 1;
+        } else if (text.contains('\n') ||
+                   !plainlyFitsOnOneLine(qfonts[std::size_t(font)], text, c.width())) {
+            // Broken once here; drawing and any cut between pages take these lines.
+            m.broken[i] = breakText(font, text, c.width());
+            lines = m.broken[i].lines;
+        }
+        const int extra = textHeight(font, lines) - c.height();
         if (extra > 0) {
             grown[i] = extra;
             anyGrowth = true;
@@ -1051,11 +1158,14 @@ int Report::Engine::measure(ReportSection &s)
     }
     for (std::size_t e = 0; e < controls.size(); ++e)
         grown[e] += stretch[e];
-    return std::max(height, bottom + std::max(0, height - lowest));
+    m.height = std::max(height, bottom + std::max(0, height - lowest));
+    return m.height;
 }
 
-void Report::Engine::emitSection(ReportSection &s, int top)
+void Report::Engine::emitSection(ReportSection &s, int top, const Measure &m)
 {
+    const std::vector<int> &shift = m.shift;
+    const std::vector<int> &grown = m.grown;
     const auto &controls = s.controls();
     const int height = s.height();
     const int dx = r.m_page.leftMargin;
@@ -1068,6 +1178,8 @@ void Report::Engine::emitSection(ReportSection &s, int top)
             if (!c.visible() || below(c, height))
                 continue;
             const int dy = top + shift[i];
+            const BrokenText *broken =
+                i < m.broken.size() && m.broken[i].lines > 0 ? &m.broken[i] : nullptr;
             if (grown[i] > 0 && c.kind() == ReportControlKind::Line) {
                 // An upright drawn down to its grown end, then given back its declared ends.
                 const QLine declared = c.m_line;
@@ -1081,10 +1193,10 @@ void Report::Engine::emitSection(ReportSection &s, int top)
                 // Draw with the grown height, then restore the declared one.
                 const int h = c.m_box.height();
                 c.m_box.setHeight(h + grown[i]);
-                emitControl(c, dx, dy);
+                emitControl(c, dx, dy, broken);
                 c.m_box.setHeight(h);
             } else {
-                emitControl(c, dx, dy);
+                emitControl(c, dx, dy, broken);
             }
         }
     }
@@ -1121,7 +1233,7 @@ void Report::Engine::emitBorders(const ReportControl &c, const QRect &box)
         add(rt, t, rt, b);
 }
 
-void Report::Engine::emitControl(ReportControl &c, int dx, int dy)
+void Report::Engine::emitControl(ReportControl &c, int dx, int dy, const BrokenText *broken)
 {
     auto &items = out();
     const QRect box = c.box().translated(dx, dy);
@@ -1198,9 +1310,16 @@ void Report::Engine::emitControl(ReportControl &c, int dx, int dy)
         it.font = fontIndex(c);
         it.control = c.name();
         if (!pageCount) {
+            // A text broken when it was measured is not measured again.
             const bool oneLine =
-                !text.contains('\n') && fitsOnOneLine(qfonts[it.font], text, box.width());
+                broken ? broken->lines == 1 && !text.contains('\n')
+                       : !text.contains('\n') && fitsOnOneLine(qfonts[it.font], text, box.width());
             if (!oneLine && c.wordWrap()) {
+                // Drawn as broken here, so that what prints is what was measured and a word
+                // longer than the box's width breaks inside the box instead of running past it.
+                QString lines = broken ? broken->text : breakText(it.font, text, box.width()).text;
+                if (lines != text)
+                    it.drawn = std::move(lines);
                 it.wrap = true;
                 it.clip = !c.canGrow();
             } else if (!oneLine) {

@@ -63,14 +63,25 @@ bool plainLatin(const QString &text)
     return true;
 }
 
-} // namespace
-
-bool fitsOnOneLine(const QFont &font, const QString &text, double width)
+FontWidths &widthsOf(const QFont &font)
 {
     static QHash<QFont, FontWidths> fonts;
     FontWidths &w = fonts[font];
     if (w.widest < 0)
         w.widest = QFontMetricsF(font).maxWidth();
+    return w;
+}
+
+} // namespace
+
+bool plainlyFitsOnOneLine(const QFont &font, const QString &text, double width)
+{
+    return double(text.size()) * widthsOf(font).widest <= width && plainLatin(text);
+}
+
+bool fitsOnOneLine(const QFont &font, const QString &text, double width)
+{
+    FontWidths &w = widthsOf(font);
     if (double(text.size()) * w.widest <= width && plainLatin(text))
         return true;
     auto it = w.texts.constFind(text);
@@ -106,12 +117,14 @@ void drawPage(QPainter &p, const DisplayList &list, int pageIndex, const std::ve
         case DisplayItem::Kind::PageCount: {
             const QString text = it.kind == DisplayItem::Kind::PageCount
                                      ? formatReportValue(Variant(int(list.pages.size())), it.text)
-                                     : it.text;
+                                 : it.drawn.isEmpty() ? it.text
+                                                      : it.drawn;
             int flags = Qt::AlignTop;
             flags |= it.align == TextAlign::Right    ? Qt::AlignRight
                      : it.align == TextAlign::Center ? Qt::AlignHCenter
                                                      : Qt::AlignLeft;
-            if (it.wrap)
+            // A text broken into its lines when it was laid out is drawn as broken.
+            if (it.wrap && it.drawn.isEmpty())
                 flags |= Qt::TextWordWrap;
             if (!it.clip)
                 flags |= Qt::TextDontClip;

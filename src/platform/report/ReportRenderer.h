@@ -21,6 +21,9 @@ QFont reportQFont(const ReportFont &font);
 // widths are remembered for the process, since the same captions and figures come back on every
 // page of every run; a short text of plain Latin characters is not measured at all.
 bool fitsOnOneLine(const QFont &font, const QString &text, double width);
+// True when the text plainly fits on one line without being measured: a short text of plain Latin
+// characters, each no wider than the font's widest. False says nothing.
+bool plainlyFitsOnOneLine(const QFont &font, const QString &text, double width);
 
 // The paper of a display list, without margins, for a printer or a PDF writer.
 QPageLayout displayPageLayout(const DisplayList &list);

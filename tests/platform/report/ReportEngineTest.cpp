@@ -445,6 +445,113 @@ TEST(ReportRun, NoReportEndsWithAPageOfItsHeaderAndFooterAlone)
     }
 }
 
+// Below a report header, an entry whose memo just does not fit the rest of the first page begins
+// there and runs on: no page holds the headings and the footer alone. The memo's lengths run from
+// one that fits the first page to one that fills a whole second one; an entry that may not grow
+// but would fit a page of its own runs on from the first page too.
+TEST(ReportRun, NoPageHoldsItsHeadingsAlone)
+{
+    const struct
+    {
+        bool grows;
+        int firstLines, lastLines; // memo lengths
+        int detailHeight;          // 600 as designed
+    } cases[] = {
+        {true, 40, 130, 600},
+        {false, 1, 1, 12000},
+    };
+    for (const auto &c : cases) {
+        for (int lines = c.firstLines; lines <= c.lastLines; ++lines) {
+            SCOPED_TRACE(std::to_string(lines) + " lines" + (c.grows ? "" : ", may not grow"));
+            QStringList memo;
+            for (int i = 1; i <= lines; ++i)
+                memo << QStringLiteral("L%1").arg(i, 4, 10, QLatin1Char('0'));
+            auto rows = std::make_shared<MemoryDataSource>(QStringList{"Name", "Memo"});
+            rows->addRow(QList<Variant>{Variant("Acme"), Variant(memo.join('\n'))});
+            rptMemos r(c.grows);
+            // The title takes 3000 of the first page: 14720 - 1020 - 3000 = 10700 are left.
+            r.addSection(SectionKind::ReportHeader, "ReportHeader", 3000)
+                .addLabel("lblTitle", {0, 0, 6000, 540}, "Open notes");
+            r.section("Detail").setHeight(c.detailHeight);
+            r.control("lblBelow").setTop(c.detailHeight - 300);
+            r.dataControl().setSource(rows);
+            r.run();
+
+            const DisplayList &list = r.displayList();
+            ASSERT_FALSE(list.pages.empty());
+            EXPECT_EQ(textsOf(list.pages[0], "lblTitle").size(), 1u);
+            QStringList printed;
+            for (std::size_t p = 0; p < list.pages.size(); ++p) {
+                const auto parts = textsOf(list.pages[p], "txtMemo");
+                const auto below = textsOf(list.pages[p], "lblBelow");
+                EXPECT_FALSE(parts.empty() && below.empty())
+                    << "page " << p + 1 << " of " << list.pages.size() << " holds headings alone";
+                for (const DisplayItem *it : parts)
+                    printed << it->text.split('\n');
+            }
+            // The entry starts on the first page, under the title and the page header.
+            const auto name = textsOf(list.pages[0], "txtName");
+            ASSERT_EQ(name.size(), 1u);
+            EXPECT_EQ(name[0]->box.top(), 720 + 3000 + 300);
+            EXPECT_EQ(printed, memo);
+            EXPECT_EQ(textsOf(list.pages.back(), "lblBelow").size(), 1u);
+            EXPECT_EQ(r.events.filter("PageFooter").size(), int(list.pages.size()));
+        }
+    }
+}
+
+// A word wider than its box breaks inside the box: every line of it within the box's width, the
+// whole word printed in order, and a box that may grow grows to hold it, on over the next page.
+// Nothing runs past the right edge of the paper.
+TEST(ReportRun, AWordLongerThanItsBoxBreaksInsideTheBox)
+{
+    const QString word = QString(3000, QLatin1Char('x')) + QStringLiteral("END");
+    const struct
+    {
+        const char *name;
+        QString memo;
+        bool grows;
+    } cases[] = {
+        {"one long word", word, true},
+        {"between words", QStringLiteral("Before ") + word + QStringLiteral(" after"), true},
+        {"in a box that may not grow", word, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rptMemos r(c.grows);
+        r.dataControl().setSource(memoRows(c.memo));
+        r.run();
+        const DisplayList &list = r.displayList();
+        QString printed;
+        for (std::size_t p = 0; p < list.pages.size(); ++p) {
+            SCOPED_TRACE("page " + std::to_string(p + 1));
+            for (const DisplayItem &it : list.pages[p].items) {
+                if (it.kind != DisplayItem::Kind::Text)
+                    continue;
+                const QFontMetricsF fm(reportQFont(list.fonts[std::size_t(it.font)]));
+                const QString &shown = it.drawn.isEmpty() ? it.text : it.drawn;
+                for (const QString &line : shown.split('\n')) {
+                    EXPECT_LE(fm.horizontalAdvance(line), it.box.width())
+                        << it.control.toStdString() << ": " << line.size() << " characters";
+                    EXPECT_LE(it.box.left() + fm.horizontalAdvance(line), list.pageWidth);
+                }
+                if (it.control == "txtMemo" && it.text.contains('x'))
+                    printed += (printed.isEmpty() ? QString() : QStringLiteral("\n")) + shown;
+            }
+        }
+        const QStringList lines = printed.split('\n');
+        EXPECT_GT(lines.size(), 10);
+        if (c.grows) {
+            EXPECT_GE(list.pages.size(), 2u);
+            EXPECT_EQ(printed.remove('\n').remove(' '), QString(c.memo).remove(' '));
+        } else {
+            // Cut at the foot of its box, on the line it was given.
+            EXPECT_EQ(list.pages.size(), 1u);
+            EXPECT_TRUE(word.startsWith(lines[0]));
+        }
+    }
+}
+
 TEST(ReportRun, ASectionThatMayNotGrowIsCutAboveThePageFooter)
 {
     // A memo that may grow but keeps to its one line changes nothing: only text that grew runs on.
