@@ -433,14 +433,9 @@ void Connection::RunTransaction(const std::function<void()> &body,
                 if (committing) {
                     const std::optional<bool> stored = isStored ? isStored() : std::nullopt;
                     if (!stored)
-                        throw VbError(
-                            dataerr::OutcomeUnknown,
-                            e.description + QStringLiteral("\r\n") +
-                                QStringLiteral(
-                                    "The connection to the server went while the change was "
-                                    "being stored, and whether the server holds it cannot be "
-                                    "told. Look at the rows as the server has them before you "
-                                    "make the change again."));
+                        throw VbError(dataerr::OutcomeUnknown,
+                                      e.description + QStringLiteral("\r\n") +
+                                          dataErrorText(dataerr::OutcomeUnknown));
                     if (*stored)
                         return;
                 }

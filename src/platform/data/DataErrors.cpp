@@ -83,13 +83,16 @@ QString dataErrorText(long number, const QString &name)
         return QStringLiteral("Object invalid or no longer set.");
     case dataerr::ObjectOpen:
         return QStringLiteral("Operation is not allowed when the object is open.");
+    case dataerr::OutcomeUnknown:
+        return QStringLiteral("The connection to the server went while the change was being "
+                              "stored, and whether the server holds it cannot be told. Look at "
+                              "the rows as the server has them before you make the change again.");
     case dataerr::ProviderNotFound:
         return QStringLiteral("Provider cannot be found. It may not be properly installed.");
     case dataerr::NoValueGiven:
         return QStringLiteral("No value given for one or more required parameters.");
     case dataerr::BadConnectionString:
-        return QStringLiteral(
-            "The connection string is not well formed.");
+        return QStringLiteral("The connection string is not well formed.");
     default:
         return errorText(number);
     }

@@ -361,13 +361,9 @@ public:
                 const std::optional<bool> stored =
                     w.isStored ? w.isStored() : std::optional<bool>();
                 if (!stored)
-                    throw VbError(
-                        dataerr::OutcomeUnknown,
-                        e.description + QStringLiteral("\r\n") +
-                            QStringLiteral("The connection to the server went while the change "
-                                           "was being stored, and whether the server holds it "
-                                           "cannot be told. Look at the rows as the server has "
-                                           "them before you make the change again."));
+                    throw VbError(dataerr::OutcomeUnknown,
+                                  e.description + QStringLiteral("\r\n") +
+                                      dataErrorText(dataerr::OutcomeUnknown));
                 if (*stored)
                     return 1;
             }
