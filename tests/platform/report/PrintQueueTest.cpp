@@ -6,6 +6,7 @@
 #include "TestLayout.h"
 #include "platform/report/DirectPrinter.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPreview.h"
 
 #include <QString>
 #include <arpa/inet.h>
@@ -366,4 +367,29 @@ TEST(PrintQueue, APrintServerThatNeverAnswersGivesEachPrintUpWithinTheWait)
     }
     EXPECT_TRUE(report.events.isEmpty()) << report.events.join(", ").toStdString();
     setPrintSystemWait(kept);
+}
+
+// The preview needs no printer: against a print server that takes the connection and never
+// answers, it shows the report's pages without asking the server anything (each of Qt's printer
+// look-ups would hold it for the library's minute), and the print system is the same one after
+// it, so a print still asks the server and is given up within the wait.
+TEST(PrintQueue, APreviewAsksThePrintSystemNothing)
+{
+    const std::chrono::milliseconds kept = printSystemWait();
+    setPrintSystemWait(std::chrono::milliseconds(200));
+    test::rptHours report;
+    report.dataControl().setSource(test::smallHourRows());
+    int pages = 0;
+    setPreviewHook([&](ReportPreview &preview) { pages = preview.pageCount(); });
+    {
+        SilentPrintSystem silent;
+        showPreview(report);
+        EXPECT_EQ(silent.connections(), 0);
+        EXPECT_FALSE(printSystemAnswers());
+        EXPECT_EQ(silent.connections(), 1);
+    }
+    setPreviewHook({});
+    setPrintSystemWait(kept);
+    EXPECT_GT(pages, 0);
+    EXPECT_EQ(pages, int(report.displayList().pages.size()));
 }
