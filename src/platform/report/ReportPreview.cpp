@@ -172,7 +172,9 @@ void ReportPreview::print()
     try {
         printReport(m_report, true, this);
     } catch (const VbError &e) {
-        MsgBox(e.description, vbExclamation);
+        // In the words the report chooser's Print uses.
+        MsgBox(QStringLiteral("The report could not be printed: ") + e.description + '.',
+               vbExclamation);
     }
 }
 
