@@ -513,6 +513,15 @@ void rtnLoadPicture(const QString &filePath, Control &image, int alignment, int 
 void ChooseProgramPrinter()
 {
     try {
+        // Qt's printer dialog asks the print system with the library's wait of a minute a
+        // question: a print system that does not answer is told instead.
+        try {
+            printerAccess().requirePrintSystem();
+        } catch (const VbError &e) {
+            gstrMsg = QStringLiteral("The printer could not be set up: ") + e.description + '.';
+            gintResponse = MsgBox(gstrMsg, vbOKOnly | vbExclamation, gstrMsgTitle);
+            return;
+        }
         const std::optional<QString> chosen =
             dialogService().printerSetup(printerAccess().printerName());
         if (chosen && !chosen->isEmpty())

@@ -6,12 +6,14 @@
 #include "platform/forms/Screen.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Widgets.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/services/Launcher.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPrinter>
 #include <QScreen>
 #include <QTest>
 #include <QUrl>
@@ -499,6 +501,58 @@ TEST_F(FormSetupTest, AMissingPictureIsReportedAndAnEmptyPathChangesNothing)
     LoadCompanyLogo(image, 0);
     EXPECT_FALSE(image.Picture().isNull());
     EXPECT_EQ(image.Width(), 1500); // a square picture in a 3000 x 1500 box
+}
+
+// The program's printer, a file printer, over a print system that answers or does not.
+class PrintSystemDouble : public PrinterAccess
+{
+public:
+    explicit PrintSystemDouble(bool answers) : m_answers(answers)
+    {
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+    }
+    QPrinter &currentPrinter() override { return m_printer; }
+    bool choosePrinter(QPrinter &, int, QWidget *) override { return false; }
+    void requirePrintSystem() override
+    {
+        if (!m_answers)
+            throw printSystemSilentError();
+    }
+
+private:
+    bool m_answers;
+    QPrinter m_printer;
+};
+
+TEST_F(FormSetupTest, PrinterSetupIsShownOnlyWhenThePrintSystemAnswers)
+{
+    const struct
+    {
+        bool answers;
+        int dialogs;
+        QString message;
+    } cases[] = {
+        {true, 1, QString()},
+        {false, 0,
+         QStringLiteral("The printer could not be set up: The print system did not answer.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answers ? "answers" : "does not answer");
+        PrintSystemDouble printer(c.answers);
+        setPrinterAccess(&printer);
+        doubles.dialogs.shown.clear();
+        boxes.shown.clear();
+        ChooseProgramPrinter();
+        setPrinterAccess(nullptr);
+        EXPECT_EQ(doubles.dialogs.shown.size(), c.dialogs);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(boxes.shown.isEmpty());
+        } else {
+            ASSERT_EQ(boxes.shown.size(), 1);
+            EXPECT_EQ(boxes.shown[0].prompt, c.message);
+            EXPECT_EQ(boxes.shown[0].icon(), int(vbExclamation));
+        }
+    }
 }
 
 } // namespace zentrak::test

@@ -21,6 +21,7 @@ struct CupsLibrary
     decltype(&::httpClose) httpClose = nullptr;
     decltype(&::httpAssembleURI) httpAssembleURI = nullptr;
     decltype(&::cupsServer) cupsServer = nullptr;
+    decltype(&::cupsSetServer) cupsSetServer = nullptr;
     decltype(&::ippPort) ippPort = nullptr;
     decltype(&::cupsEncryption) cupsEncryption = nullptr;
     decltype(&::cupsDoRequest) cupsDoRequest = nullptr;
@@ -58,6 +59,7 @@ const CupsLibrary *cups()
         bind(c.httpClose, "httpClose");
         bind(c.httpAssembleURI, "httpAssembleURI");
         bind(c.cupsServer, "cupsServer");
+        bind(c.cupsSetServer, "cupsSetServer");
         bind(c.ippPort, "ippPort");
         bind(c.cupsEncryption, "cupsEncryption");
         bind(c.cupsDoRequest, "cupsDoRequest");
@@ -190,6 +192,25 @@ std::optional<QString> printHandOverRefusal()
         return std::nullopt;
     const char *text = c->cupsLastErrorString();
     return reasonText(text && *text ? text : c->ippErrorString(status));
+}
+
+PrintSystemOutOfReach::PrintSystemOutOfReach()
+{
+    const CupsLibrary *c = cups();
+    if (!c)
+        return;
+    // The library keeps a server's port apart from its name; a local socket has none.
+    m_server = QByteArray(c->cupsServer());
+    if (!m_server.startsWith('/'))
+        m_server += ':' + QByteArray::number(c->ippPort());
+    // A socket below a file: nothing can listen there, so every connection fails at once.
+    c->cupsSetServer("/dev/null/no-print-system");
+}
+
+PrintSystemOutOfReach::~PrintSystemOutOfReach()
+{
+    if (const CupsLibrary *c = cups(); c && !m_server.isEmpty())
+        c->cupsSetServer(m_server.constData());
 }
 
 } // namespace zentrak

@@ -10,6 +10,7 @@
 // Without the library there is no print system to ask, and every question has its "nothing"
 // answer.
 
+#include <QByteArray>
 #include <QString>
 #include <chrono>
 #include <optional>
@@ -36,5 +37,21 @@ std::optional<QString> printQueueRefusal(const QString &queue);
 // The reason the print system gave for refusing the job last handed to it on this thread; nothing
 // when it took the job.
 std::optional<QString> printHandOverRefusal();
+
+// While it lives, the print library reaches no print system on this thread: Qt's own look-ups (the
+// default printer, the printers listed) find none at once, where a server that takes the
+// connection and never answers would hold each of them for the library's minute. For what needs
+// no printer but whose Qt parts look one up, such as the pages of a preview.
+class PrintSystemOutOfReach
+{
+public:
+    PrintSystemOutOfReach();
+    ~PrintSystemOutOfReach();
+    PrintSystemOutOfReach(const PrintSystemOutOfReach &) = delete;
+    PrintSystemOutOfReach &operator=(const PrintSystemOutOfReach &) = delete;
+
+private:
+    QByteArray m_server; // the print system set aside; empty when there was nothing to set aside
+};
 
 } // namespace zentrak

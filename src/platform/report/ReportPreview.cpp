@@ -1,6 +1,7 @@
 #include "platform/report/ReportPreview.h"
 
 #include "platform/forms/MessageBox.h"
+#include "platform/report/PrintQueue.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportRenderer.h"
@@ -22,6 +23,15 @@ PreviewHook &hookSlot()
     static PreviewHook hook;
     return hook;
 }
+
+// The page device the preview lays the pages on. It needs no printer (Print goes to the program's
+// own), so the print system is not asked for one: a server that never answers would hold the
+// preview for a minute a question before it showed.
+std::unique_ptr<QPrinter> pageDevice()
+{
+    const PrintSystemOutOfReach aside;
+    return std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+}
 } // namespace
 
 void setPreviewHook(PreviewHook hook)
@@ -30,8 +40,7 @@ void setPreviewHook(PreviewHook hook)
 }
 
 ReportPreview::ReportPreview(Report &report, QWidget *parent)
-    : QDialog(parent), m_report(report),
-      m_printer(std::make_unique<QPrinter>(QPrinter::ScreenResolution))
+    : QDialog(parent), m_report(report), m_printer(pageDevice())
 {
     setWindowTitle(report.caption());
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -163,7 +172,9 @@ void ReportPreview::print()
     try {
         printReport(m_report, true, this);
     } catch (const VbError &e) {
-        MsgBox(e.description, vbExclamation);
+        // In the words the report chooser's Print uses.
+        MsgBox(QStringLiteral("The report could not be printed: ") + e.description + '.',
+               vbExclamation);
     }
 }
 

@@ -4,10 +4,13 @@
 // answers.
 #include "platform/report/PrintQueue.h"
 #include "TestLayout.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/report/DirectPrinter.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPreview.h"
 
 #include <QString>
+#include <QStringList>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -232,6 +235,18 @@ private:
     std::vector<int> m_connections;
 };
 
+// Message boxes that record what they tell and answer OK.
+class TellingBoxes : public MessageBoxService
+{
+public:
+    int show(const QString &prompt, int, const QString &) override
+    {
+        prompts << prompt;
+        return vbOK;
+    }
+    QStringList prompts;
+};
+
 // A queue's state: whether it takes jobs, and its message.
 void queueState(ipp_t *response, bool accepting, const char *message)
 {
@@ -366,4 +381,41 @@ TEST(PrintQueue, APrintServerThatNeverAnswersGivesEachPrintUpWithinTheWait)
     }
     EXPECT_TRUE(report.events.isEmpty()) << report.events.join(", ").toStdString();
     setPrintSystemWait(kept);
+}
+
+// The preview needs no printer: against a print server that takes the connection and never
+// answers, it shows the report's pages without asking the server anything (each of Qt's printer
+// look-ups would hold it for the library's minute); its Print still asks the server, once, and is
+// told as the report chooser's Print is.
+TEST(PrintQueue, APreviewAsksThePrintSystemNothing)
+{
+    const std::chrono::milliseconds kept = printSystemWait();
+    setPrintSystemWait(std::chrono::milliseconds(200));
+    test::rptHours report;
+    report.dataControl().setSource(test::smallHourRows());
+    setPrinterAccess(nullptr); // the system's printer, as the program prints
+    TellingBoxes boxes;
+    setMessageBoxService(&boxes);
+    int pages = 0;
+    int connectionsShown = -1;
+    {
+        SilentPrintSystem silent;
+        setPreviewHook([&](ReportPreview &preview) {
+            pages = preview.pageCount();
+            connectionsShown = silent.connections();
+            // Its Print asks the server once and is given up as any print is.
+            preview.print();
+        });
+        showPreview(report);
+        EXPECT_EQ(connectionsShown, 0);
+        EXPECT_EQ(silent.connections(), 1);
+    }
+    setPreviewHook({});
+    setMessageBoxService(nullptr);
+    EXPECT_EQ(boxes.prompts,
+              QStringList{QStringLiteral(
+                  "The report could not be printed: The print system did not answer.")});
+    setPrintSystemWait(kept);
+    EXPECT_GT(pages, 0);
+    EXPECT_EQ(pages, int(report.displayList().pages.size()));
 }
