@@ -55,6 +55,8 @@ protected:
             frmLists::instance().Unload();
         if (gcnnMaster.State() == adStateOpen)
             gcnnMaster.Close();
+        // The next test of this process must not open a file this one's folder took away.
+        gstrConnectString.clear();
         HelpersTest::TearDown();
     }
 
