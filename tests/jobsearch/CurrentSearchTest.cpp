@@ -32,6 +32,22 @@ struct Listing
 class CurrentSearch : public JobSearchTest
 {
 protected:
+    // The one application of the list, on `day`, whose note has `lines` numbered lines; returns
+    // them.
+    QStringList onlyApplicationWithANoteOf(QDate day, int lines)
+    {
+        QStringList note;
+        for (int i = 1; i <= lines; ++i)
+            note << QStringLiteral("Line %1 of the note").arg(i);
+        gcnnMaster.Execute(QStringLiteral("DELETE FROM Cover1"));
+        Application app;
+        app.date = day;
+        app.company = QStringLiteral("Acme Corp");
+        app.memo = note.join(QStringLiteral("\r\n"));
+        addApplication(app);
+        return note;
+    }
+
     // The same applications on either database; `tag` keeps the names of one run apart.
     void enterApplications(const QString &tag, const QDate &monday)
     {
@@ -271,15 +287,7 @@ TEST_F(CurrentSearch, ALongNoteLastInTheListLeavesNoPageOfHeadingsAlone)
     const QDate day(2011, 4, 6);
     for (int lines = 130; lines <= 190; ++lines) {
         SCOPED_TRACE(lines);
-        QStringList note;
-        for (int i = 1; i <= lines; ++i)
-            note << QStringLiteral("Line %1 of the note").arg(i);
-        gcnnMaster.Execute(QStringLiteral("DELETE FROM Cover1"));
-        Application app;
-        app.date = day;
-        app.company = QStringLiteral("Acme Corp");
-        app.memo = note.join(QStringLiteral("\r\n"));
-        addApplication(app);
+        const QStringList note = onlyApplicationWithANoteOf(day, lines);
         const auto r = run(day, day);
         const DisplayList &list = r->displayList();
         QStringList printed;
@@ -306,15 +314,7 @@ TEST_F(CurrentSearch, ANoteOfAnyLengthBeginsOnTheFirstPageAndNoPageHoldsHeadings
     const QDate day(2011, 4, 6);
     for (const int lines : {41, 42, 43, 94, 95, 96, 148}) {
         SCOPED_TRACE(std::to_string(lines) + " lines");
-        QStringList note;
-        for (int i = 1; i <= lines; ++i)
-            note << QStringLiteral("Line %1 of the note").arg(i);
-        gcnnMaster.Execute(QStringLiteral("DELETE FROM Cover1"));
-        Application app;
-        app.date = day;
-        app.company = QStringLiteral("Acme Corp");
-        app.memo = note.join(QStringLiteral("\r\n"));
-        addApplication(app);
+        const QStringList note = onlyApplicationWithANoteOf(day, lines);
         const auto r = run(day, day);
         const QString file = path(QStringLiteral("note-%1.pdf").arg(lines));
         PdfExport pdf;
