@@ -9,7 +9,6 @@
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -115,21 +114,6 @@ StoredProjectFigures figuresOnOrder(const PurchaseOrderTerms &order, const Varia
 }
 
 namespace {
-
-// A value as the database keeps what was written: text to the letter, numbers to what the column
-// keeps, dates as dates.
-bool holdsWritten(const Variant &stored, const Variant &written)
-{
-    const bool storedNone = !present(stored);
-    const bool writtenNone = !present(written);
-    if (storedNone || writtenNone)
-        return storedNone == writtenNone;
-    if (stored.isNumeric() && written.isNumeric()) {
-        const double a = stored.toDouble(), b = written.toDouble();
-        return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
-    }
-    return stored.toString() == written.toString();
-}
 
 // Whether the database holds the order as the save wrote it: the order's client and number find
 // its one row, and its values tell it from an order of the same number that someone else stored

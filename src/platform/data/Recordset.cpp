@@ -12,6 +12,19 @@ namespace {
 const char kIdentityAlias[] = "__zt_id";
 } // namespace
 
+bool holdsWritten(const Variant &stored, const Variant &written)
+{
+    const bool storedNone = stored.isNull() || stored.isEmpty();
+    const bool writtenNone = written.isNull() || written.isEmpty();
+    if (storedNone || writtenNone)
+        return storedNone == writtenNone;
+    if (stored.isNumeric() && written.isNumeric()) {
+        const double a = stored.toDouble(), b = written.toDouble();
+        return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+    }
+    return stored.toString() == written.toString();
+}
+
 struct Recordset::Impl
 {
     enum class EditState { None, Editing, Adding };
@@ -311,22 +324,9 @@ struct Recordset::Impl
                 id, r);
         if (r.rowCount() != 1)
             return false;
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            const Variant &stored = r.cells[std::size_t(i)];
-            const Variant &written = values[i];
-            const bool storedNone = stored.isNull() || stored.isEmpty();
-            const bool writtenNone = written.isNull() || written.isEmpty();
-            if (storedNone || writtenNone) {
-                if (storedNone != writtenNone)
-                    return false;
-            } else if (stored.isNumeric() && written.isNumeric()) {
-                const double a = stored.toDouble(), b = written.toDouble();
-                if (std::fabs(a - b) > 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}))
-                    return false;
-            } else if (stored.toString() != written.toString()) {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            if (!holdsWritten(r.cells[std::size_t(i)], values[i]))
                 return false;
-            }
-        }
         return true;
     }
 

@@ -29,6 +29,11 @@ struct PendingRow
     std::vector<Variant> row; // the changed row's cells before Update
 };
 
+// Whether a value read back from the database is the value written there: text to the letter,
+// numbers to what the column keeps, Null and Empty alike. How a write is recognised after a lost
+// answer, among rows others may have written.
+bool holdsWritten(const Variant &stored, const Variant &written);
+
 // Where Find starts (besides a bookmark) and which way it searches.
 enum BookmarkEnum { adBookmarkCurrent = 0, adBookmarkFirst = 1, adBookmarkLast = 2 };
 enum SearchDirection { adSearchBackward = -1, adSearchForward = 1 };

@@ -106,11 +106,9 @@ void DirectPrinter::endDoc()
     DisplayList doc = std::move(m_doc);
     m_doc = DisplayList{};
 
+    requireCurrentPrinter();
     PrinterAccess &access = printerAccess();
-    // The print system first: Qt's own questions for the printer wait a minute each.
-    access.requirePrintSystem();
     QPrinter &printer = access.currentPrinter();
-    access.requireReady(printer);
 
     // The paper as laid out: the document's own, or the printer's.
     int w = m_paperWidth;
