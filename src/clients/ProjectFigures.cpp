@@ -89,8 +89,11 @@ ProjectFigures projectFigures(const ProjectFigureInput &in)
     f.credit = formatUnits(in.hoursCredit);
     if (hours > 0)
         f.remaining = formatUnits(hours - in.unitsUsed);
-    // A project without a size of its own keeps the order's amount as its total.
-    if (hasHours)
+    // A dollar order's amount is the contract: the units stored for it are rounded, so the rate
+    // times them is not. A project without a size of its own keeps the order's amount too.
+    const bool dollarOrder = in.hasPONumber && in.order.found && present(in.order.amount) &&
+                             numberOr(in.order.type, -1) == 0;
+    if (hasHours && !dollarOrder)
         f.contractTotal = formatMoney(rate * hours);
     f.totalBilled = formatMoney(in.unitsUsed * rate);
     return f;

@@ -52,7 +52,9 @@ struct ProjectFigures
     bool addOrderButtonVisible = false; // a number is named and the client has no such order
 };
 
-// Null values count as nothing: no rate code, a rate of 0, no size of the project's own.
+// Null values count as nothing: no rate code, a rate of 0, no size of the project's own. The
+// contract total is the client bill rate times the project's size, but a dollar order's amount for
+// a project on one.
 ProjectFigures projectFigures(const ProjectFigureInput &in);
 
 // The units a purchase order gives a project: a dollar order's amount divided by the client bill

@@ -735,6 +735,7 @@ void frmClients::showProject(Recordset &rs)
     mcurClientBillRate = present(rate) ? rate.toCurrency() : VbCurrency();
     mlngClientID = present(client) ? long(client.toLong()) : 0;
     m_timeLogFigures.read = false;
+    m_lookedUpOrder.read = false;
 
     control(QStringLiteral("txtProjectID")).setText(id.str());
     SetComboElement(control(QStringLiteral("cboClient")), client, tab);
@@ -844,6 +845,12 @@ void frmClients::showEditedFigures()
     in.projectHours = Variant(units);
     in.unitsUsed = known.used;
     in.hoursCredit = known.credit;
+    // The contract total of a dollar order is the order's amount, as the project shows it once
+    // stored.
+    const QString number = textOf(control(QStringLiteral("txtPO")));
+    in.hasPONumber = !number.isEmpty();
+    if (in.hasPONumber)
+        in.order = orderNamed(projectClientID(), number);
     showProjectFigures(projectFigures(in));
 }
 
@@ -938,10 +945,20 @@ PurchaseOrderTerms frmClients::GetPOData(const Variant &clientID, const QString 
             terms.amount = rs->value(QStringLiteral("DollarAmount"));
             gintResponse = -1;
         }
+        m_lookedUpOrder = {true, clientID, number, terms};
     } catch (const VbError &e) {
         UnexpectedError(QStringLiteral("frmClients:GetPOData"), e);
     }
     return terms;
+}
+
+PurchaseOrderTerms frmClients::orderNamed(const Variant &clientID, const QString &number) const
+{
+    const LookedUpOrder &known = m_lookedUpOrder;
+    if (known.read && known.number == number && present(known.client) && present(clientID) &&
+        known.client.toLong() == clientID.toLong())
+        return known.terms;
+    return GetPOData(clientID, number);
 }
 
 // --- Tabs, filter and sort ---

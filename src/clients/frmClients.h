@@ -142,6 +142,19 @@ private:
         double credit = 0;
     };
     TimeLogFigures m_timeLogFigures;
+    // The purchase order last looked up, for the client and number it was looked up by: the
+    // figures of a project being edited follow the order its page names without asking again at
+    // every key.
+    struct LookedUpOrder
+    {
+        bool read = false;
+        Variant client;
+        QString number;
+        PurchaseOrderTerms terms;
+    };
+    mutable LookedUpOrder m_lookedUpOrder;
+    // The order of the client and number, as last looked up when it was these.
+    PurchaseOrderTerms orderNamed(const Variant &clientID, const QString &number) const;
 };
 
 } // namespace zentrak

@@ -146,9 +146,10 @@ void frmClients::txtPO_LostFocus()
 {
     // Only an edit of the project asks: in viewing an answer could not be saved.
     const QString number = control(QStringLiteral("txtPO")).Text();
-    if (number.isEmpty() || !editingProject())
-        return;
-    RecordPO(projectClientID(), number);
+    if (!number.isEmpty() && editingProject())
+        RecordPO(projectClientID(), number);
+    // The contract total goes with the order now named, or with none.
+    showEditedFigures();
 }
 
 void frmClients::txtClientRate_LostFocus()

@@ -19,6 +19,7 @@
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
 
+#include <QCalendarWidget>
 #include <QSet>
 #include <algorithm>
 
@@ -843,6 +844,14 @@ void RecordWindow::followEditMode(int tab)
         const bool writable =
             mode == EditAdding || (mode == EditModifying && !(b.options & field::AddOnly));
         c.setEnabled(writable);
+        // What it takes is stored: only the dates a date field takes, whatever year is typed into
+        // its year box. On display it shows the row's date as stored.
+        if (auto *cal = c.as<QCalendarWidget>()) {
+            const QDate first = writable ? kFirstEntryDate : vbFirstDate();
+            const QDate last = writable ? kLastEntryDate : vbLastDate();
+            if (cal->minimumDate() != first || cal->maximumDate() != last)
+                cal->setDateRange(first, last);
+        }
     }
 }
 

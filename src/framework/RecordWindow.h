@@ -322,7 +322,8 @@ protected:
 private:
     void wireCycle();
     void startEdit(int mode, bool adding);
-    // The tab's bound calendars take input only while their column can be written.
+    // The tab's bound calendars take input only while their column can be written, and then only
+    // the dates a date field takes.
     void followEditMode(int tab);
     // No tab of the window stays adding or modifying.
     void leaveEditModes();

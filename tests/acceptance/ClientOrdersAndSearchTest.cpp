@@ -291,7 +291,7 @@ TEST_P(ClientOrdersTest, SavingAnOrderBringsItsProjectsStoredFiguresInStep)
         {"D9K",
          "4500",
          {{p + 2, "On dollars", "50.00", "50.00", "$4,500.00", "50 50"},
-          {p + 3, "On dollars, no rate", "", "", "$0.00", "0 0"}}},
+          {p + 3, "On dollars, no rate", "", "", "$4,500.00", "0 0"}}},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.order);

@@ -212,7 +212,8 @@ TEST_P(ClientWindowTest, ProjectFiguresFromTheProjectItsOrderAndTheTimeLog)
          false},
         {"F2 over", "Project Hours:", "10.00", "12.50", "(2.50)", "$1,000.00", "$1,250.00", "",
          false},
-        {"F3 dollar order", "Project Hours:", "80.00", "0.00", "", "$0.00", "$0.00", "D-1", false},
+        {"F3 dollar order", "Project Hours:", "80.00", "0.00", "", "$10,000.00", "$0.00", "D-1",
+         false},
         {"F4 hours order", "Project Hours:", "120.00", "0.00", "", "$0.00", "$0.00", "H-1", false},
         {"F5 bi-weeks", "Project Bi-Weeks:", "", "0.00", "", "$0.00", "$0.00", "", false},
         {"F6 items", "Project Item:", "", "0.00", "", "$0.00", "$0.00", "", false},
@@ -343,6 +344,7 @@ TEST_P(ClientWindowTest, ANewProjectStoresTheFiguresItShows)
     } cases[] = {
         {"N1 hours order", "H-120", nullptr, "50", "120.00", "120.00", "$6,000.00", 120},
         {"N2 dollar order", "D-10K", nullptr, "125", "80.00", "80.00", "$10,000.00", 80},
+        {"N5 dollar order at 90", "D-10K", nullptr, "90", "111.11", "111.11", "$10,000.00", 111.11},
         {"N3 units typed", "", "40.00", "20", "40.00", "40.00", "$800.00", 40},
         {"N4 no units", "", nullptr, "20", "", "", "$0.00", 0},
     };
@@ -374,6 +376,58 @@ TEST_P(ClientWindowTest, ANewProjectStoresTheFiguresItShows)
         EXPECT_EQ(text("txtProjectHours"), QLatin1String(k.shownUnits));
         EXPECT_EQ(text("txtRemainingHours"), QLatin1String(k.shownRemaining));
         EXPECT_EQ(text("txtContractTotalDollar"), QLatin1String(k.shownTotal));
+    }
+}
+
+// A project at $90 an hour given an order: a dollar order's contract total is the order's amount,
+// however its units round, once the number is typed, after Save and whenever the project is shown
+// again; the units stored are the rounded ones. An hours order's total is the rate times its hours.
+TEST_P(ClientWindowTest, ADollarOrdersContractTotalIsTheOrdersAmount)
+{
+    const long p = projectBase();
+    const Variant start(QDate(2001, 1, 1));
+    addOrder(clientID, QStringLiteral("PO-D10K"), 0, 10000);
+    addOrder(clientID, QStringLiteral("PO-D15K"), 0, 15000);
+    addOrder(clientID, QStringLiteral("PO-H120"), 1, 120);
+    addProject(p + 1, clientID, QStringLiteral("T1 at ninety"),
+               {Variant(0.0), Variant(90.0), Variant(short(0)), Variant::null(), start});
+    addProject(p + 2, clientID, QStringLiteral("T2 elsewhere"),
+               {Variant(1.0), Variant(10.0), Variant(short(0)), Variant::null(), start});
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    const struct
+    {
+        const char *po, *units, *total;
+        double stored;
+    } cases[] = {
+        {"PO-D10K", "111.11", "$10,000.00", 111.11},
+        {"PO-D15K", "166.67", "$15,000.00", 166.67},
+        {"PO-H120", "120.00", "$10,800.00", 120},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.po);
+        ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("T1 at ninety")));
+        tool("modify");
+        ASSERT_EQ(gintEditMode[1], EditModifying);
+        enter("txtPO", QLatin1String(k.po));
+        EXPECT_EQ(text("txtProjectHours"), QLatin1String(k.units));
+        EXPECT_EQ(text("txtContractTotalDollar"), QLatin1String(k.total));
+        boxes.shown.clear();
+        tool("save");
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join("|").toStdString();
+        EXPECT_EQ(gintEditMode[1], EditViewing);
+        EXPECT_EQ(text("txtContractTotalDollar"), QLatin1String(k.total));
+        const auto stored =
+            rows(QStringLiteral("SELECT ProjectHours, PONumber FROM Projects WHERE ID = ?"),
+                 {Variant(p + 1)});
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_DOUBLE_EQ(stored[0][0].toDouble(), k.stored);
+        EXPECT_EQ(stored[0][1], QLatin1String(k.po));
+        ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("T2 elsewhere")));
+        ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("T1 at ninety")));
+        EXPECT_EQ(text("txtProjectHours"), QLatin1String(k.units));
+        EXPECT_EQ(text("txtContractTotalDollar"), QLatin1String(k.total));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
+#include "framework/modEntryHelpers.h"
 #include "logic/ReportServices.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/StatusBar.h"
@@ -20,9 +21,11 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace zentrak::test {
 namespace {
@@ -497,6 +500,77 @@ TEST_P(CommentsWindowTest, WhileAddingTheWeekShownIsTheWeekSaved)
     QTest::qWait(calendar()->dateEditAcceptDelay() + 200);
     EXPECT_EQ(md(week()), md(chosen));
     EXPECT_EQ(shownComment(), QStringLiteral("Chosen by keys"));
+}
+
+// Whatever year the user types into the calendar's year box while a comment is added, the Sunday
+// then clicked is a week that every date field takes, and the comment is stored for it. A comment
+// stored with a week beyond that range still shows its own week.
+TEST_P(CommentsWindowTest, TheWeekPickedStaysInTheDateFieldsRange)
+{
+    // The project runs on, so every week lists it.
+    exec(QStringLiteral("UPDATE Projects SET EndDate = NULL WHERE ID = ?"),
+         {Variant(openProjectID)});
+    const QDate beyond(9999, 3, 14);
+    storeComment(beyond, openProjectID, QStringLiteral("Beyond"));
+    openComments();
+    EXPECT_EQ(md(week()), md(beyond));
+    auto *yearButton =
+        calendar()->findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"));
+    auto *yearBox = calendar()->findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
+    auto *days = calendar()->findChild<QTableView *>();
+    ASSERT_TRUE(yearButton && yearBox && days);
+    const char *const years[] = {"0100", "0500", "0999", "9999"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(years[i]);
+        cclick(QStringLiteral("new"));
+        ASSERT_EQ(gintEditMode[0], EditAdding);
+        yearButton->click();
+        QCoreApplication::processEvents();
+        QTest::keyClicks(yearBox, QLatin1String(years[i]));
+        QTest::keyClick(yearBox, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        // A Sunday of the month the calendar now shows, another each time.
+        const int year = calendar()->yearShown(), month = calendar()->monthShown();
+        QModelIndex sundayCell;
+        int sundays = 0;
+        bool inMonth = false;
+        for (int r = 0; r < days->model()->rowCount() && !sundayCell.isValid(); ++r)
+            for (int c = 0; c < days->model()->columnCount(); ++c) {
+                const QModelIndex index = days->model()->index(r, c);
+                bool number = false;
+                const int day = index.data().toInt(&number);
+                if (!number)
+                    continue;
+                if (day == 1)
+                    inMonth = !inMonth;
+                if (inMonth && QDate(year, month, day).dayOfWeek() == Qt::Sunday &&
+                    sundays++ == i) {
+                    sundayCell = index;
+                    break;
+                }
+            }
+        ASSERT_TRUE(sundayCell.isValid()) << year << "-" << month;
+        const QPoint at = days->visualRect(sundayCell).center();
+        QTest::mousePress(days->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(days->viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        const QDate picked = week();
+        EXPECT_EQ(picked.dayOfWeek(), Qt::Sunday) << md(picked).toStdString();
+        pickProject(openProjectID);
+        const QString text = QStringLiteral("Typed year %1").arg(QLatin1String(years[i]));
+        typeComment(text);
+        cclick(QStringLiteral("save"));
+        EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
+        const auto rs =
+            gcnnMaster.OpenRecordset(QStringLiteral("SELECT CommentDate FROM Comments WHERE "
+                                                    "Comment = ?"),
+                                     {Variant(text)});
+        ASSERT_FALSE(rs->EOF_());
+        const QDate saved = rs->value(QStringLiteral("CommentDate")).toQDate();
+        EXPECT_EQ(md(saved), md(picked));
+        EXPECT_GE(saved, kFirstEntryDate) << md(saved).toStdString();
+        EXPECT_LE(saved, kLastEntryDate) << md(saved).toStdString();
+    }
 }
 
 // The user leaves the comments window in the middle of an addition, looks at another log in the

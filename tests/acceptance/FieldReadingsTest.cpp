@@ -743,6 +743,78 @@ TEST_P(FieldReadingsTest, ALineBreakPastedIntoAOneLineFieldSeparatesItsWords)
     QGuiApplication::clipboard()->clear();
 }
 
+// Words pasted into the time log's Activity keep one blank between them, whether or not a blank
+// stood beside the line break, also when the break ended the paste and the user types on; blanks
+// typed between words stay as typed, and nothing is stored after a break that nothing followed.
+TEST_P(FieldReadingsTest, WordsPastedIntoTheActivityKeepOneBlankBetweenThem)
+{
+    newLogEntry(0);
+    ASSERT_TRUE(save(window(), 0, "txtActivity").said.isEmpty());
+    const QList<QStringList> own = rows(
+        QStringLiteral("SELECT RowKey FROM TimeLog WHERE Activity = ? AND Date >= ? AND Date <= ?"),
+        ownLogEntry());
+    ASSERT_EQ(own.size(), 1);
+    const Variant key(own[0][0].toLong());
+
+    enum Kind { Paste, Type };
+    struct Step
+    {
+        Kind kind;
+        const char *text;
+    };
+    const struct
+    {
+        QList<Step> steps;
+        const char *kept;
+    } cases[] = {
+        {{{Paste, "Line1 \nLine2"}}, "Line1 Line2"},
+        {{{Paste, "Line1\n Line2"}}, "Line1 Line2"},
+        {{{Paste, "Line1 \r\n Line2"}}, "Line1 Line2"},
+        {{{Paste, "Line1\n"}, {Type, "Line2"}}, "Line1 Line2"},
+        {{{Paste, "Line1 \r\n"}, {Type, "Line2"}}, "Line1 Line2"},
+        {{{Paste, "Line1\n"}, {Type, " Line2"}}, "Line1 Line2"},
+        {{{Type, "Line1 "}, {Paste, "\nLine2"}}, "Line1 Line2"},
+        {{{Paste, "Line1\r\n"}}, "Line1"},
+        {{{Type, "Line1  Line2"}}, "Line1  Line2"},
+    };
+    Control &box = ctl(QStringLiteral("txtActivity"));
+    for (const auto &c : cases) {
+        QStringList steps;
+        for (const Step &s : c.steps)
+            steps << (s.kind == Paste ? QStringLiteral("paste ") : QStringLiteral("type ")) +
+                         QString::fromLatin1(s.text)
+                             .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+                             .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        SCOPED_TRACE(steps.join(QLatin1String(", ")).toStdString());
+        click(QStringLiteral("modify"));
+        ASSERT_EQ(gintEditMode[0], EditModifying);
+        box.widget()->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        box.setSelStart(0);
+        box.setSelLength(int(box.Text().size()));
+        for (const Step &s : c.steps) {
+            if (s.kind == Paste) {
+                QGuiApplication::clipboard()->setText(QLatin1String(s.text));
+                QTest::keyClick(box.widget(), Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(box.widget(), QLatin1String(s.text));
+            }
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(box.Text(), QLatin1String(c.kept));
+        const Outcome o = save(window(), 0, "txtActivity");
+        EXPECT_TRUE(o.said.isEmpty()) << o.said.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(
+            stored(QStringLiteral("SELECT Activity FROM TimeLog WHERE RowKey = ?"), {key}, nullptr),
+            QLatin1String(c.kept));
+        EXPECT_EQ(o.shown, QLatin1String(c.kept));
+        if (o.editing)
+            giveUp(window());
+    }
+    QGuiApplication::clipboard()->clear();
+    exec(QStringLiteral("DELETE FROM TimeLog WHERE RowKey = ?"), {key});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FieldReadingsTest,
                          ::testing::Values(Engine::File, Engine::Server), engineName);
 

@@ -167,7 +167,8 @@ void buildControls(Form &form, const QList<ControlDef> &table)
             cal->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
             cal->setGridVisible(false);
             // Only the dates the program holds (1/1/100 to 12/31/9999): a year typed as 1 or 20
-            // in the calendar's own year box must not reach a date field.
+            // in the calendar's own year box must not reach a date field. A calendar whose date a
+            // record window stores takes the date fields' narrower range while it takes input.
             cal->setDateRange(vbFirstDate(), vbLastDate());
             // Keys move the day at once, as in the system's month view. A date typed into the
             // calendar's own editor would take effect a moment later, after a command had already

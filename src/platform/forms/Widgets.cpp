@@ -40,52 +40,143 @@ bool keptOnOneLine(QChar c)
     return c.category() != QChar::Other_Control;
 }
 
-// singleLineText, also telling where a position of the text (the caret) ends up in the result.
-QString oneLine(const QString &text, qsizetype mark, qsizetype &markKept)
+constexpr QChar kBlank = u' ';
+
+struct OneLine
+{
+    QString text;
+    qsizetype mark = -1; // where the position asked about (the caret) ends up in the text
+    // The text ended in blanks and breaks with a break among them, none of which was kept.
+    bool endsInBreak = false;
+};
+
+// singleLineText, also telling where a position of the text ends up.
+OneLine oneLine(const QString &text, qsizetype mark)
 {
     const qsizetype nul = text.indexOf(QChar(0));
     const qsizetype end = nul < 0 ? text.size() : nul;
-    QString kept;
-    kept.reserve(end);
-    // A run of breaks and tabs waits for the next character kept: between two words it becomes
-    // one blank, at either end of the text nothing.
-    bool separated = false;
-    markKept = -1;
+    OneLine r;
+    r.text.reserve(end);
+    // The blanks and breaks since the last character kept wait for the next one. Blanks alone
+    // stay as typed. With a break among them they separate two lines: one blank between two
+    // words, nothing at either end of the text.
+    QString blanks;
+    bool broken = false;
+    qsizetype markInGap = -1;
+    auto closeGap = [&](bool atEnd) {
+        if (broken) {
+            const bool separate = !atEnd && !r.text.isEmpty();
+            if (markInGap >= 0)
+                r.mark = r.text.size() + (separate ? 1 : 0);
+            if (separate)
+                r.text += kBlank;
+            r.endsInBreak = atEnd && nul < 0;
+        } else {
+            if (markInGap >= 0)
+                r.mark = r.text.size() + markInGap;
+            r.text += blanks;
+        }
+        blanks.clear();
+        broken = false;
+        markInGap = -1;
+    };
     for (qsizetype i = 0; i < end; ++i) {
         const QChar c = text[i];
         if (i == mark)
-            markKept = kept.size() + (separated && !kept.isEmpty() ? 1 : 0);
+            markInGap = blanks.size();
         if (separatesWords(c)) {
-            separated = true;
+            broken = true;
+            continue;
+        }
+        if (c == kBlank) {
+            blanks += c;
             continue;
         }
         if (!keptOnOneLine(c))
             continue;
-        if (separated && !kept.isEmpty())
-            kept += QLatin1Char(' ');
-        separated = false;
-        kept += c;
+        closeGap(false);
+        r.text += c;
     }
-    if (markKept < 0 || markKept > kept.size())
-        markKept = kept.size();
-    return kept;
+    if (mark >= end && r.mark < 0)
+        markInGap = blanks.size();
+    closeGap(true);
+    if (r.mark < 0 || r.mark > r.text.size())
+        r.mark = r.text.size();
+    return r;
 }
 
 } // namespace
 
 QString singleLineText(const QString &text)
 {
-    qsizetype unused = 0;
-    return oneLine(text, text.size(), unused);
+    return oneLine(text, text.size()).text;
+}
+
+SingleLineValidator::SingleLineValidator(QObject *parent) : QValidator(parent)
+{
+    QLineEdit *line = box();
+    if (!line)
+        return;
+    // A break waits only while the caret stays at the end of the text, in the box, as the paste
+    // left it.
+    line->installEventFilter(this);
+    connect(line, &QLineEdit::cursorPositionChanged, this, [this, line](int, int now) {
+        if (now != line->text().size())
+            m_breakWaiting = false;
+    });
+    connect(line, &QLineEdit::selectionChanged, this, [this, line] {
+        if (line->hasSelectedText())
+            m_breakWaiting = false;
+    });
+}
+
+QLineEdit *SingleLineValidator::box() const
+{
+    return qobject_cast<QLineEdit *>(parent());
+}
+
+bool SingleLineValidator::eventFilter(QObject *watched, QEvent *event)
+{
+    // A menu, a message box or another window taking the focus and giving it back is no move: the
+    // user may fetch the next line to paste from elsewhere.
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            m_breakWaiting = false;
+    }
+    return QValidator::eventFilter(watched, event);
 }
 
 QValidator::State SingleLineValidator::validate(QString &input, int &pos) const
 {
-    qsizetype caret = 0;
-    const QString kept = oneLine(input, qBound(0, pos, int(input.size())), caret);
-    if (kept != input) {
-        input = kept;
-        pos = int(caret);
+    // What the box already holds: the text kept last time, coming back as the box takes it.
+    if (input == m_kept)
+        return Acceptable;
+    const QLineEdit *line = box();
+    // Typed, pasted or dropped by the user, rather than set by the program: the box's undo
+    // history holds the edit (setting the text empties it).
+    const bool edited = line && line->isUndoAvailable();
+    const qsizetype caret = qBound(0, pos, int(input.size()));
+    const bool atEnd = caret == input.size();
+    OneLine r;
+    bool joined = false;
+    if (m_breakWaiting && edited && atEnd && input.size() > m_kept.size() &&
+        input.startsWith(m_kept) && input.at(m_kept.size()) != kBlank) {
+        // Text added after a line break pasted at the end: the break still separates it from the
+        // word before, unless the blank would push the text past the box's length.
+        QString source = input;
+        source.insert(m_kept.size(), QLatin1Char('\n'));
+        r = oneLine(source, caret + 1);
+        joined = !line || r.text.size() <= line->maxLength();
+    }
+    if (!joined)
+        r = oneLine(input, caret);
+    // A break pasted at the end waits for what the user types next.
+    m_breakWaiting = edited && atEnd && r.endsInBreak;
+    m_kept = r.text;
+    if (r.text != input) {
+        input = r.text;
+        pos = int(r.mark);
     }
     return Acceptable;
 }

@@ -17,8 +17,9 @@
 #include <QValidator>
 #include <QWidget>
 
-class QTabBar;
 class QFrame;
+class QLineEdit;
+class QTabBar;
 
 namespace zentrak {
 
@@ -26,18 +27,34 @@ namespace zentrak {
 // code): the text ends at a NUL, as in the system's own edit boxes (what follows one would be
 // stored by one database and dropped by another), and it holds no line break, tab or other control
 // character, none of which a key types into such a box (Enter and Tab move on). A line break or a
-// tab separated words where the text came from: a run of them (CR LF is one break) becomes one
-// blank between words and nothing at either end ("Line1 Co\r\nLine2 Co" becomes "Line1 Co Line2
-// Co", "Acme\n" "Acme"); any other control character is dropped ("ding\adong" "dingdong").
+// tab separated words where the text came from: together with the blanks beside them, a run of
+// them (CR LF is one break) becomes one blank between words and nothing at either end ("Line1
+// Co\r\nLine2 Co" and "Line1 Co \r\n Line2 Co" become "Line1 Co Line2 Co", "Acme \n" "Acme");
+// blanks with no break among them stay as typed; any other control character is dropped
+// ("ding\adong" "dingdong").
 QString singleLineText(const QString &text);
 
-// Keeps a single-line text box to singleLineText; the caret stays after what was before it.
+// Keeps a single-line text box to singleLineText; the caret stays after what was before it. A line
+// break the user pastes at the end of the text shows as nothing, as at the end of any text, but
+// still separates the next word typed or pasted right there ("Line1\n", then "Line2", gives "Line1
+// Line2"); a blank typed there is that separator itself. The break no longer waits once the caret
+// moves or the focus goes to another field.
 class SingleLineValidator : public QValidator
 {
     Q_OBJECT
 public:
-    explicit SingleLineValidator(QObject *parent = nullptr) : QValidator(parent) {}
+    // The parent is the box (a QLineEdit) it keeps.
+    explicit SingleLineValidator(QObject *parent = nullptr);
     State validate(QString &input, int &pos) const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *box() const;
+    // The text last kept, and whether a break pasted at its end waits for what follows.
+    mutable QString m_kept;
+    mutable bool m_breakWaiting = false;
 };
 
 class MultiLineTextBox : public QPlainTextEdit

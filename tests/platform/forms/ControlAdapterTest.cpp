@@ -273,6 +273,18 @@ TEST_F(AdapterTest, ASingleLineBoxKeepsNoLineBreakOrControlCharacter)
         {QStringLiteral("\r\n"), QString(), QStringLiteral("[ ]")},
         {QStringLiteral("O'Brien \u00e9 \u05e9"), QStringLiteral("O'Brien \u00e9 \u05e9"),
          QStringLiteral("[O'Brien \u00e9 \u05e9]")},
+        // A blank beside a break: still one blank between the words.
+        {QStringLiteral("Line1 \nLine2"), QStringLiteral("Line1 Line2"),
+         QStringLiteral("[Line1 Line2]")},
+        {QStringLiteral("Line1\n Line2"), QStringLiteral("Line1 Line2"),
+         QStringLiteral("[Line1 Line2]")},
+        {QStringLiteral("Line1  \r\n\t Line2 "), QStringLiteral("Line1 Line2 "),
+         QStringLiteral("[Line1 Line2 ]")},
+        {QStringLiteral("Acme \n"), QStringLiteral("Acme"), QStringLiteral("[Acme ]")},
+        {QStringLiteral("\n  Acme"), QStringLiteral("Acme"), QStringLiteral("[ Acme]")},
+        // Blanks with no break among them stay as typed.
+        {QStringLiteral("  Line1  Line2  "), QStringLiteral("  Line1  Line2  "),
+         QStringLiteral("[  Line1  Line2  ]")},
     };
     Control &name = form->control("txtName");
     auto *line = qobject_cast<QLineEdit *>(name.widget());
@@ -315,6 +327,97 @@ TEST_F(AdapterTest, ASingleLineBoxKeepsNoLineBreakOrControlCharacter)
     Form other(QStringLiteral("frmOther"));
     buildControls(other, {{"txtCaption", ControlKind::TextBox, "one\ntwo", 0, 0, 900, 285}});
     EXPECT_EQ(other.control("txtCaption").Text(), QStringLiteral("one two"));
+}
+
+// A line break pasted at the end of a single-line box shows as nothing there, but the next word the
+// user types or pastes right after it is still a word of its own, also after a visit to another
+// window; a blank typed there is the one blank between them. Once the caret has moved or the focus
+// has gone to another field, or when the program set the text, nothing waits; nor does a blank the
+// box has no room for push out a typed key.
+TEST_F(AdapterTest, ABreakPastedAtTheEndSeparatesTheWordTypedAfterIt)
+{
+    enum Kind { Paste, Type, Key, Leave, OtherWindow, SetByCode };
+    struct Step
+    {
+        Kind kind;
+        QString text = {};
+        Qt::Key key = Qt::Key_unknown;
+    };
+    const struct
+    {
+        const char *name;
+        QList<Step> steps;
+        QString shown;
+        int caret;
+        int maxLength = 0;
+    } cases[] = {
+        {"typed after the break", {{Paste, "Line1\n"}, {Type, "Line2"}}, "Line1 Line2", 11},
+        {"a blank before the break", {{Paste, "Line1 \r\n"}, {Type, "Line2"}}, "Line1 Line2", 11},
+        {"a blank typed after it", {{Paste, "Line1\n"}, {Type, " "}}, "Line1 ", 6},
+        {"a blank, then the word", {{Paste, "Line1\n"}, {Type, " Line2"}}, "Line1 Line2", 11},
+        {"pasted after the break", {{Paste, "Line1\n"}, {Paste, "Line2"}}, "Line1 Line2", 11},
+        {"a break after the break", {{Paste, "Line1\n"}, {Paste, "\nLine2\n"}}, "Line1 Line2", 11},
+        {"nothing after the break", {{Paste, "Line1\n"}}, "Line1", 5},
+        {"typed after text before it",
+         {{Type, "To: "}, {Paste, "Line1\n"}, {Type, "Line2"}},
+         "To: Line1 Line2",
+         15},
+        {"the caret moved away and back",
+         {{Paste, "Line1\n"}, {Key, {}, Qt::Key_Left}, {Key, {}, Qt::Key_End}, {Type, "2"}},
+         "Line12",
+         6},
+        {"the focus left", {{Paste, "Line1\n"}, {Leave}, {Type, "2"}}, "Line12", 6},
+        {"another window in between",
+         {{Paste, "Line1\n"}, {OtherWindow}, {Paste, "Line2"}},
+         "Line1 Line2",
+         11},
+        {"set by the program", {{SetByCode, "Line1\n"}, {Type, "2"}}, "Line12", 6},
+        {"no room for the blank", {{Paste, "Line1\n"}, {Type, "2"}}, "Line12", 6, 6},
+    };
+    Control &name = form->control("txtName");
+    auto *line = qobject_cast<QLineEdit *>(name.widget());
+    ASSERT_NE(line, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        line->setText(QString());
+        line->setMaxLength(c.maxLength > 0 ? c.maxLength : 32767);
+        for (const Step &s : c.steps) {
+            switch (s.kind) {
+            case Paste:
+                QGuiApplication::clipboard()->setText(s.text);
+                QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+                break;
+            case Type:
+                QTest::keyClicks(line, s.text);
+                break;
+            case Key:
+                QTest::keyClick(line, s.key);
+                break;
+            case Leave:
+            case OtherWindow: {
+                QFocusEvent out(QEvent::FocusOut,
+                                s.kind == Leave ? Qt::TabFocusReason : Qt::ActiveWindowFocusReason);
+                QCoreApplication::sendEvent(line, &out);
+                break;
+            }
+            case SetByCode:
+                name.setText(s.text);
+                break;
+            }
+        }
+        EXPECT_EQ(line->text(), c.shown);
+        EXPECT_EQ(line->cursorPosition(), c.caret);
+    }
+    // A paste between two words: the break after it gives the blank before the next word, and the
+    // caret stands after that blank.
+    line->setMaxLength(32767);
+    name.setText(QStringLiteral("Line1 Line3"));
+    line->setCursorPosition(6);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Line2\r\n"));
+    QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(line->text(), QStringLiteral("Line1 Line2 Line3"));
+    EXPECT_EQ(line->cursorPosition(), 12);
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(AdapterTest, LockedComboKeepsItsSelectionAgainstKeys)
