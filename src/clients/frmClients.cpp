@@ -1000,7 +1000,7 @@ void frmClients::cmdNew()
         return;
     }
     RecordWindow::cmdNew();
-    if (editModeSlot(tab) != EditAdding || gblnChangesPending)
+    if (editModeSlot(tab) != EditAdding || changesPendingFor(*this))
         return;
     // Ticked once the page is adding, so the new record counts as changed at once.
     if (tab == Clients)

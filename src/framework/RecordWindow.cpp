@@ -1081,6 +1081,15 @@ void RecordWindow::cmdFindNext()
                    Name() + QLatin1Char(':') + m_spec.search.findNextProcedure);
 }
 
+bool abandonChangesOfAnyWindow(Form &window, int tab)
+{
+    Form *pending = windowWithChangesPending(window);
+    if (!pending || pending == &window)
+        return rtnAbandonChanges(window, tab, QString());
+    auto *other = dynamic_cast<RecordWindow *>(pending);
+    return rtnAbandonChanges(*pending, other ? other->CurrentTab() : 0, QString());
+}
+
 QList<MenuDef> printingRecordFileMenu()
 {
     const QString file = QStringLiteral("mnuFile");

@@ -348,6 +348,11 @@ private:
     std::vector<OwnSlot> m_ownModes;
 };
 
+// The abandon-changes question before what may end the program (Exit, an update check): about the
+// window's own changes on the tab, or, when it has none, about those of another window that still
+// has unsaved changes (the comments window beside the main window). Asked once.
+bool abandonChangesOfAnyWindow(Form &window, int tab);
+
 // Menu rows several record windows share word for word.
 // File: New, Modify, Save, Cancel, Print..., Print Setup..., Return to Main Menu.
 QList<MenuDef> printingRecordFileMenu();
