@@ -484,10 +484,9 @@ void frmClients::setUpWindow()
     m_restoring = false;
 }
 
-void frmClients::Form_Activate()
+void frmClients::activated()
 {
-    // The framework makes the rules in memory this window's own again.
-    RecordWindow::Form_Activate();
+    // The framework has made the rules in memory this window's own again.
     // The ID field stands on the Clients page; moving the focus there from another page would
     // leave the page on display without a focus it can show.
     if (CurrentTab() == Clients && editModeSlot(Clients) == EditViewing) {

@@ -801,6 +801,42 @@ TEST_P(CommentsWindowTest, ACommentTypedBesideTheMainWindowIsNeverDroppedWithout
         }
 }
 
+// The user clicks the main window's title while typing a comment and comes back at once, while the
+// main window is still loading its logs (refilling the client list of the entry it shows), and
+// clicks the close box: the close box asks, the comment goes on being modified with everything
+// typed, and Save stores it.
+TEST_P(CommentsWindowTest, ACommentSurvivesComingBackWhileTheMainWindowLoads)
+{
+    const QString question =
+        QStringLiteral("The changes that you are currently working on have not been saved\r\nDo "
+                       "you want to abandon the changes that you have made?");
+    addTime(monday, "08:00", "09:00", "Shown in the main window");
+    storeComment(sunday, openProjectID, QStringLiteral("Stored"));
+    openComments();
+    activate(window());
+    ASSERT_FALSE(ctl(QStringLiteral("cboClient")).Text().isEmpty());
+    activate(comments());
+    cclick(QStringLiteral("modify"));
+    typeComment(QStringLiteral("Typed before the visit"));
+
+    activateAhead(
+        &comments(), [this] { return status() == QStringLiteral("Loading Main Menu Screen"); },
+        [this] { closeAhead(&comments()); });
+    boxes.shown.clear();
+    boxes.answer(vbNo);
+    activate(window());
+    letTheProgramTakeIt();
+
+    EXPECT_EQ(boxes.prompts(), QStringList{question});
+    ASSERT_TRUE(frmComments::loaded());
+    EXPECT_TRUE(comments().isVisible());
+    EXPECT_EQ(gintEditMode[0], EditModifying);
+    EXPECT_EQ(shownComment(), QStringLiteral("Typed before the visit"));
+    EXPECT_TRUE(enabled(QStringLiteral("save")));
+    cclick(QStringLiteral("save"));
+    EXPECT_EQ(stored(), QList<QStringList>{row(sunday, openProjectID, "Typed before the visit")});
+}
+
 // A comment typed beside the client window (the main window hidden under it): the client window's
 // New starts a client as it always does, Active ticked and Save offered at once, and the comment is
 // still asked about before it goes.

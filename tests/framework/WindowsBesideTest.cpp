@@ -217,3 +217,33 @@ TEST_F(WindowsBesideTest, TheOtherWindowsRecordsLeaveAWindowsChangesPending)
             master.Execute("DELETE FROM People WHERE PersonName NOT IN ('Ann', 'Bob')");
         }
 }
+
+// The user clicks the other window and is back before it has loaded its records (its status
+// prompt still shows it loading), and clicks the close box at once: the close box asks, the edit
+// goes on with its mode and its notes, and Save stores them.
+TEST_F(WindowsBesideTest, AnEditSurvivesComingBackWhileTheOtherWindowLoads)
+{
+    ASSERT_NO_FATAL_FAILURE(typeOnTheLeft());
+    frmLeft &left = frmLeft::instance();
+    frmRight &right = frmRight::instance();
+    activateAhead(
+        &left,
+        [&] { return statusText(right) == QStringLiteral("Loading Right Information Screen"); },
+        [&] { closeAhead(&left); });
+    boxes.shown.clear();
+    boxes.answer(vbNo);
+    activate(right);
+    letTheProgramTakeIt();
+
+    EXPECT_EQ(asked(), times(1, kAbandon));
+    EXPECT_EQ(Form::activeForm(), &left);
+    ASSERT_NO_FATAL_FAILURE(expectTheEditGoesOn());
+    left.toolbar()->click(QStringLiteral("save"));
+    EXPECT_EQ(notesOf(QStringLiteral("Ann")), QStringLiteral("typed on the left"));
+    EXPECT_EQ(gintEditMode[0], EditViewing);
+
+    // The other window, active again, shows its records.
+    activate(right);
+    EXPECT_EQ(gintEditMode[0], EditViewing);
+    EXPECT_EQ(statusText(right), QStringLiteral("Record 1 of 2"));
+}
