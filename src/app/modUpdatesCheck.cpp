@@ -7,6 +7,7 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
+#include "framework/RecordWindow.h"
 #include "framework/modFormControls.h"
 #include "framework/modFormSetup.h"
 #include "framework/modShellUtl.h"
@@ -50,8 +51,9 @@ void openInBrowser(const QString &address)
     rtnShellExecute(address, Form::findLoaded(QStringLiteral("MainMenu")));
 }
 
-// The abandon-changes question of the main window, whose menu starts these checks. Without a window
-// to ask in, unsaved changes are kept.
+// The abandon-changes question of the main window, whose menu starts these checks; the check may
+// end the program, so the changes of a window beside it (the comments) are asked about too.
+// Without a window to ask in, unsaved changes are kept.
 bool abandonChanges()
 {
     Form *window = Form::findLoaded(QStringLiteral("MainMenu"));
@@ -59,7 +61,7 @@ bool abandonChanges()
         window = Form::activeForm();
     if (!window)
         return !gblnChangesPending;
-    return rtnAbandonChanges(*window, gintCurrentTab, QString());
+    return abandonChangesOfAnyWindow(*window, gintCurrentTab);
 }
 
 QWidget *activeWindow()

@@ -484,10 +484,9 @@ void frmClients::setUpWindow()
     m_restoring = false;
 }
 
-void frmClients::Form_Activate()
+void frmClients::activated()
 {
-    // The framework makes the rules in memory this window's own again.
-    RecordWindow::Form_Activate();
+    // The framework has made the rules in memory this window's own again.
     // The ID field stands on the Clients page; moving the focus there from another page would
     // leave the page on display without a focus it can show.
     if (CurrentTab() == Clients && editModeSlot(Clients) == EditViewing) {
@@ -1017,7 +1016,7 @@ void frmClients::cmdNew()
         return;
     }
     RecordWindow::cmdNew();
-    if (editModeSlot(tab) != EditAdding || gblnChangesPending)
+    if (editModeSlot(tab) != EditAdding || changesPendingFor(*this))
         return;
     // Ticked once the page is adding, so the new record counts as changed at once.
     if (tab == Clients)

@@ -209,9 +209,8 @@ void frmPOs::setUpWindow()
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
-void frmPOs::Form_Activate()
+void frmPOs::activated()
 {
-    RecordWindow::Form_Activate();
     // Only the first activation reads the order and starts adding; a later one (after a message
     // box, or after a save) leaves the dialog as it stands, so a second Save cannot add the order
     // twice.

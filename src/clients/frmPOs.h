@@ -33,7 +33,7 @@ public:
 
 protected:
     void Form_Load() override;
-    void Form_Activate() override;
+    void activated() override;
     void setUpWindow() override;
     std::unique_ptr<Recordset> openTabRecordset(int tab) override;
     void copyRecordToFields(int tab, Recordset &rs) override;

@@ -20,8 +20,10 @@
 #include "platform/vb/VbError.h"
 
 #include <QCalendarWidget>
+#include <QPointer>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 namespace zentrak {
 
@@ -68,6 +70,22 @@ bool isDuplicate(const VbError &e)
     return e.number == vberr::DuplicateKey ||
            e.description.contains(QLatin1String("duplicate"), Qt::CaseInsensitive) ||
            e.description.contains(QLatin1String("Violation of Primary Key"), Qt::CaseInsensitive);
+}
+
+// The record windows' activations, one at a time. An activation lets events run while it loads
+// (the field rules, the status prompts, the toolbar), and the user may meanwhile bring another
+// window to the front: that window's deactivation and activation would act on the shared edit
+// state while the running activation still fills it, so they wait until it is done.
+bool g_activationRunning = false;
+struct ActivationTurn
+{
+    QPointer<RecordWindow> window;
+    bool activate;
+};
+QList<ActivationTurn> &waitingTurns()
+{
+    static QList<ActivationTurn> turns;
+    return turns;
 }
 
 bool isNullOrEmpty(const Variant &v)
@@ -222,7 +240,62 @@ void RecordWindow::Form_Load()
     }
 }
 
+bool RecordWindow::waitsForTurn(bool activate)
+{
+    if (!g_activationRunning)
+        return false;
+    auto &turns = waitingTurns();
+    // Brought to the front and left again (or the reverse) before its turn came: nothing to do.
+    if (!turns.isEmpty() && turns.last().window == this && turns.last().activate != activate)
+        turns.removeLast();
+    else
+        turns.append({this, activate});
+    return true;
+}
+
+void RecordWindow::runWaitingTurns()
+{
+    auto &turns = waitingTurns();
+    while (!turns.isEmpty() && !g_activationRunning) {
+        const ActivationTurn turn = turns.takeFirst();
+        RecordWindow *w = turn.window.data();
+        if (!w)
+            continue;
+        if (!turn.activate) {
+            runEventHandler(w->Name() + QStringLiteral(":Form_Deactivate"),
+                            [w] { w->deactivateInTurn(); });
+            continue;
+        }
+        // A window hidden meanwhile is not activated late, and has no slots of its own to keep.
+        if (!w->isVisible()) {
+            for (qsizetype i = 0; i < turns.size(); ++i)
+                if (turns[i].window == w && !turns[i].activate) {
+                    turns.removeAt(i);
+                    break;
+                }
+            continue;
+        }
+        runEventHandler(w->Name() + QStringLiteral(":Form_Activate"), [w] { w->Form_Activate(); });
+    }
+}
+
 void RecordWindow::Form_Activate()
+{
+    if (waitsForTurn(true))
+        return;
+    {
+        g_activationRunning = true;
+        struct Done
+        {
+            ~Done() { g_activationRunning = false; }
+        } done;
+        activateInTurn();
+        activated();
+    }
+    runWaitingTurns();
+}
+
+void RecordWindow::activateInTurn()
 {
     gstrMsgTitle = m_spec.title;
     // Whatever the window beside this one did to the shared slots meanwhile, this window's own
@@ -239,16 +312,6 @@ void RecordWindow::Form_Activate()
     m_ownModes.clear();
     if (m_spec.activationClearsDefaultStatus)
         gstrDefaultStatus.clear();
-    // The reload lets pending events run; an activation among them (windows changing places while
-    // the records load) must not replace what this one is loading.
-    if (m_reloading)
-        return;
-    m_reloading = true;
-    struct Done
-    {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{m_reloading};
 
     // The rules in memory are those of the window that loaded them last.
     if (fieldRulesWindow() != this)
@@ -274,6 +337,12 @@ void RecordWindow::Form_Activate()
 }
 
 void RecordWindow::Form_Deactivate()
+{
+    if (!waitsForTurn(false))
+        deactivateInTurn();
+}
+
+void RecordWindow::deactivateInTurn()
 {
     if (!m_spec.keepsOwnEditModes)
         return;
@@ -819,6 +888,14 @@ void RecordWindow::runModalDialog(const std::function<void()> &showDialog)
 {
     {
         SavedEditState saved;
+        // The dialog comes up over whatever runs beneath it, an activation included: its own
+        // activation and the deactivation of the windows under it do not wait for that.
+        const bool running = std::exchange(g_activationRunning, false);
+        struct Resume
+        {
+            bool running;
+            ~Resume() { g_activationRunning = running; }
+        } resume{running};
         showDialog();
     }
     // The dialog's rules replaced this window's in memory.
@@ -1088,6 +1165,15 @@ void RecordWindow::cmdFindNext()
     }
     FindNextRecord(searchTarget(tab), m_spec.search.findNext,
                    Name() + QLatin1Char(':') + m_spec.search.findNextProcedure);
+}
+
+bool abandonChangesOfAnyWindow(Form &window, int tab)
+{
+    Form *pending = windowWithChangesPending(window);
+    if (!pending || pending == &window)
+        return rtnAbandonChanges(window, tab, QString());
+    auto *other = dynamic_cast<RecordWindow *>(pending);
+    return rtnAbandonChanges(*pending, other ? other->CurrentTab() : 0, QString());
 }
 
 QList<MenuDef> printingRecordFileMenu()

@@ -25,8 +25,12 @@
 //  - After Save, Delete, a find that lands (recordFound) and a modal dialog (runModalDialog) the
 //    tab's record count and number are read from its own recordset.
 //  - Every activation makes the field rules in memory this window's own again.
-//  - The pending flag belongs to the window that set it: no other window clears it, and Return and
-//    the close box leave no tab of the window adding or modifying once the user agreed to abandon.
+//  - Unsaved changes are the window's own: no other window's commands clear them or are asked
+//    about them, and Return and the close box leave no tab of the window adding or modifying once
+//    the user agreed to abandon.
+//  - Activations run one at a time: a window brought to the front while another window's
+//    activation still loads its records is deactivated and activated once that one is done, so
+//    neither acts on the shared edit state while the other fills it.
 
 #include "framework/RecordSearch.h"
 #include "platform/forms/Form.h"
@@ -253,8 +257,9 @@ public:
 
 protected:
     void Form_Load() override;
-    void Form_Activate() override;
-    void Form_Deactivate() override;
+    // A window adds to its activation through activated().
+    void Form_Activate() final;
+    void Form_Deactivate() final;
     void Form_QueryUnload(bool &cancel, UnloadMode mode) override;
     void Form_Unload(bool &cancel) override;
 
@@ -295,6 +300,9 @@ protected:
     virtual void afterSave(int tab);
     // What an activation that reloads the records refreshes first (lists, proposed values).
     virtual void reloadStarting() {}
+    // What the window does of its own at every activation, once the framework's steps are done
+    // (the focus on a field, a dialog's first records).
+    virtual void activated() {}
     // What Return does of the window's own once the user agreed to leave, before the main window
     // is shown.
     virtual void returning() {}
@@ -321,6 +329,13 @@ protected:
 
 private:
     void wireCycle();
+    // The steps of an activation and of a deactivation, in the window's turn.
+    void activateInTurn();
+    void deactivateInTurn();
+    // Whether the activation or deactivation waits for the activation running now.
+    bool waitsForTurn(bool activate);
+    // The activations and deactivations that waited, in the order they came.
+    static void runWaitingTurns();
     void startEdit(int mode, bool adding);
     // The tab's bound calendars take input only while their column can be written, and then only
     // the dates a date field takes.
@@ -336,7 +351,6 @@ private:
     RecordWindowSpec m_spec;
     int m_ownTab = 0;
     int *m_currentTab = &m_ownTab;
-    bool m_reloading = false;
     std::vector<std::unique_ptr<Recordset>> m_recordsets;
     // The slots as the window left them on its last deactivation (keepsOwnEditModes).
     struct OwnSlot
@@ -348,6 +362,11 @@ private:
     };
     std::vector<OwnSlot> m_ownModes;
 };
+
+// The abandon-changes question before what may end the program (Exit, an update check): about the
+// window's own changes on the tab, or, when it has none, about those of another window that still
+// has unsaved changes (the comments window beside the main window). Asked once.
+bool abandonChangesOfAnyWindow(Form &window, int tab);
 
 // Menu rows several record windows share word for word.
 // File: New, Modify, Save, Cancel, Print..., Print Setup..., Return to Main Menu.

@@ -128,35 +128,65 @@ void SetToolbars(Form &pictureSource, Form &window, long buttonSet, const Varian
 }
 
 namespace {
-// The window whose change set the flag; null when the flag is clear or no window set it.
-QPointer<Form> &pendingOwner()
+// The windows whose changes are pending, each its own: gblnChangesPending says whether any window
+// has unsaved changes. Set with no window in the list (by no window in particular), the flag stands
+// for every window; cleared, it stands for none, whatever the list held.
+QList<QPointer<Form>> &pendingWindows()
 {
-    static QPointer<Form> owner;
-    return owner;
+    static QList<QPointer<Form>> windows;
+    return windows;
+}
+
+// The list as the flag says it is: emptied when the flag was cleared, and without the windows that
+// are gone (whose changes went with them).
+QList<QPointer<Form>> &currentPendingWindows()
+{
+    auto &windows = pendingWindows();
+    if (!gblnChangesPending) {
+        windows.clear();
+    } else if (!windows.isEmpty()) {
+        windows.removeAll(QPointer<Form>());
+        if (windows.isEmpty())
+            gblnChangesPending = false;
+    }
+    return windows;
 }
 } // namespace
 
 bool changesPendingFor(const Form &window)
 {
-    return gblnChangesPending && (!pendingOwner() || pendingOwner() == &window);
+    const auto &windows = currentPendingWindows();
+    return gblnChangesPending &&
+           (windows.isEmpty() || windows.contains(const_cast<Form *>(&window)));
+}
+
+Form *windowWithChangesPending(Form &first)
+{
+    if (changesPendingFor(first))
+        return &first;
+    const auto &windows = currentPendingWindows();
+    return windows.isEmpty() ? nullptr : windows.first().data();
 }
 
 void forgetChangesPending(const Form &window)
 {
-    if (gblnChangesPending && pendingOwner() == &window) {
-        gblnChangesPending = false;
-        pendingOwner() = nullptr;
-    }
+    auto &windows = currentPendingWindows();
+    if (windows.removeAll(const_cast<Form *>(&window)) > 0)
+        gblnChangesPending = !windows.isEmpty();
 }
 
 void SetToolbarState(Form &window, bool changesPending, int tab)
 {
+    auto &windows = currentPendingWindows();
     if (changesPending) {
+        if (!windows.contains(&window))
+            windows.append(&window);
         gblnChangesPending = true;
-        pendingOwner() = &window;
-    } else if (changesPendingFor(window) || !gblnChangesPending) {
+    } else if (windows.isEmpty()) {
         gblnChangesPending = false;
-        pendingOwner() = nullptr;
+    } else {
+        windows.removeAll(&window);
+        gblnChangesPending = !windows.isEmpty();
     }
     DoEvents();
     // The flag is read again by SetToolbarMode: a call made while events ran cannot be undone here.
@@ -253,14 +283,14 @@ struct SavedEditState::Data
     decltype(gvarBookmark) bookmarks = gvarBookmark;
     decltype(glngRecordCount) counts = glngRecordCount;
     decltype(glngRecordNumber) numbers = glngRecordNumber;
+    QList<QPointer<Form>> windows = currentPendingWindows();
     bool pending = gblnChangesPending;
-    QPointer<Form> owner = pendingOwner();
 };
 
 SavedEditState::SavedEditState() : d(new Data)
 {
     gblnChangesPending = false;
-    pendingOwner() = nullptr;
+    pendingWindows().clear();
 }
 
 SavedEditState::~SavedEditState()
@@ -270,7 +300,9 @@ SavedEditState::~SavedEditState()
     glngRecordCount = d->counts;
     glngRecordNumber = d->numbers;
     gblnChangesPending = d->pending;
-    pendingOwner() = d->owner;
+    pendingWindows() = d->windows;
+    // A window under the dialog that went meanwhile took its changes with it.
+    currentPendingWindows();
     delete d;
 }
 

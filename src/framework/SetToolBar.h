@@ -81,11 +81,17 @@ const QList<ToolbarButtonGroup> &toolbarButtonGroups();
 // Builds Toolbar1 and ImageList1 of the window from the button set, with the pictures of the
 // picture source's imgPicture array; makes the menus of the chosen groups visible.
 void SetToolbars(Form &pictureSource, Form &window, long buttonSet, const Variant &imageSize);
-// Stores the unsaved-changes flag, lets pending events run, then applies the tab's mode. The flag
-// belongs to the window that set it: a window clears only its own (or one that no window set).
+// Stores whether the window has unsaved changes, lets pending events run, then applies the tab's
+// mode. Each window's changes are its own: a window beside it (the comments beside the main
+// window) that saves, cancels or starts a record of its own leaves them pending.
+// gblnChangesPending is set while any window has unsaved changes.
 void SetToolbarState(Form &window, bool changesPending, int tab);
-// Whether gblnChangesPending stands for changes of this window (or of no window in particular).
+// Whether this window has unsaved changes (or gblnChangesPending was set by no window in
+// particular).
 bool changesPendingFor(const Form &window);
+// The window whose unsaved changes a question before the program ends is about: `first` when it
+// has any, else another window that has; null when none has.
+Form *windowWithChangesPending(Form &first);
 // The window goes: its changes are pending no more.
 void forgetChangesPending(const Form &window);
 // Applies the masks of an edit mode; a mode outside 0, 1, 2 and 4 changes nothing.
@@ -101,8 +107,8 @@ int &editModeSlot(int tab);
 void ShowToolbarButton(Form &window, const QString &key, bool visible);
 
 // What a modal record dialog shares with the window under it: the edit mode, bookmark, record
-// count and number of every slot, and the pending flag with its owner. Taken when made, with the
-// flag cleared for the dialog; everything is put back when it goes.
+// count and number of every slot, and the pending flag with the windows whose changes it stands
+// for. Taken when made, with the flag cleared for the dialog; everything is put back when it goes.
 class SavedEditState
 {
 public:

@@ -374,10 +374,9 @@ void frmCover::wireOwnEvents()
        [this](EventArgs &) { rtnShellExecute(gstrWeb2, this); });
 }
 
-void frmCover::Form_Activate()
+void frmCover::activated()
 {
-    // The framework brings the first tab to the front unless a tab is being edited.
-    RecordWindow::Form_Activate();
+    // The framework has brought the first tab to the front unless a tab is being edited.
     // An application on display is looked at from its date on. The status bar keeps the record's
     // position, which the activation shows, rather than the field's prompt.
     if (CurrentTab() == kJobTab && editModeSlot(kJobTab) == EditViewing) {

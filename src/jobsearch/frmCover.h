@@ -34,7 +34,7 @@ public:
 
 protected:
     void Form_Load() override;
-    void Form_Activate() override;
+    void activated() override;
     void setUpWindow() override;
     void fillLists(int tab) override;
     void newRecordDefaults(int tab) override;

@@ -18,7 +18,6 @@
 #include "platform/forms/Widgets.h"
 #include "platform/vb/Runtime.h"
 #include "timelog/WeeklyGrid.h"
-#include "timelog/frmComments.h"
 
 #include <QAction>
 #include <QFile>
@@ -386,9 +385,7 @@ bool MainMenu::mnuExit_Click()
 {
     // The comments window beside this one ends with the program: a comment it holds unsaved is
     // asked about as this window's own entry would be.
-    const bool comments = frmComments::loaded() && changesPendingFor(frmComments::instance());
-    if (!(comments ? rtnAbandonChanges(frmComments::instance(), 0, QString())
-                   : rtnAbandonChanges(*this, gintCurrentTab, QString())))
+    if (!abandonChangesOfAnyWindow(*this, gintCurrentTab))
         return false;
     MAPISignOff();
     DoEvents();

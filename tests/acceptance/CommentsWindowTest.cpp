@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 #include "support/TypingAhead.h"
 
+#include "clients/frmClients.h"
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
@@ -777,6 +778,173 @@ TEST_P(CommentsWindowTest, TheCloseBoxAsksBeforeATypedCommentIsDropped)
         }
         activate(window());
     }
+}
+
+// A comment modified and typed, then in the main window beside it a new entry saved, a new entry
+// cancelled, or a new entry typed: the main window's questions are about its own entry alone, and
+// the comments window's close box and Return still ask before the typed comment goes. No keeps the
+// comment in its edit; Yes closes the window and stores nothing of it.
+TEST_P(CommentsWindowTest, ACommentTypedBesideTheMainWindowIsNeverDroppedWithoutAQuestion)
+{
+    const QString question =
+        QStringLiteral("The changes that you are currently working on have not been saved\r\nDo "
+                       "you want to abandon the changes that you have made?");
+    int entries = 0;
+    // A new time entry of the main window, typed whole; each at an hour of its own.
+    const auto newEntry = [&] {
+        click(QStringLiteral("new"));
+        ++entries;
+        type(QStringLiteral("txtDateTime"), md(monday.addDays(1)));
+        type(QStringLiteral("txtStartTime"),
+             QStringLiteral("%1:00").arg(7 + entries, 2, 10, QChar('0')));
+        type(QStringLiteral("txtEndTime"),
+             QStringLiteral("%1:30").arg(7 + entries, 2, 10, QChar('0')));
+        type(QStringLiteral("cboClient"), QStringLiteral("Acme"));
+        type(QStringLiteral("txtActivity"), QStringLiteral("Typed beside the comment"), false);
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> inMainWindow;
+        int mainWindowAsks; // about its own entry
+        bool entryLeft;
+    } cases[] = {
+        {"an entry saved",
+         [&] {
+             newEntry();
+             click(QStringLiteral("save"));
+         },
+         0, false},
+        {"a new entry cancelled",
+         [&] {
+             click(QStringLiteral("new"));
+             boxes.answer(vbYes);
+             click(QStringLiteral("cancel"));
+         },
+         1, false},
+        {"a new entry typed",
+         [&] {
+             newEntry();
+             // Its own Cancel asks about its own entry; No keeps it.
+             boxes.answer(vbNo);
+             click(QStringLiteral("cancel"));
+             EXPECT_EQ(ctl(QStringLiteral("txtActivity")).Text(),
+                       QStringLiteral("Typed beside the comment"));
+         },
+         1, true},
+    };
+    const QList<QStringList> kept = {row(sunday, openProjectID, QStringLiteral("Stored"))};
+    storeComment(sunday, openProjectID, QStringLiteral("Stored"));
+    for (const auto &c : cases)
+        for (const bool closeBox : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (closeBox ? ", close box" : ", Return"));
+            openComments();
+            cclick(QStringLiteral("modify"));
+            typeComment(QStringLiteral("Typed beside the main window"));
+            activate(window());
+            boxes.shown.clear();
+            c.inMainWindow();
+            EXPECT_EQ(boxes.prompts(), QStringList(c.mainWindowAsks, question));
+
+            activate(comments());
+            for (const int answer : {vbNo, vbYes}) {
+                ASSERT_TRUE(frmComments::loaded());
+                EXPECT_EQ(gintEditMode[0], EditModifying);
+                EXPECT_EQ(shownComment(), QStringLiteral("Typed beside the main window"));
+                EXPECT_TRUE(enabled(QStringLiteral("save")));
+                boxes.shown.clear();
+                boxes.answer(answer);
+                if (closeBox) {
+                    closeAhead(&comments());
+                    letTheProgramTakeIt();
+                } else {
+                    cclick(QStringLiteral("return"));
+                }
+                EXPECT_EQ(boxes.prompts(), QStringList{question});
+            }
+            EXPECT_FALSE(frmComments::loaded());
+            EXPECT_EQ(stored(), kept);
+
+            // The main window's own entry is still its own.
+            activate(window());
+            EXPECT_EQ(gblnChangesPending, c.entryLeft);
+            if (c.entryLeft) {
+                boxes.answer(vbYes);
+                click(QStringLiteral("cancel"));
+            }
+        }
+}
+
+// The user clicks the main window's title while typing a comment and comes back at once, while the
+// main window is still loading its logs (refilling the client list of the entry it shows), and
+// clicks the close box: the close box asks, the comment goes on being modified with everything
+// typed, and Save stores it.
+TEST_P(CommentsWindowTest, ACommentSurvivesComingBackWhileTheMainWindowLoads)
+{
+    const QString question =
+        QStringLiteral("The changes that you are currently working on have not been saved\r\nDo "
+                       "you want to abandon the changes that you have made?");
+    addTime(monday, "08:00", "09:00", "Shown in the main window");
+    storeComment(sunday, openProjectID, QStringLiteral("Stored"));
+    openComments();
+    activate(window());
+    ASSERT_FALSE(ctl(QStringLiteral("cboClient")).Text().isEmpty());
+    activate(comments());
+    cclick(QStringLiteral("modify"));
+    typeComment(QStringLiteral("Typed before the visit"));
+
+    activateAhead(
+        &comments(), [this] { return status() == QStringLiteral("Loading Main Menu Screen"); },
+        [this] { closeAhead(&comments()); });
+    boxes.shown.clear();
+    boxes.answer(vbNo);
+    activate(window());
+    letTheProgramTakeIt();
+
+    EXPECT_EQ(boxes.prompts(), QStringList{question});
+    ASSERT_TRUE(frmComments::loaded());
+    EXPECT_TRUE(comments().isVisible());
+    EXPECT_EQ(gintEditMode[0], EditModifying);
+    EXPECT_EQ(shownComment(), QStringLiteral("Typed before the visit"));
+    EXPECT_TRUE(enabled(QStringLiteral("save")));
+    cclick(QStringLiteral("save"));
+    EXPECT_EQ(stored(), QList<QStringList>{row(sunday, openProjectID, "Typed before the visit")});
+}
+
+// A comment typed beside the client window (the main window hidden under it): the client window's
+// New starts a client as it always does, Active ticked and Save offered at once, and the comment is
+// still asked about before it goes.
+TEST_P(CommentsWindowTest, ANewClientBesideATypedCommentStartsAsAlways)
+{
+    const QString question =
+        QStringLiteral("The changes that you are currently working on have not been saved\r\nDo "
+                       "you want to abandon the changes that you have made?");
+    openComments();
+    setWeek(sunday);
+    cclick(QStringLiteral("new"));
+    pickProject(openProjectID);
+    typeComment(QStringLiteral("Typed beside the clients"));
+    activate(window());
+    window().mnuClients_Click();
+    QCoreApplication::processEvents();
+    frmClients &clients = frmClients::instance();
+    activate(clients);
+    boxes.shown.clear();
+    clients.toolbar()->click(QStringLiteral("new"));
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(clients.control(QStringLiteral("chkActive")).Value().toInt(), 1);
+    EXPECT_TRUE(clients.toolbar()->buttonEnabled(QStringLiteral("save")));
+    boxes.answer(vbYes);
+    clients.toolbar()->click(QStringLiteral("cancel"));
+
+    activate(comments());
+    EXPECT_EQ(gintEditMode[0], EditAdding);
+    boxes.answer(vbNo);
+    closeAhead(&comments());
+    letTheProgramTakeIt();
+    EXPECT_EQ(boxes.prompts(), QStringList(2, question));
+    ASSERT_TRUE(frmComments::loaded());
+    EXPECT_EQ(shownComment(), QStringLiteral("Typed beside the clients"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CommentsWindowTest,

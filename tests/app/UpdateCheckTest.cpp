@@ -5,6 +5,7 @@
 #include "app/modUpdates.h"
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
+#include "framework/SetToolBar.h"
 #include "platform/forms/Form.h"
 #include "platform/vb/DateTime.h"
 
@@ -294,23 +295,32 @@ TEST_F(UpdateCheck, SwitchingAutomaticUpdatesOnRunsADueCheck)
     EXPECT_EQ(gtypINIFile.LastDate, QDate(2027, 1, 9));
 }
 
+// The check may end the program: unsaved changes of the main window, or of a window beside it (the
+// comments) while the main window has none, are asked about first.
 TEST_F(UpdateCheck, MenuCheckAsksBeforeUnsavedChangesCouldBeLost)
 {
     offer(QStringLiteral("3.07.0042"));
     Form mainWindow(QStringLiteral("MainMenu"));
     mainWindow.load();
-    gblnChangesPending = true;
+    Form beside(QStringLiteral("frmComments"));
+    beside.load();
+    for (Form *changed : {&mainWindow, &beside}) {
+        SCOPED_TRACE(changed->Name().toStdString());
+        site.requested.clear();
+        boxes.shown.clear();
+        SetToolbarState(*changed, true, 0);
 
-    boxes.answer(vbNo);
-    EXPECT_EQ(runToEnd([] { mnuUpdateCheck_Click(false); }), -1);
-    ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_TRUE(boxes.shown[0].prompt.contains(
-        QStringLiteral("Do you want to abandon the changes that you have made?")));
-    EXPECT_TRUE(site.requested.isEmpty());
-    EXPECT_TRUE(gblnChangesPending);
+        boxes.answer(vbNo);
+        EXPECT_EQ(runToEnd([] { mnuUpdateCheck_Click(false); }), -1);
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_TRUE(boxes.shown[0].prompt.contains(
+            QStringLiteral("Do you want to abandon the changes that you have made?")));
+        EXPECT_TRUE(site.requested.isEmpty());
+        EXPECT_TRUE(changesPendingFor(*changed));
 
-    boxes.answer(vbYes);
-    EXPECT_EQ(runToEnd([] { mnuUpdateCheck_Click(false); }), -1);
-    EXPECT_EQ(site.requested, QStringList{QStringLiteral("/ZENTRAK/version.txt")});
-    EXPECT_FALSE(gblnChangesPending);
+        boxes.answer(vbYes);
+        EXPECT_EQ(runToEnd([] { mnuUpdateCheck_Click(false); }), -1);
+        EXPECT_EQ(site.requested, QStringList{QStringLiteral("/ZENTRAK/version.txt")});
+        EXPECT_FALSE(gblnChangesPending);
+    }
 }

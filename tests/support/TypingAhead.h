@@ -1,9 +1,10 @@
 #pragma once
 
-// The user ahead of the program: keys, clicks and the close box given at once reach the program
-// one by one as its event loop runs, as the window system hands them over (a key to the control
-// that has the focus when it arrives). Those that arrive while a handler pumps events, such as a
-// status prompt's pause when a field gets the focus, arrive in the middle of that handler.
+// The user ahead of the program: keys, clicks, the close box and a window brought to the front,
+// given at once, reach the program one by one as its event loop runs, as the window system hands
+// them over (a key to the control that has the focus when it arrives). Those that arrive while a
+// handler pumps events, such as a status prompt's pause when a field gets the focus, arrive in the
+// middle of that handler.
 
 #include "platform/forms/Form.h"
 #include "platform/forms/InputOrder.h"
@@ -124,6 +125,39 @@ inline void closeAhead(QWidget *window)
         QSpontaneKeyEvent::setSpontaneous(&request);
         QCoreApplication::sendEvent(target->windowHandle(), &request);
     });
+}
+
+namespace typing_ahead {
+inline void activateWhen(QPointer<QWidget> target, std::function<bool()> when,
+                         std::function<void()> then, int passesLeft)
+{
+    later([target, when, then, passesLeft] {
+        if (!target)
+            return;
+        if (!when()) {
+            if (passesLeft > 0)
+                activateWhen(target, when, then, passesLeft - 1);
+            else
+                ADD_FAILURE() << "the moment to bring the window to the front never came";
+            return;
+        }
+        QApplication::setActiveWindow(target);
+        if (then)
+            then();
+    });
+}
+} // namespace typing_ahead
+
+// Brings the window to the front, as the user does with Alt+Tab or a click on its title, at the
+// first pass of the event loop at which `when` holds: in the middle of a handler that pumps events,
+// such as another window's activation loading its records. `then` is what the user gives right
+// after (closeAhead, typeAhead, ...).
+inline void activateAhead(QWidget *window, std::function<bool()> when,
+                          std::function<void()> then = {})
+{
+    // Fewer passes than letTheProgramTakeIt makes: a moment that never comes is told, not waited
+    // for.
+    typing_ahead::activateWhen(window, std::move(when), std::move(then), 500);
 }
 
 // The message box up now, once it takes the keys the user types; null while there is none.
