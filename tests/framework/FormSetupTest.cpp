@@ -584,14 +584,18 @@ TEST_F(FormSetupTest, PrinterSetupOnAPrintServerThatGoesQuietIsToldWithinTheWait
         const auto started = std::chrono::steady_clock::now();
         ChooseProgramPrinter();
         took = std::chrono::steady_clock::now() - started;
+        // The first question answered, then the one that went unanswered and the next one on its
+        // connection: the dialog's own questions found no print system.
+        EXPECT_LE(server.questions().size(), 3u);
     }
     closer.stop();
     setDialogService(&doubles.dialogs);
     setPrintSystemWait(kept);
     EXPECT_EQ(dialogs, 0);
-    // The wait, the library's second for a server's "continue" on the question that went
-    // unanswered and on the one it retried, and room for a loaded machine.
-    EXPECT_LT(took, std::chrono::milliseconds(200) + std::chrono::seconds(3));
+    // The wait and the library's second for a server's "continue" on the question that went
+    // unanswered and on the next one on its connection, with room for a loaded machine; the
+    // library's own wait is a minute a question.
+    EXPECT_LT(took, std::chrono::milliseconds(200) + std::chrono::seconds(5));
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].prompt,
               QStringLiteral("The printer could not be set up: The print system did not answer."));

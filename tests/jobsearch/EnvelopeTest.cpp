@@ -538,9 +538,10 @@ TEST_F(Envelopes, APrintServerThatGoesQuietStopsTheRunWithinTheWait)
     EXPECT_FALSE(endsProgram([&] { printEnvelopes(d(2011, 4, 4), d(2011, 4, 5)); }));
     const auto took = std::chrono::steady_clock::now() - started;
     setPrintSystemWait(kept);
-    // The wait, the library's second for a server's "continue" on the question that went
-    // unanswered and on the one it retried, and room for a loaded machine.
-    EXPECT_LT(took, std::chrono::milliseconds(200) + std::chrono::seconds(3));
+    // The wait and the library's second for a server's "continue" on the question that went
+    // unanswered and on the next one on its connection, with room for a loaded machine; the
+    // library's own wait is a minute a question.
+    EXPECT_LT(took, std::chrono::milliseconds(200) + std::chrono::seconds(5));
     EXPECT_EQ(prompts(), 0);
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].prompt,

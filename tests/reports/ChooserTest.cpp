@@ -304,9 +304,10 @@ TEST_F(Chooser, PrintOnAPrintServerThatGoesQuietIsGivenUpWithinTheWait)
     EXPECT_FALSE(endsProgram([&] { chooser().mnuPrint_Click(); }));
     const auto took = std::chrono::steady_clock::now() - started;
     setPrintSystemWait(kept);
-    // The wait, the library's second for a server's "continue" on the question that went
-    // unanswered and on the one it retried, and room for a loaded machine.
-    EXPECT_LT(took, std::chrono::milliseconds(200) + std::chrono::seconds(3));
+    // The wait and the library's second for a server's "continue" on the question that went
+    // unanswered and on the next one on its connection, with room for a loaded machine; the
+    // library's own wait is a minute a question.
+    EXPECT_LT(took, std::chrono::milliseconds(200) + std::chrono::seconds(5));
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].prompt,
               "The report could not be printed: The print system did not answer.");

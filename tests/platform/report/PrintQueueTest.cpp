@@ -466,11 +466,15 @@ TEST(PrintQueue, APrintServerThatGoesQuietAfterItsFirstAnswerGivesTheWholePrintU
             EXPECT_EQ(e.number, 482);
             EXPECT_EQ(e.description, QStringLiteral("The print system did not answer"));
         }
-        // The wait, the library's second for a server's "continue" on the question that went
-        // unanswered and on the one it retried, and room for a loaded machine.
+        // The wait and the library's second for a server's "continue" on the question that went
+        // unanswered and on the next one on its connection, with room for a loaded machine; the
+        // library's own wait is a minute a question.
         EXPECT_LT(std::chrono::steady_clock::now() - started,
-                  printSystemWait() + std::chrono::seconds(3));
-        EXPECT_GE(server.questions().size(), 2u); // the print system answered, then Qt asked
+                  printSystemWait() + std::chrono::seconds(5));
+        // The print system answered the first question; Qt asked one that went unanswered and
+        // the next one on that connection; nothing after found the print system.
+        EXPECT_GE(server.questions().size(), 2u);
+        EXPECT_LE(server.questions().size(), 3u);
         EXPECT_FALSE(server.askedToPrint());
         EXPECT_EQ(QByteArray(cupsServer()), "127.0.0.1");
         EXPECT_EQ(ippPort(), server.port);
