@@ -12,6 +12,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Widgets.h"
+#include "platform/report/PrintQueue.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/services/Launcher.h"
 #include "platform/vb/DateTime.h"
@@ -513,19 +514,33 @@ void rtnLoadPicture(const QString &filePath, Control &image, int alignment, int 
 void ChooseProgramPrinter()
 {
     try {
-        // Qt's printer dialog asks the print system with the library's wait of a minute a
-        // question: a print system that does not answer is told instead.
+        // The set-up is one print's bound: Qt's questions for the printers and for the one chosen
+        // give up within the print system's wait, and one that goes unanswered is told instead of
+        // a dialog without printers.
+        const PrintSystemBound bound;
+        PrinterAccess &access = printerAccess();
         try {
-            printerAccess().requirePrintSystem();
+            access.requirePrintSystem();
+            const QString current = access.printerName();
+            access.requirePrintSystem();
+            const std::optional<QString> chosen = dialogService().printerSetup(current, [&access] {
+                try {
+                    access.requirePrintSystem();
+                    return true;
+                } catch (const VbError &) {
+                    return false;
+                }
+            });
+            access.requirePrintSystem();
+            if (chosen && !chosen->isEmpty()) {
+                // A printer Qt cannot find is no change: the printer stays as it was.
+                access.currentPrinter().setPrinterName(*chosen);
+                access.requirePrintSystem();
+            }
         } catch (const VbError &e) {
             gstrMsg = QStringLiteral("The printer could not be set up: ") + e.description + '.';
             gintResponse = MsgBox(gstrMsg, vbOKOnly | vbExclamation, gstrMsgTitle);
-            return;
         }
-        const std::optional<QString> chosen =
-            dialogService().printerSetup(printerAccess().printerName());
-        if (chosen && !chosen->isEmpty())
-            printerAccess().currentPrinter().setPrinterName(*chosen);
     } catch (const std::exception &) {
     }
 }

@@ -6,9 +6,12 @@
 #include "platform/forms/Screen.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Widgets.h"
+#include "platform/report/PrintQueue.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/services/Launcher.h"
+#include "support/QuietPrintServer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -16,6 +19,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 namespace zentrak::test {
@@ -553,6 +557,49 @@ TEST_F(FormSetupTest, PrinterSetupIsShownOnlyWhenThePrintSystemAnswers)
             EXPECT_EQ(boxes.shown[0].icon(), int(vbExclamation));
         }
     }
+}
+
+// Print Setup on a print server that answers its first question and then goes quiet: the print
+// system's message within its wait, and no printer dialog, neither without printers nor minutes
+// later.
+TEST_F(FormSetupTest, PrinterSetupOnAPrintServerThatGoesQuietIsToldWithinTheWait)
+{
+    const std::chrono::milliseconds kept = printSystemWait();
+    setPrintSystemWait(std::chrono::milliseconds(200));
+    setPrinterAccess(nullptr); // the system's printer
+    setDialogService(nullptr); // and Qt's printer dialog, closed here should it show
+    int dialogs = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            ++dialogs;
+            dialog->close();
+        }
+    });
+    closer.start(20);
+    std::chrono::steady_clock::duration took{};
+    {
+        QuietPrintServer server;
+        ASSERT_TRUE(server.listening());
+        const auto started = std::chrono::steady_clock::now();
+        ChooseProgramPrinter();
+        took = std::chrono::steady_clock::now() - started;
+        // The first question answered, then the one that went unanswered and the next one on its
+        // connection: the dialog's own questions found no print system.
+        EXPECT_LE(server.questions().size(), 3u);
+    }
+    closer.stop();
+    setDialogService(&doubles.dialogs);
+    setPrintSystemWait(kept);
+    EXPECT_EQ(dialogs, 0);
+    // The wait and the library's second for a server's "continue" on the question that went
+    // unanswered and on the next one on its connection, with room for a loaded machine; the
+    // library's own wait is a minute a question.
+    EXPECT_LT(took, std::chrono::milliseconds(200) + std::chrono::seconds(5));
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt,
+              QStringLiteral("The printer could not be set up: The print system did not answer."));
+    EXPECT_EQ(boxes.shown[0].icon(), int(vbExclamation));
 }
 
 } // namespace zentrak::test

@@ -6,7 +6,9 @@
 #include "core/Globals.h"
 #include "jobsearch/Module3.h"
 #include "platform/report/DirectPrinter.h"
+#include "platform/report/PrintQueue.h"
 #include "platform/report/ReportRenderer.h"
+#include "support/QuietPrintServer.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -519,6 +521,33 @@ TEST_F(Envelopes, NoLayoutOrNoPrinterStopsTheRunWithAMessageAndTheProgramGoesOn)
         EXPECT_EQ(boxes.shown.last().icon(), vbExclamation);
         EXPECT_FALSE(QFile::exists(c.printerFile));
     }
+}
+
+// A print server that answers the run's first question and then goes quiet: the run is stopped
+// within the print system's wait with its message, before any envelope is asked for or printed.
+TEST_F(Envelopes, APrintServerThatGoesQuietStopsTheRunWithinTheWait)
+{
+    addApplication(post(d(2011, 4, 4), "Acme Corp"));
+    addApplication(post(d(2011, 4, 5), "Bolt Inc"));
+    const std::chrono::milliseconds kept = printSystemWait();
+    setPrintSystemWait(std::chrono::milliseconds(200));
+    setPrinterAccess(nullptr); // the system's printer, as the program prints
+    QuietPrintServer server;
+    ASSERT_TRUE(server.listening());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(endsProgram([&] { printEnvelopes(d(2011, 4, 4), d(2011, 4, 5)); }));
+    const auto took = std::chrono::steady_clock::now() - started;
+    setPrintSystemWait(kept);
+    // The wait and the library's second for a server's "continue" on the question that went
+    // unanswered and on the next one on its connection, with room for a loaded machine; the
+    // library's own wait is a minute a question.
+    EXPECT_LT(took, std::chrono::milliseconds(200) + std::chrono::seconds(5));
+    EXPECT_EQ(prompts(), 0);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt,
+              "The envelopes could not be printed: The print system did not answer.");
+    EXPECT_TRUE(documents.empty());
+    EXPECT_FALSE(server.askedToPrint());
 }
 
 } // namespace

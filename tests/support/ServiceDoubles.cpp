@@ -180,8 +180,11 @@ std::optional<QString> ScriptedDialogs::saveFile(const FileDialogRequest &reques
     return d.answer;
 }
 
-std::optional<QString> ScriptedDialogs::printerSetup(const QString &currentPrinter)
+std::optional<QString> ScriptedDialogs::printerSetup(const QString &currentPrinter,
+                                                     const std::function<bool()> &mayShow)
 {
+    if (mayShow && !mayShow())
+        return std::nullopt;
     ShownDialog d{
         DialogKind::Printer, {}, {}, {}, currentPrinter, next(DialogKind::Printer, std::nullopt)};
     shown.append(d);

@@ -155,7 +155,9 @@ class ScriptedDialogs : public DialogService
 public:
     std::optional<QString> openFile(const FileDialogRequest &request) override;
     std::optional<QString> saveFile(const FileDialogRequest &request) override;
-    std::optional<QString> printerSetup(const QString &currentPrinter) override;
+    // A dialog that may not show is not shown and answers nothing.
+    std::optional<QString> printerSetup(const QString &currentPrinter,
+                                        const std::function<bool()> &mayShow) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                     const QString &defaultText) override;
 

@@ -71,12 +71,15 @@ public:
         return run(dialog);
     }
 
-    std::optional<QString> printerSetup(const QString &currentPrinter) override
+    std::optional<QString> printerSetup(const QString &currentPrinter,
+                                        const std::function<bool()> &mayShow) override
     {
         QPrinter printer;
         if (!currentPrinter.isEmpty())
             printer.setPrinterName(currentPrinter);
         QPrintDialog dialog(&printer, QApplication::activeWindow());
+        if (mayShow && !mayShow())
+            return std::nullopt;
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return printer.printerName();
@@ -173,7 +176,7 @@ QString CommonDialog::showSave()
 
 QString CommonDialog::showPrinter()
 {
-    std::optional<QString> answer = dialogService().printerSetup(printerName);
+    std::optional<QString> answer = dialogService().printerSetup(printerName, {});
     if (!answer) {
         if (cancelError)
             raiseError(vberr::DialogCancelled, QStringLiteral("CommonDialog.ShowPrinter"));

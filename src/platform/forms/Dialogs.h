@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace zentrak {
@@ -43,8 +44,11 @@ public:
     virtual ~DialogService() = default;
     virtual std::optional<QString> openFile(const FileDialogRequest &request) = 0;
     virtual std::optional<QString> saveFile(const FileDialogRequest &request) = 0;
-    // The printer set-up dialog; the chosen printer's name.
-    virtual std::optional<QString> printerSetup(const QString &currentPrinter) = 0;
+    // The printer set-up dialog; the chosen printer's name. `mayShow`, when given, is asked once
+    // the dialog has been made (Qt asks the print system for its printers as it makes it), before
+    // it shows: false leaves it unshown, as if cancelled.
+    virtual std::optional<QString> printerSetup(const QString &currentPrinter,
+                                                const std::function<bool()> &mayShow) = 0;
     virtual std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                             const QString &defaultText) = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/report/DirectPrinter.h"
 
+#include "platform/report/PrintQueue.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/vb/VbError.h"
@@ -106,6 +107,8 @@ void DirectPrinter::endDoc()
     DisplayList doc = std::move(m_doc);
     m_doc = DisplayList{};
 
+    // One bound for the printer and the hand-over alike.
+    const PrintSystemBound bound;
     requireCurrentPrinter();
     PrinterAccess &access = printerAccess();
     QPrinter &printer = access.currentPrinter();

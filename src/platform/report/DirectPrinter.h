@@ -52,8 +52,9 @@ public:
     // Ends the document: the page goes to the program's current printer (PrinterAccess) in the
     // document's paper and orientation, and the printer gets back the page set-up it had before,
     // so the next report is not printed on this paper. Starts the next document afresh (position,
-    // pen and font stay). Nothing drawn prints nothing. Raises 482 when there is no printer, it
-    // cannot print or it refuses the document (PrinterAccess).
+    // pen and font stay). Nothing drawn prints nothing. Raises 482 when the print system does not
+    // answer (the whole end of the document is one bound, PrintSystemBound), there is no printer,
+    // it cannot print or it refuses the document (PrinterAccess).
     void endDoc();
 
 private:

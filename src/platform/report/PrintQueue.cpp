@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <cups/cups.h>
 #include <dlfcn.h>
 #include <sys/socket.h>
@@ -35,6 +36,9 @@ struct CupsLibrary
     decltype(&::ippGetString) ippGetString = nullptr;
     decltype(&::ippErrorString) ippErrorString = nullptr;
     decltype(&::ippDelete) ippDelete = nullptr;
+    // The thread's shared connection, which Qt's questions use; not in the library's headers, and
+    // without it only the program's own questions are bounded.
+    http_t *(*cupsConnect)() = nullptr;
 };
 
 // The print library, loaded at the first question and kept (Qt's print support loads the same
@@ -73,12 +77,97 @@ const CupsLibrary *cups()
         bind(c.ippGetString, "ippGetString");
         bind(c.ippErrorString, "ippErrorString");
         bind(c.ippDelete, "ippDelete");
+        c.cupsConnect = reinterpret_cast<http_t *(*)()>(dlsym(handle, "_cupsConnect"));
         return complete ? &c : nullptr;
     }();
     return library;
 }
 
 std::atomic<long> g_waitMs{4000};
+
+// Where the print system is set aside: a socket below a file, where nothing can listen, so every
+// connection fails at once.
+constexpr char kNoPrintSystem[] = "/dev/null/no-print-system";
+
+// The thread's print system as it can be given to the library again: the library keeps a server's
+// port apart from its name, and a local socket has none.
+QByteArray currentServer(const CupsLibrary &c)
+{
+    QByteArray server(c.cupsServer());
+    if (!server.startsWith('/'))
+        server += ':' + QByteArray::number(c.ippPort());
+    return server;
+}
+
+// Gives the thread back the print system set aside: the one the defaults name (so what they hold
+// beyond name and port comes back with it), else the one that was set.
+void restoreServer(const CupsLibrary &c, const QByteArray &server)
+{
+    c.cupsSetServer(nullptr);
+    if (currentServer(c) != server)
+        c.cupsSetServer(server.constData());
+}
+
+// The thread's bound (PrintSystemBound).
+struct Bound
+{
+    int depth = 0;
+    bool asked = false;         // the print system has been asked whether it answers
+    bool silent = false;        // a question went unanswered
+    QByteArray server;          // the print system the bound found, kept while it is set aside
+    char *serverName = nullptr; // where the library keeps the thread's server
+    bool setAside = false;
+};
+
+thread_local Bound t_bound;
+
+// The print system has gone silent within the bound: it is set aside for the rest of the bound.
+// Inside the library, which still uses the shared connection, only the name is replaced; the
+// library closes the connection before its next question.
+void goneSilent(const CupsLibrary &c, bool insideLibrary)
+{
+    Bound &b = t_bound;
+    b.silent = true;
+    if (b.setAside)
+        return;
+    if (insideLibrary) {
+        if (!b.serverName)
+            return;
+        std::memcpy(b.serverName, kNoPrintSystem, sizeof kNoPrintSystem);
+    } else {
+        if (b.server.isEmpty())
+            b.server = currentServer(c);
+        c.cupsSetServer(kNoPrintSystem);
+    }
+    b.setAside = true;
+}
+
+// Called by the library when a wait on the shared connection passes without an answer: the
+// question is given up. Within a bound the rest of it hears nothing more from this print system,
+// and what the library still retries on this connection gives up at once.
+int giveUp(http_t *http, void *)
+{
+    const CupsLibrary *c = cups();
+    if (c && t_bound.depth > 0) {
+        goneSilent(*c, true);
+        c->httpSetTimeout(http, 0.001, giveUp, nullptr);
+    }
+    return 0;
+}
+
+// Gives the thread's shared connection, which Qt's questions use, the print system's wait; the
+// connection is made now if it is not yet (Qt would make it at its first question). The server is
+// kept first, so that setting it aside from inside the library needs nothing of the library.
+void boundSharedConnection(const CupsLibrary &c)
+{
+    if (!c.cupsConnect)
+        return;
+    Bound &b = t_bound;
+    b.server = currentServer(c);
+    b.serverName = const_cast<char *>(c.cupsServer());
+    if (http_t *http = c.cupsConnect())
+        c.httpSetTimeout(http, double(printSystemWait().count()) / 1000.0, giveUp, nullptr);
+}
 
 // A reason as the print system words it, without the full stop that ends its sentences: the
 // messages it goes into end their own.
@@ -97,8 +186,8 @@ struct Answer
 };
 
 // Asks `request` (which it deletes) on a connection of its own, so that the wait bounds the
-// connection and every read of the answer; the library's shared connection, which Qt uses, keeps
-// its own waits.
+// connection and every read of the answer, whatever the shared connection's state. An answer not
+// given in time leaves a bound silent.
 Answer ask(const CupsLibrary &c, ipp_t *request)
 {
     using Clock = std::chrono::steady_clock;
@@ -117,7 +206,23 @@ Answer ask(const CupsLibrary &c, ipp_t *request)
     answer.response = c.cupsDoRequest(http, request, "/");
     answer.silent = !answer.response && c.httpError(http) == ETIMEDOUT;
     c.httpClose(http);
+    if (answer.silent && t_bound.depth > 0)
+        goneSilent(c, false);
     return answer;
+}
+
+// Whether the print system answers the smallest question every print system answers: which
+// queue is its default.
+bool askWhetherAnswers(const CupsLibrary &c)
+{
+    ipp_t *request = c.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    static const char *const wanted[] = {"printer-name"};
+    c.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr,
+                    wanted);
+    const Answer answer = ask(c, request);
+    if (answer.response)
+        c.ippDelete(answer.response);
+    return !answer.silent;
 }
 
 } // namespace
@@ -132,20 +237,45 @@ void setPrintSystemWait(std::chrono::milliseconds wait)
     g_waitMs = std::max(1L, long(wait.count()));
 }
 
+PrintSystemBound::PrintSystemBound()
+{
+    if (t_bound.depth++ > 0)
+        return;
+    t_bound = Bound{};
+    t_bound.depth = 1;
+}
+
+PrintSystemBound::~PrintSystemBound()
+{
+    if (--t_bound.depth > 0)
+        return;
+    if (t_bound.setAside) {
+        if (const CupsLibrary *c = cups(); c && !t_bound.server.isEmpty())
+            restoreServer(*c, t_bound.server);
+    }
+    t_bound = Bound{};
+}
+
+bool printSystemWentSilent()
+{
+    return t_bound.depth > 0 && t_bound.silent;
+}
+
 bool printSystemAnswers()
 {
+    Bound &b = t_bound;
+    if (b.depth > 0 && b.asked)
+        return !b.silent;
     const CupsLibrary *c = cups();
     if (!c)
         return true;
-    // The smallest question every print system answers: which queue is its default.
-    ipp_t *request = c->ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
-    static const char *const wanted[] = {"printer-name"};
-    c->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1,
-                     nullptr, wanted);
-    const Answer answer = ask(*c, request);
-    if (answer.response)
-        c->ippDelete(answer.response);
-    return !answer.silent;
+    const bool answers = askWhetherAnswers(*c);
+    if (b.depth > 0) {
+        b.asked = true;
+        if (answers)
+            boundSharedConnection(*c);
+    }
+    return answers && !printSystemWentSilent();
 }
 
 std::optional<QString> printQueueRefusal(const QString &queue)
@@ -199,18 +329,14 @@ PrintSystemOutOfReach::PrintSystemOutOfReach()
     const CupsLibrary *c = cups();
     if (!c)
         return;
-    // The library keeps a server's port apart from its name; a local socket has none.
-    m_server = QByteArray(c->cupsServer());
-    if (!m_server.startsWith('/'))
-        m_server += ':' + QByteArray::number(c->ippPort());
-    // A socket below a file: nothing can listen there, so every connection fails at once.
-    c->cupsSetServer("/dev/null/no-print-system");
+    m_server = currentServer(*c);
+    c->cupsSetServer(kNoPrintSystem);
 }
 
 PrintSystemOutOfReach::~PrintSystemOutOfReach()
 {
     if (const CupsLibrary *c = cups(); c && !m_server.isEmpty())
-        c->cupsSetServer(m_server.constData());
+        restoreServer(*c, m_server);
 }
 
 } // namespace zentrak

@@ -23,15 +23,46 @@ namespace zentrak {
 std::chrono::milliseconds printSystemWait();
 void setPrintSystemWait(std::chrono::milliseconds wait);
 
+// While it lives, the print library's questions on this thread are bounded, Qt's as well as the
+// program's: a print server that answers the first question and then goes quiet holds a print,
+// a print setup or an envelope for printSystemWait() and a second or two more (the library waits
+// a second for a server's "continue" before it reads an answer), not for the library's minute a
+// question. Once a question has gone unanswered the print system is set aside until the bound
+// ends, so every question after it finds none at once, and printSystemWentSilent() says so; the
+// print system is given back as the bound ends. A bound inside another is part of the outer one.
+//
+// Qt's questions go through the thread's shared connection of the print library, which it makes
+// on demand (_cupsConnect) with a wait of a minute; printSystemAnswers() makes that connection
+// itself, once the print system has answered, and gives it printSystemWait() with a function that
+// the library calls when the wait passes without an answer (httpSetTimeout). That function gives
+// the question up and puts a name that cannot be reached where the library keeps the thread's
+// server (the buffer cupsServer() returns); the library compares that name with the connection's
+// before each question and closes the connection when they differ. The connection is not closed
+// there and then, as the library still reads it as it gives up.
+class PrintSystemBound
+{
+public:
+    PrintSystemBound();
+    ~PrintSystemBound();
+    PrintSystemBound(const PrintSystemBound &) = delete;
+    PrintSystemBound &operator=(const PrintSystemBound &) = delete;
+};
+
+// Whether a question to the print system went unanswered within the thread's bound; false outside
+// one.
+bool printSystemWentSilent();
+
 // Whether the print system answers a question within printSystemWait(). True as well when there
 // is none (nothing takes the connection: Qt finds no printer just as fast) or no print library;
 // false only for a print system that is reached, or being reached, and gives no answer in time.
-// Asks on a connection of its own, once.
+// Asks on a connection of its own. Within a bound it asks once, bounds Qt's questions when it has
+// an answer, and afterwards gives whether no question of the bound has gone unanswered since.
 bool printSystemAnswers();
 
 // The reason a queue of the print system refuses new jobs (the queue's own message, "" when it
 // gives none); nothing when it takes jobs, or when the print system cannot be asked or gives no
-// answer within printSystemWait() (the hand-over then decides).
+// answer within printSystemWait() (the hand-over then decides; within a bound the print system
+// has then gone silent).
 std::optional<QString> printQueueRefusal(const QString &queue);
 
 // The reason the print system gave for refusing the job last handed to it on this thread; nothing

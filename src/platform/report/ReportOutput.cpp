@@ -24,22 +24,36 @@ class SystemPrinterAccess : public PrinterAccess
 public:
     QPrinter &currentPrinter() override
     {
+        // A printer made while the print system did not answer is Qt's stand-in for none: the
+        // next print, with the print system back, asks for the printer again.
+        if (m_printer && m_madeUnanswered && !printSystemWentSilent())
+            m_printer.reset();
         // Made when first needed, after the print system has been found to answer: Qt asks it for
-        // the printer with the library's own wait.
-        if (!m_printer)
+        // the printer.
+        if (!m_printer) {
             m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            m_madeUnanswered = printSystemWentSilent();
+        }
         return *m_printer;
     }
     bool choosePrinter(QPrinter &printer, int pageCount, QWidget *parent) override
     {
         QPrintDialog dialog(&printer, parent);
+        // The dialog asked the print system for its printers as it was made: one that did not
+        // answer is told instead of a dialog without them.
+        requirePrintSystem();
         dialog.setMinMax(1, pageCount);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        return dialog.exec() == QDialog::Accepted;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        // And again for each printer the user looked at.
+        requirePrintSystem();
+        return true;
     }
 
 private:
     std::unique_ptr<QPrinter> m_printer;
+    bool m_madeUnanswered = false;
 };
 
 PrinterAccess *g_access = nullptr;
@@ -173,11 +187,17 @@ void PrinterAccess::requirePrintSystem()
 
 void PrinterAccess::requireReady(const QPrinter &printer)
 {
+    // Qt found no printer, or a stand-in for none, where the print system did not answer.
+    if (printSystemWentSilent())
+        throw printSystemSilentError();
     if (printer.outputFormat() != QPrinter::PdfFormat) {
         if (!printer.isValid())
             throw noPrinterError();
         // A queue that takes no jobs would lose whatever is printed on it without a word.
-        if (const std::optional<QString> refusal = printQueueRefusal(printer.printerName()))
+        const std::optional<QString> refusal = printQueueRefusal(printer.printerName());
+        if (printSystemWentSilent())
+            throw printSystemSilentError();
+        if (refusal)
             throw printerNotAcceptingError(printer.printerName(), *refusal);
         return;
     }
@@ -195,6 +215,8 @@ void PrinterAccess::beginDocument(QPainter &painter, QPrinter &printer)
 {
     if (painter.begin(&printer))
         return;
+    if (printSystemWentSilent())
+        throw printSystemSilentError();
     throw printerFailedError(printer.outputFormat() == QPrinter::PdfFormat
                                  ? printer.outputFileName()
                                  : printer.printerName());
@@ -204,8 +226,10 @@ void PrinterAccess::endDocument(QPainter &painter, QPrinter &printer)
 {
     const bool ended = painter.end();
     // The system's printer hands the document to its queue as the painter ends, and the queue may
-    // still refuse it there.
+    // still refuse it there, or not answer.
     if (printer.outputFormat() == QPrinter::NativeFormat) {
+        if (printSystemWentSilent())
+            throw printSystemSilentError();
         if (const std::optional<QString> refusal = printHandOverRefusal())
             throw printerRefusedJobError(printer.printerName(), *refusal);
     }
@@ -225,14 +249,17 @@ void whenPrinted(std::function<void()> work)
 
 void requireCurrentPrinter()
 {
+    const PrintSystemBound bound;
     PrinterAccess &access = printerAccess();
-    // Before the printer is touched: Qt asks the print system for it with the library's wait.
+    // Before the printer is touched: Qt asks the print system for it, within the bound once the
+    // print system has answered.
     access.requirePrintSystem();
     access.requireReady(access.currentPrinter());
 }
 
 bool printReport(Report &report, bool withDialog, QWidget *parent)
 {
+    const PrintSystemBound bound;
     PrinterAccess &access = printerAccess();
     requireCurrentPrinter();
     std::vector<std::function<void()>> held;

@@ -30,23 +30,25 @@ public:
     virtual QString printerName();
     // Raises the printer error 482 ("The print system did not answer") when the print system takes
     // the connection but gives no answer within its wait (printSystemWait): asked first in every
-    // print, before the printer, the printer dialog or anything else of Qt's asks the print system
-    // with the library's own wait of a minute a question. No print system at all passes (the
-    // printer then finds none).
+    // print, before the printer, the printer dialog or anything else of Qt's asks the print system,
+    // and again after Qt has asked it (within a print's bound, PrintSystemBound, that asks nothing
+    // more: it tells whether a question of the print has gone unanswered). No print system at all
+    // passes (the printer then finds none).
     virtual void requirePrintSystem();
-    // Raises the printer error 482 when `printer` cannot take a document: "No printer is
-    // available" when there is none (without an installed printer the system's falls back to a
-    // file printer without a file), "The printer <name> cannot print" when it is known to fail (a
-    // file printer whose folder cannot be written), "The printer <name> is not accepting jobs" and
-    // the queue's reason when the print system's queue refuses new jobs. Asked before anything is
-    // laid out for it.
+    // Raises the printer error 482 when `printer` cannot take a document: "The print system did
+    // not answer" when a question of the print went unanswered (Qt then found no printer), "No
+    // printer is available" when there is none (without an installed printer the system's falls
+    // back to a file printer without a file), "The printer <name> cannot print" when it is known to
+    // fail (a file printer whose folder cannot be written), "The printer <name> is not accepting
+    // jobs" and the queue's reason when the print system's queue refuses new jobs. Asked before
+    // anything is laid out for it.
     virtual void requireReady(const QPrinter &printer);
     // Starts a document on `printer`; raises 482 ("The printer <name> cannot print") when the
     // printer refuses it. Nothing has printed then.
     virtual void beginDocument(QPainter &painter, QPrinter &printer);
     // Ends the document, which hands it to the printer; raises 482 ("The printer <name> refused
-    // the job" and the print system's reason) when the printer does not take it. Nothing has
-    // printed then.
+    // the job" and the print system's reason) when the printer does not take it, "The print system
+    // did not answer" when the print system did not answer the hand-over. Nothing has printed then.
     virtual void endDocument(QPainter &painter, QPrinter &printer);
 };
 
@@ -82,9 +84,10 @@ VbError printerRefusedJobError(const QString &printerName, const QString &reason
 VbError printSystemSilentError();
 
 // Raises the printer error 482 when the print system does not answer or the program's current
-// printer cannot take a document (PrinterAccess::requirePrintSystem, requireReady). A caller that
-// does more than print (the envelopes, each asked for before it prints) asks first, so nothing
-// happens for a print that cannot be.
+// printer cannot take a document (PrinterAccess::requirePrintSystem, requireReady), Qt's questions
+// for the printer bounded as a print's (PrintSystemBound). A caller that does more than print (the
+// envelopes, each asked for before it prints) asks first, so nothing happens for a print that
+// cannot be.
 void requireCurrentPrinter();
 
 // Prints the report on the current printer, runs it first when it has not run. The print system
@@ -93,7 +96,9 @@ void requireCurrentPrinter();
 // the user picks printer, copies and pages; cancelling it prints nothing. False when nothing
 // printed (dialog cancelled, or a run that closed itself without pages). A print system that does
 // not answer, no printer, or one that cannot start the job or refuses it, raises 482
-// (PrinterAccess::requirePrintSystem, requireReady, beginDocument, endDocument).
+// (PrinterAccess::requirePrintSystem, requireReady, beginDocument, endDocument). The whole print,
+// the printer dialog's questions and the hand-over included, is one bound (PrintSystemBound): a
+// print server that stops answering partway gives it up within the print system's wait.
 bool printReport(Report &report, bool withDialog, QWidget *parent = nullptr);
 
 // Work that a layout does for its pages besides laying them out (the cover letters hand their

@@ -1,14 +1,16 @@
 // What the print system is asked of a queue, against a print system of the test's own on
 // 127.0.0.1 that answers as CUPS does: whether the queue takes jobs and why not, and why the job
 // last handed over was refused; and a print against one that takes the connection and never
-// answers.
+// answers, or answers the first question and then goes quiet.
 #include "platform/report/PrintQueue.h"
 #include "TestLayout.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/report/DirectPrinter.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
+#include "support/QuietPrintServer.h"
 
+#include <QPrinterInfo>
 #include <QString>
 #include <QStringList>
 #include <arpa/inet.h>
@@ -53,7 +55,8 @@ int listenOnLoopback(int backlog, int &port)
 }
 
 // A print system on 127.0.0.1 that answers every request with what `answer` builds (status and
-// attributes), over HTTP as CUPS does. The thread of the test that uses it asks it through libcups.
+// attributes), over HTTP as CUPS does, on every connection at once. The thread of the test that
+// uses it asks it through libcups.
 class TestPrintSystem
 {
 public:
@@ -67,11 +70,13 @@ public:
     }
     ~TestPrintSystem()
     {
-        cupsSetServer(nullptr);
+        cupsSetServer(nullptr); // closes the library's shared connection
         m_stop = true;
         shutdown(m_listener, SHUT_RDWR);
         close(m_listener);
         m_thread.join();
+        for (std::thread &t : m_connections)
+            t.join();
     }
 
     int port() const { return m_port; }
@@ -89,9 +94,11 @@ private:
             const int connection = accept(m_listener, nullptr, nullptr);
             if (connection < 0)
                 return;
-            while (answerOne(connection)) {
-            }
-            close(connection);
+            m_connections.emplace_back([this, connection] {
+                while (answerOne(connection)) {
+                }
+                close(connection);
+            });
         }
     }
 
@@ -183,6 +190,7 @@ private:
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
+    std::vector<std::thread> m_connections;
     std::mutex m_mutex;
     std::vector<IppRequest> m_requests;
 };
@@ -418,4 +426,87 @@ TEST(PrintQueue, APreviewAsksThePrintSystemNothing)
     setPrintSystemWait(kept);
     EXPECT_GT(pages, 0);
     EXPECT_EQ(pages, int(report.displayList().pages.size()));
+}
+
+// A print server that answers the print's first question and then goes quiet, as one that goes
+// away in the middle of a print, holds the whole print for the print system's wait and the
+// library's second or two, not for its minute a question: Qt's questions for the printer give up
+// as the program's do, the print is given up with the print system's message where Qt found no
+// printer, nothing is laid out or handed over, and the next print asks the same print system again.
+TEST(PrintQueue, APrintServerThatGoesQuietAfterItsFirstAnswerGivesTheWholePrintUpWithinTheWait)
+{
+    const std::chrono::milliseconds kept = printSystemWait();
+    setPrintSystemWait(std::chrono::milliseconds(200));
+    setPrinterAccess(nullptr); // the system's printer, as the program prints
+    test::rptHours report;
+    report.dataControl().setSource(test::smallHourRows());
+    const struct
+    {
+        const char *what;
+        std::function<void()> print;
+    } cases[] = {
+        {"a report", [&] { printReport(report, false); }},
+        {"a report with the printer dialog", [&] { printReport(report, true); }},
+        {"the printer asked before the envelopes", [] { requireCurrentPrinter(); }},
+        {"an envelope",
+         [] {
+             Printer().print(QStringLiteral("Jane Roe"));
+             Printer().endDoc();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::QuietPrintServer server;
+        ASSERT_TRUE(server.listening());
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            c.print();
+            ADD_FAILURE() << "printed";
+        } catch (const VbError &e) {
+            EXPECT_EQ(e.number, 482);
+            EXPECT_EQ(e.description, QStringLiteral("The print system did not answer"));
+        }
+        // The wait and the library's second for a server's "continue" on the question that went
+        // unanswered and on the next one on its connection, with room for a loaded machine; the
+        // library's own wait is a minute a question.
+        EXPECT_LT(std::chrono::steady_clock::now() - started,
+                  printSystemWait() + std::chrono::seconds(5));
+        // The print system answered the first question; Qt asked one that went unanswered and
+        // the next one on that connection; nothing after found the print system.
+        EXPECT_GE(server.questions().size(), 2u);
+        EXPECT_LE(server.questions().size(), 3u);
+        EXPECT_FALSE(server.askedToPrint());
+        EXPECT_EQ(QByteArray(cupsServer()), "127.0.0.1");
+        EXPECT_EQ(ippPort(), server.port);
+    }
+    EXPECT_TRUE(report.events.isEmpty()) << report.events.join(", ").toStdString();
+    setPrintSystemWait(kept);
+}
+
+// A print system that answers is asked as before within a print's bound: Qt's questions on the
+// library's shared connection get their answers, and nothing is taken for silence.
+TEST(PrintQueue, APrintSystemThatAnswersIsAskedAsBeforeWithinAPrintsBound)
+{
+    TestPrintSystem cups([](const IppRequest &request, ipp_t *response) {
+        if (request.operation != IPP_OP_CUPS_GET_PRINTERS &&
+            request.operation != IPP_OP_GET_PRINTER_ATTRIBUTES)
+            return;
+        ippAddSeparator(response);
+        queueState(response, true, nullptr);
+        ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, "Office");
+        ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_URI, "printer-uri-supported", nullptr,
+                     (std::string("ipp://") + cupsServer() + "/printers/Office").c_str());
+        ippAddInteger(response, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-type", CUPS_PRINTER_LOCAL);
+        ippAddInteger(response, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+    });
+    const PrintSystemBound bound;
+    EXPECT_TRUE(printSystemAnswers());
+    EXPECT_EQ(QPrinterInfo::availablePrinterNames(), QStringList{QStringLiteral("Office")});
+    EXPECT_EQ(printQueueRefusal(QStringLiteral("Office")), std::nullopt);
+    EXPECT_FALSE(printSystemWentSilent());
+    EXPECT_TRUE(printSystemAnswers());
+    bool listed = false;
+    for (const IppRequest &r : cups.requests())
+        listed |= r.operation == IPP_OP_CUPS_GET_PRINTERS;
+    EXPECT_TRUE(listed);
 }
