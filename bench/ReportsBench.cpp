@@ -34,6 +34,7 @@
 #include "BenchData.h"
 #include "Paired.h"
 
+#include "app/AllocatorThresholds.h"
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
 #include "logic/ReportQueries.h"
@@ -618,6 +619,8 @@ void yearCases(const Dataset &d, const std::vector<QDate> &sundays, int runs)
 
 int main(int argc, char **argv)
 {
+    // As the program's own entry does.
+    SetAllocatorThresholds();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
