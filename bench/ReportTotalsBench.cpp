@@ -10,6 +10,7 @@
 
 #include "BenchData.h"
 
+#include "app/AllocatorThresholds.h"
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
@@ -387,6 +388,8 @@ QString cpuModel()
 
 int main(int argc, char **argv)
 {
+    // As the program's own entry does.
+    SetAllocatorThresholds();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

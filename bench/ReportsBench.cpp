@@ -24,14 +24,17 @@
 // and comments of 1,500 characters that grow it and run each sheet on over a second page. It has no
 // floor of its own: it times the program alone (wall and this thread's processor time, medians, per
 // page), to be paired with the same table of another build of the program; with `--comments` it is
-// the only table printed, so that whole processes of two builds can be paired too.
+// the only table printed, so that whole processes of two builds can be paired too. `--year` does
+// the same for the year of weekly sheets: the program alone, with the page faults of a run and the
+// process's peak resident size.
 //
 //   bench_reports [--years 1,5,10] [--runs N] [--queries-only] [--one-week]
-//                 [--comments short|long|both]
+//                 [--comments short|long|both] [--year]
 
 #include "BenchData.h"
 #include "Paired.h"
 
+#include "app/AllocatorThresholds.h"
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
 #include "logic/ReportQueries.h"
@@ -57,6 +60,8 @@
 #include <QPdfWriter>
 #include <QSet>
 #include <QTemporaryDir>
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -569,10 +574,53 @@ void commentCases(const Dataset &d, const QStringList &lengths, int runs)
     gcnnMaster.Close();
 }
 
+// ---- a year of weekly sheets, the program alone ----
+
+// The page faults this process has taken so far that the kernel met without reading a file: the
+// pages the allocator is given afresh.
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+void yearCases(const Dataset &d, const std::vector<QDate> &sundays, int runs)
+{
+    gstrAppPath = d.programDir;
+    gstrConnectString = d.connectString;
+    gcnnMaster.Open(gstrConnectString);
+    const QString programFile = d.programDir + QStringLiteral("sheet.pdf");
+    int pageCount = 0;
+    for (const QDate &sunday : sundays)
+        pageCount += printWeek(sunday, programFile);
+    std::vector<double> wall, cpu, faults;
+    for (int i = 0; i < runs; ++i) {
+        const long before = minorFaults();
+        const Clocks c = timeOnce([&] {
+            forgetTimeLogHistories();
+            for (const QDate &sunday : sundays)
+                printWeek(sunday, programFile);
+        });
+        faults.push_back(double(minorFaults() - before));
+        wall.push_back(c.wallMs);
+        cpu.push_back(c.cpuMs);
+    }
+    const double w = median(wall), c = median(cpu);
+    std::printf("%d years, %zu weekly sheets: %d runs, %d pages, %.1f ms (processor %.1f ms), "
+                "%.3f ms a page (processor %.3f ms), %.0f page faults a run, peak %.1f MiB\n",
+                d.years, sundays.size(), runs, pageCount, w, c, w / pageCount, c / pageCount,
+                median(faults), double(statusKib("VmHWM:")) / 1024);
+    std::fflush(stdout);
+    gcnnMaster.Close();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // As the program's own entry does.
+    SetAllocatorThresholds();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -580,6 +628,7 @@ int main(int argc, char **argv)
     int runs = 9;
     bool sheets = true;
     bool oneWeekOnly = false;
+    bool yearOnly = false;
     QString commentsOnly;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -591,6 +640,8 @@ int main(int argc, char **argv)
             sheets = false;
         else if (args[i] == QLatin1String("--one-week"))
             oneWeekOnly = true;
+        else if (args[i] == QLatin1String("--year"))
+            yearOnly = true;
         else if (args[i] == QLatin1String("--comments") && i + 1 < args.size())
             commentsOnly = args[++i];
     }
@@ -609,6 +660,7 @@ int main(int argc, char **argv)
     std::vector<Run> cases{{"one week", {QDate(2024, 6, 16)}}, {"a year of weeks", {}}};
     for (QDate sunday(2024, 1, 7); sunday.year() == 2024; sunday = sunday.addDays(7))
         cases[1].sundays.push_back(sunday);
+    const std::vector<QDate> yearOfWeeks = cases.back().sundays;
     if (oneWeekOnly)
         cases.pop_back();
 
@@ -623,6 +675,13 @@ int main(int argc, char **argv)
                     qPrintable(sets.back().last.toString(Qt::ISODate)));
     }
 
+    if (yearOnly) {
+        std::printf("\nA year of weekly sheets to PDF, the program alone\n");
+        for (const Dataset &d : sets)
+            yearCases(d, yearOfWeeks, runs);
+        setMessageBoxService(nullptr);
+        return 0;
+    }
     if (!commentsOnly.isEmpty()) {
         std::printf("\nWeekly sheets with comments to PDF, the program alone\n");
         for (const Dataset &d : sets)

@@ -16,6 +16,7 @@
 #include "BenchData.h"
 #include "Paired.h"
 
+#include "app/AllocatorThresholds.h"
 #include "app/Module1.h"
 #include "app/ProgramWiring.h"
 #include "core/modOpenControlDB.h"
@@ -147,6 +148,7 @@ void reportAtIdle(Child &child, const bool &ready, const std::function<long()> &
 int runProgram(Child &child, int argc, char **argv)
 {
     // As the program's own entry does.
+    SetAllocatorThresholds();
     OpenControlDatabaseAhead(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
     QApplication app(argc, argv);
     child.appMs = nowMs(CLOCK_MONOTONIC) - child.startMs;
