@@ -9,7 +9,10 @@
 
 #include "PrivateServerTest.h"
 #include "platform/data/DataErrors.h"
+#include "platform/data/Provider.h"
 #include "support/ServerRelay.h"
+
+#include <stdexcept>
 
 using namespace zentrak;
 using zentrak::test::errorOf;
@@ -423,6 +426,51 @@ TEST_F(ServerGone, ALostWriteNeverTouchesAnotherUsersRow)
         EXPECT_EQ(told, 1);
         EXPECT_FALSE(meanwhile);
         c.after(*rs, e);
+    }
+}
+
+// Autocommit is on again however a write that is a transaction of its own is left (a new row
+// whose key the server makes: autocommit off, the statement, the key read): the next write the
+// server commits on its own, one statement, is stored, and what the left write did is not.
+TEST_F(ServerGone, AutocommitIsOnAgainWhateverLeavesAWriteOfItsOwn)
+{
+    const std::pair<const char *, std::function<void()>> exits[] = {
+        {"another exception", [] { throw std::runtime_error("given up"); }},
+        {"something not an exception", [] { throw 42; }},
+    };
+    ServerRelay relay(server.port.toUShort()); // a connection of its own, apart from `cn`
+    ASSERT_TRUE(relay.listening());
+    cn.Execute(QStringLiteral("INSERT INTO Clients (ID, ClientName, City) VALUES (1, 'First', "
+                              "'Springfield')"));
+    for (const auto &[what, exit] : exits) {
+        SCOPED_TRACE(what);
+        Connection through;
+        through.Open(connectionString(QStringLiteral("zentrak"), relay.server()));
+        auto clients = through.OpenRecordset(QStringLiteral("SELECT * FROM Clients"), {},
+                                             adOpenKeyset, adLockOptimistic);
+        RowWrite w;
+        w.sql = QStringLiteral("INSERT INTO LunchLog (MealPurpose) VALUES ('Left')");
+        w.afterStatement = exit;
+        bool left = false;
+        try {
+            through.provider()->write(w);
+        } catch (...) {
+            left = true;
+        }
+        EXPECT_TRUE(left);
+        clients->Fields(QStringLiteral("City")) = QString::fromLatin1(what);
+        clients->Update();
+        // A fresh connection: what was not committed went with the old one.
+        through.Reconnect();
+        const auto count = [&](const QString &sql) {
+            return through.OpenRecordset(sql)->Fields(0).Value().toLong();
+        };
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Clients WHERE City = '%1'")
+                            .arg(QLatin1String(what))),
+                  1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LunchLog WHERE MealPurpose = "
+                                       "'Left'")),
+                  0);
     }
 }
 
