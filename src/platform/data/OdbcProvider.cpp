@@ -314,12 +314,12 @@ public:
     }
 
     // Outside the program's transactions a write that the server can be asked about after a
-    // loss (RowWrite::isStored) runs as one statement, as the server commits it on its own: a
+    // loss (RowWrite::afterLoss) runs as one statement, as the server commits it on its own: a
     // loss anywhere in it is followed by that question, and the write is made again only where
-    // the server does not hold it. A write whose new key only its connection can tell, or that
-    // cannot be asked about, is a transaction of its own: lost before its end, it went with the
-    // connection and is made again; lost at its end, the server may hold it, and the new
-    // connection asks. Inside a transaction of the program the write is part of that
+    // the server holds the row as it was before. A write whose new key only its connection can
+    // tell, or that cannot be asked about, is a transaction of its own: lost before its end, it
+    // went with the connection and is made again; lost at its end, the server may hold it, and
+    // the new connection asks. Inside a transaction of the program the write is part of that
     // transaction's work, which a loss gives up.
     long write(const RowWrite &w) override
     {
@@ -340,15 +340,7 @@ public:
                 if (e.number != dataerr::ConnectionLost)
                     throw;
                 recover(e);
-                if (!mayBeStored)
-                    continue;
-                const std::optional<bool> stored =
-                    w.isStored ? w.isStored() : std::optional<bool>();
-                if (!stored)
-                    throw VbError(dataerr::OutcomeUnknown,
-                                  e.description + QStringLiteral("\r\n") +
-                                      dataErrorText(dataerr::OutcomeUnknown));
-                if (*stored)
+                if (mayBeStored && storedAfterLoss(w.afterLoss, e))
                     return 1;
             }
         }
@@ -572,7 +564,7 @@ private:
     {
         checkConnected();
         const Writing writing{m_writing};
-        if (w.isStored && !w.afterStatement) {
+        if (w.afterLoss && !w.afterStatement) {
             mayBeStored = true;
             return executeOnce(w.sql, w.params, w.kinds);
         }
