@@ -3,9 +3,10 @@
 // connection once the server has answered a chosen statement: the user gets the retry box as at
 // any other save, OK connects again, and the save is told as it ended: stored once, shown saved,
 // never "not saved" for what the server holds and never "already exists" for the user's own
-// order, also where another user wrote the order between the cut and the check. A save given up
-// on the way (the connection lost while it reads the projects' time) leaves nothing behind: no
-// order, no figures, and no row pending that a later command would write.
+// order. Where another user changed the order between the cut and the check, nothing is written
+// over it: the user is told, and the page shows the order as stored. A save given up on the way
+// (the connection lost while it reads the projects' time) leaves nothing behind: no order, no
+// figures, and no row pending that a later command would write.
 
 #include "ClientWindowFixture.h"
 
@@ -13,6 +14,7 @@
 #include "clients/frmPOs.h"
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
+#include "framework/RecordWindow.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
 #include "support/PrivateServer.h"
@@ -54,9 +56,11 @@ protected:
     }
 
     // The relay cuts the connection at `statement` as `when` says while `step` runs; the user
-    // answers the retry box with OK once `meanwhile` has run. Exactly that box is said.
+    // answers the retry box with OK once `meanwhile` has run. Exactly that box is said, and then
+    // `thenTold` where it is given.
     void cutAround(const QString &statement, ServerRelay::Cut when,
-                   const std::function<void()> &step, const std::function<void()> &meanwhile = {})
+                   const std::function<void()> &step, const std::function<void()> &meanwhile = {},
+                   const QString &thenTold = {})
     {
         const int cuts = relay->cuts();
         relay->cutAt(statement, when);
@@ -68,11 +72,14 @@ protected:
             ADD_FAILURE() << "the program ended";
         }
         EXPECT_EQ(relay->cuts(), cuts + 1);
-        ASSERT_EQ(boxes.shown.size(), shown + 1)
+        ASSERT_EQ(boxes.shown.size(), shown + (thenTold.isEmpty() ? 1 : 2))
             << boxes.prompts().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(boxes.shown[shown].prompt.endsWith(kRetry))
             << boxes.shown[shown].prompt.toStdString();
         EXPECT_EQ(boxes.shown[shown].buttonSet(), vbOKCancel);
+        if (!thenTold.isEmpty()) {
+            EXPECT_EQ(boxes.shown[shown + 1].prompt, thenTold);
+        }
     }
 
     // "amount description" of each order of the test's client with the number.
@@ -110,20 +117,17 @@ protected:
 };
 
 // The Purchase Orders page: a changed order and a new one, the connection cut once the server has
-// committed the save or before its COMMIT; another user changes the order between the cut and the
-// check. Each save is stored once with the values typed, with its project's figures, and the page
-// shows it saved.
+// committed the save or before its COMMIT. Each save is stored once with the values typed, with
+// its project's figures, and the page shows it saved.
 TEST_F(OrderSaveTest, ThePageTellsAnOrderSaveAsItEnded)
 {
     const long p = clientID * 10;
     ASSERT_NO_FATAL_FAILURE(startThroughRelay([&] {
         addOrder(clientID, QStringLiteral("PO-D10K"), 0, 10000);
         addOrder(clientID, QStringLiteral("PO-BEFORE"), 0, 10000);
-        addOrder(clientID, QStringLiteral("PO-OTHER"), 0, 10000);
         projectOn(p + 1, QStringLiteral("On D10K"), QStringLiteral("PO-D10K"));
         projectOn(p + 2, QStringLiteral("On BEFORE"), QStringLiteral("PO-BEFORE"));
         projectOn(p + 3, QStringLiteral("On NEW"), QStringLiteral("PO-NEW"));
-        projectOn(p + 4, QStringLiteral("On OTHER"), QStringLiteral("PO-OTHER"));
     }));
     using Cut = ServerRelay::Cut;
     const QString changed = QStringLiteral("^UPDATE `POs`");
@@ -144,7 +148,6 @@ TEST_F(OrderSaveTest, ThePageTellsAnOrderSaveAsItEnded)
         QString statement;
         Cut when;
         std::function<void()> before;
-        std::function<void()> meanwhile = {}; // another user, while the retry box is up
     };
     const Case cases[] = {
         {"a changed order, the commit's answer lost", "PO-D10K", p + 1, changed, Cut::WhenCommitted,
@@ -159,13 +162,6 @@ TEST_F(OrderSaveTest, ThePageTellsAnOrderSaveAsItEnded)
              enter("txtPODate", QStringLiteral("1/2/2024"));
              enter("txtDollarAmount", QStringLiteral("20000"));
          }},
-        {"a changed order, the commit's answer lost, another user's change before the check",
-         "PO-OTHER", p + 4, changed, Cut::WhenCommitted, change("PO-OTHER"),
-         [&] {
-             other.Execute(QStringLiteral("UPDATE POs SET DollarAmount = 15000 WHERE ClientID = ? "
-                                          "AND PONumber = 'PO-OTHER'"),
-                           {Variant(clientID)});
-         }},
     };
     openClients();
     ASSERT_TRUE(showClient(clientID));
@@ -174,8 +170,7 @@ TEST_F(OrderSaveTest, ThePageTellsAnOrderSaveAsItEnded)
         SCOPED_TRACE(k.what);
         k.before();
         ASSERT_FALSE(HasFatalFailure());
-        cutAround(
-            k.statement, k.when, [] { tool("save"); }, k.meanwhile);
+        cutAround(k.statement, k.when, [] { tool("save"); });
         EXPECT_EQ(gintEditMode[3], EditViewing);
         EXPECT_FALSE(gblnChangesPending);
         EXPECT_FALSE(orderPending());
@@ -218,6 +213,56 @@ TEST_F(OrderSaveTest, TheDialogTellsAnOrderSaveAsItEnded)
     enter("txtPO", QStringLiteral("PO-DLG"));
     EXPECT_TRUE(dialogRan);
     EXPECT_EQ(orders(QStringLiteral("PO-DLG")), QStringList{QStringLiteral("20000 Phase one")});
+}
+
+// Another user changes the order between the cut and the check: once the save was committed, or
+// before it was. Nothing is written over the other user's order; the user is told so, and the page
+// shows the order as stored, in viewing.
+TEST_F(OrderSaveTest, AnotherUsersChangeOfTheOrderIsShownNeverOverwritten)
+{
+    const long p = clientID * 10;
+    ASSERT_NO_FATAL_FAILURE(startThroughRelay([&] {
+        addOrder(clientID, QStringLiteral("PO-AFTER"), 0, 10000);
+        addOrder(clientID, QStringLiteral("PO-BEFORE"), 0, 10000);
+        projectOn(p + 1, QStringLiteral("On AFTER"), QStringLiteral("PO-AFTER"));
+        projectOn(p + 2, QStringLiteral("On BEFORE"), QStringLiteral("PO-BEFORE"));
+    }));
+    using Cut = ServerRelay::Cut;
+    struct Case
+    {
+        const char *what;
+        const char *number;
+        Cut when;
+    };
+    const Case cases[] = {
+        {"the commit's answer lost, the order changed after", "PO-AFTER", Cut::WhenCommitted},
+        {"cut before the commit, the order changed before", "PO-BEFORE", Cut::BeforeFinal},
+    };
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(3);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString number = QLatin1String(k.number);
+        ASSERT_TRUE(showRow("txtPONumber", number));
+        tool("modify");
+        enter("txtPODate", QStringLiteral("1/2/2024"));
+        enter("txtDollarAmount", QStringLiteral("20000"));
+        cutAround(
+            QStringLiteral("^UPDATE `POs`"), k.when, [] { tool("save"); },
+            [&] {
+                other.Execute(QStringLiteral("UPDATE POs SET DollarAmount = 15000 WHERE "
+                                             "ClientID = ? AND PONumber = ?"),
+                              {Variant(clientID), Variant(number)});
+            },
+            kChangedMeanwhileMessage);
+        EXPECT_EQ(orders(number), QStringList{QStringLiteral("15000 ")});
+        EXPECT_EQ(gintEditMode[3], EditViewing);
+        EXPECT_FALSE(gblnChangesPending);
+        EXPECT_FALSE(orderPending());
+        EXPECT_EQ(text("txtPONumber"), number);
+        EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$15,000.00"));
+    }
 }
 
 // The connection goes while the save reads the time of the order's second project, after the first
