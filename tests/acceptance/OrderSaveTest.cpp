@@ -3,10 +3,9 @@
 // connection once the server has answered a chosen statement: the user gets the retry box as at
 // any other save, OK connects again, and the save is told as it ended: stored once, shown saved,
 // never "not saved" for what the server holds and never "already exists" for the user's own
-// order. Where another user changed the order between the cut and the check, nothing is written
-// over it: the user is told, and the page shows the order as stored. A save given up on the way
-// (the connection lost while it reads the projects' time) leaves nothing behind: no order, no
-// figures, and no row pending that a later command would write.
+// order. Where the connection goes while the save reads a project's time, OK makes the whole save
+// again. Where another user changed the order between the cut and the check, nothing is written
+// over it: the user is told, and the page shows the order as stored.
 
 #include "ClientWindowFixture.h"
 
@@ -266,60 +265,123 @@ TEST_F(OrderSaveTest, AnotherUsersChangeOfTheOrderIsShownNeverOverwritten)
 }
 
 // The connection goes while the save reads the time of the order's second project, after the first
-// project's figures were written: the user gets the retry box, OK connects again, and the save is
-// given up. Nothing of it is stored, no row is left pending, and the page keeps what was typed:
-// Cancel writes nothing, and the save given again stores the order once.
-TEST_F(OrderSaveTest, ASaveGivenUpOnTheWayLeavesNothingBehind)
+// project's figures were written: the user gets the retry box, and OK makes the whole save again,
+// as at every other cut: the order is stored once with its projects' figures and shown saved. On
+// the page and in the dialog, a new order and a changed one; and with the server stopped at that
+// read, where OK while it is still down asks again.
+TEST_F(OrderSaveTest, ALossWhileAProjectsTimeIsReadMakesTheWholeSaveAgain)
 {
     const long p = clientID * 10;
+    // The first project of each number counts no units, so its figures are written before any
+    // time is read.
     ASSERT_NO_FATAL_FAILURE(startThroughRelay([&] {
-        addOrder(clientID, QStringLiteral("PO-KEPT"), 0, 10000);
-        // The first project counts no units, so its figures are written before any time is read.
-        projectOn(p + 1, QStringLiteral("Without units"), QStringLiteral("PO-GONE"), -1);
-        projectOn(p + 2, QStringLiteral("In hours"), QStringLiteral("PO-GONE"));
+        addOrder(clientID, QStringLiteral("PO-CHG"), 0, 10000);
+        addOrder(clientID, QStringLiteral("PO-STOP"), 0, 10000);
+        long id = p + 1;
+        projectOn(id, QStringLiteral("Without an order"), QString());
+        for (const char *number : {"PO-NEW", "PO-CHG", "PO-STOP", "PO-DLG"}) {
+            const QString n = QLatin1String(number);
+            projectOn(++id, n + QStringLiteral(" first"), n, -1);
+            projectOn(++id, n + QStringLiteral(" in hours"), n);
+        }
     }));
-    const auto typeOrder = [] {
-        tool("new");
-        enter("txtPONumber", QStringLiteral("PO-GONE"));
-        c(QStringLiteral("optType"), 0).setValue(Variant(true));
-        enter("txtPODate", QStringLiteral("1/2/2024"));
-        enter("txtDollarAmount", QStringLiteral("20000"));
-    };
     const QString timeRead = QStringLiteral("FROM TimeLog WHERE ProjectID");
+    // The save given while the relay cuts at the time read; `stopped`: the user finds the server
+    // stopped at the first OK and starts it before the second.
+    const auto saveThroughTheCut = [&](const std::function<void()> &save, bool stopped) {
+        const int cuts = relay->cuts();
+        relay->cutAt(timeRead, ServerRelay::Cut::AtItsAnswer);
+        const qsizetype shown = boxes.shown.size();
+        if (stopped) {
+            boxes.answer(vbOK, [&] { server.stop(); });
+            boxes.answer(vbOK, [&] { EXPECT_TRUE(server.restart()); });
+        } else {
+            boxes.answer(vbOK);
+        }
+        try {
+            save();
+        } catch (const ProgramEnded &) {
+            ADD_FAILURE() << "the program ended";
+        }
+        EXPECT_EQ(relay->cuts(), cuts + 1);
+        ASSERT_EQ(boxes.shown.size(), shown + (stopped ? 2 : 1))
+            << boxes.prompts().join(QLatin1Char('|')).toStdString();
+        for (qsizetype i = shown; i < boxes.shown.size(); ++i)
+            EXPECT_TRUE(boxes.shown[i].prompt.endsWith(kRetry))
+                << boxes.shown[i].prompt.toStdString();
+    };
+    // Both projects of the number hold the order's units at $50 an unit.
+    const auto figuresStored = [&](const QString &number, double amount) {
+        for (const QStringList &r :
+             rows(QStringLiteral("SELECT ProjectDescription, ProjectHours FROM Projects WHERE "
+                                 "ClientID = ? AND PONumber = ?"),
+                  {Variant(clientID), Variant(number)}))
+            EXPECT_DOUBLE_EQ(r[1].toDouble(), amount / 50) << r[0].toStdString();
+    };
+    struct Case
+    {
+        const char *what;
+        const char *number;
+        bool adds;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"a new order", "PO-NEW", true, false},
+        {"a changed order", "PO-CHG", false, false},
+        {"a changed order, the server stopped", "PO-STOP", false, true},
+    };
     openClients();
     ASSERT_TRUE(showClient(clientID));
     page(3);
-    for (const char *then : {"Cancel", "Save again"}) {
-        SCOPED_TRACE(then);
-        typeOrder();
-        ASSERT_FALSE(HasFatalFailure());
-        cutAround(timeRead, ServerRelay::Cut::AtItsAnswer, [] { tool("save"); });
-        EXPECT_EQ(gintEditMode[3], EditAdding);
-        EXPECT_EQ(text("txtPONumber"), QStringLiteral("PO-GONE"));
-        EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$20,000.00"));
-        EXPECT_FALSE(orderPending());
-        EXPECT_TRUE(orders(QStringLiteral("PO-GONE")).isEmpty());
-        EXPECT_DOUBLE_EQ(storedUnits(p + 1), 10);
-        EXPECT_DOUBLE_EQ(storedUnits(p + 2), 10);
-        const qsizetype shown = boxes.shown.size();
-        if (QLatin1String(then) == QLatin1String("Cancel")) {
-            boxes.answer(vbYes);
-            tool("cancel");
-            EXPECT_EQ(gintEditMode[3], EditViewing);
-            tool("movelast");
-            tool("movefirst");
-            EXPECT_TRUE(orders(QStringLiteral("PO-GONE")).isEmpty());
-            EXPECT_EQ(orders(QStringLiteral("PO-KEPT")), QStringList{QStringLiteral("10000 ")});
-            EXPECT_DOUBLE_EQ(storedUnits(p + 1), 10);
-            EXPECT_EQ(boxes.shown.size(), shown + 1);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString number = QLatin1String(k.number);
+        if (k.adds) {
+            tool("new");
+            enter("txtPONumber", number);
+            c(QStringLiteral("optType"), 0).setValue(Variant(true));
         } else {
-            tool("save");
-            EXPECT_EQ(boxes.shown.size(), shown) << boxes.prompts().join("|").toStdString();
-            EXPECT_EQ(gintEditMode[3], EditViewing);
-            EXPECT_EQ(orders(QStringLiteral("PO-GONE")), QStringList{QStringLiteral("20000 ")});
-            EXPECT_DOUBLE_EQ(storedUnits(p + 2), 400);
+            ASSERT_TRUE(showRow("txtPONumber", number));
+            tool("modify");
         }
+        enter("txtPODate", QStringLiteral("1/2/2024"));
+        enter("txtDollarAmount", QStringLiteral("20000"));
+        ASSERT_NO_FATAL_FAILURE(saveThroughTheCut([] { tool("save"); }, k.stopped));
+        EXPECT_EQ(gintEditMode[3], EditViewing);
+        EXPECT_FALSE(gblnChangesPending);
+        EXPECT_FALSE(orderPending());
+        EXPECT_EQ(orders(number), QStringList{QStringLiteral("20000 ")});
+        figuresStored(number, 20000);
+        ASSERT_TRUE(showRow("txtPONumber", number));
+        EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$20,000.00"));
     }
+
+    // The dialog, opened for a project's number that has no order: its new order, then the same
+    // order changed.
+    page(1);
+    ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("Without an order")));
+    tool("modify");
+    boxes.answer(vbYes);
+    whileDialogUp([&](frmPOs &d) {
+        enter(d, "txtDollarAmount", QStringLiteral("20000"));
+        enter(d, "txtDescription", QStringLiteral("Phase one"));
+        ASSERT_NO_FATAL_FAILURE(saveThroughTheCut([&] { tool(d, "save"); }, false));
+        EXPECT_EQ(gintEditMode[0], EditViewing);
+        EXPECT_EQ(orders(QStringLiteral("PO-DLG")), QStringList{QStringLiteral("20000 Phase one")});
+        figuresStored(QStringLiteral("PO-DLG"), 20000);
+        tool(d, "modify");
+        enter(d, "txtDollarAmount", QStringLiteral("30000"));
+        ASSERT_NO_FATAL_FAILURE(saveThroughTheCut([&] { tool(d, "save"); }, false));
+        EXPECT_EQ(gintEditMode[0], EditViewing);
+        EXPECT_EQ(d.control(QStringLiteral("txtDollarAmount")).Text(),
+                  QStringLiteral("$30,000.00"));
+        EXPECT_EQ(orders(QStringLiteral("PO-DLG")), QStringList{QStringLiteral("30000 Phase one")});
+        figuresStored(QStringLiteral("PO-DLG"), 30000);
+        tool(d, "return");
+    });
+    enter("txtPO", QStringLiteral("PO-DLG"));
+    EXPECT_TRUE(dialogRan);
+    EXPECT_FALSE(logText().contains(QStringLiteral("given up")));
 }
 
 } // namespace

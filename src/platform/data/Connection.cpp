@@ -425,6 +425,16 @@ private:
     bool m_open = true;
 };
 
+// Counts a body under way on its engine while it lives.
+struct BodyUnderWay
+{
+    explicit BodyUnderWay(Provider &engine) : engine(engine) { ++engine.transactionBodies; }
+    ~BodyUnderWay() { --engine.transactionBodies; }
+    BodyUnderWay(const BodyUnderWay &) = delete;
+    BodyUnderWay &operator=(const BodyUnderWay &) = delete;
+    Provider &engine;
+};
+
 // Runs the body once as a transaction. True when the database holds its work; False when a lost
 // connection took the work and the body is to run again, once connected again. Whatever else
 // ends it is raised, the transaction rolled back.
@@ -434,7 +444,10 @@ bool runStored(Session &session, const std::function<void()> &body, const AfterL
     bool committing = false;
     try {
         ProgramTransaction transaction(session);
-        body();
+        {
+            const BodyUnderWay underWay(engine);
+            body();
+        }
         committing = true;
         transaction.commit();
         return true;
@@ -488,6 +501,12 @@ void Connection::RunTransaction(const std::function<void()> &body, const AfterLo
         // Made again on the new connection, from the state the body began with.
         putBack();
     }
+}
+
+bool Connection::RunsTransaction() const
+{
+    const Provider *engine = provider();
+    return engine && engine->transactionBodies > 0;
 }
 
 QString Connection::EngineVersion() const

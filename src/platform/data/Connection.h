@@ -145,9 +145,14 @@ public:
     // written rows meanwhile): stored, it is left so; not stored, the body runs again; another
     // user's work, AnotherUsersWork is raised after `undo`. Where that cannot be told (no
     // `afterLoss`, or it gives none) OutcomeUnknown is raised. Without a handler the loss is
-    // raised, after the rollback and `undo`.
+    // raised, after the rollback and `undo`. A loss that a step of the body met where it could
+    // not run again reaches RunTransaction as the loss itself (RunsTransaction tells the
+    // program's handlers so).
     void RunTransaction(const std::function<void()> &body, const AfterLossCheck &afterLoss,
                         const std::function<void()> &undo = {});
+    // True while RunTransaction's body runs on this connection's engine: a loss found there is
+    // to go up to it untouched, as it makes the whole body again.
+    bool RunsTransaction() const;
 
     // "SQLCipher 3.4.1 (SQLite 3.15.2)" or the ODBC driver and server with their versions.
     QString EngineVersion() const;

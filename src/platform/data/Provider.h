@@ -158,6 +158,10 @@ public:
     // write unseen): then nothing read may be kept for a later read.
     virtual std::optional<ChangeStamp> changeStamp() { return std::nullopt; }
 
+    // Bodies of transactions of the program's own under way on this engine (Connection::
+    // RunTransaction), which make the whole body again after a loss.
+    int transactionBodies = 0;
+
     // Program SQL whose select list was found not to read its table's rowid column, so its rows are
     // read with a hidden copy of the rowid from the start.
     bool identityOutsideSelect(const QString &sql) const { return m_identityOutside.contains(sql); }
