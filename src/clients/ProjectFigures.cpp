@@ -4,6 +4,7 @@
 #include "framework/modEntryHelpers.h"
 #include "logic/modTimeArithmetic.h"
 #include "platform/data/Connection.h"
+#include "platform/data/DataErrors.h"
 #include "platform/data/Recordset.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
@@ -118,24 +119,32 @@ StoredProjectFigures figuresOnOrder(const PurchaseOrderTerms &order, const Varia
 
 namespace {
 
-// Whether the database holds the order as the save wrote it: the order's client and number find
-// its one row, and its values tell it from an order of the same number that someone else stored
-// meanwhile. The order is the transaction's last write, so it stands for its projects' figures.
-bool orderStored(const Variant &client, const Variant &number, const PendingRow &order)
+// One run of the order's save: each project's figures worked out afresh and written, then the
+// order. The projects first and the order last: a refusal before the order's own write leaves the
+// rows the recordset keeps as they are stored.
+void writeOrderWithItsProjects(Recordset &orders, const Variant &client, const Variant &number,
+                               const PurchaseOrderTerms &order)
 {
-    QStringList columns;
-    for (const QString &c : order.columns)
-        columns << QLatin1Char('[') + c + QLatin1Char(']');
-    const auto stored = gcnnMaster.OpenRecordset(
-        QStringLiteral("SELECT %1 FROM POs WHERE ClientID = ? AND PONumber = ?")
-            .arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", "))),
-        {client, number});
-    if (stored->RecordCount() != 1)
-        return false;
-    for (int i = 0; i < order.values.size(); ++i)
-        if (!holdsWritten(stored->Fields(i).Value(), order.values[i]))
-            return false;
-    return true;
+    if (present(client) && !number.str().isEmpty()) {
+        const auto projects = gcnnMaster.OpenRecordset(
+            QStringLiteral("SELECT ID, RateCode, ClientBillRate FROM Projects WHERE "
+                           "ClientID = ? AND PONumber = ?"),
+            {client, number});
+        for (; !projects->EOF_(); projects->MoveNext()) {
+            const Variant id = projects->value(QStringLiteral("ID"));
+            const Variant rateCode = projects->value(QStringLiteral("RateCode"));
+            const short unitType = present(rateCode) ? short(rateCode.toInt()) : short(-1);
+            const double used =
+                GetProjectUnitsUsed(long(id.toLong()), long(client.toLong()), unitType);
+            const StoredProjectFigures f = figuresOnOrder(
+                order, rateCode, projects->value(QStringLiteral("ClientBillRate")), used);
+            gcnnMaster.Execute(
+                QStringLiteral("UPDATE Projects SET ProjectHours = ?, RemainingHours = ? "
+                               "WHERE ID = ? AND ClientID = ? AND PONumber = ?"),
+                {Variant(f.units), Variant(f.remaining), id, client, number});
+        }
+    }
+    orders.Update();
 }
 
 } // namespace
@@ -149,35 +158,19 @@ void saveOrderWithItsProjects(Recordset &orders)
     order.type = orders.value(QStringLiteral("POType"));
     order.amount = orders.value(QStringLiteral("DollarAmount"));
     // Made again where the connection went before the database held it: from the order as it was
-    // pending, and with each project's figures worked out afresh.
+    // pending, and with each project's figures worked out afresh. What the database holds after a
+    // lost answer is told by the order, the last write, which stands for its projects' figures.
     const PendingRow pending = orders.KeepPending();
-    gcnnMaster.RunTransaction(
-        [&] {
-            if (present(client) && !number.str().isEmpty()) {
-                // The projects first and the order last: a refusal before the order's own write
-                // leaves the rows the recordset keeps as they are stored.
-                const auto projects = gcnnMaster.OpenRecordset(
-                    QStringLiteral("SELECT ID, RateCode, ClientBillRate FROM Projects WHERE "
-                                   "ClientID = ? AND PONumber = ?"),
-                    {client, number});
-                for (; !projects->EOF_(); projects->MoveNext()) {
-                    const Variant id = projects->value(QStringLiteral("ID"));
-                    const Variant rateCode = projects->value(QStringLiteral("RateCode"));
-                    const short unitType = present(rateCode) ? short(rateCode.toInt()) : short(-1);
-                    const double used =
-                        GetProjectUnitsUsed(long(id.toLong()), long(client.toLong()), unitType);
-                    const StoredProjectFigures f = figuresOnOrder(
-                        order, rateCode, projects->value(QStringLiteral("ClientBillRate")), used);
-                    gcnnMaster.Execute(
-                        QStringLiteral("UPDATE Projects SET ProjectHours = ?, RemainingHours = ? "
-                                       "WHERE ID = ? AND ClientID = ? AND PONumber = ?"),
-                        {Variant(f.units), Variant(f.remaining), id, client, number});
-                }
-            }
-            orders.Update();
-        },
-        [&]() -> std::optional<bool> { return orderStored(client, number, pending); },
-        [&] { orders.PutBackPending(pending); });
+    try {
+        gcnnMaster.RunTransaction([&] { writeOrderWithItsProjects(orders, client, number, order); },
+                                  [&] { return orders.OutcomeAfterLoss(pending); },
+                                  [&] { orders.PutBackPending(pending); });
+    } catch (const VbError &e) {
+        // Another user changed the order meanwhile: the recordset shows it as it is stored.
+        if (e.number == dataerr::AnotherUsersWork && !pending.addsRow())
+            orders.Resync();
+        throw;
+    }
 }
 
 bool readDate(const QString &text, VbDate &value)

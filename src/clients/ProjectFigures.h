@@ -75,10 +75,12 @@ StoredProjectFigures figuresOnOrder(const PurchaseOrderTerms &order, const Varia
 // Writes the pending purchase order of `orders` (its AddNew or change) together with the stored
 // units and remainder of each project on it, the client's projects that carry its number: one
 // transaction, so the order and its projects are stored together or not at all. A server's
-// connection lost on the way is asked about as at any write, and the save is then stored once: made
-// again where the server does not hold the order with the values written. What the database
-// refuses, or whatever else gives the save up, is raised with nothing stored and the order pending
-// in `orders` as it was.
+// connection lost on the way, also while a project's time is read, is asked about as at any write,
+// and the save is then stored once: made again where the order's row holds what it held before.
+// Where another user wrote the order meanwhile, AnotherUsersWork is raised with nothing written
+// over it and `orders` showing a changed order as it is stored. What the database refuses, or
+// whatever else gives the save up, is raised with nothing stored and the order pending in `orders`
+// as it was.
 void saveOrderWithItsProjects(Recordset &orders);
 
 // --- Readings of the typed text (amounts: ReadAmount of the entry helpers) ---

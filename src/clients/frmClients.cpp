@@ -14,6 +14,7 @@
 #include "framework/modSendEMail.h"
 #include "logic/modTimeArithmetic.h"
 #include "platform/data/Connection.h"
+#include "platform/data/DataErrors.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Layout.h"
@@ -1304,7 +1305,9 @@ bool frmClients::UpdateFields(int tab)
             rs->CancelUpdate();
         } catch (const VbError &) {
         }
-        if (isDuplicate(e))
+        if (e.number == dataerr::AnotherUsersWork)
+            writtenMeanwhile(tab, adding);
+        else if (isDuplicate(e))
             warn(QStringLiteral("This record already exists in the database.") +
                  QStringLiteral("\r\n") +
                  QStringLiteral("Either use another Name for your entry -or-") +

@@ -319,6 +319,11 @@ void UnloadAllForms()
 
 void UnexpectedError(const QString &procedure, const VbError &error)
 {
+    // A loss inside a transaction that the program makes again as a whole goes up to it as it
+    // is: the transaction asks the user, connects again and makes its work again.
+    if (error.number == dataerr::ConnectionLost && gcnnMaster.State() == adStateOpen &&
+        gcnnMaster.RunsTransaction())
+        throw error;
     // A step that lost the master connection where it could not simply run again (work of a
     // transaction that went with the server) gets the retry box, not this report; once connected
     // again, the command that ran the step is given up, and the user gives it again.

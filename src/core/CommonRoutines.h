@@ -27,7 +27,10 @@ void setLogClock(std::function<QDateTime()> clock);
 // Shows the prompt in the first panel of the window's status bar ("StatusBar1") and logs it; an
 // empty prompt shows the default status text. A window without a status bar shows and logs nothing.
 void rtnStatusMessage(QWidget *window, const QString &message);
-// Reports the error being handled and ends the program; never returns.
+// Reports the error being handled and ends the program; never returns. A lost master connection
+// is not reported: inside a transaction that the program makes again as a whole
+// (Connection::RunTransaction) it is raised again as it is, and inside an event handler the user
+// gets the retry box, and once connected again the command is given up (EventAbandoned).
 [[noreturn]] void UnexpectedError(const QString &procedure, const VbError &error);
 [[noreturn]] void UnexpectedError(const QString &procedure, const std::exception &error);
 // Closes every open file (the log included) and every open database.

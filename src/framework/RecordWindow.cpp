@@ -9,6 +9,7 @@
 #include "framework/modFormControls.h"
 #include "framework/modFormSetup.h"
 #include "platform/data/Connection.h"
+#include "platform/data/DataErrors.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Screen.h"
@@ -31,6 +32,20 @@ const QString kDuplicateRecordMessage =
     QStringLiteral("This record already exists in the database.") + QStringLiteral("\r\n") +
     QStringLiteral("Either use another Name for your entry -or-") + QStringLiteral("\r\n") +
     QStringLiteral("Cancel this ADD And modify The original record");
+const QString kChangedMeanwhileMessage =
+    QStringLiteral("Another user changed this record while the connection to the database was "
+                   "lost.") +
+    QStringLiteral("\r\n") +
+    QStringLiteral("Your changes were not saved. The record is shown as it is stored now.");
+const QString kDeleteChangedMeanwhileMessage =
+    QStringLiteral("Another user changed this record while the connection to the database was "
+                   "lost.") +
+    QStringLiteral("\r\n") +
+    QStringLiteral("It was not deleted. The record is shown as it is stored now.");
+const QString kWrittenMeanwhileMessage =
+    QStringLiteral("Another user saved a record under the same number while the connection to "
+                   "the database was lost.") +
+    QStringLiteral("\r\n") + QStringLiteral("Your entry was not saved; it is still on the screen.");
 
 namespace {
 std::function<Form &()> &mainWindowProvider()
@@ -191,6 +206,18 @@ void RecordWindow::refuse(const QString &message, Control *focus)
     gintResponse = MsgBox(gstrMsg, vbOKOnly + vbExclamation, gstrMsgTitle);
     if (focus)
         passOver([&] { focus->SetFocus(); });
+}
+
+void RecordWindow::writtenMeanwhile(int tab, bool adding)
+{
+    WriteLog(Name() + QStringLiteral(": another user wrote the record while the connection was "
+                                     "lost; nothing was written over it"));
+    if (adding) {
+        refuse(kWrittenMeanwhileMessage, firstField(tab));
+        return;
+    }
+    refuse(kChangedMeanwhileMessage, nullptr);
+    recordFound(tab);
 }
 
 // --- Load and activation ---
@@ -817,7 +844,9 @@ bool RecordWindow::UpdateFields(int tab)
             if (isOpen(rs) && rs->EditMode())
                 rs->CancelUpdate();
         });
-        if (isDuplicate(e)) {
+        if (e.number == dataerr::AnotherUsersWork) {
+            writtenMeanwhile(tab, adding);
+        } else if (isDuplicate(e)) {
             refuse(m_spec.duplicateMessage, firstField(tab));
         } else {
             WriteLog(Name() + QStringLiteral(":UpdateFields: ") + e.description);
@@ -1027,7 +1056,17 @@ void RecordWindow::cmdDelete()
     const int tab = CurrentTab();
     if (editModeSlot(tab) == EditNoRecords)
         return;
-    rtnDeleteRecord(recordset(tab), tab, QString());
+    try {
+        rtnDeleteRecord(recordset(tab), tab, QString());
+    } catch (const VbError &e) {
+        // Kept: another user changed the row while the delete's answer was lost. Shown below as
+        // it is stored.
+        if (e.number != dataerr::AnotherUsersWork)
+            throw;
+        WriteLog(Name() + QStringLiteral(": another user changed the record while the "
+                                         "connection was lost; it was not deleted"));
+        refuse(kDeleteChangedMeanwhileMessage, nullptr);
+    }
     recountPosition(tab);
     DisplayFields(tab);
     rtnShowRecordPosition(*this, tab);

@@ -20,6 +20,8 @@
 //    "Violation of Primary Key" in the database's text) shows the window's duplicate box, any
 //    other refusal a box with the database's text; the pending row is cancelled, and the edit
 //    mode, the typed values and the pending flag stay. A recordset that is not open refuses too.
+//    Where another user wrote the record while the answer to the write was lost, the user is told
+//    so, nothing is written over it, and a change or delete shows the record as stored.
 //    Values that do not convert to their column are refused before anything is written, with the
 //    field's own message and the focus on it.
 //  - After Save, Delete, a find that lands (recordFound) and a modal dialog (runModalDialog) the
@@ -156,6 +158,12 @@ enum class NewDefaults { BeforeAdding, WhileAdding };
 enum class Reload { Nothing, Records };
 
 extern const QString kDuplicateRecordMessage;
+// The boxes of a write whose answer a lost connection took where another user wrote the record
+// meanwhile: a change, a delete (the record is then shown as stored), a new record (the entry
+// stays on the screen).
+extern const QString kChangedMeanwhileMessage;
+extern const QString kDeleteChangedMeanwhileMessage;
+extern const QString kWrittenMeanwhileMessage;
 
 struct RecordWindowSpec
 {
@@ -326,6 +334,10 @@ protected:
     bool canMark() const;
     // A message box with the exclamation icon; the focus then goes to the field, when given.
     void refuse(const QString &message, Control *focus);
+    // Another user wrote the record that the tab's save was writing when its answer was lost
+    // (AnotherUsersWork): the user is told; a change shows the record as stored, in viewing, and
+    // a new record stays adding with what was typed.
+    void writtenMeanwhile(int tab, bool adding);
 
 private:
     void wireCycle();

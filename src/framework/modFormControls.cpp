@@ -6,6 +6,7 @@
 #include "framework/SetToolBar.h"
 #include "framework/modDataControls.h"
 #include "platform/data/Connection.h"
+#include "platform/data/DataErrors.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Layout.h"
@@ -182,6 +183,8 @@ bool rtnDeleteRecord(Recordset *rs, int tab, const QString &prompt)
             glngRecordNumber.at(std::size_t(tab)) = qBound(1L, pos, count);
         }
     } catch (const VbError &e) {
+        if (e.number == dataerr::AnotherUsersWork)
+            throw;
         UnexpectedError(QStringLiteral("rtnDeleteRecord"), e);
     }
     Sleep(800);

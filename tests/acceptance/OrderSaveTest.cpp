@@ -3,9 +3,9 @@
 // connection once the server has answered a chosen statement: the user gets the retry box as at
 // any other save, OK connects again, and the save is told as it ended: stored once, shown saved,
 // never "not saved" for what the server holds and never "already exists" for the user's own
-// order, also where another user wrote the order between the cut and the check. A save given up
-// on the way (the connection lost while it reads the projects' time) leaves nothing behind: no
-// order, no figures, and no row pending that a later command would write.
+// order. Where the connection goes while the save reads a project's time, OK makes the whole save
+// again. Where another user changed the order between the cut and the check, nothing is written
+// over it: the user is told, and the page shows the order as stored.
 
 #include "ClientWindowFixture.h"
 
@@ -13,6 +13,7 @@
 #include "clients/frmPOs.h"
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
+#include "framework/RecordWindow.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
 #include "support/PrivateServer.h"
@@ -54,9 +55,11 @@ protected:
     }
 
     // The relay cuts the connection at `statement` as `when` says while `step` runs; the user
-    // answers the retry box with OK once `meanwhile` has run. Exactly that box is said.
+    // answers the retry box with OK once `meanwhile` has run. Exactly that box is said, and then
+    // `thenTold` where it is given.
     void cutAround(const QString &statement, ServerRelay::Cut when,
-                   const std::function<void()> &step, const std::function<void()> &meanwhile = {})
+                   const std::function<void()> &step, const std::function<void()> &meanwhile = {},
+                   const QString &thenTold = {})
     {
         const int cuts = relay->cuts();
         relay->cutAt(statement, when);
@@ -68,11 +71,14 @@ protected:
             ADD_FAILURE() << "the program ended";
         }
         EXPECT_EQ(relay->cuts(), cuts + 1);
-        ASSERT_EQ(boxes.shown.size(), shown + 1)
+        ASSERT_EQ(boxes.shown.size(), shown + (thenTold.isEmpty() ? 1 : 2))
             << boxes.prompts().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(boxes.shown[shown].prompt.endsWith(kRetry))
             << boxes.shown[shown].prompt.toStdString();
         EXPECT_EQ(boxes.shown[shown].buttonSet(), vbOKCancel);
+        if (!thenTold.isEmpty()) {
+            EXPECT_EQ(boxes.shown[shown + 1].prompt, thenTold);
+        }
     }
 
     // "amount description" of each order of the test's client with the number.
@@ -110,20 +116,17 @@ protected:
 };
 
 // The Purchase Orders page: a changed order and a new one, the connection cut once the server has
-// committed the save or before its COMMIT; another user changes the order between the cut and the
-// check. Each save is stored once with the values typed, with its project's figures, and the page
-// shows it saved.
+// committed the save or before its COMMIT. Each save is stored once with the values typed, with
+// its project's figures, and the page shows it saved.
 TEST_F(OrderSaveTest, ThePageTellsAnOrderSaveAsItEnded)
 {
     const long p = clientID * 10;
     ASSERT_NO_FATAL_FAILURE(startThroughRelay([&] {
         addOrder(clientID, QStringLiteral("PO-D10K"), 0, 10000);
         addOrder(clientID, QStringLiteral("PO-BEFORE"), 0, 10000);
-        addOrder(clientID, QStringLiteral("PO-OTHER"), 0, 10000);
         projectOn(p + 1, QStringLiteral("On D10K"), QStringLiteral("PO-D10K"));
         projectOn(p + 2, QStringLiteral("On BEFORE"), QStringLiteral("PO-BEFORE"));
         projectOn(p + 3, QStringLiteral("On NEW"), QStringLiteral("PO-NEW"));
-        projectOn(p + 4, QStringLiteral("On OTHER"), QStringLiteral("PO-OTHER"));
     }));
     using Cut = ServerRelay::Cut;
     const QString changed = QStringLiteral("^UPDATE `POs`");
@@ -144,7 +147,6 @@ TEST_F(OrderSaveTest, ThePageTellsAnOrderSaveAsItEnded)
         QString statement;
         Cut when;
         std::function<void()> before;
-        std::function<void()> meanwhile = {}; // another user, while the retry box is up
     };
     const Case cases[] = {
         {"a changed order, the commit's answer lost", "PO-D10K", p + 1, changed, Cut::WhenCommitted,
@@ -159,13 +161,6 @@ TEST_F(OrderSaveTest, ThePageTellsAnOrderSaveAsItEnded)
              enter("txtPODate", QStringLiteral("1/2/2024"));
              enter("txtDollarAmount", QStringLiteral("20000"));
          }},
-        {"a changed order, the commit's answer lost, another user's change before the check",
-         "PO-OTHER", p + 4, changed, Cut::WhenCommitted, change("PO-OTHER"),
-         [&] {
-             other.Execute(QStringLiteral("UPDATE POs SET DollarAmount = 15000 WHERE ClientID = ? "
-                                          "AND PONumber = 'PO-OTHER'"),
-                           {Variant(clientID)});
-         }},
     };
     openClients();
     ASSERT_TRUE(showClient(clientID));
@@ -174,8 +169,7 @@ TEST_F(OrderSaveTest, ThePageTellsAnOrderSaveAsItEnded)
         SCOPED_TRACE(k.what);
         k.before();
         ASSERT_FALSE(HasFatalFailure());
-        cutAround(
-            k.statement, k.when, [] { tool("save"); }, k.meanwhile);
+        cutAround(k.statement, k.when, [] { tool("save"); });
         EXPECT_EQ(gintEditMode[3], EditViewing);
         EXPECT_FALSE(gblnChangesPending);
         EXPECT_FALSE(orderPending());
@@ -220,61 +214,174 @@ TEST_F(OrderSaveTest, TheDialogTellsAnOrderSaveAsItEnded)
     EXPECT_EQ(orders(QStringLiteral("PO-DLG")), QStringList{QStringLiteral("20000 Phase one")});
 }
 
-// The connection goes while the save reads the time of the order's second project, after the first
-// project's figures were written: the user gets the retry box, OK connects again, and the save is
-// given up. Nothing of it is stored, no row is left pending, and the page keeps what was typed:
-// Cancel writes nothing, and the save given again stores the order once.
-TEST_F(OrderSaveTest, ASaveGivenUpOnTheWayLeavesNothingBehind)
+// Another user changes the order between the cut and the check: once the save was committed, or
+// before it was. Nothing is written over the other user's order; the user is told so, and the page
+// shows the order as stored, in viewing.
+TEST_F(OrderSaveTest, AnotherUsersChangeOfTheOrderIsShownNeverOverwritten)
 {
     const long p = clientID * 10;
     ASSERT_NO_FATAL_FAILURE(startThroughRelay([&] {
-        addOrder(clientID, QStringLiteral("PO-KEPT"), 0, 10000);
-        // The first project counts no units, so its figures are written before any time is read.
-        projectOn(p + 1, QStringLiteral("Without units"), QStringLiteral("PO-GONE"), -1);
-        projectOn(p + 2, QStringLiteral("In hours"), QStringLiteral("PO-GONE"));
+        addOrder(clientID, QStringLiteral("PO-AFTER"), 0, 10000);
+        addOrder(clientID, QStringLiteral("PO-BEFORE"), 0, 10000);
+        projectOn(p + 1, QStringLiteral("On AFTER"), QStringLiteral("PO-AFTER"));
+        projectOn(p + 2, QStringLiteral("On BEFORE"), QStringLiteral("PO-BEFORE"));
     }));
-    const auto typeOrder = [] {
-        tool("new");
-        enter("txtPONumber", QStringLiteral("PO-GONE"));
-        c(QStringLiteral("optType"), 0).setValue(Variant(true));
-        enter("txtPODate", QStringLiteral("1/2/2024"));
-        enter("txtDollarAmount", QStringLiteral("20000"));
+    using Cut = ServerRelay::Cut;
+    struct Case
+    {
+        const char *what;
+        const char *number;
+        Cut when;
     };
-    const QString timeRead = QStringLiteral("FROM TimeLog WHERE ProjectID");
+    const Case cases[] = {
+        {"the commit's answer lost, the order changed after", "PO-AFTER", Cut::WhenCommitted},
+        {"cut before the commit, the order changed before", "PO-BEFORE", Cut::BeforeFinal},
+    };
     openClients();
     ASSERT_TRUE(showClient(clientID));
     page(3);
-    for (const char *then : {"Cancel", "Save again"}) {
-        SCOPED_TRACE(then);
-        typeOrder();
-        ASSERT_FALSE(HasFatalFailure());
-        cutAround(timeRead, ServerRelay::Cut::AtItsAnswer, [] { tool("save"); });
-        EXPECT_EQ(gintEditMode[3], EditAdding);
-        EXPECT_EQ(text("txtPONumber"), QStringLiteral("PO-GONE"));
-        EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$20,000.00"));
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString number = QLatin1String(k.number);
+        ASSERT_TRUE(showRow("txtPONumber", number));
+        tool("modify");
+        enter("txtPODate", QStringLiteral("1/2/2024"));
+        enter("txtDollarAmount", QStringLiteral("20000"));
+        cutAround(
+            QStringLiteral("^UPDATE `POs`"), k.when, [] { tool("save"); },
+            [&] {
+                other.Execute(QStringLiteral("UPDATE POs SET DollarAmount = 15000 WHERE "
+                                             "ClientID = ? AND PONumber = ?"),
+                              {Variant(clientID), Variant(number)});
+            },
+            kChangedMeanwhileMessage);
+        EXPECT_EQ(orders(number), QStringList{QStringLiteral("15000 ")});
+        EXPECT_EQ(gintEditMode[3], EditViewing);
+        EXPECT_FALSE(gblnChangesPending);
         EXPECT_FALSE(orderPending());
-        EXPECT_TRUE(orders(QStringLiteral("PO-GONE")).isEmpty());
-        EXPECT_DOUBLE_EQ(storedUnits(p + 1), 10);
-        EXPECT_DOUBLE_EQ(storedUnits(p + 2), 10);
-        const qsizetype shown = boxes.shown.size();
-        if (QLatin1String(then) == QLatin1String("Cancel")) {
-            boxes.answer(vbYes);
-            tool("cancel");
-            EXPECT_EQ(gintEditMode[3], EditViewing);
-            tool("movelast");
-            tool("movefirst");
-            EXPECT_TRUE(orders(QStringLiteral("PO-GONE")).isEmpty());
-            EXPECT_EQ(orders(QStringLiteral("PO-KEPT")), QStringList{QStringLiteral("10000 ")});
-            EXPECT_DOUBLE_EQ(storedUnits(p + 1), 10);
-            EXPECT_EQ(boxes.shown.size(), shown + 1);
-        } else {
-            tool("save");
-            EXPECT_EQ(boxes.shown.size(), shown) << boxes.prompts().join("|").toStdString();
-            EXPECT_EQ(gintEditMode[3], EditViewing);
-            EXPECT_EQ(orders(QStringLiteral("PO-GONE")), QStringList{QStringLiteral("20000 ")});
-            EXPECT_DOUBLE_EQ(storedUnits(p + 2), 400);
-        }
+        EXPECT_EQ(text("txtPONumber"), number);
+        EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$15,000.00"));
     }
+}
+
+// The connection goes while the save reads the time of the order's second project, after the first
+// project's figures were written: the user gets the retry box, and OK makes the whole save again,
+// as at every other cut: the order is stored once with its projects' figures and shown saved. On
+// the page and in the dialog, a new order and a changed one; and with the server stopped at that
+// read, where OK while it is still down asks again.
+TEST_F(OrderSaveTest, ALossWhileAProjectsTimeIsReadMakesTheWholeSaveAgain)
+{
+    const long p = clientID * 10;
+    // The first project of each number counts no units, so its figures are written before any
+    // time is read.
+    ASSERT_NO_FATAL_FAILURE(startThroughRelay([&] {
+        addOrder(clientID, QStringLiteral("PO-CHG"), 0, 10000);
+        addOrder(clientID, QStringLiteral("PO-STOP"), 0, 10000);
+        long id = p + 1;
+        projectOn(id, QStringLiteral("Without an order"), QString());
+        for (const char *number : {"PO-NEW", "PO-CHG", "PO-STOP", "PO-DLG"}) {
+            const QString n = QLatin1String(number);
+            projectOn(++id, n + QStringLiteral(" first"), n, -1);
+            projectOn(++id, n + QStringLiteral(" in hours"), n);
+        }
+    }));
+    const QString timeRead = QStringLiteral("FROM TimeLog WHERE ProjectID");
+    // The save given while the relay cuts at the time read; `stopped`: the user finds the server
+    // stopped at the first OK and starts it before the second.
+    const auto saveThroughTheCut = [&](const std::function<void()> &save, bool stopped) {
+        const int cuts = relay->cuts();
+        relay->cutAt(timeRead, ServerRelay::Cut::AtItsAnswer);
+        const qsizetype shown = boxes.shown.size();
+        if (stopped) {
+            boxes.answer(vbOK, [&] { server.stop(); });
+            boxes.answer(vbOK, [&] { EXPECT_TRUE(server.restart()); });
+        } else {
+            boxes.answer(vbOK);
+        }
+        try {
+            save();
+        } catch (const ProgramEnded &) {
+            ADD_FAILURE() << "the program ended";
+        }
+        EXPECT_EQ(relay->cuts(), cuts + 1);
+        ASSERT_EQ(boxes.shown.size(), shown + (stopped ? 2 : 1))
+            << boxes.prompts().join(QLatin1Char('|')).toStdString();
+        for (qsizetype i = shown; i < boxes.shown.size(); ++i)
+            EXPECT_TRUE(boxes.shown[i].prompt.endsWith(kRetry))
+                << boxes.shown[i].prompt.toStdString();
+    };
+    // Both projects of the number hold the order's units at $50 an unit.
+    const auto figuresStored = [&](const QString &number, double amount) {
+        for (const QStringList &r :
+             rows(QStringLiteral("SELECT ProjectDescription, ProjectHours FROM Projects WHERE "
+                                 "ClientID = ? AND PONumber = ?"),
+                  {Variant(clientID), Variant(number)}))
+            EXPECT_DOUBLE_EQ(r[1].toDouble(), amount / 50) << r[0].toStdString();
+    };
+    struct Case
+    {
+        const char *what;
+        const char *number;
+        bool adds;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"a new order", "PO-NEW", true, false},
+        {"a changed order", "PO-CHG", false, false},
+        {"a changed order, the server stopped", "PO-STOP", false, true},
+    };
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(3);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString number = QLatin1String(k.number);
+        if (k.adds) {
+            tool("new");
+            enter("txtPONumber", number);
+            c(QStringLiteral("optType"), 0).setValue(Variant(true));
+        } else {
+            ASSERT_TRUE(showRow("txtPONumber", number));
+            tool("modify");
+        }
+        enter("txtPODate", QStringLiteral("1/2/2024"));
+        enter("txtDollarAmount", QStringLiteral("20000"));
+        ASSERT_NO_FATAL_FAILURE(saveThroughTheCut([] { tool("save"); }, k.stopped));
+        EXPECT_EQ(gintEditMode[3], EditViewing);
+        EXPECT_FALSE(gblnChangesPending);
+        EXPECT_FALSE(orderPending());
+        EXPECT_EQ(orders(number), QStringList{QStringLiteral("20000 ")});
+        figuresStored(number, 20000);
+        ASSERT_TRUE(showRow("txtPONumber", number));
+        EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$20,000.00"));
+    }
+
+    // The dialog, opened for a project's number that has no order: its new order, then the same
+    // order changed.
+    page(1);
+    ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("Without an order")));
+    tool("modify");
+    boxes.answer(vbYes);
+    whileDialogUp([&](frmPOs &d) {
+        enter(d, "txtDollarAmount", QStringLiteral("20000"));
+        enter(d, "txtDescription", QStringLiteral("Phase one"));
+        ASSERT_NO_FATAL_FAILURE(saveThroughTheCut([&] { tool(d, "save"); }, false));
+        EXPECT_EQ(gintEditMode[0], EditViewing);
+        EXPECT_EQ(orders(QStringLiteral("PO-DLG")), QStringList{QStringLiteral("20000 Phase one")});
+        figuresStored(QStringLiteral("PO-DLG"), 20000);
+        tool(d, "modify");
+        enter(d, "txtDollarAmount", QStringLiteral("30000"));
+        ASSERT_NO_FATAL_FAILURE(saveThroughTheCut([&] { tool(d, "save"); }, false));
+        EXPECT_EQ(gintEditMode[0], EditViewing);
+        EXPECT_EQ(d.control(QStringLiteral("txtDollarAmount")).Text(),
+                  QStringLiteral("$30,000.00"));
+        EXPECT_EQ(orders(QStringLiteral("PO-DLG")), QStringList{QStringLiteral("30000 Phase one")});
+        figuresStored(QStringLiteral("PO-DLG"), 30000);
+        tool(d, "return");
+    });
+    enter("txtPO", QStringLiteral("PO-DLG"));
+    EXPECT_TRUE(dialogRan);
+    EXPECT_FALSE(logText().contains(QStringLiteral("given up")));
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 #include "core/CommonRoutines.h"
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
+#include "framework/RecordWindow.h"
 #include "jobsearch/frmCover.h"
+#include "platform/data/Connection.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Toolbar.h"
 #include "reports/modPrintReports.h"
@@ -370,6 +372,152 @@ TEST_F(ServerStoppedTest, AWriteWhoseAnswerWasLostIsStoredOnceAndShown)
         cutAround(c.statement, c.when, c.step, c.question);
         c.after();
     }
+}
+
+// Another user writes the row while the answer to the user's write is lost, before the user answers
+// the retry box: a changed time entry (B changes its end time, which the window writes unchanged
+// with every other field), cut before the change reached the server or once it was stored; a
+// meal's delete cut before it reached the server; a new client stored, its answer lost. Nothing is
+// written over B's row and no second client is made: the user is told in plain words, a change or
+// delete shows the row as stored, and the new client stays on the screen, still being added.
+TEST_F(ServerStoppedTest, AnotherUsersWorkMeanwhileIsToldAndShownNeverOverwritten)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnPrivateServer(
+        [this] {
+            addTime(monday, "08:00", "10:00", "First entry");
+            addTime(monday.addDays(1), "08:00", "10:00", "Second entry");
+            exec(QStringLiteral("INSERT INTO LunchLog (Date, LunchPlace, MealPurpose) VALUES (?, "
+                                "'Diner', 'Meal to delete')"),
+                 {Variant(monday)});
+        },
+        true));
+    // Another user: straight to the server, past the relay.
+    QString direct = gstrConnectString;
+    direct.replace(relay->server(), server.server());
+    ASSERT_NE(direct, gstrConnectString);
+    Connection other;
+    other.Open(direct);
+    const auto byOther = [&](const QString &sql) { return [&other, sql] { other.Execute(sql); }; };
+    using Cut = ServerRelay::Cut;
+    const QString newClient = QStringLiteral("Added by A %1").arg(clientID);
+
+    struct Case
+    {
+        const char *what;
+        QString statement; // where the relay cuts
+        Cut when;
+        std::function<void()> before; // the entry typed, with the connection whole
+        std::function<void()> step;
+        std::function<void()> meanwhile; // another user, while the retry box is up
+        QString told;
+        std::function<void()> after;
+        int question = 0; // the answer to what the step asks first
+    };
+    // The entry shown, `activity`, changed to "Changed by A".
+    const auto changeEntry = [this](const char *activity) {
+        return [this, activity] {
+            selectTab(0);
+            if (ctl(QStringLiteral("txtActivity")).Text() != QLatin1String(activity))
+                click(QStringLiteral("moveprior"));
+            ASSERT_EQ(ctl(QStringLiteral("txtActivity")).Text(), QLatin1String(activity));
+            click(QStringLiteral("modify"));
+            type(QStringLiteral("txtActivity"), QStringLiteral("Changed by A"));
+        };
+    };
+    const auto save = [this] { click(QStringLiteral("save")); };
+    // The entry of `day` as stored and as shown: `activity`, and the end time B gave it.
+    const auto entryIs = [this](const QDate &day, const QString &activity) {
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE Date = ?"), {Variant(day)}),
+            1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE Date = ? AND "
+                                       "Activity = ? AND EndTime = '11:45:00'"),
+                        {Variant(day), Variant(activity)}),
+                  1);
+        EXPECT_EQ(gintEditMode[0], EditViewing);
+        EXPECT_FALSE(gblnChangesPending);
+        EXPECT_EQ(ctl(QStringLiteral("txtActivity")).Text(), activity);
+        EXPECT_EQ(ctl(QStringLiteral("txtEndTime")).Text(), QStringLiteral("11:45"));
+    };
+    const Case cases[] = {
+        {"a changed time entry, cut before it reached the server",
+         QStringLiteral("^UPDATE `TimeLog`"), Cut::BeforeFinal, changeEntry("Second entry"), save,
+         byOther(QStringLiteral("UPDATE TimeLog SET EndTime = '11:45' WHERE Activity = 'Second "
+                                "entry'")),
+         kChangedMeanwhileMessage,
+         [&] { entryIs(monday.addDays(1), QStringLiteral("Second entry")); }},
+        {"a changed time entry, its answer lost once stored", QStringLiteral("^UPDATE `TimeLog`"),
+         Cut::WhenCommitted, changeEntry("First entry"), save,
+         byOther(QStringLiteral("UPDATE TimeLog SET EndTime = '11:45' WHERE Activity = "
+                                "'Changed by A'")),
+         kChangedMeanwhileMessage, [&] { entryIs(monday, QStringLiteral("Changed by A")); }},
+        {"a deleted meal, cut before it reached the server",
+         QStringLiteral("^DELETE FROM `LunchLog`"), Cut::BeforeFinal, [this] { selectTab(2); },
+         [this] { click(QStringLiteral("delete")); },
+         byOther(QStringLiteral("UPDATE LunchLog SET LunchPlace = 'Cafe' WHERE MealPurpose = "
+                                "'Meal to delete'")),
+         kDeleteChangedMeanwhileMessage,
+         [this] {
+             EXPECT_EQ(rows(QStringLiteral("SELECT LunchPlace FROM LunchLog")),
+                       QList<QStringList>{{QStringLiteral("Cafe")}});
+             EXPECT_EQ(gintEditMode[2], EditViewing);
+             EXPECT_EQ(ctl(QStringLiteral("txtMealLocation")).Text(), QStringLiteral("Cafe"));
+             EXPECT_EQ(ctl(QStringLiteral("txtMealPurpose")).Text(),
+                       QStringLiteral("Meal to delete"));
+             const long meals = count(QStringLiteral("SELECT COUNT(*) FROM LunchLog"));
+             EXPECT_TRUE(status().endsWith(QStringLiteral(" of %1").arg(meals)))
+                 << status().toStdString();
+         },
+         vbYes},
+        {"a new client, its answer lost once stored", QStringLiteral("^INSERT INTO `Clients`"),
+         Cut::WhenCommitted,
+         [&] {
+             openClients();
+             tool("new");
+             enter("txtClientName", newClient);
+             enter("txtCity", QStringLiteral("Albany"));
+         },
+         [] { tool("save"); },
+         byOther(QStringLiteral("UPDATE Clients SET City = 'Boston' WHERE ClientName = '%1'")
+                     .arg(newClient)),
+         kWrittenMeanwhileMessage,
+         [&] {
+             EXPECT_EQ(rows(QStringLiteral("SELECT City FROM Clients WHERE ClientName = ?"),
+                            {Variant(newClient)}),
+                       QList<QStringList>{{QStringLiteral("Boston")}});
+             EXPECT_EQ(gintEditMode[0], EditAdding);
+             EXPECT_TRUE(gblnChangesPending);
+             EXPECT_EQ(text("txtClientName"), newClient);
+             EXPECT_EQ(text("txtCity"), QStringLiteral("Albany"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        ASSERT_FALSE(HasFatalFailure());
+        const int cuts = relay->cuts();
+        relay->cutAt(c.statement, c.when);
+        qsizetype shown = boxes.shown.size();
+        if (c.question != 0) {
+            boxes.answer(c.question);
+            ++shown;
+        }
+        boxes.answer(vbOK, c.meanwhile);
+        try {
+            c.step();
+        } catch (const ProgramEnded &) {
+            ADD_FAILURE() << "the program ended";
+        }
+        EXPECT_EQ(relay->cuts(), cuts + 1);
+        ASSERT_EQ(boxes.shown.size(), shown + 2)
+            << boxes.prompts().join(QLatin1Char('|')).toStdString();
+        expectRetryBoxes(shown, 1);
+        EXPECT_EQ(boxes.shown[shown + 1].prompt, c.told);
+        c.after();
+    }
+    boxes.answer(vbYes);
+    tool("cancel");
+    tool("return");
 }
 
 TEST_F(ServerStoppedTest, TheStatusCheckOffersTheRetryBoxAndCancelEndsTheProgram)

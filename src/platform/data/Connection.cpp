@@ -382,75 +382,131 @@ void Connection::RollbackTrans()
     }
 }
 
-void Connection::RunTransaction(const std::function<void()> &body,
-                                const std::function<std::optional<bool>()> &isStored,
+namespace {
+
+// A transaction of the program's own, begun when made: committed by commit(), rolled back however
+// else it is left. One that a loss or a failed commit ended already has nothing left to undo.
+class ProgramTransaction
+{
+public:
+    explicit ProgramTransaction(Session &session) : m_session(session)
+    {
+        m_session.provider->beginTrans();
+        ++m_session.transactions;
+    }
+    ~ProgramTransaction()
+    {
+        if (m_open) {
+            try {
+                m_session.provider->rollbackTrans();
+            } catch (const std::exception &) {
+            }
+            end();
+        }
+    }
+    ProgramTransaction(const ProgramTransaction &) = delete;
+    ProgramTransaction &operator=(const ProgramTransaction &) = delete;
+
+    void commit()
+    {
+        m_session.provider->commitTrans();
+        end();
+    }
+
+private:
+    void end()
+    {
+        m_open = false;
+        if (m_session.transactions > 0)
+            --m_session.transactions;
+    }
+
+    Session &m_session;
+    bool m_open = true;
+};
+
+// Counts a body under way on its engine while it lives.
+struct BodyUnderWay
+{
+    explicit BodyUnderWay(Provider &engine) : engine(engine) { ++engine.transactionBodies; }
+    ~BodyUnderWay() { --engine.transactionBodies; }
+    BodyUnderWay(const BodyUnderWay &) = delete;
+    BodyUnderWay &operator=(const BodyUnderWay &) = delete;
+    Provider &engine;
+};
+
+// Runs the body once as a transaction. True when the database holds its work; False when a lost
+// connection took the work and the body is to run again, once connected again. Whatever else
+// ends it is raised, the transaction rolled back.
+bool runStored(Session &session, const std::function<void()> &body, const AfterLossCheck &afterLoss)
+{
+    Provider &engine = *session.provider;
+    bool committing = false;
+    try {
+        ProgramTransaction transaction(session);
+        {
+            const BodyUnderWay underWay(engine);
+            body();
+        }
+        committing = true;
+        transaction.commit();
+        return true;
+    } catch (const VbError &e) {
+        if (e.number != dataerr::ConnectionLost)
+            rethrowFor(session.dao, e);
+        engine.recoverFromLoss(e);
+        return committing && storedAfterLoss(afterLoss, e);
+    }
+}
+
+} // namespace
+
+bool storedAfterLoss(const AfterLossCheck &check, const VbError &lost)
+{
+    const std::optional<WriteOutcome> outcome = check ? check() : std::nullopt;
+    if (!outcome)
+        throw VbError(dataerr::OutcomeUnknown, lost.description + QStringLiteral("\r\n") +
+                                                   dataErrorText(dataerr::OutcomeUnknown));
+    switch (*outcome) {
+    case WriteOutcome::Stored:
+        return true;
+    case WriteOutcome::NotStored:
+        return false;
+    case WriteOutcome::AnotherUsersWork:
+        break;
+    }
+    raiseDataError(dataerr::AnotherUsersWork);
+}
+
+void Connection::RunTransaction(const std::function<void()> &body, const AfterLossCheck &afterLoss,
                                 const std::function<void()> &undo)
 {
-    Session &s = open();
+    open();
     // The handler may end the program, closing every connection on its way: the engine stays
     // whole until the transaction has been left.
     const std::shared_ptr<Session> session = m_session;
-    const std::shared_ptr<Provider> engine = s.provider;
-    const bool dao = s.dao;
+    const std::shared_ptr<Provider> engine = session->provider;
     const auto putBack = [&] {
         if (undo)
             undo();
     };
     for (;;) {
-        bool begun = false, committing = false;
-        // Ends the transaction of this run, whatever became of it: a transaction that the loss or
-        // a failed commit ended already has nothing left to undo.
-        const auto end = [&] {
-            if (!begun)
-                return;
-            begun = false;
-            try {
-                engine->rollbackTrans();
-            } catch (const VbError &) {
-            }
-            if (session->transactions > 0)
-                --session->transactions;
-        };
         try {
-            engine->beginTrans();
-            begun = true;
-            ++session->transactions;
-            body();
-            committing = true;
-            engine->commitTrans();
-            begun = false;
-            if (session->transactions > 0)
-                --session->transactions;
-            return;
-        } catch (const VbError &e) {
-            end();
-            if (e.number != dataerr::ConnectionLost) {
-                putBack();
-                rethrowFor(dao, e);
-            }
-            try {
-                engine->recoverFromLoss(e);
-                if (committing) {
-                    const std::optional<bool> stored = isStored ? isStored() : std::nullopt;
-                    if (!stored)
-                        throw VbError(dataerr::OutcomeUnknown,
-                                      e.description + QStringLiteral("\r\n") +
-                                          dataErrorText(dataerr::OutcomeUnknown));
-                    if (*stored)
-                        return;
-                }
-            } catch (...) {
-                putBack();
-                throw;
-            }
-            // Made again on the new connection, from the state the body began with.
-            putBack();
+            if (runStored(*session, body, afterLoss))
+                return;
         } catch (...) {
-            end();
             putBack();
             throw;
         }
+        // Made again on the new connection, from the state the body began with.
+        putBack();
     }
+}
+
+bool Connection::RunsTransaction() const
+{
+    const Provider *engine = provider();
+    return engine && engine->transactionBodies > 0;
 }
 
 QString Connection::EngineVersion() const

@@ -28,6 +28,16 @@ enum LockType {
 enum DaoRecordsetType { dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4 };
 enum ObjectState { adStateClosed = 0, adStateOpen = 1 };
 
+// What the database holds of a write whose answer a lost connection took, as the new connection
+// finds the row: what the write wrote (stored: a deleted row is gone), what the row held before
+// the write (not stored: a new row is absent, a deleted row whole; the write is made again), or
+// anything else: another user wrote the row meanwhile, and nothing is written over it.
+enum class WriteOutcome { Stored, NotStored, AnotherUsersWork };
+
+// The one check after a lost answer: asked on the new connection; none where what the database
+// holds cannot be told (then OutcomeUnknown is raised).
+using AfterLossCheck = std::function<std::optional<WriteOutcome>()>;
+
 // A connection to a database, opened from an ADO-style connection string:
 //   Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/path/file.mdb;Jet OLEDB:Database Password=...
 //     -> a database file through SQLCipher (keyed when the password is not empty)
@@ -44,7 +54,9 @@ enum ObjectState { adStateClosed = 0, adStateOpen = 1 };
 // cannot be reached, its connection gone or not to be made (dataerr::ConnectionLost, with the
 // driver's text), 3152 a write whose connection went while it was being made final where the
 // server cannot tell whether it holds it (dataerr::OutcomeUnknown, raised once connected again),
-// and the provider's own text (dataerr::ProviderError) where no number applies.
+// 3153 a write whose answer was lost where another user wrote the row meanwhile
+// (dataerr::AnotherUsersWork, raised once connected again, nothing written over it), and the
+// provider's own text (dataerr::ProviderError) where no number applies.
 class Connection
 {
 public:
@@ -80,11 +92,13 @@ public:
     // goes on where it was; to give the step up the handler raises (or ends the program). A read
     // runs again. A write outside the program's transactions (Execute, a recordset's Update or
     // Delete, with the new row's key read) is made once: one that may have reached the server is
-    // looked up there first, a recordset's row by its key and the values written (a changed or
-    // new row counts as stored where it holds them, a deleted one where no row holds what was
-    // deleted), and made again only where it is not stored; Execute and a new row with a key
-    // the engine makes are a transaction of their own, made again where the loss came before
-    // the commit, and where that cannot be told the step raises OutcomeUnknown. Without a
+    // looked up there first, a recordset's row by its key and its values (WriteOutcome): stored
+    // where it holds what was written (a deleted row: where none is left), made again where it
+    // holds what it held before (a new row: where none is there), and where it holds anything
+    // else another user wrote it meanwhile: AnotherUsersWork is raised, the recordset's row
+    // showing what is stored (a new row stays pending). Execute and a new row with a key the
+    // engine makes are a transaction of their own, made again where the loss came before the
+    // commit; where what the server holds cannot be told the step raises OutcomeUnknown. Without a
     // handler, while the handler is already at work for the engine, and where the step cannot
     // run again (a transaction of the program whose work the server dropped with the
     // connection: RollbackTrans then only ends it, while RunTransaction makes its whole body
@@ -126,14 +140,19 @@ public:
     // `undo` then puts back what the body left in memory (a recordset's pending row), before the
     // exception goes on. A connection found gone goes to the lost-connection handler; once it has
     // connected again the whole body runs again, except where the connection went while the
-    // commit was under way: then `isStored`, asked on the new connection, tells whether the
-    // database holds the transaction's work (by the values written, as a second user may have
-    // written rows meanwhile), and the body runs again only where it does not. Where that cannot
-    // be told (no `isStored`, or it gives none) OutcomeUnknown is raised. Without a handler the
-    // loss is raised, after the rollback and `undo`.
-    void RunTransaction(const std::function<void()> &body,
-                        const std::function<std::optional<bool>()> &isStored,
+    // commit was under way: then `afterLoss`, asked on the new connection, tells what the
+    // database holds of the transaction's work (by the values written, as a second user may have
+    // written rows meanwhile): stored, it is left so; not stored, the body runs again; another
+    // user's work, AnotherUsersWork is raised after `undo`. Where that cannot be told (no
+    // `afterLoss`, or it gives none) OutcomeUnknown is raised. Without a handler the loss is
+    // raised, after the rollback and `undo`. A loss that a step of the body met where it could
+    // not run again reaches RunTransaction as the loss itself (RunsTransaction tells the
+    // program's handlers so).
+    void RunTransaction(const std::function<void()> &body, const AfterLossCheck &afterLoss,
                         const std::function<void()> &undo = {});
+    // True while RunTransaction's body runs on this connection's engine: a loss found there is
+    // to go up to it untouched, as it makes the whole body again.
+    bool RunsTransaction() const;
 
     // "SQLCipher 3.4.1 (SQLite 3.15.2)" or the ODBC driver and server with their versions.
     QString EngineVersion() const;

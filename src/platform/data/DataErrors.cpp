@@ -87,6 +87,10 @@ QString dataErrorText(long number, const QString &name)
         return QStringLiteral("The connection to the server went while the change was being "
                               "stored, and whether the server holds it cannot be told. Look at "
                               "the rows as the server has them before you make the change again.");
+    case dataerr::AnotherUsersWork:
+        return QStringLiteral("The connection to the server went while the change was being "
+                              "stored, and another user wrote the record meanwhile. Nothing was "
+                              "written over their values.");
     case dataerr::ProviderNotFound:
         return QStringLiteral("Provider cannot be found. It may not be properly installed.");
     case dataerr::NoValueGiven:

@@ -18,6 +18,8 @@ constexpr long CriteriaSyntax = 3077;     // a Find criterion that cannot be eva
 constexpr long CharactersAfterEnd = 3142; // more than one statement in one SQL text
 constexpr long ConnectionLost = 3151;     // the server cannot be reached (see Connection.h)
 constexpr long OutcomeUnknown = 3152;     // whether a write reached the server (see Connection.h)
+constexpr long AnotherUsersWork = 3153;   // another user wrote the row of a write whose answer
+                                          // was lost (see Connection.h)
 constexpr long NotAValidBookmark = 3159;  // DAO's number for a bad bookmark
 constexpr long FieldTooSmall = 3163;      // text longer than its column allows
 constexpr long FieldNotUpdatable = 3164;  // a computed column, or one of another table

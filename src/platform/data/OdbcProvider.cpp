@@ -314,14 +314,13 @@ public:
     }
 
     // Outside the program's transactions a write that the server can be asked about after a
-    // loss (RowWrite::isStored) runs as one statement, as the server commits it on its own: a
+    // loss (RowWrite::afterLoss) runs as one statement, as the server commits it on its own: a
     // loss anywhere in it is followed by that question, and the write is made again only where
-    // the server does not hold it. A write whose new key only its connection can tell, or that
-    // cannot be asked about, is a transaction of its own: lost before its end, it went with the
-    // connection and is made again; lost at its end, the server may hold it, and the new
-    // connection asks. Switching autocommit back on is that end: it commits, one round trip
-    // instead of a COMMIT and the switch. Inside a transaction of the program the write is part
-    // of that transaction's work, which a loss gives up.
+    // the server holds the row as it was before. A write whose new key only its connection can
+    // tell, or that cannot be asked about, is a transaction of its own: lost before its end, it
+    // went with the connection and is made again; lost at its end, the server may hold it, and
+    // the new connection asks. Inside a transaction of the program the write is part of that
+    // transaction's work, which a loss gives up.
     long write(const RowWrite &w) override
     {
         if (m_transLevel > 0) {
@@ -330,41 +329,18 @@ public:
                 onServer([&] { w.afterStatement(); });
             return rows;
         }
-        const bool onItsOwn = w.isStored && !w.afterStatement;
         // The handler may end the program, closing every connection on its way: this engine
         // stays whole until the write has been left.
         const std::shared_ptr<Provider> self = shared_from_this();
         for (;;) {
-            bool mayBeStored = onItsOwn;
+            bool mayBeStored = false;
             try {
-                checkConnected();
-                const Writing writing{m_writing};
-                if (onItsOwn)
-                    return executeOnce(w.sql, w.params, w.kinds);
-                setAutocommit(false);
-                const long rows = executeOnce(w.sql, w.params, w.kinds);
-                if (w.afterStatement)
-                    w.afterStatement();
-                mayBeStored = true;
-                setAutocommit(true);
-                return rows;
+                return writeOnce(w, mayBeStored);
             } catch (const VbError &e) {
-                if (!onItsOwn && m_dbc) {
-                    SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
-                    setAutocommit(true, false);
-                }
                 if (e.number != dataerr::ConnectionLost)
                     throw;
                 recover(e);
-                if (!mayBeStored)
-                    continue;
-                const std::optional<bool> stored =
-                    w.isStored ? w.isStored() : std::optional<bool>();
-                if (!stored)
-                    throw VbError(dataerr::OutcomeUnknown,
-                                  e.description + QStringLiteral("\r\n") +
-                                      dataErrorText(dataerr::OutcomeUnknown));
-                if (*stored)
+                if (mayBeStored && storedAfterLoss(w.afterLoss, e))
                     return 1;
             }
         }
@@ -550,6 +526,55 @@ private:
         } recovering{m_recovering};
         m_recovering = true;
         handler(lost, [this] { reconnect(); });
+    }
+
+    // Autocommit off for a write that is a transaction of its own, while it lives: the write ends
+    // by commit(), switching autocommit back on, which commits (one round trip instead of a COMMIT
+    // and the switch); left any other way, by an exception of any type, the transaction is rolled
+    // back and autocommit is on again, so no later statement of the connection waits for a
+    // COMMIT that never comes.
+    class OwnTransaction
+    {
+    public:
+        explicit OwnTransaction(OdbcProvider &p) : m_p(p) { m_p.setAutocommit(false); }
+        ~OwnTransaction()
+        {
+            if (m_open && m_p.m_dbc) {
+                SQLEndTran(SQL_HANDLE_DBC, m_p.m_dbc, SQL_ROLLBACK);
+                m_p.setAutocommit(true, false);
+            }
+        }
+        OwnTransaction(const OwnTransaction &) = delete;
+        OwnTransaction &operator=(const OwnTransaction &) = delete;
+        void commit()
+        {
+            m_p.setAutocommit(true);
+            m_open = false;
+        }
+
+    private:
+        OdbcProvider &m_p;
+        bool m_open = true;
+    };
+
+    // One attempt at a write outside the program's transactions; `mayBeStored` turns true once
+    // the server may hold it. A write that can be asked about and reads nothing within it is the
+    // one statement the server commits on its own; any other is a transaction of its own.
+    long writeOnce(const RowWrite &w, bool &mayBeStored)
+    {
+        checkConnected();
+        const Writing writing{m_writing};
+        if (w.afterLoss && !w.afterStatement) {
+            mayBeStored = true;
+            return executeOnce(w.sql, w.params, w.kinds);
+        }
+        OwnTransaction own(*this);
+        const long rows = executeOnce(w.sql, w.params, w.kinds);
+        if (w.afterStatement)
+            w.afterStatement();
+        mayBeStored = true;
+        own.commit();
+        return rows;
     }
 
     // Raises the driver's error when asked to; a connection that went is found by the next step.

@@ -5,6 +5,7 @@
 
 #include "platform/data/CellStore.h"
 #include "platform/data/ColumnType.h"
+#include "platform/data/Connection.h"
 #include "platform/data/ConnectionString.h"
 #include "platform/data/SqlText.h"
 #include "platform/vb/Variant.h"
@@ -57,6 +58,12 @@ using LostConnectionHandler =
     std::function<void(const VbError &lost, const std::function<void()> &reconnect)>;
 const LostConnectionHandler &lostConnectionHandler();
 
+// Whether a write or transaction that a loss may have ended while it was being made final is
+// stored, by `check` on the new connection: True when it is, False when it is to be made again.
+// Raises AnotherUsersWork where another user's work stands in its place, and OutcomeUnknown (with
+// what the driver said of `lost`) where it cannot be told.
+bool storedAfterLoss(const AfterLossCheck &check, const VbError &lost);
+
 // A write the database is to hold once (an INSERT, UPDATE or DELETE), also when a server's
 // connection goes while it is made: the server may have done it and only its answer been lost.
 struct RowWrite
@@ -69,10 +76,9 @@ struct RowWrite
     // there is the write's own; no handler is asked meanwhile. None where nothing is to be read.
     std::function<void()> afterStatement;
     // Asked on the new connection when the old one went while the server may have done the
-    // write: whether the database holds it, told by the values the row holds (the row's key
-    // alone says nothing on a database others write to: a key may have been taken again);
-    // none when that cannot be told.
-    std::function<std::optional<bool>()> isStored;
+    // write, by the values the row holds (the row's key alone says nothing on a database others
+    // write to: a key may have been taken again). None where that cannot be told.
+    AfterLossCheck afterLoss;
 };
 
 class Provider : public std::enable_shared_from_this<Provider>
@@ -108,13 +114,12 @@ public:
     virtual long execute(const QString &sql, const QList<Variant> &params,
                          const std::vector<ColumnKind> &kinds = {}) = 0;
     // Runs a write once. On a server whose connection goes while the write is made, the new
-    // connection is asked whether the database holds it (RowWrite::isStored), and the write is
-    // made again only where it does not; a write that cannot be asked about, or whose new key
-    // only its own connection can tell, is a transaction of its own, so that a loss before its
-    // end leaves nothing and is simply made again. Where whether it is stored cannot be told,
-    // raises OutcomeUnknown after connecting again. Returns the number of rows the statement
-    // changed (1 for a row found stored after a loss). An engine that cannot lose its connection
-    // runs the statement and `afterStatement`.
+    // connection is asked what the database holds of it (RowWrite::afterLoss, storedAfterLoss),
+    // and the write is made again only where the row holds what it held before; a write that
+    // cannot be asked about, or whose new key only its own connection can tell, is a transaction
+    // of its own, so that a loss before its end leaves nothing and is simply made again. Returns
+    // the number of rows the statement changed (1 for a row found stored after a loss). An engine
+    // that cannot lose its connection runs the statement and `afterStatement`.
     virtual long write(const RowWrite &w)
     {
         const long rows = execute(w.sql, w.params, w.kinds);
@@ -152,6 +157,10 @@ public:
     // The database's change mark, or none when the engine cannot tell (a server, where others
     // write unseen): then nothing read may be kept for a later read.
     virtual std::optional<ChangeStamp> changeStamp() { return std::nullopt; }
+
+    // Bodies of transactions of the program's own under way on this engine (Connection::
+    // RunTransaction), which make the whole body again after a loss.
+    int transactionBodies = 0;
 
     // Program SQL whose select list was found not to read its table's rowid column, so its rows are
     // read with a hidden copy of the rowid from the start.

@@ -10,8 +10,10 @@ namespace zentrak {
 
 namespace {
 const char kIdentityAlias[] = "__zt_id";
-} // namespace
 
+// Whether a value read back from the database is the value written there: text to the letter,
+// numbers to what the column keeps, Null and Empty alike. How a write is recognised after a lost
+// answer, among rows others may have written.
 bool holdsWritten(const Variant &stored, const Variant &written)
 {
     const bool storedNone = stored.isNull() || stored.isEmpty();
@@ -24,6 +26,7 @@ bool holdsWritten(const Variant &stored, const Variant &written)
     }
     return stored.toString() == written.toString();
 }
+} // namespace
 
 struct Recordset::Impl
 {
@@ -313,87 +316,192 @@ struct Recordset::Impl
         return !r.cells.empty() && r.cells[0].toLong() > 0;
     }
 
-    // Whether the row found by `id` holds `values` in `names` as written (text to the letter,
-    // numbers and dates to what the column keeps).
-    bool rowHolds(Provider &p, const QList<Variant> &id, const QStringList &names,
-                  const QList<Variant> &values)
+    // --- The check after a lost answer ---
+
+    // A write of one row as the check after a lost answer looks for it: the key that finds the
+    // row (a changed row's as it was), the key a changed row is found by after the write where
+    // the write changed it, and the visible columns written with the values they held before
+    // the write and the values written.
+    struct WrittenRow
     {
+        enum class Kind { New, Changed, Deleted };
+        WrittenRow(Kind kind, QList<Variant> key, std::optional<QList<Variant>> newKey = {})
+            : kind(kind), key(std::move(key)), newKey(std::move(newKey))
+        {}
+        Kind kind;
+        QList<Variant> key;
+        std::optional<QList<Variant>> newKey;
+        std::vector<int> columns;
+        std::vector<Variant> before, after;
+    };
+
+    // The row's visible columns that the table holds, as stored now, found by `key`; none where
+    // no row has it. The columns of no base stay Empty.
+    std::optional<std::vector<Variant>> storedRow(Provider &p, const QList<Variant> &key)
+    {
+        QStringList names;
+        std::vector<int> at;
+        for (int i = 0; i < visible; ++i) {
+            const QString base = baseColumn(i);
+            if (base.isEmpty())
+                continue;
+            names << p.quoteName(base);
+            at.push_back(i);
+        }
         QueryResult r;
         p.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                    .arg(names.join(QStringLiteral(", ")), p.quoteName(table), whereIdentity(p)),
-                id, r);
-        if (r.rowCount() != 1)
-            return false;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            if (!holdsWritten(r.cells[std::size_t(i)], values[i]))
-                return false;
-        return true;
+                    .arg(names.isEmpty() ? QStringLiteral("1") : names.join(QStringLiteral(", ")),
+                         p.quoteName(table), whereIdentity(p)),
+                key, r);
+        if (r.rowCount() == 0)
+            return std::nullopt;
+        std::vector<Variant> row(static_cast<std::size_t>(visible));
+        for (std::size_t t = 0; t < at.size(); ++t)
+            row[std::size_t(at[t])] = r.cells[t];
+        return row;
     }
+
+    // What the database holds of `w` (WriteOutcome). Where another user's work stands there,
+    // `found` is the row as stored, or none where the row is gone.
+    WriteOutcome outcomeAfterLoss(Provider &p, const WrittenRow &w,
+                                  std::optional<std::vector<Variant>> &found)
+    {
+        using Kind = WrittenRow::Kind;
+        const auto holds = [&](const std::vector<Variant> &row,
+                               const std::vector<Variant> &values) {
+            for (std::size_t k = 0; k < w.columns.size(); ++k)
+                if (!holdsWritten(row[std::size_t(w.columns[k])], values[k]))
+                    return false;
+            return true;
+        };
+        if (w.newKey) {
+            const auto moved = storedRow(p, *w.newKey);
+            if (moved && holds(*moved, w.after))
+                return WriteOutcome::Stored;
+        }
+        found = storedRow(p, w.key);
+        if (!found)
+            return w.kind == Kind::New       ? WriteOutcome::NotStored
+                   : w.kind == Kind::Deleted ? WriteOutcome::Stored
+                                             : WriteOutcome::AnotherUsersWork;
+        if (w.kind != Kind::Deleted && !w.newKey && holds(*found, w.after))
+            return WriteOutcome::Stored;
+        if (w.kind != Kind::New && holds(*found, w.before))
+            return WriteOutcome::NotStored;
+        return WriteOutcome::AnotherUsersWork;
+    }
+
+    // The key a row is found by once `values` (by visible column, those marked in `set`) are
+    // written over it: none where no key column is among them.
+    std::optional<QList<Variant>> keyOnceWritten(const QList<Variant> &key,
+                                                 const std::vector<Variant> &values,
+                                                 const std::vector<char> &set) const
+    {
+        std::optional<QList<Variant>> moved;
+        for (int k = 0; k < identity.columns.size(); ++k) {
+            for (int i = 0; i < visible; ++i) {
+                if (set[std::size_t(i)] &&
+                    baseColumn(i).compare(identity.columns[k], Qt::CaseInsensitive) == 0) {
+                    if (!moved)
+                        moved = key;
+                    (*moved)[k] = values[std::size_t(i)];
+                }
+            }
+        }
+        return moved;
+    }
+
+    // The columns a pending row writes (`set`), with the values written.
+    void writtenColumns(WrittenRow &w, const std::vector<Variant> &values,
+                        const std::vector<char> &set) const
+    {
+        for (int i = 0; i < visible; ++i) {
+            if (!set[std::size_t(i)] || baseColumn(i).isEmpty())
+                continue;
+            w.columns.push_back(i);
+            w.after.push_back(values[std::size_t(i)]);
+        }
+    }
+
+    // A row's cells take what is stored, found after a lost answer, and nothing stays pending.
+    void showStored(long row, const std::vector<Variant> &stored)
+    {
+        for (int i = 0; i < visible; ++i)
+            if (!baseColumn(i).isEmpty())
+                cell(row, i) = stored[std::size_t(i)];
+        cancel();
+    }
+
+    // --- The writes ---
 
     void update()
     {
+        if (edit == EditState::Editing)
+            writeChange();
+        else if (edit == EditState::Adding)
+            writeNew();
+    }
+
+    void writeChange()
+    {
         Provider &p = provider();
-        if (edit == EditState::Editing) {
-            const QList<Variant> id = identityOf(cur);
-            requireIdentity(id);
-            QStringList sets;
-            QList<Variant> values;
-            std::vector<ColumnKind> kinds;
-            for (int i = 0; i < visible; ++i) {
-                if (!dirty[std::size_t(i)])
-                    continue;
-                sets << p.quoteName(baseColumn(i)) + QStringLiteral(" = ?");
-                values << pending[std::size_t(i)];
-                kinds.push_back(columns[std::size_t(i)].kind);
-            }
-            if (!sets.isEmpty()) {
-                RowWrite w;
-                w.sql =
-                    QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                        .arg(p.quoteName(table), sets.join(QStringLiteral(", ")), whereIdentity(p));
-                w.params = values + id;
-                w.kinds = kinds;
-                // Stored when the row, found by its key as the update leaves it, holds the values.
-                QList<Variant> newId = id;
-                QStringList names;
-                for (int i = 0; i < visible; ++i) {
-                    if (!dirty[std::size_t(i)])
-                        continue;
-                    names << p.quoteName(baseColumn(i));
-                    for (int k = 0; k < identity.columns.size(); ++k)
-                        if (baseColumn(i).compare(identity.columns[k], Qt::CaseInsensitive) == 0)
-                            newId[k] = pending[std::size_t(i)];
-                }
-                w.isStored = [&]() -> std::optional<bool> {
-                    return rowHolds(p, newId, names, values);
-                };
-                try {
-                    const long n = p.write(w);
-                    if (n == 0 && (p.countsMatchedRows() || !rowStillThere(p, id)))
-                        raise(vberr::WriteConflict);
-                } catch (const VbError &e) {
-                    rethrowFor(dao, e);
-                }
-                for (int i = 0; i < visible; ++i) {
-                    if (dirty[std::size_t(i)])
-                        cell(cur, i) = pending[std::size_t(i)];
-                }
-                // A changed key column changes how the row is found from now on.
-                for (int k = 0; k < identity.columns.size(); ++k) {
-                    for (int i = 0; i < visible; ++i) {
-                        if (dirty[std::size_t(i)] &&
-                            baseColumn(i).compare(identity.columns[k], Qt::CaseInsensitive) == 0)
-                            cell(cur, visible + k) = pending[std::size_t(i)];
-                    }
-                }
-            }
-            edit = EditState::None;
-            pending.clear();
-            dirty.clear();
-            return;
+        const QList<Variant> id = identityOf(cur);
+        requireIdentity(id);
+        QStringList sets;
+        QList<Variant> values;
+        std::vector<ColumnKind> kinds;
+        for (int i = 0; i < visible; ++i) {
+            if (!dirty[std::size_t(i)])
+                continue;
+            sets << p.quoteName(baseColumn(i)) + QStringLiteral(" = ?");
+            values << pending[std::size_t(i)];
+            kinds.push_back(columns[std::size_t(i)].kind);
         }
-        if (edit != EditState::Adding)
-            return;
+        if (!sets.isEmpty()) {
+            RowWrite w;
+            w.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                        .arg(p.quoteName(table), sets.join(QStringLiteral(", ")), whereIdentity(p));
+            w.params = values + id;
+            w.kinds = kinds;
+            std::optional<std::vector<Variant>> found;
+            w.afterLoss = [&]() -> std::optional<WriteOutcome> {
+                WrittenRow written{WrittenRow::Kind::Changed, id,
+                                   keyOnceWritten(id, pending, dirty)};
+                writtenColumns(written, pending, dirty);
+                for (const int i : written.columns)
+                    written.before.push_back(cell(cur, i));
+                return outcomeAfterLoss(p, written, found);
+            };
+            try {
+                const long n = p.write(w);
+                if (n == 0 && (p.countsMatchedRows() || !rowStillThere(p, id)))
+                    raise(vberr::WriteConflict);
+            } catch (const VbError &e) {
+                if (e.number == dataerr::AnotherUsersWork) {
+                    // A row that went meanwhile is told as without a loss.
+                    if (!found)
+                        raise(vberr::WriteConflict);
+                    showStored(cur, *found);
+                }
+                rethrowFor(dao, e);
+            }
+            for (int i = 0; i < visible; ++i) {
+                if (dirty[std::size_t(i)])
+                    cell(cur, i) = pending[std::size_t(i)];
+            }
+            // A changed key column changes how the row is found from now on.
+            if (const auto moved = keyOnceWritten(id, pending, dirty))
+                for (int k = 0; k < moved->size(); ++k)
+                    cell(cur, visible + k) = (*moved)[k];
+        }
+        edit = EditState::None;
+        pending.clear();
+        dirty.clear();
+    }
+
+    void writeNew()
+    {
+        Provider &p = provider();
         QStringList names, marks;
         QList<Variant> values;
         std::vector<ColumnKind> kinds;
@@ -405,90 +513,54 @@ struct Recordset::Impl
             values << pending[std::size_t(i)];
             kinds.push_back(columns[std::size_t(i)].kind);
         }
-        QString sql;
+        RowWrite w;
         if (!names.isEmpty())
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(p.quoteName(table), names.join(QStringLiteral(", ")),
-                           marks.join(QStringLiteral(", ")));
+            w.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(p.quoteName(table), names.join(QStringLiteral(", ")),
+                             marks.join(QStringLiteral(", ")));
         else if (p.isServer())
-            sql = QStringLiteral("INSERT INTO %1 () VALUES ()").arg(p.quoteName(table));
+            w.sql = QStringLiteral("INSERT INTO %1 () VALUES ()").arg(p.quoteName(table));
         else
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(p.quoteName(table));
+            w.sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(p.quoteName(table));
+        w.params = values;
+        w.kinds = kinds;
         std::vector<Variant> row(pending.begin(), pending.end());
         row.resize(std::size_t(width));
+        QStringList select; // what the engine made of the row is read back from these
+        std::vector<int> targets;
+        for (int i = 0; i < visible; ++i) {
+            const QString base = baseColumn(i);
+            if (base.isEmpty())
+                continue;
+            select << p.quoteName(base);
+            targets.push_back(i);
+        }
         try {
-            QList<Variant> given;
-            for (const auto &key : identity.columns) {
-                Variant v;
-                for (int i = 0; i < visible; ++i) {
-                    if (dirty[std::size_t(i)] &&
-                        baseColumn(i).compare(key, Qt::CaseInsensitive) == 0)
-                        v = pending[std::size_t(i)];
-                }
-                given << v;
-            }
-            // A key the program chose is known before the write; a key the engine makes belongs
-            // to the write: read on its connection before the write is final, and how the row is
-            // found when whether it was stored is asked.
-            const bool keyGiven = p.isServer() && !identity.rowid && !given.isEmpty() &&
-                                  std::none_of(given.cbegin(), given.cend(), [](const Variant &v) {
-                                      return v.isEmpty() || v.isNull();
-                                  });
-            QStringList select;
-            std::vector<int> targets;
-            for (int i = 0; i < visible; ++i) {
-                const QString base = baseColumn(i);
-                if (base.isEmpty())
-                    continue;
-                select << p.quoteName(base);
-                targets.push_back(i);
-            }
             QList<Variant> id;
             QueryResult read; // the row as stored, its key first where read within the write
-            bool readWithKey = false;
-            RowWrite w;
-            w.sql = sql;
-            w.params = values;
-            w.kinds = kinds;
-            const QString madeKey =
-                keyGiven || identity.columns.size() != 1 ? QString() : p.insertedKeySql();
-            if (keyGiven) {
-                id = given;
-            } else if (!madeKey.isEmpty()) {
-                // The key and what the engine made of the row in one round trip.
-                w.afterStatement = [&] {
-                    const QString key = p.quoteName(identity.columns[0]);
-                    p.query(
-                        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
-                            .arg(QStringList(QStringList{key} + select).join(QStringLiteral(", ")),
-                                 p.quoteName(table), key, madeKey),
-                        {}, read);
-                    readWithKey = read.rowCount() == 1;
-                    id = readWithKey ? QList<Variant>{read.cells[0]} : QList<Variant>{};
-                };
-            } else {
-                w.afterStatement = [&] { id = p.insertedIdentity(table, identity, given); };
-            }
+            const bool readWithKey = howTheKeyIsKnown(p, w, select, id, read);
             // Stored where the row found by the key holds what was written: a key chosen as the
             // largest plus one may have been taken by another user's row meanwhile.
-            w.isStored = [&]() -> std::optional<bool> {
+            std::optional<std::vector<Variant>> found;
+            w.afterLoss = [&]() -> std::optional<WriteOutcome> {
                 if (id.size() != identity.count())
                     return std::nullopt;
-                if (names.isEmpty())
-                    return rowStillThere(p, id);
-                return rowHolds(p, id, names, values);
+                WrittenRow written{WrittenRow::Kind::New, id};
+                writtenColumns(written, pending, dirty);
+                return outcomeAfterLoss(p, written, found);
             };
             p.write(w);
             // Read back what the engine made: the identity, autonumbers, defaults.
             if (id.size() == identity.count()) {
                 for (int k = 0; k < id.size(); ++k)
                     row[std::size_t(identityColumn >= 0 ? identityColumn : visible + k)] = id[k];
-                if (!select.isEmpty() && !readWithKey)
+                const bool withKey = readWithKey && read.rowCount() == 1;
+                if (!select.isEmpty() && !withKey)
                     p.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                 .arg(select.join(QStringLiteral(", ")), p.quoteName(table),
                                      whereIdentity(p)),
                             id, read);
-                const std::size_t first = readWithKey ? 1 : 0;
+                const std::size_t first = withKey ? 1 : 0;
                 if (!select.isEmpty() && read.rowCount() > 0) {
                     for (std::size_t t = 0; t < targets.size(); ++t)
                         row[std::size_t(targets[t])] = read.cells[first + t];
@@ -511,6 +583,83 @@ struct Recordset::Impl
         edit = EditState::None;
         pending.clear();
         dirty.clear();
+    }
+
+    // How a new row's key is known: a key the program chose is known before the write (`id` is
+    // set now); a key the engine makes belongs to the write, read on its connection before the
+    // write is final (`w.afterStatement` sets `id`), with the row as stored in `read` where the
+    // engine can read both in one round trip (then True).
+    bool howTheKeyIsKnown(Provider &p, RowWrite &w, const QStringList &select, QList<Variant> &id,
+                          QueryResult &read)
+    {
+        QList<Variant> given;
+        for (const auto &key : identity.columns) {
+            Variant v;
+            for (int i = 0; i < visible; ++i) {
+                if (dirty[std::size_t(i)] && baseColumn(i).compare(key, Qt::CaseInsensitive) == 0)
+                    v = pending[std::size_t(i)];
+            }
+            given << v;
+        }
+        const bool keyGiven = p.isServer() && !identity.rowid && !given.isEmpty() &&
+                              std::none_of(given.cbegin(), given.cend(), [](const Variant &v) {
+                                  return v.isEmpty() || v.isNull();
+                              });
+        if (keyGiven) {
+            id = given;
+            return false;
+        }
+        const QString madeKey = identity.columns.size() != 1 ? QString() : p.insertedKeySql();
+        if (madeKey.isEmpty()) {
+            w.afterStatement = [this, &p, &id, given] {
+                id = p.insertedIdentity(table, identity, given);
+            };
+            return false;
+        }
+        // The key and what the engine made of the row in one round trip.
+        w.afterStatement = [this, &p, &id, &read, select, madeKey] {
+            const QString key = p.quoteName(identity.columns[0]);
+            p.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                        .arg(QStringList(QStringList{key} + select).join(QStringLiteral(", ")),
+                             p.quoteName(table), key, madeKey),
+                    {}, read);
+            id = read.rowCount() == 1 ? QList<Variant>{read.cells[0]} : QList<Variant>{};
+        };
+        return true;
+    }
+
+    void writeDelete()
+    {
+        Provider &p = provider();
+        const QList<Variant> id = identityOf(cur);
+        requireIdentity(id);
+        RowWrite w;
+        w.sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(p.quoteName(table), whereIdentity(p));
+        w.params = id;
+        // Stored where no row has the key any more; a row there with other values than those
+        // deleted is another user's, changed meanwhile or made under the key the delete freed,
+        // and stays. What is compared is gathered only when a loss asks.
+        std::optional<std::vector<Variant>> found;
+        w.afterLoss = [&]() -> std::optional<WriteOutcome> {
+            WrittenRow written{WrittenRow::Kind::Deleted, id};
+            for (int i = 0; i < visible; ++i) {
+                if (baseColumn(i).isEmpty())
+                    continue;
+                written.columns.push_back(i);
+                written.before.push_back(cell(cur, i));
+            }
+            return outcomeAfterLoss(p, written, found);
+        };
+        try {
+            if (p.write(w) == 0)
+                raise(vberr::WriteConflict);
+        } catch (const VbError &e) {
+            if (e.number == dataerr::AnotherUsersWork && found)
+                showStored(cur, *found);
+            rethrowFor(dao, e);
+        }
+        deleted[std::size_t(cur)] = 1;
+        --live;
     }
 };
 
@@ -781,35 +930,7 @@ void Recordset::Delete()
         d->raise(vberr::NoCurrentRecord);
     if (d->edit == Impl::EditState::Editing)
         d->cancel();
-    Provider &p = d->provider();
-    const QList<Variant> id = d->identityOf(d->cur);
-    d->requireIdentity(id);
-    try {
-        RowWrite w;
-        w.sql = QStringLiteral("DELETE FROM %1 WHERE %2")
-                    .arg(p.quoteName(d->table), d->whereIdentity(p));
-        w.params = id;
-        // Stored unless the row found by the key still holds what was deleted: a row there with
-        // other values is another user's, made under the key the delete freed, and stays.
-        QStringList names;
-        QList<Variant> values;
-        for (int i = 0; i < d->visible; ++i) {
-            const QString base = d->baseColumn(i);
-            if (base.isEmpty())
-                continue;
-            names << p.quoteName(base);
-            values << d->cell(d->cur, i);
-        }
-        w.isStored = [&]() -> std::optional<bool> {
-            return names.isEmpty() ? !d->rowStillThere(p, id) : !d->rowHolds(p, id, names, values);
-        };
-        if (p.write(w) == 0)
-            d->raise(vberr::WriteConflict);
-    } catch (const VbError &e) {
-        rethrowFor(d->dao, e);
-    }
-    d->deleted[std::size_t(d->cur)] = 1;
-    --d->live;
+    d->writeDelete();
 }
 
 bool Recordset::EditMode() const
@@ -817,49 +938,114 @@ bool Recordset::EditMode() const
     return d->edit != Impl::EditState::None;
 }
 
+struct PendingRow::State
+{
+    int edit = 0;
+    std::vector<Variant> pending;
+    std::vector<char> dirty;
+    long beforeAdd = -1, cur = -1, rows = 0, live = 0;
+    std::vector<Variant> row; // the changed row's cells before Update
+};
+
+bool PendingRow::addsRow() const
+{
+    return m_state && m_state->edit == int(Recordset::Impl::EditState::Adding);
+}
+
 PendingRow Recordset::KeepPending() const
 {
     d->checkOpen();
-    PendingRow kept;
-    kept.edit = int(d->edit);
-    kept.pending = d->pending;
-    kept.dirty = d->dirty;
-    kept.beforeAdd = d->beforeAdd;
-    kept.cur = d->cur;
-    kept.rows = d->rows;
-    kept.live = d->live;
-    if (d->edit == Impl::EditState::None)
-        return kept;
-    for (int i = 0; i < d->visible && std::size_t(i) < d->dirty.size(); ++i) {
-        const QString base = d->baseColumn(i);
-        if (!d->dirty[std::size_t(i)] || base.isEmpty())
-            continue;
-        kept.columns << base;
-        kept.values << d->pending[std::size_t(i)];
-    }
+    auto kept = std::make_shared<PendingRow::State>();
+    kept->edit = int(d->edit);
+    kept->pending = d->pending;
+    kept->dirty = d->dirty;
+    kept->beforeAdd = d->beforeAdd;
+    kept->cur = d->cur;
+    kept->rows = d->rows;
+    kept->live = d->live;
     if (d->edit == Impl::EditState::Editing && d->hasCurrent())
         for (int k = 0; k < d->width; ++k)
-            kept.row.push_back(d->cell(d->cur, k));
-    return kept;
+            kept->row.push_back(d->cell(d->cur, k));
+    PendingRow token;
+    token.m_state = std::move(kept);
+    return token;
 }
 
 void Recordset::PutBackPending(const PendingRow &kept)
 {
     d->checkOpen();
-    if (d->rows > kept.rows) {
-        d->cells.drop_back(std::size_t(d->rows - kept.rows) * std::size_t(d->width));
-        d->deleted.resize(std::size_t(kept.rows));
-        d->rows = kept.rows;
+    if (!kept.m_state)
+        return;
+    const PendingRow::State &k = *kept.m_state;
+    if (d->rows > k.rows) {
+        d->cells.drop_back(std::size_t(d->rows - k.rows) * std::size_t(d->width));
+        d->deleted.resize(std::size_t(k.rows));
+        d->rows = k.rows;
     }
-    if (kept.cur >= 0 && kept.cur < d->rows && kept.row.size() == std::size_t(d->width))
-        for (int k = 0; k < d->width; ++k)
-            d->cell(kept.cur, k) = kept.row[std::size_t(k)];
-    d->live = kept.live;
-    d->cur = kept.cur;
-    d->beforeAdd = kept.beforeAdd;
-    d->edit = Impl::EditState(kept.edit);
-    d->pending = kept.pending;
-    d->dirty = kept.dirty;
+    if (k.cur >= 0 && k.cur < d->rows && k.row.size() == std::size_t(d->width))
+        for (int i = 0; i < d->width; ++i)
+            d->cell(k.cur, i) = k.row[std::size_t(i)];
+    d->live = k.live;
+    d->cur = k.cur;
+    d->beforeAdd = k.beforeAdd;
+    d->edit = Impl::EditState(k.edit);
+    d->pending = k.pending;
+    d->dirty = k.dirty;
+}
+
+std::optional<WriteOutcome> Recordset::OutcomeAfterLoss(const PendingRow &kept)
+{
+    d->checkOpen();
+    if (!kept.m_state)
+        return std::nullopt;
+    const PendingRow::State &k = *kept.m_state;
+    Provider &p = d->provider();
+    using Kind = Impl::WrittenRow::Kind;
+    std::optional<std::vector<Variant>> found;
+    if (k.edit == int(Impl::EditState::Adding)) {
+        // The row Update added, with the key the write gave it.
+        if (d->rows <= k.rows)
+            return std::nullopt;
+        const QList<Variant> id = d->identityOf(k.rows);
+        if (std::any_of(id.cbegin(), id.cend(),
+                        [](const Variant &v) { return v.isNull() || v.isEmpty(); }))
+            return std::nullopt;
+        Impl::WrittenRow written{Kind::New, id};
+        d->writtenColumns(written, k.pending, k.dirty);
+        return d->outcomeAfterLoss(p, written, found);
+    }
+    if (k.edit != int(Impl::EditState::Editing) || k.row.size() != std::size_t(d->width))
+        return std::nullopt;
+    // The key the row had before Update, from its cells as they were.
+    QList<Variant> id;
+    if (d->identityColumn >= 0)
+        id << k.row[std::size_t(d->identityColumn)];
+    else
+        for (int i = d->visible; i < d->width; ++i)
+            id << k.row[std::size_t(i)];
+    Impl::WrittenRow written{Kind::Changed, id, d->keyOnceWritten(id, k.pending, k.dirty)};
+    d->writtenColumns(written, k.pending, k.dirty);
+    for (const int i : written.columns)
+        written.before.push_back(k.row[std::size_t(i)]);
+    return d->outcomeAfterLoss(p, written, found);
+}
+
+void Recordset::Resync()
+{
+    d->checkUpdatable();
+    d->cancel();
+    if (!d->hasCurrent())
+        return;
+    const QList<Variant> id = d->identityOf(d->cur);
+    d->requireIdentity(id);
+    try {
+        const auto stored = d->storedRow(d->provider(), id);
+        if (!stored)
+            d->raise(vberr::WriteConflict);
+        d->showStored(d->cur, *stored);
+    } catch (const VbError &e) {
+        rethrowFor(d->dao, e);
+    }
 }
 
 int Recordset::FieldCount() const

@@ -7,32 +7,28 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zentrak {
 
 class Recordset;
 
-// A pending AddNew or change as it stood before Update, kept where the write may have to be made
-// again: by a transaction of the program's own that a lost connection ended before the database
-// held it (Connection::RunTransaction). `columns` and `values` are what Update writes.
-struct PendingRow
+// A pending AddNew or change as it stood before Update, kept (Recordset::KeepPending) where the
+// write may have to be made again: by a transaction of the program's own that a lost connection
+// ended before the database held it (Connection::RunTransaction). Only the recordset that kept it
+// reads what it holds.
+class PendingRow
 {
-    QStringList columns; // the table's names of the columns set
-    QList<Variant> values;
+public:
+    // A new row (AddNew), rather than a change of a row.
+    bool addsRow() const;
 
-    // What Recordset::PutBackPending needs.
-    int edit = 0;
-    std::vector<Variant> pending;
-    std::vector<char> dirty;
-    long beforeAdd = -1, cur = -1, rows = 0, live = 0;
-    std::vector<Variant> row; // the changed row's cells before Update
+private:
+    friend class Recordset;
+    struct State;
+    std::shared_ptr<const State> m_state;
 };
-
-// Whether a value read back from the database is the value written there: text to the letter,
-// numbers to what the column keeps, Null and Empty alike. How a write is recognised after a lost
-// answer, among rows others may have written.
-bool holdsWritten(const Variant &stored, const Variant &written);
 
 // Where Find starts (besides a bookmark) and which way it searches.
 enum BookmarkEnum { adBookmarkCurrent = 0, adBookmarkFirst = 1, adBookmarkLast = 2 };
@@ -69,7 +65,9 @@ private:
 // statements keyed by row identity (the rowid of a database file, the key or a unique index of a
 // server table), so only recordsets over one table can be changed. An update or delete that
 // finds its row gone raises 3197. On a server each write is made once, also when the connection
-// goes while it is made (see Connection::setLostConnectionHandler).
+// goes while it is made (see Connection::setLostConnectionHandler); where another user wrote the
+// row meanwhile, Update and Delete raise AnotherUsersWork with the row showing what is stored (a
+// new row stays pending), and nothing is written over it.
 //
 // Opened through a DAO-style connection (Connection::OpenDatabase) it behaves as DAO: Edit before
 // changing a row, moving away drops an unsaved edit, and errors carry DAO's numbers. Otherwise it
@@ -131,6 +129,15 @@ public:
     // kept and nothing is put back but the current row.
     PendingRow KeepPending() const;
     void PutBackPending(const PendingRow &kept);
+    // Asked on a new connection once Update has made the write of `kept` on one that went: what
+    // the database holds of it, by the row's key and the values written, the one check every
+    // write of a recordset makes after a lost answer (see WriteOutcome). None where the row
+    // cannot be found: a new row whose key was never read.
+    std::optional<WriteOutcome> OutcomeAfterLoss(const PendingRow &kept);
+    // Reads the current row again from the database, as it is stored now; what is pending is
+    // dropped first (a new row being added, and the row current before it is read). 3197 where
+    // the row is gone.
+    void Resync();
 
     int FieldCount() const;
     Field Fields(int index);

@@ -57,7 +57,7 @@ void givingUpRollsBack(Connection &cn, Connection &other)
                     rs->Update();
                     exit();
                 },
-                [] { return std::optional<bool>(true); },
+                [] { return std::optional<WriteOutcome>(WriteOutcome::Stored); },
                 [&] {
                     ++undone;
                     rs->PutBackPending(pending);
@@ -113,56 +113,121 @@ TEST_F(ProgramTransactionOnServer, WhateverLeavesItRollsItBack)
 }
 
 // The transaction of an order save: the client's city stands for the figures of its projects, the
-// order is added through a recordset. The connection is cut where each case says; the handler
-// connects again, once another user has done what the case says; the order and the figures are
-// then stored once, and the recordset shows the order stored. Where another user's order of the
-// same number stands in the database at the check, it is not taken for the user's.
+// order is added or changed through a recordset, whose own check tells what the database holds
+// after a loss at the commit. The connection is cut where each case says; the handler connects
+// again, once another user has done what the case says; the order and the figures are then stored
+// once, and the recordset shows the order stored. Where another user's order of the same number
+// stands in the database at the check, it is not taken for the user's; where another user changed
+// the user's order meanwhile, nothing is written over it.
 TEST_F(ProgramTransactionOnServer, ALostConnectionIsAskedAboutAndTheTransactionStoredOnce)
 {
     using Cut = ServerRelay::Cut;
     struct Case
     {
         const char *what;
+        bool changes;      // the order is changed (from 10000), not added
         QString statement; // where the connection is cut
         Cut when;
         QStringList meanwhile; // what another user does before the connection is made again
         int runs;              // of the body
         int checks;            // of whether the database holds the transaction
         long refused;          // the error the save ends with, or 0
+        double amount;         // the order's amount as the database holds it at the end
     };
-    const QString order = QStringLiteral("^INSERT INTO `POs`");
+    const QString added = QStringLiteral("^INSERT INTO `POs`");
+    const QString changed = QStringLiteral("^UPDATE `POs`");
     const QString figures = QStringLiteral("^UPDATE Clients");
     const QString undo = QStringLiteral("DELETE FROM POs");
     const QString undoFigures = QStringLiteral("UPDATE Clients SET City = 'Springfield'");
     const QString othersOrder = QStringLiteral(
         "INSERT INTO POs (ClientID, PONumber, DollarAmount) VALUES (1, 'PO-D10K', 15000)");
+    const QString othersChange = QStringLiteral("UPDATE POs SET DollarAmount = 15000");
+    const long others = dataerr::AnotherUsersWork;
     const Case cases[] = {
-        {"the commit's answer lost", order, Cut::WhenCommitted, {}, 1, 1, 0},
+        {"the commit's answer lost", false, added, Cut::WhenCommitted, {}, 1, 1, 0, 20000},
         {"the commit's answer lost, and the server found without the work",
-         order,
+         false,
+         added,
          Cut::WhenCommitted,
          {undo, undoFigures},
          2,
          1,
-         0},
+         0,
+         20000},
         {"the commit's answer lost, and another user's order of the number found",
-         order,
+         false,
+         added,
          Cut::WhenCommitted,
          {undo, undoFigures, othersOrder},
          2,
          1,
-         vberr::DuplicateKey},
-        {"cut at the order's answer, before the commit", order, Cut::AtItsAnswer, {}, 2, 0, 0},
+         vberr::DuplicateKey,
+         15000},
+        {"the commit's answer lost, and another user changed the order",
+         false,
+         added,
+         Cut::WhenCommitted,
+         {othersChange},
+         1,
+         1,
+         others,
+         15000},
+        {"cut at the order's answer, before the commit",
+         false,
+         added,
+         Cut::AtItsAnswer,
+         {},
+         2,
+         0,
+         0,
+         20000},
         // Lost before any work was done: the handler is asked, and the transaction begun again
         // goes on.
-        {"cut at the figures' answer, before any work", figures, Cut::AtItsAnswer, {}, 1, 0, 0},
+        {"cut at the figures' answer, before any work",
+         false,
+         figures,
+         Cut::AtItsAnswer,
+         {},
+         1,
+         0,
+         0,
+         20000},
         {"cut at a read after the first write",
+         false,
          QStringLiteral("^SELECT COUNT"),
          Cut::AtItsAnswer,
          {},
          2,
          0,
-         0},
+         0,
+         20000},
+        {"a change, the commit's answer lost",
+         true,
+         changed,
+         Cut::WhenCommitted,
+         {},
+         1,
+         1,
+         0,
+         20000},
+        {"a change, the commit's answer lost, and the server found without the work",
+         true,
+         changed,
+         Cut::WhenCommitted,
+         {QStringLiteral("UPDATE POs SET DollarAmount = 10000"), undoFigures},
+         2,
+         1,
+         0,
+         20000},
+        {"a change, the commit's answer lost, and another user changed the order",
+         true,
+         changed,
+         Cut::WhenCommitted,
+         {othersChange},
+         1,
+         1,
+         others,
+         15000},
     };
     ServerRelay relay(server.port.toUShort());
     ASSERT_TRUE(relay.listening());
@@ -185,11 +250,16 @@ TEST_F(ProgramTransactionOnServer, ALostConnectionIsAskedAboutAndTheTransactionS
         cn.Execute(QStringLiteral("DELETE FROM Clients"));
         cn.Execute(QStringLiteral("INSERT INTO Clients (ID, ClientName, City) VALUES (1, "
                                   "'First', 'Springfield')"));
+        if (c.changes)
+            cn.Execute(QStringLiteral("INSERT INTO POs (ClientID, PONumber, DollarAmount) VALUES "
+                                      "(1, 'PO-D10K', 10000)"));
         auto rs = through.OpenRecordset(QStringLiteral("SELECT * FROM POs"), {}, adOpenKeyset,
                                         adLockOptimistic);
-        rs->AddNew();
-        rs->Fields(QStringLiteral("ClientID")) = Variant(1);
-        rs->Fields(QStringLiteral("PONumber")) = QStringLiteral("PO-D10K");
+        if (!c.changes) {
+            rs->AddNew();
+            rs->Fields(QStringLiteral("ClientID")) = Variant(1);
+            rs->Fields(QStringLiteral("PONumber")) = QStringLiteral("PO-D10K");
+        }
         rs->Fields(QStringLiteral("DollarAmount")) = Variant(20000);
         const PendingRow pending = rs->KeepPending();
         told = 0;
@@ -207,13 +277,10 @@ TEST_F(ProgramTransactionOnServer, ALostConnectionIsAskedAboutAndTheTransactionS
                     countOf(through, QStringLiteral("SELECT COUNT(*) FROM Clients"));
                     rs->Update();
                 },
-                [&]() -> std::optional<bool> {
+                [&] {
                     ++checks;
                     // The order, written last, stands for the whole transaction.
-                    return countOf(through,
-                                   QStringLiteral("SELECT COUNT(*) FROM POs WHERE ClientID = 1 "
-                                                  "AND PONumber = 'PO-D10K' AND DollarAmount = "
-                                                  "20000")) == 1;
+                    return rs->OutcomeAfterLoss(pending);
                 },
                 [&] {
                     ++undone;
@@ -228,23 +295,26 @@ TEST_F(ProgramTransactionOnServer, ALostConnectionIsAskedAboutAndTheTransactionS
         EXPECT_EQ(runs, c.runs);
         EXPECT_EQ(checks, c.checks);
         EXPECT_EQ(countOf(cn, QStringLiteral("SELECT COUNT(*) FROM POs")), 1);
+        EXPECT_EQ(countOf(cn,
+                          QStringLiteral("SELECT COUNT(*) FROM POs WHERE ClientID = 1 AND "
+                                         "PONumber = 'PO-D10K' AND DollarAmount = ?"),
+                          {Variant(c.amount)}),
+                  1);
         if (refused) {
-            // Nothing of the last run stays, in the database or in the recordset.
+            // Nothing of the last run stays in the recordset: the order is pending as it was.
             EXPECT_EQ(undone, c.runs);
             EXPECT_TRUE(rs->EditMode());
-            EXPECT_EQ(rs->RecordCount(), 0);
+            EXPECT_EQ(rs->RecordCount(), c.changes ? 1 : 0);
             continue;
         }
         EXPECT_EQ(undone, c.runs - 1);
-        EXPECT_EQ(countOf(cn, QStringLiteral("SELECT COUNT(*) FROM POs WHERE ClientID = 1 AND "
-                                             "PONumber = 'PO-D10K' AND DollarAmount = 20000")),
-                  1);
         EXPECT_EQ(
             countOf(cn, QStringLiteral("SELECT COUNT(*) FROM Clients WHERE City = 'Shelbyville'")),
             1);
         // The recordset shows the order once, with the key the server gave it.
         EXPECT_FALSE(rs->EditMode());
         EXPECT_EQ(rs->RecordCount(), 1);
+        EXPECT_EQ(rs->value(QStringLiteral("DollarAmount")).toDouble(), 20000);
         EXPECT_EQ(rs->value(QStringLiteral("RowKey")).toLong(),
                   countOf(cn, QStringLiteral("SELECT RowKey FROM POs")));
     }
@@ -269,7 +339,8 @@ TEST_F(ProgramTransactionOnServer, AnOutcomeThatCannotBeToldIsRaised)
         rs->Fields(QStringLiteral("PONumber")) = QStringLiteral("PO-%1").arg(relay.cuts());
         const PendingRow pending = rs->KeepPending();
         const VbError e = errorOf([&] {
-            through.RunTransaction([&] { rs->Update(); }, [] { return std::optional<bool>(); },
+            through.RunTransaction([&] { rs->Update(); },
+                                   [] { return std::optional<WriteOutcome>(); },
                                    [&] {
                                        ++undone;
                                        rs->PutBackPending(pending);

@@ -9,7 +9,10 @@
 
 #include "PrivateServerTest.h"
 #include "platform/data/DataErrors.h"
+#include "platform/data/Provider.h"
 #include "support/ServerRelay.h"
+
+#include <stdexcept>
 
 using namespace zentrak;
 using zentrak::test::errorOf;
@@ -292,9 +295,12 @@ TEST_F(ServerGone, AStatementOfItsOwnIsMadeAgainOnlyWhereTheServerDroppedIt)
 }
 
 // Two users on one server, each with a connection of their own: a write whose answer was lost
-// is looked up by what it wrote, never by its key alone, so a row that the other user made under
-// the same key meanwhile (the program gives a new client or project the largest ID plus one) is
-// neither deleted again nor taken for the lost write.
+// is looked up by what it wrote and what the row held before, never by its key alone. Where the
+// row holds what A wrote, it is stored; where it holds what it held before A's write (or no row,
+// for a new one), A's write is made again; where the other user changed the row meanwhile, or
+// made a row under the same key (the program gives a new client or project the largest ID plus
+// one), A's write raises AnotherUsersWork: nothing is written over B's row, and A's recordset
+// shows it as stored (a new row stays pending).
 TEST_F(ServerGone, ALostWriteNeverTouchesAnotherUsersRow)
 {
     using Cut = ServerRelay::Cut;
@@ -304,22 +310,31 @@ TEST_F(ServerGone, ALostWriteNeverTouchesAnotherUsersRow)
     userA.Open(connectionString(QStringLiteral("zentrak"), relay.server()));
     Connection &userB = cn;
     const auto addProject = [&](long id, const QString &description) {
-        userB.Execute(QStringLiteral("INSERT INTO Projects (ID, ClientID, ProjectDescription) "
-                                     "VALUES (?, 1, ?)"),
+        userB.Execute(QStringLiteral("INSERT INTO Projects (ID, ClientID, ProjectDescription, "
+                                     "PONumber) VALUES (?, 1, ?, 'PO-1')"),
                       {Variant(id), Variant(description)});
     };
     const auto addClient = [&](long id, const QString &name) {
         userB.Execute(QStringLiteral("INSERT INTO Clients (ID, ClientName, City) VALUES (?, ?, ?)"),
                       {Variant(id), Variant(name), Variant(QStringLiteral("Boston"))});
     };
-    const auto named = [&](const QString &table, long id) {
-        auto rs = userB.OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(table),
-                                      {Variant(id)});
+    // "ClientName City" or "ProjectDescription PONumber" of the row as the server holds it.
+    const auto stored = [&](const QString &table, long id) {
+        const bool clients = table == QLatin1String("Clients");
+        auto rs = userB.OpenRecordset(
+            QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?")
+                .arg(QLatin1String(clients ? "ClientName, City" : "ProjectDescription, PONumber"),
+                     table),
+            {Variant(id)});
         return rs->EOF_() ? QStringLiteral("(none)")
-                          : rs->Fields(table == QLatin1String("Clients") ? "ClientName"
-                                                                         : "ProjectDescription")
-                                .Value()
-                                .toString();
+                          : rs->Fields(0).Value().toString() + QLatin1Char(' ') +
+                                rs->Fields(1).Value().toString();
+    };
+    // The same of the row A's recordset shows.
+    const auto shown = [](Recordset &rs) {
+        const bool clients = rs.fieldIndex(QStringLiteral("ClientName")) >= 0;
+        return rs.value(clients ? "ClientName" : "ProjectDescription").toString() +
+               QLatin1Char(' ') + rs.value(clients ? "City" : "PONumber").toString();
     };
 
     // What user B does while user A's connection is gone, before A answers the retry box.
@@ -340,7 +355,10 @@ TEST_F(ServerGone, ALostWriteNeverTouchesAnotherUsersRow)
         Cut cut;                                // where A's write is cut
         std::function<void(Recordset &)> write; // A's write, on the table's last row
         std::function<void()> meanwhile;
-        std::function<void(Recordset &, const VbError &)> after;
+        long error;          // what A's write raises, or 0
+        QString storedAfter; // the row the write was for, as the server holds it
+        QString shownAfter;  // what A's recordset shows of it ("pending": a new row still is)
+        long rowsAfter;      // in A's recordset
     };
     const auto deleteLast = [](Recordset &rs) {
         rs.MoveLast();
@@ -353,48 +371,65 @@ TEST_F(ServerGone, ALostWriteNeverTouchesAnotherUsersRow)
         rs.Fields(QStringLiteral("City")) = QStringLiteral("Albany");
         rs.Update();
     };
+    // As a record window writes every field of its page: the number too, unchanged.
+    const auto renameLast = [](bool withNumber) {
+        return [withNumber](Recordset &rs) {
+            rs.MoveLast();
+            rs.Fields(QStringLiteral("ProjectDescription")) = QStringLiteral("A's rename");
+            if (withNumber)
+                rs.Fields(QStringLiteral("PONumber")) = rs.value(QStringLiteral("PONumber"));
+            rs.Update();
+        };
+    };
+    const auto bRenumbers = [&] {
+        userB.Execute(QStringLiteral("UPDATE Projects SET PONumber = 'PO-B' WHERE ID = 3"));
+    };
+    const auto bMovesClientNine = [&] {
+        userB.Execute(QStringLiteral("UPDATE Clients SET City = 'Boston' WHERE ID = 9"));
+    };
+    const long other = dataerr::AnotherUsersWork;
     const Case cases[] = {
         {"A deletes the project with the highest ID, the answer is lost, B's new project takes "
          "that ID",
          "Projects", Cut::WhenCommitted, deleteLast,
-         [&] { addProject(3, QStringLiteral("B's project")); },
-         [&](Recordset &rs, const VbError &e) {
-             EXPECT_EQ(e.number, 0) << e.description.toStdString();
-             EXPECT_EQ(named(QStringLiteral("Projects"), 3), QStringLiteral("B's project"));
-             EXPECT_EQ(rs.RecordCount(), 2);
-         }},
+         [&] { addProject(3, QStringLiteral("B's project")); }, other,
+         QStringLiteral("B's project PO-1"), QStringLiteral("B's project PO-1"), 3},
         {"A deletes the project with the highest ID, it never becomes final",
          "Projects",
          Cut::BeforeFinal,
          deleteLast,
          {},
-         [&](Recordset &rs, const VbError &e) {
-             EXPECT_EQ(e.number, 0) << e.description.toStdString();
-             EXPECT_EQ(named(QStringLiteral("Projects"), 3), QStringLiteral("(none)"));
-             EXPECT_EQ(named(QStringLiteral("Projects"), 2), QStringLiteral("Second"));
-             EXPECT_EQ(rs.RecordCount(), 2);
-         }},
+         0,
+         QStringLiteral("(none)"),
+         QString(),
+         2},
+        {"A deletes the project with the highest ID, it never becomes final, B changes it",
+         "Projects", Cut::BeforeFinal, deleteLast, bRenumbers, other,
+         QStringLiteral("A's project PO-B"), QStringLiteral("A's project PO-B"), 3},
+        {"A renames a project writing its number too, it never becomes final, B renumbers it",
+         "Projects", Cut::BeforeFinal, renameLast(true), bRenumbers, other,
+         QStringLiteral("A's project PO-B"), QStringLiteral("A's project PO-B"), 3},
+        {"A renames a project writing its number too, the answer is lost, B renumbers it",
+         "Projects", Cut::WhenCommitted, renameLast(true), bRenumbers, other,
+         QStringLiteral("A's rename PO-B"), QStringLiteral("A's rename PO-B"), 3},
+        {"A renames a project, it never becomes final, B renumbers it", "Projects",
+         Cut::BeforeFinal, renameLast(false), bRenumbers, 0, QStringLiteral("A's rename PO-B"),
+         QStringLiteral("A's rename PO-1"), 3},
         {"A adds client 9, it never becomes final, B's new client takes ID 9", "Clients",
          Cut::BeforeFinal, addClientNine, [&] { addClient(9, QStringLiteral("B's client")); },
-         [&](Recordset &rs, const VbError &e) {
-             // Not told as stored: the save is refused as the duplicate it now is, the new row
-             // still pending in A's recordset.
-             EXPECT_EQ(e.number, vberr::DuplicateKey) << e.description.toStdString();
-             EXPECT_TRUE(rs.EditMode());
-             EXPECT_EQ(named(QStringLiteral("Clients"), 9), QStringLiteral("B's client"));
-         }},
+         other, QStringLiteral("B's client Boston"), QStringLiteral("pending"), 2},
+        {"A adds client 9, the answer is lost, B moves it", "Clients", Cut::WhenCommitted,
+         addClientNine, bMovesClientNine, other, QStringLiteral("A's client Boston"),
+         QStringLiteral("pending"), 2},
         {"A adds client 9, the answer is lost, B writes nothing",
          "Clients",
          Cut::WhenCommitted,
          addClientNine,
          {},
-         [&](Recordset &rs, const VbError &e) {
-             EXPECT_EQ(e.number, 0) << e.description.toStdString();
-             EXPECT_FALSE(rs.EditMode());
-             EXPECT_EQ(rs.value(QStringLiteral("ClientName")).toString(),
-                       QStringLiteral("A's client"));
-             EXPECT_EQ(named(QStringLiteral("Clients"), 9), QStringLiteral("A's client"));
-         }},
+         0,
+         QStringLiteral("A's client Albany"),
+         QStringLiteral("A's client Albany"),
+         3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -405,24 +440,82 @@ TEST_F(ServerGone, ALostWriteNeverTouchesAnotherUsersRow)
         addProject(1, QStringLiteral("First"));
         addProject(2, QStringLiteral("Second"));
         addProject(3, QStringLiteral("A's project"));
-        auto rs = userA.OpenRecordset(
-            QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(c.table)), {},
-            adOpenKeyset, adLockOptimistic);
+        const QString table = QLatin1String(c.table);
+        auto rs = userA.OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table), {},
+                                      adOpenKeyset, adLockOptimistic);
         told = 0;
         meanwhile = c.meanwhile;
         const int cuts = relay.cuts();
-        relay.cutAt(QStringLiteral("^(DELETE FROM|INSERT INTO) `%1`").arg(QLatin1String(c.table)),
-                    c.cut);
-        VbError e(0, QString());
+        relay.cutAt(QStringLiteral("^(DELETE FROM|INSERT INTO|UPDATE) `%1`").arg(table), c.cut);
+        long error = 0;
         try {
             c.write(*rs);
         } catch (const VbError &raised) {
-            e = raised;
+            error = raised.number;
         }
         EXPECT_EQ(relay.cuts(), cuts + 1);
         EXPECT_EQ(told, 1);
         EXPECT_FALSE(meanwhile);
-        c.after(*rs, e);
+        EXPECT_EQ(error, c.error);
+        const long id = table == QLatin1String("Clients") ? 9 : 3;
+        EXPECT_EQ(stored(table, id), c.storedAfter);
+        if (c.shownAfter == QLatin1String("pending")) {
+            EXPECT_TRUE(rs->EditMode());
+            EXPECT_EQ(rs->value(QStringLiteral("ClientName")).toString(),
+                      QStringLiteral("A's client"));
+            rs->CancelUpdate();
+        } else {
+            EXPECT_FALSE(rs->EditMode());
+            if (!c.shownAfter.isEmpty()) {
+                EXPECT_EQ(shown(*rs), c.shownAfter);
+            }
+        }
+        EXPECT_EQ(rs->RecordCount(), c.rowsAfter);
+    }
+}
+
+// Autocommit is on again however a write that is a transaction of its own is left (a new row
+// whose key the server makes: autocommit off, the statement, the key read): the next write the
+// server commits on its own, one statement, is stored, and what the left write did is not.
+TEST_F(ServerGone, AutocommitIsOnAgainWhateverLeavesAWriteOfItsOwn)
+{
+    const std::pair<const char *, std::function<void()>> exits[] = {
+        {"another exception", [] { throw std::runtime_error("given up"); }},
+        {"something not an exception", [] { throw 42; }},
+    };
+    ServerRelay relay(server.port.toUShort()); // a connection of its own, apart from `cn`
+    ASSERT_TRUE(relay.listening());
+    cn.Execute(QStringLiteral("INSERT INTO Clients (ID, ClientName, City) VALUES (1, 'First', "
+                              "'Springfield')"));
+    for (const auto &[what, exit] : exits) {
+        SCOPED_TRACE(what);
+        Connection through;
+        through.Open(connectionString(QStringLiteral("zentrak"), relay.server()));
+        auto clients = through.OpenRecordset(QStringLiteral("SELECT * FROM Clients"), {},
+                                             adOpenKeyset, adLockOptimistic);
+        RowWrite w;
+        w.sql = QStringLiteral("INSERT INTO LunchLog (MealPurpose) VALUES ('Left')");
+        w.afterStatement = exit;
+        bool left = false;
+        try {
+            through.provider()->write(w);
+        } catch (...) {
+            left = true;
+        }
+        EXPECT_TRUE(left);
+        clients->Fields(QStringLiteral("City")) = QString::fromLatin1(what);
+        clients->Update();
+        // A fresh connection: what was not committed went with the old one.
+        through.Reconnect();
+        const auto count = [&](const QString &sql) {
+            return through.OpenRecordset(sql)->Fields(0).Value().toLong();
+        };
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Clients WHERE City = '%1'")
+                            .arg(QLatin1String(what))),
+                  1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LunchLog WHERE MealPurpose = "
+                                       "'Left'")),
+                  0);
     }
 }
 
