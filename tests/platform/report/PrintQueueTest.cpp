@@ -348,6 +348,50 @@ TEST(PrintQueue, AJobRefusedAsItIsHandedOverIsToldWithThePrintSystemsReason)
     EXPECT_TRUE(created);
 }
 
+namespace {
+
+struct PrintAskingThePrintSystem
+{
+    const char *what;
+    std::function<void()> print;
+};
+
+// Every kind of print that asks the print system: a report (also through the printer dialog),
+// the printer asked for before the envelopes, and an envelope.
+std::vector<PrintAskingThePrintSystem> printsAskingThePrintSystem(test::rptHours &report,
+                                                                  bool withTheDialog)
+{
+    std::vector<PrintAskingThePrintSystem> prints{
+        {"a report", [&report] { printReport(report, false); }},
+        {"the printer asked before the envelopes", [] { requireCurrentPrinter(); }},
+        {"an envelope",
+         [] {
+             Printer().print(QStringLiteral("Jane Roe"));
+             Printer().endDoc();
+         }},
+    };
+    if (withTheDialog)
+        prints.insert(prints.begin() + 1, {"a report with the printer dialog",
+                                           [&report] { printReport(report, true); }});
+    return prints;
+}
+
+// Runs a print that the print system's silence must give up with its message; how long it took.
+std::chrono::steady_clock::duration givenUpAsUnanswered(const std::function<void()> &print)
+{
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        print();
+        ADD_FAILURE() << "printed";
+    } catch (const VbError &e) {
+        EXPECT_EQ(e.number, 482);
+        EXPECT_EQ(e.description, QStringLiteral("The print system did not answer"));
+    }
+    return std::chrono::steady_clock::now() - started;
+}
+
+} // namespace
+
 // A print server that takes the connection and never answers holds a print no longer than the
 // print system's wait, not the library's minute a question: each print is given up with the print
 // system's message before the printer, the layout or anything of Qt's asks the server, and the
@@ -359,32 +403,11 @@ TEST(PrintQueue, APrintServerThatNeverAnswersGivesEachPrintUpWithinTheWait)
     setPrinterAccess(nullptr); // the system's printer, as the program prints
     test::rptHours report;
     report.dataControl().setSource(test::smallHourRows());
-    const struct
-    {
-        const char *what;
-        std::function<void()> print;
-    } cases[] = {
-        {"a report", [&] { printReport(report, false); }},
-        {"the printer asked before the envelopes", [] { requireCurrentPrinter(); }},
-        {"an envelope",
-         [] {
-             Printer().print(QStringLiteral("Jane Roe"));
-             Printer().endDoc();
-         }},
-    };
-    for (const auto &c : cases) {
+    for (const auto &c : printsAskingThePrintSystem(report, false)) {
         SCOPED_TRACE(c.what);
         SilentPrintSystem silent;
-        const auto started = std::chrono::steady_clock::now();
-        try {
-            c.print();
-            ADD_FAILURE() << "printed";
-        } catch (const VbError &e) {
-            EXPECT_EQ(e.number, 482);
-            EXPECT_EQ(e.description, QStringLiteral("The print system did not answer"));
-        }
         // Far above the wait, far below the library's own.
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+        EXPECT_LT(givenUpAsUnanswered(c.print), std::chrono::seconds(30));
         EXPECT_EQ(silent.connections(), 1);
     }
     EXPECT_TRUE(report.events.isEmpty()) << report.events.join(", ").toStdString();
@@ -440,37 +463,15 @@ TEST(PrintQueue, APrintServerThatGoesQuietAfterItsFirstAnswerGivesTheWholePrintU
     setPrinterAccess(nullptr); // the system's printer, as the program prints
     test::rptHours report;
     report.dataControl().setSource(test::smallHourRows());
-    const struct
-    {
-        const char *what;
-        std::function<void()> print;
-    } cases[] = {
-        {"a report", [&] { printReport(report, false); }},
-        {"a report with the printer dialog", [&] { printReport(report, true); }},
-        {"the printer asked before the envelopes", [] { requireCurrentPrinter(); }},
-        {"an envelope",
-         [] {
-             Printer().print(QStringLiteral("Jane Roe"));
-             Printer().endDoc();
-         }},
-    };
-    for (const auto &c : cases) {
+    for (const auto &c : printsAskingThePrintSystem(report, true)) {
         SCOPED_TRACE(c.what);
         test::QuietPrintServer server;
         ASSERT_TRUE(server.listening());
-        const auto started = std::chrono::steady_clock::now();
-        try {
-            c.print();
-            ADD_FAILURE() << "printed";
-        } catch (const VbError &e) {
-            EXPECT_EQ(e.number, 482);
-            EXPECT_EQ(e.description, QStringLiteral("The print system did not answer"));
-        }
+        const auto took = givenUpAsUnanswered(c.print);
         // The wait and the library's second for a server's "continue" on the question that went
         // unanswered and on the next one on its connection, with room for a loaded machine; the
         // library's own wait is a minute a question.
-        EXPECT_LT(std::chrono::steady_clock::now() - started,
-                  printSystemWait() + std::chrono::seconds(5));
+        EXPECT_LT(took, printSystemWait() + std::chrono::seconds(5));
         // The print system answered the first question; Qt asked one that went unanswered and
         // the next one on that connection; nothing after found the print system.
         EXPECT_GE(server.questions().size(), 2u);
