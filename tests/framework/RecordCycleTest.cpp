@@ -9,9 +9,6 @@ using namespace zentrak;
 using namespace zentrak::test;
 
 namespace {
-const QString kAbandon =
-    QStringLiteral("The changes that you are currently working on have not been saved\r\n"
-                   "Do you want to abandon the changes that you have made?");
 const QString kNoRecords =
     QStringLiteral("There are no matching records in the Database\rBegin by adding new records");
 } // namespace

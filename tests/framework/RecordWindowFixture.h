@@ -20,6 +20,11 @@
 
 namespace zentrak::test {
 
+// The question every record window asks before unsaved changes are dropped.
+inline const QString kAbandon =
+    QStringLiteral("The changes that you are currently working on have not been saved\r\n"
+                   "Do you want to abandon the changes that you have made?");
+
 class RecordWindowTest : public ::testing::Test
 {
 protected:

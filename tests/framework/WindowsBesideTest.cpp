@@ -13,10 +13,6 @@ using namespace zentrak::test;
 
 namespace {
 
-const QString kAbandon =
-    QStringLiteral("The changes that you are currently working on have not been saved\r\n"
-                   "Do you want to abandon the changes that you have made?");
-
 // Both windows show the people on tab 0, reload them when they become active and keep their own
 // edit modes while the other one has the slots. The window on the left closes as the comments
 // window does; the one on the right starts a new record with a value, as the main window does.
