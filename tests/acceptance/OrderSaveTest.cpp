@@ -104,6 +104,24 @@ protected:
                    {Variant(10.0), Variant(50.0), Variant(rateCode), Variant(number),
                     Variant(QDate(2024, 1, 2))});
     }
+    // The purchase-order dialog, as a project without an order opens it when PO-DLG is typed as
+    // its order: `step` runs in it with the new order's amount and description typed, then the
+    // dialog returns.
+    void inTheOrderDialog(const std::function<void(frmPOs &)> &step)
+    {
+        page(1);
+        ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("Without an order")));
+        tool("modify");
+        boxes.answer(vbYes);
+        whileDialogUp([&](frmPOs &d) {
+            enter(d, "txtDollarAmount", QStringLiteral("20000"));
+            enter(d, "txtDescription", QStringLiteral("Phase one"));
+            step(d);
+            tool(d, "return");
+        });
+        enter("txtPO", QStringLiteral("PO-DLG"));
+        EXPECT_TRUE(dialogRan);
+    }
     bool orderPending() const
     {
         const Recordset *rs = cw().recordset(3);
@@ -192,13 +210,7 @@ TEST_F(OrderSaveTest, TheDialogTellsAnOrderSaveAsItEnded)
     }));
     openClients();
     ASSERT_TRUE(showClient(clientID));
-    page(1);
-    ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("Without an order")));
-    tool("modify");
-    boxes.answer(vbYes);
-    whileDialogUp([&](frmPOs &d) {
-        enter(d, "txtDollarAmount", QStringLiteral("20000"));
-        enter(d, "txtDescription", QStringLiteral("Phase one"));
+    inTheOrderDialog([&](frmPOs &d) {
         cutAround(QStringLiteral("^INSERT INTO `POs`"), ServerRelay::Cut::WhenCommitted,
                   [&] { tool(d, "save"); });
         EXPECT_EQ(gintEditMode[0], EditViewing);
@@ -207,10 +219,7 @@ TEST_F(OrderSaveTest, TheDialogTellsAnOrderSaveAsItEnded)
                   QStringLiteral("$20,000.00"));
         EXPECT_EQ(orders(QStringLiteral("PO-DLG")), QStringList{QStringLiteral("20000 Phase one")});
         EXPECT_DOUBLE_EQ(storedUnits(p + 1), 400);
-        tool(d, "return");
     });
-    enter("txtPO", QStringLiteral("PO-DLG"));
-    EXPECT_TRUE(dialogRan);
     EXPECT_EQ(orders(QStringLiteral("PO-DLG")), QStringList{QStringLiteral("20000 Phase one")});
 }
 
@@ -358,13 +367,7 @@ TEST_F(OrderSaveTest, ALossWhileAProjectsTimeIsReadMakesTheWholeSaveAgain)
 
     // The dialog, opened for a project's number that has no order: its new order, then the same
     // order changed.
-    page(1);
-    ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("Without an order")));
-    tool("modify");
-    boxes.answer(vbYes);
-    whileDialogUp([&](frmPOs &d) {
-        enter(d, "txtDollarAmount", QStringLiteral("20000"));
-        enter(d, "txtDescription", QStringLiteral("Phase one"));
+    inTheOrderDialog([&](frmPOs &d) {
         ASSERT_NO_FATAL_FAILURE(saveThroughTheCut([&] { tool(d, "save"); }, false));
         EXPECT_EQ(gintEditMode[0], EditViewing);
         EXPECT_EQ(orders(QStringLiteral("PO-DLG")), QStringList{QStringLiteral("20000 Phase one")});
@@ -377,10 +380,7 @@ TEST_F(OrderSaveTest, ALossWhileAProjectsTimeIsReadMakesTheWholeSaveAgain)
                   QStringLiteral("$30,000.00"));
         EXPECT_EQ(orders(QStringLiteral("PO-DLG")), QStringList{QStringLiteral("30000 Phase one")});
         figuresStored(QStringLiteral("PO-DLG"), 30000);
-        tool(d, "return");
     });
-    enter("txtPO", QStringLiteral("PO-DLG"));
-    EXPECT_TRUE(dialogRan);
     EXPECT_FALSE(logText().contains(QStringLiteral("given up")));
 }
 
