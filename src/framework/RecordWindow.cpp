@@ -344,8 +344,8 @@ void RecordWindow::Form_Deactivate()
 
 void RecordWindow::deactivateInTurn()
 {
-    if (!m_spec.keepsOwnEditModes)
-        return;
+    // The window brought to the front may be shown beside this one on the same slots (the comments
+    // beside the main window or the client window): what this window leaves is kept as its own.
     m_ownModes.clear();
     for (int tab = 0; tab < m_spec.tabCount; ++tab) {
         OwnSlot own;
@@ -898,6 +898,9 @@ void RecordWindow::runModalDialog(const std::function<void()> &showDialog)
         } resume{running};
         showDialog();
     }
+    // The slots are back as the dialog found them, as this window kept them when the dialog came
+    // up: its activation, which may come after what the window does next, has nothing to undo.
+    m_ownModes.clear();
     // The dialog's rules replaced this window's in memory.
     if (fieldRulesWindow() != this)
         loadOwnFieldRules();
