@@ -1055,7 +1055,10 @@ void RecordWindow::RecordData(int action)
 void RecordWindow::leaveEditModes()
 {
     for (int tab = 0; tab < m_spec.tabCount; ++tab) {
-        int &mode = editModeSlot(tab);
+        // Closed while another window is in front (its close box clicked beside it), the window
+        // leaves its own modes, not those of the window the slots now belong to.
+        int &mode = std::size_t(tab) < m_ownModes.size() ? m_ownModes[std::size_t(tab)].mode
+                                                         : editModeSlot(tab);
         if (isEditing(mode))
             mode = hasRows(recordset(tab)) ? EditViewing : EditNoRecords;
     }

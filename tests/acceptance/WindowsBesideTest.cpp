@@ -236,9 +236,10 @@ TEST_P(WindowsBesideTest, ACommentBeingTypedOutlivesTheClientWindowsRecords)
 }
 
 // A client being added or modified and typed, while beside it the comments window is brought to
-// the front, moved by its title (which brings it to the front), or saves a comment of its own. Back
-// in the client window the client is still being added or modified with everything typed and Save
-// offered, its close box and Return ask, and Save stores the client typed, shown with its position.
+// the front, moved by its title (which brings it to the front), saves a comment of its own, or is
+// closed by its close box without coming to the front. Back in the client window the client is
+// still being added or modified with everything typed and Save offered, its close box and Return
+// ask, and Save stores the client typed, shown with its position.
 TEST_P(WindowsBesideTest, AClientBeingTypedOutlivesTheCommentsWindow)
 {
     const struct
@@ -273,6 +274,13 @@ TEST_P(WindowsBesideTest, AClientBeingTypedOutlivesTheCommentsWindow)
              EXPECT_EQ(gintEditMode[0], EditViewing);
          },
          QStringLiteral("Saved beside the client")},
+        {"closed by its close box",
+         [] {
+             closeAhead(&comments());
+             letTheProgramTakeIt();
+             EXPECT_FALSE(frmComments::loaded());
+         },
+         QStringLiteral("Stored")},
     };
     const QString typed = QStringLiteral("Typed beside the comments");
     for (const auto &e : edits)
