@@ -371,8 +371,8 @@ void RecordWindow::Form_Deactivate()
 
 void RecordWindow::deactivateInTurn()
 {
-    if (!m_spec.keepsOwnEditModes)
-        return;
+    // The window brought to the front may be shown beside this one on the same slots (the comments
+    // beside the main window or the client window): what this window leaves is kept as its own.
     m_ownModes.clear();
     for (int tab = 0; tab < m_spec.tabCount; ++tab) {
         OwnSlot own;
@@ -927,6 +927,9 @@ void RecordWindow::runModalDialog(const std::function<void()> &showDialog)
         } resume{running};
         showDialog();
     }
+    // The slots are back as the dialog found them, as this window kept them when the dialog came
+    // up: its activation, which may come after what the window does next, has nothing to undo.
+    m_ownModes.clear();
     // The dialog's rules replaced this window's in memory.
     if (fieldRulesWindow() != this)
         loadOwnFieldRules();
@@ -1091,7 +1094,10 @@ void RecordWindow::RecordData(int action)
 void RecordWindow::leaveEditModes()
 {
     for (int tab = 0; tab < m_spec.tabCount; ++tab) {
-        int &mode = editModeSlot(tab);
+        // Closed while another window is in front (its close box clicked beside it), the window
+        // leaves its own modes, not those of the window the slots now belong to.
+        int &mode = std::size_t(tab) < m_ownModes.size() ? m_ownModes[std::size_t(tab)].mode
+                                                         : editModeSlot(tab);
         if (isEditing(mode))
             mode = hasRows(recordset(tab)) ? EditViewing : EditNoRecords;
     }

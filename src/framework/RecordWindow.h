@@ -30,6 +30,11 @@
 //  - Unsaved changes are the window's own: no other window's commands clear them or are asked
 //    about them, and Return and the close box leave no tab of the window adding or modifying once
 //    the user agreed to abandon.
+//  - The edit state of a window's tabs is its own too: the edit modes, bookmarks, record counts and
+//    numbers it leaves when another window is brought to the front are its own again when it comes
+//    back, whatever the windows beside it (the comments beside the main window or the client
+//    window) did to the slots they share meanwhile. A modal record dialog shares them on purpose
+//    (runModalDialog).
 //  - Activations run one at a time: a window brought to the front while another window's
 //    activation still loads its records is deactivated and activated once that one is done, so
 //    neither acts on the shared edit state while the other fills it.
@@ -214,11 +219,6 @@ struct RecordWindowSpec
     std::function<void()> print = {};
     // Search and Find Next; see RecordSearchSpec.
     RecordSearchSpec search = {};
-    // The window's slots of the shared edit state are also another window's, shown beside it (the
-    // comments window on the time log's slot, and the main window beside it): the modes, bookmarks
-    // and positions the window leaves when it is deactivated are its own again when it is
-    // activated, so an edit survives the other window's reload and its commands.
-    bool keepsOwnEditModes = false;
 };
 
 class RecordWindow : public Form
@@ -364,7 +364,7 @@ private:
     int m_ownTab = 0;
     int *m_currentTab = &m_ownTab;
     std::vector<std::unique_ptr<Recordset>> m_recordsets;
-    // The slots as the window left them on its last deactivation (keepsOwnEditModes).
+    // The slots as the window left them on its last deactivation; empty while it holds them.
     struct OwnSlot
     {
         int mode = 0;

@@ -257,9 +257,6 @@ RecordWindowSpec MainMenu::windowSpec()
             mainMenuLinks().showReports();
     };
     s.search = logSearch();
-    // The comments window beside this one works on the time log's slot: an entry in edit here
-    // keeps its mode and place while the user looks at the comments.
-    s.keepsOwnEditModes = true;
     return s;
 }
 

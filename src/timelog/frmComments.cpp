@@ -73,8 +73,6 @@ RecordWindowSpec frmComments::windowSpec()
     s.activationClearsDefaultStatus = true;
     s.noRecordsBox = false;
     s.closeAction = CloseAction::AskThenClose;
-    // Slot 0 is also the time log's: the main window beside this one may reset it meanwhile.
-    s.keepsOwnEditModes = true;
     return s;
 }
 

@@ -20,7 +20,6 @@ RecordWindowSpec besideSpec(const QString &title)
 {
     RecordWindowSpec s = peopleSpec();
     s.title = title;
-    s.keepsOwnEditModes = true;
     s.activationReloads = Reload::Records;
     s.closeAction = CloseAction::AskThenClose;
     s.returnShowsMainWindow = false;
