@@ -32,15 +32,16 @@ const QString kDuplicateRecordMessage =
     QStringLiteral("This record already exists in the database.") + QStringLiteral("\r\n") +
     QStringLiteral("Either use another Name for your entry -or-") + QStringLiteral("\r\n") +
     QStringLiteral("Cancel this ADD And modify The original record");
-const QString kChangedMeanwhileMessage =
+namespace {
+const QString kChangedMeanwhile =
     QStringLiteral("Another user changed this record while the connection to the database was "
-                   "lost.") +
-    QStringLiteral("\r\n") +
+                   "lost.\r\n");
+} // namespace
+const QString kChangedMeanwhileMessage =
+    kChangedMeanwhile +
     QStringLiteral("Your changes were not saved. The record is shown as it is stored now.");
 const QString kDeleteChangedMeanwhileMessage =
-    QStringLiteral("Another user changed this record while the connection to the database was "
-                   "lost.") +
-    QStringLiteral("\r\n") +
+    kChangedMeanwhile +
     QStringLiteral("It was not deleted. The record is shown as it is stored now.");
 const QString kWrittenMeanwhileMessage =
     QStringLiteral("Another user saved a record under the same number while the connection to "

@@ -270,6 +270,16 @@ struct Recordset::Impl
         return c.baseColumn;
     }
 
+    // The visible columns that the table holds (those with a base column), in order.
+    std::vector<int> storedColumns() const
+    {
+        std::vector<int> at;
+        for (int i = 0; i < visible; ++i)
+            if (!baseColumn(i).isEmpty())
+                at.push_back(i);
+        return at;
+    }
+
     void beginEdit()
     {
         pending.assign(std::size_t(visible), Variant());
@@ -339,15 +349,10 @@ struct Recordset::Impl
     // no row has it. The columns of no base stay Empty.
     std::optional<std::vector<Variant>> storedRow(Provider &p, const QList<Variant> &key)
     {
+        const std::vector<int> at = storedColumns();
         QStringList names;
-        std::vector<int> at;
-        for (int i = 0; i < visible; ++i) {
-            const QString base = baseColumn(i);
-            if (base.isEmpty())
-                continue;
-            names << p.quoteName(base);
-            at.push_back(i);
-        }
+        for (const int i : at)
+            names << p.quoteName(baseColumn(i));
         QueryResult r;
         p.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                     .arg(names.isEmpty() ? QStringLiteral("1") : names.join(QStringLiteral(", ")),
@@ -415,8 +420,8 @@ struct Recordset::Impl
     void writtenColumns(WrittenRow &w, const std::vector<Variant> &values,
                         const std::vector<char> &set) const
     {
-        for (int i = 0; i < visible; ++i) {
-            if (!set[std::size_t(i)] || baseColumn(i).isEmpty())
+        for (const int i : storedColumns()) {
+            if (!set[std::size_t(i)])
                 continue;
             w.columns.push_back(i);
             w.after.push_back(values[std::size_t(i)]);
@@ -426,9 +431,8 @@ struct Recordset::Impl
     // A row's cells take what is stored, found after a lost answer, and nothing stays pending.
     void showStored(long row, const std::vector<Variant> &stored)
     {
-        for (int i = 0; i < visible; ++i)
-            if (!baseColumn(i).isEmpty())
-                cell(row, i) = stored[std::size_t(i)];
+        for (const int i : storedColumns())
+            cell(row, i) = stored[std::size_t(i)];
         cancel();
     }
 
@@ -526,15 +530,11 @@ struct Recordset::Impl
         w.kinds = kinds;
         std::vector<Variant> row(pending.begin(), pending.end());
         row.resize(std::size_t(width));
-        QStringList select; // what the engine made of the row is read back from these
-        std::vector<int> targets;
-        for (int i = 0; i < visible; ++i) {
-            const QString base = baseColumn(i);
-            if (base.isEmpty())
-                continue;
-            select << p.quoteName(base);
-            targets.push_back(i);
-        }
+        // What the engine made of the row is read back from these.
+        const std::vector<int> targets = storedColumns();
+        QStringList select;
+        for (const int i : targets)
+            select << p.quoteName(baseColumn(i));
         try {
             QList<Variant> id;
             QueryResult read; // the row as stored, its key first where read within the write
@@ -642,12 +642,9 @@ struct Recordset::Impl
         std::optional<std::vector<Variant>> found;
         w.afterLoss = [&]() -> std::optional<WriteOutcome> {
             WrittenRow written{WrittenRow::Kind::Deleted, id};
-            for (int i = 0; i < visible; ++i) {
-                if (baseColumn(i).isEmpty())
-                    continue;
-                written.columns.push_back(i);
+            written.columns = storedColumns();
+            for (const int i : written.columns)
                 written.before.push_back(cell(cur, i));
-            }
             return outcomeAfterLoss(p, written, found);
         };
         try {
