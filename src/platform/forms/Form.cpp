@@ -324,8 +324,8 @@ void Form::closeEvent(QCloseEvent *event)
         return;
     }
     bool unloaded = false;
-    runEventHandler(objectName() + QStringLiteral(":Form_QueryUnload"),
-                    [&] { unloaded = runUnload(vbFormControlMenu); });
+    runHandler(objectName() + QStringLiteral(":Form_QueryUnload"),
+               [&] { unloaded = runUnload(vbFormControlMenu); });
     if (unloaded)
         event->accept();
     else
@@ -582,7 +582,7 @@ void Form::raiseEvent(Control &control, Event event, EventArgs &args)
     const auto handlers = it.value();
     QPointer<Form> self(this);
     for (const auto &h : handlers) {
-        runEventHandler(handlerName(control, event), [&] { h(args); });
+        runHandler(handlerName(control, event), [&] { h(args); });
         if (!self)
             return;
     }

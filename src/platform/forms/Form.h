@@ -151,6 +151,14 @@ protected:
     // Called when the single instance is torn down so the accessor forgets it.
     virtual void forgetInstance() {}
 
+    // Runs one of the window's event handlers: its controls' events and its close box. A window
+    // that must act around each of them overrides this and runs the handler through
+    // runEventHandler.
+    virtual void runHandler(const QString &handlerName, const std::function<void()> &handler)
+    {
+        runEventHandler(handlerName, handler);
+    }
+
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
