@@ -88,21 +88,18 @@ bool isDuplicate(const VbError &e)
            e.description.contains(QLatin1String("Violation of Primary Key"), Qt::CaseInsensitive);
 }
 
-// The record windows' activations, one at a time. An activation lets events run while it loads
-// (the field rules, the status prompts, the toolbar), and the user may meanwhile bring another
-// window to the front: that window's deactivation and activation would act on the shared edit
-// state while the running activation still fills it, so they wait until it is done.
-bool g_activationRunning = false;
-struct ActivationTurn
+// The record windows' turns, one at a time. A load, an activation or a handler lets events run
+// while it works (the field rules, the status prompts, the toolbar), and the user may meanwhile
+// bring another window to the front: that window's activation would act on the shared edit state
+// while the running turn still fills it, so it waits until the turn is done.
+int g_turns = 0;
+QList<QPointer<RecordWindow>> &waitingTurns()
 {
-    QPointer<RecordWindow> window;
-    bool activate;
-};
-QList<ActivationTurn> &waitingTurns()
-{
-    static QList<ActivationTurn> turns;
+    static QList<QPointer<RecordWindow>> turns;
     return turns;
 }
+// The window whose edit state the shared slots hold now.
+QPointer<RecordWindow> g_slotHolder;
 
 bool isNullOrEmpty(const Variant &v)
 {
@@ -238,6 +235,8 @@ void RecordWindow::loadOwnFieldRules()
 
 void RecordWindow::Form_Load()
 {
+    // The records are loaded in the window's turn, on its own slots.
+    Turn turn(*this);
     try {
         setMousePointer(vbHourglass);
         gstrMsgTitle = m_spec.title;
@@ -266,68 +265,49 @@ void RecordWindow::Form_Load()
     } catch (const VbError &e) {
         UnexpectedError(Name() + QStringLiteral(".Form_Load"), e);
     }
+    turn.end();
 }
 
-bool RecordWindow::waitsForTurn(bool activate)
+bool RecordWindow::waitsForTurn()
 {
-    if (!g_activationRunning)
+    if (g_turns == 0)
         return false;
     auto &turns = waitingTurns();
-    // Brought to the front and left again (or the reverse) before its turn came: nothing to do.
-    if (!turns.isEmpty() && turns.last().window == this && turns.last().activate != activate)
-        turns.removeLast();
-    else
-        turns.append({this, activate});
+    if (!turns.contains(this))
+        turns.append(this);
     return true;
 }
 
 void RecordWindow::runWaitingTurns()
 {
     auto &turns = waitingTurns();
-    while (!turns.isEmpty() && !g_activationRunning) {
-        const ActivationTurn turn = turns.takeFirst();
-        RecordWindow *w = turn.window.data();
-        if (!w)
+    while (!turns.isEmpty() && g_turns == 0) {
+        RecordWindow *w = turns.takeFirst().data();
+        // A window hidden or unloaded meanwhile is not activated late.
+        if (!w || w->m_gone || !w->isVisible())
             continue;
-        if (!turn.activate) {
-            runEventHandler(w->Name() + QStringLiteral(":Form_Deactivate"),
-                            [w] { w->deactivateInTurn(); });
-            continue;
-        }
-        // A window hidden meanwhile is not activated late, and has no slots of its own to keep.
-        if (!w->isVisible()) {
-            for (qsizetype i = 0; i < turns.size(); ++i)
-                if (turns[i].window == w && !turns[i].activate) {
-                    turns.removeAt(i);
-                    break;
-                }
-            continue;
-        }
         runEventHandler(w->Name() + QStringLiteral(":Form_Activate"), [w] { w->Form_Activate(); });
     }
 }
 
-void RecordWindow::Form_Activate()
+void RecordWindow::takeSlots()
 {
-    if (waitsForTurn(true))
+    RecordWindow *holder = g_slotHolder.data();
+    if (holder == this)
         return;
-    {
-        g_activationRunning = true;
-        struct Done
-        {
-            ~Done() { g_activationRunning = false; }
-        } done;
-        activateInTurn();
-        activated();
+    if (holder && !holder->m_gone) {
+        holder->m_ownModes.clear();
+        for (int tab = 0; tab < holder->m_spec.tabCount; ++tab) {
+            OwnSlot own;
+            own.mode = editModeSlot(tab);
+            if (std::size_t(tab) < gvarBookmark.size()) {
+                own.bookmark = gvarBookmark[std::size_t(tab)];
+                own.count = glngRecordCount[std::size_t(tab)];
+                own.number = glngRecordNumber[std::size_t(tab)];
+            }
+            holder->m_ownModes.push_back(own);
+        }
     }
-    runWaitingTurns();
-}
-
-void RecordWindow::activateInTurn()
-{
-    gstrMsgTitle = m_spec.title;
-    // Whatever the window beside this one did to the shared slots meanwhile, this window's own
-    // edit goes on.
     for (std::size_t tab = 0; tab < m_ownModes.size(); ++tab) {
         const OwnSlot &own = m_ownModes[tab];
         editModeSlot(int(tab)) = own.mode;
@@ -338,6 +318,80 @@ void RecordWindow::activateInTurn()
         }
     }
     m_ownModes.clear();
+    if (!m_gone)
+        g_slotHolder = this;
+}
+
+int *RecordWindow::ownMode(int tab)
+{
+    if (g_slotHolder == this)
+        return &editModeSlot(tab);
+    if (tab >= 0 && std::size_t(tab) < m_ownModes.size())
+        return &m_ownModes[std::size_t(tab)].mode;
+    return nullptr;
+}
+
+RecordWindow::Turn::Turn(RecordWindow &window) : m_before(g_slotHolder)
+{
+    ++g_turns;
+    window.takeSlots();
+}
+
+RecordWindow::Turn::~Turn()
+{
+    if (m_running)
+        finish();
+}
+
+void RecordWindow::Turn::finish()
+{
+    m_running = false;
+    --g_turns;
+    // The window that held the slots (the one in front) has them back, unless it has gone.
+    if (m_before && !m_before->m_gone)
+        m_before->takeSlots();
+}
+
+void RecordWindow::Turn::end()
+{
+    finish();
+    runWaitingTurns();
+}
+
+void RecordWindow::inTurn(const std::function<void()> &step)
+{
+    Turn turn(*this);
+    step();
+    turn.end();
+}
+
+void RecordWindow::runHandler(const QString &handlerName, const std::function<void()> &handler)
+{
+    runEventHandler(handlerName, [&] { inTurn(handler); });
+}
+
+void RecordWindow::Form_Activate()
+{
+    if (waitsForTurn())
+        return;
+    {
+        ++g_turns;
+        struct Done
+        {
+            ~Done() { --g_turns; }
+        } done;
+        // The window in front keeps the slots: whatever the window beside it did to them
+        // meanwhile, its own edit goes on.
+        takeSlots();
+        activateInTurn();
+        activated();
+    }
+    runWaitingTurns();
+}
+
+void RecordWindow::activateInTurn()
+{
+    gstrMsgTitle = m_spec.title;
     if (m_spec.activationClearsDefaultStatus)
         gstrDefaultStatus.clear();
 
@@ -366,25 +420,8 @@ void RecordWindow::activateInTurn()
 
 void RecordWindow::Form_Deactivate()
 {
-    if (!waitsForTurn(false))
-        deactivateInTurn();
-}
-
-void RecordWindow::deactivateInTurn()
-{
-    // The window brought to the front may be shown beside this one on the same slots (the comments
-    // beside the main window or the client window): what this window leaves is kept as its own.
-    m_ownModes.clear();
-    for (int tab = 0; tab < m_spec.tabCount; ++tab) {
-        OwnSlot own;
-        own.mode = editModeSlot(tab);
-        if (std::size_t(tab) < gvarBookmark.size()) {
-            own.bookmark = gvarBookmark[std::size_t(tab)];
-            own.count = glngRecordCount[std::size_t(tab)];
-            own.number = glngRecordNumber[std::size_t(tab)];
-        }
-        m_ownModes.push_back(own);
-    }
+    // Brought to the front and left again before its turn came: nothing to do.
+    waitingTurns().removeAll(this);
 }
 
 void RecordWindow::setUpWindow()
@@ -396,8 +433,8 @@ void RecordWindow::setUpWindow()
 
 bool RecordWindow::canMark() const
 {
-    const int mode = gintEditMode.at(std::size_t(CurrentTab()));
-    return isVisible() && isEditing(mode);
+    const int *mode = const_cast<RecordWindow *>(this)->ownMode(CurrentTab());
+    return isVisible() && mode && isEditing(*mode);
 }
 
 void RecordWindow::markChanged()
@@ -918,19 +955,24 @@ void RecordWindow::runModalDialog(const std::function<void()> &showDialog)
 {
     {
         SavedEditState saved;
-        // The dialog comes up over whatever runs beneath it, an activation included: its own
-        // activation and the deactivation of the windows under it do not wait for that.
-        const bool running = std::exchange(g_activationRunning, false);
+        // The dialog comes up over whatever runs beneath it, this window's turn included: its own
+        // activation and its handlers do not wait for that, and what waits for the turn beneath
+        // goes after it.
         struct Resume
         {
-            bool running;
-            ~Resume() { g_activationRunning = running; }
-        } resume{running};
+            int turns = std::exchange(g_turns, 0);
+            QList<QPointer<RecordWindow>> waiting = std::exchange(waitingTurns(), {});
+            ~Resume()
+            {
+                g_turns = turns;
+                waitingTurns() = waiting + waitingTurns();
+            }
+        } resume;
         showDialog();
     }
-    // The slots are back as the dialog found them, as this window kept them when the dialog came
-    // up: its activation, which may come after what the window does next, has nothing to undo.
+    // The slots are back as the dialog found them: this window's own, as they were.
     m_ownModes.clear();
+    g_slotHolder = this;
     // The dialog's rules replaced this window's in memory.
     if (fieldRulesWindow() != this)
         loadOwnFieldRules();
@@ -1095,12 +1137,12 @@ void RecordWindow::RecordData(int action)
 void RecordWindow::leaveEditModes()
 {
     for (int tab = 0; tab < m_spec.tabCount; ++tab) {
-        // Closed while another window is in front (its close box clicked beside it), the window
-        // leaves its own modes, not those of the window the slots now belong to.
-        int &mode = std::size_t(tab) < m_ownModes.size() ? m_ownModes[std::size_t(tab)].mode
-                                                         : editModeSlot(tab);
-        if (isEditing(mode))
-            mode = hasRows(recordset(tab)) ? EditViewing : EditNoRecords;
+        // Closed while another window holds the slots (the program's end unloading it beside the
+        // window in front), the window leaves its own modes, not those of the window the slots
+        // belong to.
+        int *mode = ownMode(tab);
+        if (mode && isEditing(*mode))
+            *mode = hasRows(recordset(tab)) ? EditViewing : EditNoRecords;
     }
 }
 
@@ -1155,6 +1197,10 @@ void RecordWindow::Form_Unload(bool &cancel)
     passOver([&] { leaveEditModes(); });
     // Changes of a window that is gone are pending no more; another window's stay.
     passOver([&] { forgetChangesPending(*this); });
+    m_gone = true;
+    waitingTurns().removeAll(this);
+    if (g_slotHolder == this)
+        g_slotHolder = nullptr;
 }
 
 void RecordWindow::toolbarCommand(const QString &key)
@@ -1219,7 +1265,12 @@ bool abandonChangesOfAnyWindow(Form &window, int tab)
     if (!pending || pending == &window)
         return rtnAbandonChanges(window, tab, QString());
     auto *other = dynamic_cast<RecordWindow *>(pending);
-    return rtnAbandonChanges(*pending, other ? other->CurrentTab() : 0, QString());
+    if (!other)
+        return rtnAbandonChanges(*pending, 0, QString());
+    // Asked on the other window's own edit state, so its toolbar follows its own mode.
+    bool agreed = false;
+    other->inTurn([&] { agreed = rtnAbandonChanges(*other, other->CurrentTab(), QString()); });
+    return agreed;
 }
 
 QList<MenuDef> printingRecordFileMenu()

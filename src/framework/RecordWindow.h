@@ -31,13 +31,14 @@
 //    about them, and Return and the close box leave no tab of the window adding or modifying once
 //    the user agreed to abandon.
 //  - The edit state of a window's tabs is its own too: the edit modes, bookmarks, record counts and
-//    numbers it leaves when another window is brought to the front are its own again when it comes
-//    back, whatever the windows beside it (the comments beside the main window or the client
-//    window) did to the slots they share meanwhile. A modal record dialog shares them on purpose
-//    (runModalDialog).
-//  - Activations run one at a time: a window brought to the front while another window's
-//    activation still loads its records is deactivated and activated once that one is done, so
-//    neither acts on the shared edit state while the other fills it.
+//    numbers are those of the window that last acted on them, and are its own again whenever it
+//    acts (comes to the front, loads, or runs a handler of its controls or its close box), whatever
+//    the windows beside it (the comments beside the main window or the client window) did to the
+//    slots they share meanwhile. A handler of a window that is not in front hands them back to the
+//    window that held them. A modal record dialog shares them on purpose (runModalDialog).
+//  - A window's load, activation and handlers run one at a time: a window brought to the front
+//    while another window still loads its records, or runs a command, is activated once that is
+//    done, so neither acts on the shared edit state while the other fills it.
 
 #include "framework/RecordSearch.h"
 #include "platform/forms/Form.h"
@@ -45,6 +46,7 @@
 #include "platform/vb/Variant.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -270,6 +272,9 @@ protected:
     void Form_Deactivate() final;
     void Form_QueryUnload(bool &cancel, UnloadMode mode) override;
     void Form_Unload(bool &cancel) override;
+    // Every handler of the window's controls and its close box acts on the window's own edit state,
+    // in its turn.
+    void runHandler(const QString &handlerName, const std::function<void()> &handler) override;
 
     // --- What a window adds to the cycle ---
     // The common set-up of a loading window (rtnFormSetup with the size code).
@@ -340,14 +345,39 @@ protected:
     void writtenMeanwhile(int tab, bool adding);
 
 private:
+    friend bool abandonChangesOfAnyWindow(Form &window, int tab);
+
     void wireCycle();
-    // The steps of an activation and of a deactivation, in the window's turn.
+    // The steps of an activation, in the window's turn.
     void activateInTurn();
-    void deactivateInTurn();
-    // Whether the activation or deactivation waits for the activation running now.
-    bool waitsForTurn(bool activate);
-    // The activations and deactivations that waited, in the order they came.
+    // Whether the activation waits for the load, activation or handler running now.
+    bool waitsForTurn();
+    // The activations that waited, in the order they came.
     static void runWaitingTurns();
+    // A step of the window's own on its own edit state, in its turn (a load, a handler): the
+    // window that held the shared slots before has them back at its end, and the activations
+    // that waited for it run once no turn is left.
+    class Turn
+    {
+    public:
+        explicit Turn(RecordWindow &window);
+        ~Turn();
+        Turn(const Turn &) = delete;
+        Turn &operator=(const Turn &) = delete;
+        void end();
+
+    private:
+        void finish();
+        QPointer<RecordWindow> m_before;
+        bool m_running = true;
+    };
+    void inTurn(const std::function<void()> &step);
+    // The shared slots become this window's: the window that held them keeps what it left as its
+    // own, and this window's own is put back.
+    void takeSlots();
+    // The edit mode the window has on the tab: in the shared slot while it holds the slots, else
+    // as it left it; null when it has none yet.
+    int *ownMode(int tab);
     void startEdit(int mode, bool adding);
     // The tab's bound calendars take input only while their column can be written, and then only
     // the dates a date field takes.
@@ -364,7 +394,7 @@ private:
     int m_ownTab = 0;
     int *m_currentTab = &m_ownTab;
     std::vector<std::unique_ptr<Recordset>> m_recordsets;
-    // The slots as the window left them on its last deactivation; empty while it holds them.
+    // The slots as the window left them when another window took them; empty while it holds them.
     struct OwnSlot
     {
         int mode = 0;
@@ -373,6 +403,8 @@ private:
         long number = 0;
     };
     std::vector<OwnSlot> m_ownModes;
+    // Unloaded: it holds no slots, and takes none back.
+    bool m_gone = false;
 };
 
 // The abandon-changes question before what may end the program (Exit, an update check): about the

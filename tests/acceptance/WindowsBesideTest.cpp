@@ -10,10 +10,14 @@
 #include "clients/frmClients.h"
 #include "core/Globals.h"
 #include "framework/SetToolBar.h"
+#include "framework/modEntryHelpers.h"
+#include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
 #include "timelog/MainMenu.h"
 #include "timelog/frmComments.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QMap>
 #include <QPlainTextEdit>
@@ -337,6 +341,198 @@ TEST_P(WindowsBesideTest, AClientBeingTypedOutlivesTheCommentsWindow)
             EXPECT_EQ(clientStatus(), positionOf(otherClientID));
             closeBoth();
         }
+}
+
+// A comment being modified or added, typed; in the main window the Clients command, and while the
+// client window still loads its records the user reaches the comments window (clicks into the
+// comment, or brings the window to the front) and types on. Then the comments window's title is
+// clicked, or the client window is used first (its Return, its close box, or Modify then Cancel).
+// The comment stays in its edit with everything typed, its close box and Return ask and keep it,
+// and Save stores it; the client window is never left with fields open to typing and a toolbar
+// that offers no Save, and counts its own clients.
+TEST_P(WindowsBesideTest, ACommentReachedWhileTheClientWindowLoadsStaysInItsEdit)
+{
+    const struct
+    {
+        const char *what;
+        int mode;
+    } edits[] = {{"modified", EditModifying}, {"new", EditAdding}};
+    const struct
+    {
+        const char *what;
+        bool click;
+    } reaches[] = {{"clicked into", true}, {"brought to the front", false}};
+    const struct
+    {
+        const char *what;
+        std::function<void()> act;
+    } thens[] = {
+        {"its title clicked", [] {}},
+        {"the client window's Return",
+         [] {
+             activate(cw());
+             tool("return");
+         }},
+        {"the client window's close box",
+         [] {
+             activate(cw());
+             closeAhead(&cw());
+             letTheProgramTakeIt();
+         }},
+        {"the client window's Modify, then Cancel",
+         [this] {
+             activate(cw());
+             tool("modify");
+             EXPECT_EQ(gintEditMode[0], EditModifying);
+             // Unticked, the client is a change that Save offers and Cancel asks about.
+             auto *active =
+                 qobject_cast<QAbstractButton *>(c(QStringLiteral("chkActive")).widget());
+             ASSERT_TRUE(active && active->isEnabled());
+             active->click();
+             QCoreApplication::processEvents();
+             EXPECT_TRUE(enabled("save"));
+             boxes.answer(vbYes);
+             tool("cancel");
+             EXPECT_EQ(boxes.prompts(), asked(1));
+             boxes.shown.clear();
+             EXPECT_TRUE(IsChecked(c(QStringLiteral("chkActive"))));
+         }},
+    };
+    for (const auto &e : edits)
+        for (const auto &r : reaches)
+            for (const auto &t : thens) {
+                SCOPED_TRACE(std::string("a comment ") + e.what + ", the comments window " +
+                             r.what + " while the client window loads, then " + t.what);
+                const long commentRows = count(QStringLiteral("SELECT COUNT(*) FROM Comments"));
+                openComments();
+                ASSERT_EQ(shownComment(), QStringLiteral("Stored"));
+                if (e.mode == EditAdding) {
+                    cclick("new");
+                    Control &list = comments().control(QStringLiteral("cboProject"));
+                    for (int i = 0; i < list.ListCount(); ++i)
+                        if (long(list.ItemData(i)) == openProjectID)
+                            list.setListIndex(i);
+                } else {
+                    cclick("modify");
+                }
+                typeComment(QStringLiteral("Typed X"));
+                ASSERT_EQ(gintEditMode[0], e.mode);
+                activate(window());
+
+                QWidget *box = comments().control(QStringLiteral("txtComments")).widget();
+                const bool click = r.click;
+                activateAhead(
+                    &comments(),
+                    [] { return frmClients::loaded() && frmClients::existing()->isLoading(); },
+                    [box, click] {
+                        if (click)
+                            clickAhead(box);
+                        typeAhead(QStringLiteral("L1z"));
+                    });
+                boxes.shown.clear();
+                window().ctl(QStringLiteral("mnuClients")).as<QAction>()->trigger();
+                letTheProgramTakeIt();
+                ASSERT_TRUE(frmClients::loaded());
+                EXPECT_TRUE(cw().isVisible());
+                EXPECT_FALSE(window().isVisible());
+                const QString typed = shownComment();
+                EXPECT_TRUE(typed.contains(QStringLiteral("L1z"))) << typed.toStdString();
+
+                // The client window as it came up: its first client on display, fields closed,
+                // Modify offered and Save not, its own count.
+                activate(cw());
+                EXPECT_EQ(gintEditMode[0], EditViewing);
+                EXPECT_FALSE(c(QStringLiteral("chkActive")).Enabled());
+                EXPECT_TRUE(c(QStringLiteral("txtClientName")).Locked());
+                EXPECT_TRUE(enabled("modify"));
+                EXPECT_FALSE(enabled("save"));
+                EXPECT_EQ(glngRecordCount[0], clients());
+                EXPECT_EQ(glngRecordNumber[0], 1);
+
+                t.act();
+                if (frmClients::loaded()) {
+                    EXPECT_EQ(gintEditMode[0], EditViewing);
+                    EXPECT_FALSE(c(QStringLiteral("chkActive")).Enabled());
+                    EXPECT_FALSE(enabled("save"));
+                }
+                activate(comments());
+                EXPECT_EQ(gintEditMode[0], e.mode);
+                EXPECT_EQ(shownComment(), typed);
+                EXPECT_FALSE(comments().control(QStringLiteral("txtComments")).Locked());
+                EXPECT_TRUE(comments().toolbar()->buttonEnabled(QStringLiteral("save")));
+                EXPECT_FALSE(comments().toolbar()->buttonEnabled(QStringLiteral("modify")));
+                EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
+                boxes.answer(vbNo);
+                closeAhead(&comments());
+                letTheProgramTakeIt();
+                boxes.answer(vbNo);
+                cclick("return");
+                EXPECT_EQ(boxes.prompts(), asked(2));
+                ASSERT_TRUE(frmComments::loaded());
+                EXPECT_EQ(gintEditMode[0], e.mode);
+                EXPECT_EQ(shownComment(), typed);
+                if (e.mode == EditModifying) {
+                    cclick("save");
+                    EXPECT_EQ(storedComment(), typed);
+                    EXPECT_EQ(gintEditMode[0], EditViewing);
+                } else {
+                    // Yes lets the new comment go; nothing is stored.
+                    boxes.answer(vbYes);
+                    cclick("return");
+                    EXPECT_FALSE(frmComments::loaded());
+                    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Comments")), commentRows);
+                }
+                closeBoth();
+            }
+}
+
+// Comments, then Clients, the window system bringing the comments window to the front as the main
+// window goes (as a window manager gives the focus to the window beneath) or not, then the client
+// window: each window's position counts its own rows, through the moves of both.
+TEST_P(WindowsBesideTest, EachWindowCountsItsOwnRecords)
+{
+    const long commentRows = count(QStringLiteral("SELECT COUNT(*) FROM Comments"));
+    ASSERT_LT(clients(), commentRows);
+    const auto ofClients = [this](int n) {
+        return QStringLiteral("Record %1 of %2").arg(n).arg(clients());
+    };
+    const auto ofComments = [commentRows](int n) {
+        return QStringLiteral("Record %1 of %2").arg(n).arg(commentRows);
+    };
+    const auto commentsStatus = [] { return comments().statusBar()->panelText(1); };
+    for (const bool beneath : {false, true}) {
+        SCOPED_TRACE(beneath ? "the comments window in front as the main window goes"
+                             : "the client window in front");
+        openComments();
+        EXPECT_EQ(commentsStatus(), ofComments(1));
+        activate(window());
+        if (beneath)
+            activateAsHidden(&window(), &comments());
+        openClients();
+        tool("movenext");
+        EXPECT_EQ(clientStatus(), ofClients(2));
+        EXPECT_EQ(glngRecordCount[0], clients());
+
+        // The comments window reads its comments again as it comes to the front.
+        activate(comments());
+        EXPECT_EQ(glngRecordCount[0], commentRows);
+        cclick("movenext");
+        cclick("movenext");
+        EXPECT_EQ(commentsStatus(), ofComments(3));
+
+        activate(cw());
+        EXPECT_EQ(glngRecordCount[0], clients());
+        EXPECT_EQ(glngRecordNumber[0], 2);
+        tool("moveprior");
+        EXPECT_EQ(clientStatus(), ofClients(1));
+        tool("movelast");
+        EXPECT_EQ(clientStatus(), ofClients(2));
+
+        activate(comments());
+        cclick("movenext");
+        EXPECT_EQ(commentsStatus(), ofComments(2));
+        closeBoth();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WindowsBesideTest,

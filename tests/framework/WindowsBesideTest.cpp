@@ -242,3 +242,80 @@ TEST_F(WindowsBesideTest, AnEditSurvivesComingBackWhileTheOtherWindowLoads)
     EXPECT_EQ(gintEditMode[0], EditViewing);
     EXPECT_EQ(statusText(right), QStringLiteral("Record 1 of 2"));
 }
+
+// The user reaches the left window while the other window still loads its records, or shows
+// another record for its Next or its Cancel, and clicks the left window's close box at once: the
+// close box asks, the edit goes on with its mode and its notes, and the other window is left
+// viewing, with its fields closed and Modify offered.
+TEST_F(WindowsBesideTest, AnEditSurvivesComingBackWhileTheOtherWindowWorks)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(frmRight &)> before; // with the other window in front
+        std::function<void()> work;             // what the other window is doing
+        std::function<bool()> when;
+    } cases[] = {
+        {"loading its records", [](frmRight &w) { w.Unload(); },
+         [] { frmRight::instance().Show(); },
+         [] { return frmRight::loaded() && frmRight::existing()->isLoading(); }},
+        {"moving to its next record", [](frmRight &) {},
+         [] { frmRight::instance().toolbar()->click(QStringLiteral("movenext")); },
+         [] { return inEventHandler(); }},
+        {"cancelling a Modify", [](frmRight &w) { w.toolbar()->click(QStringLiteral("modify")); },
+         [] { frmRight::instance().toolbar()->click(QStringLiteral("cancel")); },
+         [] { return inEventHandler(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes = ScriptedMessageBoxes();
+        ASSERT_NO_FATAL_FAILURE(typeOnTheLeft());
+        frmLeft &left = frmLeft::instance();
+        activate(frmRight::instance());
+        c.before(frmRight::instance());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        activateAhead(&left, c.when, [&] { closeAhead(&left); });
+        boxes.shown.clear();
+        boxes.answer(vbNo);
+        c.work();
+        letTheProgramTakeIt();
+        EXPECT_EQ(asked(), times(1, kAbandon));
+
+        frmRight &right = frmRight::instance();
+        activate(right);
+        EXPECT_EQ(gintEditMode[0], EditViewing);
+        EXPECT_TRUE(right.control(QStringLiteral("txtName")).Locked());
+        EXPECT_TRUE(enabled(right, QStringLiteral("modify")));
+        EXPECT_FALSE(enabled(right, QStringLiteral("save")));
+        activate(left);
+        ASSERT_NO_FATAL_FAILURE(expectTheEditGoesOn());
+        EXPECT_FALSE(left.control(QStringLiteral("txtNotes")).Locked());
+        left.toolbar()->click(QStringLiteral("save"));
+        EXPECT_EQ(notesOf(QStringLiteral("Ann")), QStringLiteral("typed on the left"));
+        left.Unload();
+        right.Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        master.Execute("UPDATE People SET Notes = NULL");
+    }
+}
+
+// Before the program ends (its Exit, the update check), the question about the left window's
+// typing is asked from the window in front: Yes lets the notes go, and the left window's toolbar
+// follows its own edit (Cancel offered, Save no longer), not the viewing of the window in front.
+TEST_F(WindowsBesideTest, TheQuestionBeforeTheEndLeavesTheOtherWindowsToolbarItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(typeOnTheLeft());
+    frmLeft &left = frmLeft::instance();
+    frmRight &right = frmRight::instance();
+    activate(right);
+    boxes.shown.clear();
+    boxes.answer(vbYes);
+    EXPECT_TRUE(abandonChangesOfAnyWindow(right, 0));
+    EXPECT_EQ(asked(), times(1, kAbandon));
+    EXPECT_FALSE(changesPendingFor(left));
+    EXPECT_TRUE(enabled(left, QStringLiteral("cancel")));
+    EXPECT_FALSE(enabled(left, QStringLiteral("save")));
+    EXPECT_FALSE(enabled(left, QStringLiteral("modify")));
+    EXPECT_EQ(gintEditMode[0], EditViewing);
+    EXPECT_TRUE(enabled(right, QStringLiteral("modify")));
+}

@@ -160,6 +160,40 @@ inline void activateAhead(QWidget *window, std::function<bool()> when,
     typing_ahead::activateWhen(window, std::move(when), std::move(then), 500);
 }
 
+namespace typing_ahead {
+class ActivateAsHidden : public QObject
+{
+public:
+    ActivateAsHidden(QWidget *going, QWidget *beneath) : QObject(going), m_beneath(beneath)
+    {
+        going->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && watched == parent()) {
+            watched->removeEventFilter(this);
+            if (m_beneath)
+                QApplication::setActiveWindow(m_beneath);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_beneath;
+};
+} // namespace typing_ahead
+
+// The next time the window goes (is hidden), the window system brings `beneath` to the front at
+// once, in the middle of whatever the program is doing, as a window manager gives the focus to the
+// window below one that goes.
+inline void activateAsHidden(QWidget *going, QWidget *beneath)
+{
+    new typing_ahead::ActivateAsHidden(going, beneath);
+}
+
 // The message box up now, once it takes the keys the user types; null while there is none.
 inline QMessageBox *boxTakingKeys()
 {
