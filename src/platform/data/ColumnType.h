@@ -13,8 +13,8 @@ enum class ColumnKind {
     Memo,    // MEMO, LONGTEXT
     Short,   // SHORT, SMALLINT, BYTE, TINYINT: 16-bit Integer
     Long,    // LONG, INTEGER, COUNTER, AUTOINCREMENT
-    Double,  // DOUBLE, SINGLE, REAL, FLOAT, NUMERIC, DECIMAL (a database file keeps them all as
-             // doubles)
+    Double,  // DOUBLE, FLOAT, NUMERIC, DECIMAL; in a database file, which keeps doubles, also
+             // SINGLE and REAL
     Single,  // a server's single-precision column (ODBC's REAL): stored and read as a float
     Currency,
     YesNo,   // stored -1/0, read as Boolean

@@ -20,17 +20,18 @@ constexpr long ConnectionLost = 3151;     // the server cannot be reached (see C
 constexpr long OutcomeUnknown = 3152;     // whether a write reached the server (see Connection.h)
 constexpr long AnotherUsersWork = 3153;   // another user wrote the row of a write whose answer
                                           // was lost (see Connection.h)
-constexpr long AnotherUsersWorkUnderKey = 3154; // the same, where the row under the key the
-                                                // program chose may be another user's new one
-constexpr long NotAValidBookmark = 3159;        // DAO's number for a bad bookmark
-constexpr long FieldTooSmall = 3163;            // text longer than its column allows
-constexpr long FieldNotUpdatable = 3164;        // a computed column, or one of another table
-constexpr long DatabaseExists = 3204;           // creating a database file that is already there
-constexpr long NotUpdatable = 3251;             // ADO: the recordset does not support updating
-constexpr long RequiredValue = 3314;            // Null into a column that requires a value
-constexpr long ObjectInvalid = 3420;            // DAO: the database or recordset is not open
-constexpr long ObjectOpen = 3705;               // opening what is already open
-constexpr long ProviderNotFound = 3706;         // no provider or driver for the connection string
+constexpr long NotAValidBookmark = 3159;  // DAO's number for a bad bookmark
+constexpr long FieldTooSmall = 3163;      // text longer than its column allows
+constexpr long FieldNotUpdatable = 3164;  // a computed column, or one of another table
+constexpr long DatabaseExists = 3204;     // creating a database file that is already there
+constexpr long NotUpdatable = 3251;       // ADO: the recordset does not support updating
+constexpr long RequiredValue = 3314;      // Null into a column that requires a value
+constexpr long ObjectInvalid = 3420;      // DAO: the database or recordset is not open
+constexpr long ObjectOpen = 3705;         // opening what is already open
+constexpr long ProviderNotFound = 3706;   // no provider or driver for the connection string
+// Another user's work where a write's answer was lost, under a key the program chose: the row
+// there may be the user's, changed, or another user's new one (see Connection.h).
+constexpr long AnotherUsersWorkUnderKey = 3154;
 // Provider errors as ADO reports them.
 constexpr long ProviderError = -2147467259; // E_FAIL: the provider's own text follows
 constexpr long CommandError = -2147217900;  // the SQL text has an error
