@@ -874,7 +874,8 @@ bool frmClients::movesLoggedTime(Variant &stored) const
 void frmClients::rereadOwnFigures(const Variant &clientID, const QString &number)
 {
     Recordset *rs = recordset(Projects);
-    if (editModeSlot(Projects) != EditModifying || !onRow(rs) || rs->EditMode())
+    const int mode = editModeSlot(Projects);
+    if ((mode != EditModifying && mode != EditViewing) || !onRow(rs) || rs->EditMode())
         return;
     // The projects an order's save writes: the client's, stored with its number (compared as the
     // database compares it).

@@ -75,8 +75,8 @@ public:
     // The refusal of such a move, naming the client the time was logged for.
     void warnLoggedTimeStays(const QString &clientName);
     // An order of `number` saved for `clientID` (by the purchase-order dialog) wrote the stored
-    // figures of the project being modified where it is stored on that order: its save is then
-    // checked against the figures the program wrote, which are no other user's change.
+    // figures of the project shown or being modified where it is stored on that order: its save
+    // is then checked against the figures the program wrote, which are no other user's change.
     void rereadOwnFigures(const Variant &clientID, const QString &number);
 
     // While a project is added or modified its figures follow the page: the units typed or filled

@@ -20,6 +20,8 @@
 #include "platform/vb/DateTime.h"
 #include "timelog/MainMenu.h"
 
+#include <QCoreApplication>
+#include <QTest>
 #include <memory>
 
 namespace zentrak::test {
@@ -201,6 +203,9 @@ TEST_P(AnotherUserTest, WhatTheProgramItselfWroteIsNoOtherUsersChange)
     addProject(p + 2, clientID, QStringLiteral("No order yet"),
                {Variant(10.0), Variant(50.0), Variant(short(0)), Variant(QStringLiteral("NEW-1")),
                 Variant(QDate(2024, 1, 2))});
+    addProject(p + 3, clientID, QStringLiteral("Shown, no order yet"),
+               {Variant(10.0), Variant(50.0), Variant(short(0)), Variant(QStringLiteral("NEW-2")),
+                Variant(QDate(2024, 1, 2))});
     showMainWindow();
     openClients();
     ASSERT_TRUE(showClient(clientID));
@@ -226,6 +231,28 @@ TEST_P(AnotherUserTest, WhatTheProgramItselfWroteIsNoOtherUsersChange)
         EXPECT_EQ(rows(QStringLiteral("SELECT Notes, ProjectHours FROM Projects WHERE ID = ?"),
                        {Variant(p + 2)}),
                   (QList<QStringList>{{QStringLiteral("Signed"), QStringLiteral("40")}}));
+    }
+    {
+        SCOPED_TRACE("a project whose figures the dialog wrote while it was shown");
+        ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("Shown, no order yet")));
+        Control &addOrder = c(QStringLiteral("cmdAddPO"), 1);
+        ASSERT_TRUE(addOrder.Visible());
+        dialogRan = false;
+        whileDialogUp([](frmPOs &d) {
+            enter(d, "txtDollarAmount", QStringLiteral("1000"));
+            tool(d, "save");
+        });
+        QTest::mouseClick(addOrder.widget(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(dialogRan);
+        EXPECT_EQ(figures(p + 3),
+                  (QList<QStringList>{{QStringLiteral("20"), QStringLiteral("20")}}));
+        tool("modify");
+        enter("txtNotes", QStringLiteral("Ordered"));
+        savesQuietly([] { tool("save"); }, 1);
+        EXPECT_EQ(rows(QStringLiteral("SELECT Notes, ProjectHours FROM Projects WHERE ID = ?"),
+                       {Variant(p + 3)}),
+                  (QList<QStringList>{{QStringLiteral("Ordered"), QStringLiteral("20")}}));
     }
     page(3);
     {
