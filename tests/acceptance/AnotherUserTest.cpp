@@ -286,6 +286,33 @@ TEST_P(AnotherUserTest, WhatTheProgramItselfWroteIsNoOtherUsersChange)
     }
 }
 
+// A delete of an entry another user deleted first: the entry is gone, as the user asked, and the
+// window goes on as after its own delete, never ending the program.
+TEST_P(AnotherUserTest, ADeleteOfAnEntryAnotherUserDeletedFirstGoesOn)
+{
+    addTime(monday, "09:00", "10:00", "First");
+    addTime(monday, "10:00", "11:00", "Second");
+    addTime(monday, "11:00", "12:00", "Third");
+    showMainWindow();
+    selectTab(0);
+    ASSERT_EQ(ctl(QStringLiteral("txtActivity")).Text(), QStringLiteral("Third"));
+    byOther(QStringLiteral("DELETE FROM TimeLog WHERE Activity = 'Third'"));
+    boxes.shown.clear();
+    boxes.answer(vbYes);
+    click(QStringLiteral("delete"));
+    EXPECT_EQ(boxes.prompts(),
+              QStringList{QStringLiteral("Are you sure you want to delete this record?")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TimeLog")), 2);
+    EXPECT_EQ(ctl(QStringLiteral("txtActivity")).Text(), QStringLiteral("Second"));
+    EXPECT_EQ(status(), QStringLiteral("Record 2 of 2"));
+    EXPECT_EQ(gintEditMode[0], EditViewing);
+    // The window goes on: the next delete removes the entry shown.
+    boxes.answer(vbYes);
+    click(QStringLiteral("delete"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE Activity = 'Second'")), 0);
+    EXPECT_EQ(ctl(QStringLiteral("txtActivity")).Text(), QStringLiteral("First"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AnotherUserTest, ::testing::Values(Engine::File, Engine::Server),
                          engineName);
 

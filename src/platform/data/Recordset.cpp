@@ -769,8 +769,13 @@ struct Recordset::Impl
             return outcomeAfterLoss(p, written, found);
         };
         try {
-            if (p.write(w) == 0)
+            if (p.write(w) == 0) {
+                // Another user deleted the row: it is gone here too, as the delete asked, and
+                // the caller is told it was not this delete that removed it.
+                deleted[std::size_t(cur)] = 1;
+                --live;
                 raise(vberr::WriteConflict);
+            }
         } catch (const VbError &e) {
             if ((e.number == dataerr::AnotherUsersWork ||
                  e.number == dataerr::AnotherUsersWorkUnderKey) &&

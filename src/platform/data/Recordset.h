@@ -67,7 +67,8 @@ private:
 // change is written, in its one statement, only where the row still holds in each column written
 // what the recordset read (or last wrote) there; where another user changed any of them since,
 // or deleted the row, nothing is written and Update raises 3197 (WriteConflict; Resync then shows
-// the row as stored). A delete that finds its row gone raises 3197 too. On a server each write is
+// the row as stored). A delete that finds its row gone raises 3197 too, with the row gone from the
+// recordset as after a delete. On a server each write is
 // made once, also when the connection goes while it is made (see
 // Connection::setLostConnectionHandler); where another user wrote the row meanwhile, Update and
 // Delete raise AnotherUsersWork (AnotherUsersWorkUnderKey) with the row showing what is stored,
