@@ -76,11 +76,14 @@ StoredProjectFigures figuresOnOrder(const PurchaseOrderTerms &order, const Varia
 // units and remainder of each project on it, the client's projects that carry its number: one
 // transaction, so the order and its projects are stored together or not at all. A server's
 // connection lost on the way, also while a project's time is read, is asked about as at any write,
-// and the save is then stored once: made again where the order's row holds what it held before.
-// Where another user wrote the order meanwhile, AnotherUsersWork is raised with nothing written
-// over it and `orders` showing a changed order as it is stored. What the database refuses, or
-// whatever else gives the save up, is raised with nothing stored and the order pending in `orders`
-// as it was.
+// and the save is then stored once: made again where the order's row holds what it held before,
+// or where the save wrote what the order held already (its projects' figures may still be to
+// store). Each run writes the order only where it still holds what `orders` read: where another
+// user changed it since, also before a run made again after a loss, nothing of the save is
+// stored, its projects' figures included, and WriteConflict is raised. Where another user wrote
+// the order while an answer was lost, AnotherUsersWork is raised with nothing written over it and
+// `orders` showing a changed order as it is stored. What the database refuses, or whatever else
+// gives the save up, is raised with nothing stored and the order pending in `orders` as it was.
 void saveOrderWithItsProjects(Recordset &orders);
 
 // --- Readings of the typed text (amounts: ReadAmount of the entry helpers) ---

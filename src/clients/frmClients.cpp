@@ -871,6 +871,20 @@ bool frmClients::movesLoggedTime(Variant &stored) const
     return !entries->EOF_() && entries->Fields(0).Value().toLong() > 0;
 }
 
+void frmClients::rereadOwnFigures(const Variant &clientID, const QString &number)
+{
+    Recordset *rs = recordset(Projects);
+    const int mode = editModeSlot(Projects);
+    if ((mode != EditModifying && mode != EditViewing) || !onRow(rs) || rs->EditMode())
+        return;
+    // The projects an order's save writes: the client's, stored with its number (compared as the
+    // database compares it).
+    if (rs->value(QStringLiteral("ClientID")).str() != clientID.str() ||
+        rs->value(QStringLiteral("PONumber")).str().compare(number, Qt::CaseInsensitive) != 0)
+        return;
+    rs->Resync({QStringLiteral("ProjectHours"), QStringLiteral("RemainingHours")});
+}
+
 void frmClients::warnLoggedTimeStays(const QString &clientName)
 {
     warn(QStringLiteral("This project cannot be moved to another client: it has time "
@@ -1305,8 +1319,10 @@ bool frmClients::UpdateFields(int tab)
             rs->CancelUpdate();
         } catch (const VbError &) {
         }
-        if (e.number == dataerr::AnotherUsersWork)
+        if (e.number == dataerr::AnotherUsersWork || e.number == dataerr::AnotherUsersWorkUnderKey)
             writtenMeanwhile(tab, adding);
+        else if (e.number == vberr::WriteConflict && changedSinceRead(tab, adding))
+            return false; // told, and shown as stored
         else if (isDuplicate(e))
             warn(QStringLiteral("This record already exists in the database.") +
                  QStringLiteral("\r\n") +

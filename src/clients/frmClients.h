@@ -74,6 +74,10 @@ public:
     bool movesLoggedTime(Variant &stored) const;
     // The refusal of such a move, naming the client the time was logged for.
     void warnLoggedTimeStays(const QString &clientName);
+    // An order of `number` saved for `clientID` (by the purchase-order dialog) wrote the stored
+    // figures of the project shown or being modified where it is stored on that order: its save
+    // is then checked against the figures the program wrote, which are no other user's change.
+    void rereadOwnFigures(const Variant &clientID, const QString &number);
 
     // While a project is added or modified its figures follow the page: the units typed or filled
     // from the order, the rate, the rate code and the client. What the page shows at Save is what

@@ -129,6 +129,7 @@ void frmClients::AddPO(const Variant &clientID, const QString &number)
         const PurchaseOrderTerms order = GetPOData(clientID, number);
         if (!order.found)
             return;
+        rereadOwnFigures(clientID, number);
         control(QStringLiteral("cmdAddPO"), 1).setVisible(false);
         SetProjectHours(order);
     } catch (const VbError &e) {

@@ -37,16 +37,28 @@ const QString kChangedMeanwhile =
     QStringLiteral("Another user changed this record while the connection to the database was "
                    "lost.\r\n");
 } // namespace
-const QString kChangedMeanwhileMessage =
-    kChangedMeanwhile +
+const QString kWriteConflictMessage =
+    QStringLiteral("The database did not accept this record:") + QStringLiteral("\r\n") +
+    dataErrorText(vberr::WriteConflict) + QStringLiteral("\r\n\r\n") +
     QStringLiteral("Your changes were not saved. The record is shown as it is stored now.");
+const QString kChangedMeanwhileMessage =
+    kChangedMeanwhile + QStringLiteral("Whether your changes were saved before that cannot be "
+                                       "told. The record is shown as it is stored now.");
 const QString kDeleteChangedMeanwhileMessage =
     kChangedMeanwhile +
     QStringLiteral("It was not deleted. The record is shown as it is stored now.");
+const QString kDeleteUnderNumberMessage =
+    QStringLiteral("Another user changed this record, or saved a new record under its number, "
+                   "while the connection to the database was lost.") +
+    QStringLiteral("\r\n") +
+    QStringLiteral("Whether your record was deleted cannot be told. The record stored under that "
+                   "number now is shown; it may be another user's.");
 const QString kWrittenMeanwhileMessage =
-    QStringLiteral("Another user saved a record under the same number while the connection to "
-                   "the database was lost.") +
-    QStringLiteral("\r\n") + QStringLiteral("Your entry was not saved; it is still on the screen.");
+    QStringLiteral("Another user saved a record under the number of your entry, or changed your "
+                   "entry, while the connection to the database was lost.") +
+    QStringLiteral("\r\n") +
+    QStringLiteral("Whether your entry was saved cannot be told. The record stored under that "
+                   "number now is shown; if it is not yours, add your entry again.");
 
 namespace {
 std::function<Form &()> &mainWindowProvider()
@@ -210,12 +222,29 @@ void RecordWindow::writtenMeanwhile(int tab, bool adding)
 {
     WriteLog(Name() + QStringLiteral(": another user wrote the record while the connection was "
                                      "lost; nothing was written over it"));
-    if (adding) {
-        refuse(kWrittenMeanwhileMessage, firstField(tab));
-        return;
-    }
-    refuse(kChangedMeanwhileMessage, nullptr);
+    // A new record: the recordset stands on what is stored under its number, in its place.
+    refuse(adding ? kWrittenMeanwhileMessage : kChangedMeanwhileMessage, nullptr);
     recordFound(tab);
+}
+
+bool RecordWindow::changedSinceRead(int tab, bool adding)
+{
+    Recordset *rs = recordset(tab);
+    if (adding || !isOpen(rs))
+        return false;
+    try {
+        rs->Resync();
+    } catch (const VbError &e) {
+        if (e.number == vberr::WriteConflict)
+            return false; // gone: told as any refusal
+        throw;
+    }
+    WriteLog(Name() + QStringLiteral(": another user changed the record since it was read; "
+                                     "nothing was written over it"));
+    gstrMsg = kWriteConflictMessage;
+    gintResponse = MsgBox(gstrMsg, vbOKOnly + vbCritical, gstrMsgTitle);
+    recordFound(tab);
+    return true;
 }
 
 // --- Load and activation ---
@@ -882,8 +911,11 @@ bool RecordWindow::UpdateFields(int tab)
             if (isOpen(rs) && rs->EditMode())
                 rs->CancelUpdate();
         });
-        if (e.number == dataerr::AnotherUsersWork) {
+        if (e.number == dataerr::AnotherUsersWork ||
+            e.number == dataerr::AnotherUsersWorkUnderKey) {
             writtenMeanwhile(tab, adding);
+        } else if (e.number == vberr::WriteConflict && changedSinceRead(tab, adding)) {
+            // Told, and shown as stored.
         } else if (isDuplicate(e)) {
             refuse(m_spec.duplicateMessage, firstField(tab));
         } else {
@@ -1105,13 +1137,16 @@ void RecordWindow::cmdDelete()
     try {
         rtnDeleteRecord(recordset(tab), tab, QString());
     } catch (const VbError &e) {
-        // Kept: another user changed the row while the delete's answer was lost. Shown below as
-        // it is stored.
-        if (e.number != dataerr::AnotherUsersWork)
+        // Kept: another user changed the row while the delete's answer was lost, or, under a
+        // number the program chose, may have saved a new one under it. Shown below as it is
+        // stored.
+        if (e.number != dataerr::AnotherUsersWork && e.number != dataerr::AnotherUsersWorkUnderKey)
             throw;
-        WriteLog(Name() + QStringLiteral(": another user changed the record while the "
-                                         "connection was lost; it was not deleted"));
-        refuse(kDeleteChangedMeanwhileMessage, nullptr);
+        WriteLog(Name() + QStringLiteral(": another user wrote the record while the connection "
+                                         "was lost; nothing was written over it"));
+        refuse(e.number == dataerr::AnotherUsersWork ? kDeleteChangedMeanwhileMessage
+                                                     : kDeleteUnderNumberMessage,
+               nullptr);
     }
     recountPosition(tab);
     DisplayFields(tab);

@@ -20,8 +20,11 @@
 //    "Violation of Primary Key" in the database's text) shows the window's duplicate box, any
 //    other refusal a box with the database's text; the pending row is cancelled, and the edit
 //    mode, the typed values and the pending flag stay. A recordset that is not open refuses too.
+//    A change whose record another user changed since the window read it writes nothing: the
+//    user gets the write-conflict box and the record is shown as stored, in viewing.
 //    Where another user wrote the record while the answer to the write was lost, the user is told
-//    so, nothing is written over it, and a change or delete shows the record as stored.
+//    what is known, nothing is written over it, and the record is shown as stored (for a new
+//    record under a number the program chose, the record stored under that number).
 //    Values that do not convert to their column are refused before anything is written, with the
 //    field's own message and the focus on it.
 //  - After Save, Delete, a find that lands (recordFound) and a modal dialog (runModalDialog) the
@@ -165,11 +168,16 @@ enum class NewDefaults { BeforeAdding, WhileAdding };
 enum class Reload { Nothing, Records };
 
 extern const QString kDuplicateRecordMessage;
+// The box of a change whose record another user changed since the window read it; the record is
+// then shown as stored.
+extern const QString kWriteConflictMessage;
 // The boxes of a write whose answer a lost connection took where another user wrote the record
-// meanwhile: a change, a delete (the record is then shown as stored), a new record (the entry
-// stays on the screen).
+// meanwhile, the record then shown as stored: a change; a delete under a number the engine made,
+// which was not deleted; a delete or a new record under a number the program chose, where another
+// user's new record may stand under that number.
 extern const QString kChangedMeanwhileMessage;
 extern const QString kDeleteChangedMeanwhileMessage;
+extern const QString kDeleteUnderNumberMessage;
 extern const QString kWrittenMeanwhileMessage;
 
 struct RecordWindowSpec
@@ -340,9 +348,13 @@ protected:
     // A message box with the exclamation icon; the focus then goes to the field, when given.
     void refuse(const QString &message, Control *focus);
     // Another user wrote the record that the tab's save was writing when its answer was lost
-    // (AnotherUsersWork): the user is told; a change shows the record as stored, in viewing, and
-    // a new record stays adding with what was typed.
+    // (AnotherUsersWork, AnotherUsersWorkUnderKey): the user is told what is known, and the
+    // record as stored is shown, in viewing (for a new record, what stands under its number).
     void writtenMeanwhile(int tab, bool adding);
+    // A change that wrote nothing because another user changed the record since the window read
+    // it (WriteConflict): the user gets the write-conflict box and the record is shown as stored,
+    // in viewing. False, with nothing said, where the record is gone or the save added one.
+    bool changedSinceRead(int tab, bool adding);
 
 private:
     friend bool abandonChangesOfAnyWindow(Form &window, int tab);

@@ -147,7 +147,18 @@ bool rtnDeleteRecord(Recordset *rs, int tab, const QString &prompt)
         };
         long numberBefore = glngRecordNumber.at(std::size_t(tab));
         bool wasLast = false;
-        guarded([&] { rs->Delete(); });
+        guarded([&] {
+            try {
+                rs->Delete();
+            } catch (const VbError &e) {
+                // Another user deleted the row first: it is gone, as the user asked, and the
+                // window moves on as after its own delete.
+                if (e.number != vberr::WriteConflict)
+                    throw;
+                WriteLog(QStringLiteral("rtnDeleteRecord: the record had been deleted by another "
+                                        "user"));
+            }
+        });
         guarded([&] {
             if (rs->EOF_()) {
                 rs->MovePrevious();
@@ -183,7 +194,7 @@ bool rtnDeleteRecord(Recordset *rs, int tab, const QString &prompt)
             glngRecordNumber.at(std::size_t(tab)) = qBound(1L, pos, count);
         }
     } catch (const VbError &e) {
-        if (e.number == dataerr::AnotherUsersWork)
+        if (e.number == dataerr::AnotherUsersWork || e.number == dataerr::AnotherUsersWorkUnderKey)
             throw;
         UnexpectedError(QStringLiteral("rtnDeleteRecord"), e);
     }

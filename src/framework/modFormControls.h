@@ -43,8 +43,8 @@ QString recordPositionText(int tab);
 bool rtnAbandonChanges(Form &window, int tab, const QString &prompt);
 // Asks, deletes the current row and moves to the next one (the previous one at the end). The tab's
 // record count and number are read again, so the position shown afterwards is right. A delete that
-// another user's work stopped after a lost answer raises AnotherUsersWork, the row kept and showing
-// what is stored.
+// another user's work stopped after a lost answer raises AnotherUsersWork
+// (AnotherUsersWorkUnderKey), the row kept and showing what is stored.
 bool rtnDeleteRecord(Recordset *rs, int tab, const QString &prompt);
 void rtnNoRecordsMessage();
 

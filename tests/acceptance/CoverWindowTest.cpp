@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "core/modOpenDatabases.h"
+#include "framework/RecordWindow.h"
 #include "framework/SetToolBar.h"
 #include "framework/frmAbout.h"
 #include "framework/modEntryHelpers.h"
@@ -283,12 +284,23 @@ TEST_P(CoverRoadTest, KeepsApplicationsOnTwoTabsThatWriteOnlyTheirOwnColumns)
     EXPECT_EQ(acme.jobTitle, QStringLiteral("Changed elsewhere"));
     EXPECT_EQ(gintEditMode[1], EditViewing);
 
-    // Modify on tab 0: the job columns only; the inactive resume keeps its stored ID.
+    // Modify on tab 0 writes the job title, which the other user changed since the window read
+    // it: nothing is written over it, and the application is shown as stored.
     selectTab(0);
     EXPECT_TRUE(shown("new"));
     press("modify");
     put("txtJobTitle", QStringLiteral("Senior Engineer"), false);
     press("save");
+    EXPECT_EQ(boxes.prompts(), QStringList{kWriteConflictMessage});
+    boxes.shown.clear();
+    EXPECT_EQ(stored(QStringLiteral("Acme Widgets")).jobTitle, QStringLiteral("Changed elsewhere"));
+    EXPECT_EQ(gintEditMode[0], EditViewing);
+    EXPECT_EQ(text("txtJobTitle"), QStringLiteral("Changed elsewhere"));
+    // Modify on tab 0 again: the job columns only; the inactive resume keeps its stored ID.
+    press("modify");
+    put("txtJobTitle", QStringLiteral("Senior Engineer"), false);
+    press("save");
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
     acme = stored(QStringLiteral("Acme Widgets"));
     EXPECT_EQ(acme.jobTitle, QStringLiteral("Senior Engineer"));
     EXPECT_EQ(acme.resumeID, QStringLiteral("2"));

@@ -4,8 +4,9 @@
 // any other save, OK connects again, and the save is told as it ended: stored once, shown saved,
 // never "not saved" for what the server holds and never "already exists" for the user's own
 // order. Where the connection goes while the save reads a project's time, OK makes the whole save
-// again. Where another user changed the order between the cut and the check, nothing is written
-// over it: the user is told, and the page shows the order as stored.
+// again. Where another user changed the order between the cut and the check, or before the save
+// made again, nothing is written over it: the user is told, and the page shows the order as
+// stored. An order saved as it was stands for nothing of its projects: the save is made again.
 
 #include "ClientWindowFixture.h"
 
@@ -271,6 +272,97 @@ TEST_F(OrderSaveTest, AnotherUsersChangeOfTheOrderIsShownNeverOverwritten)
         EXPECT_EQ(text("txtPONumber"), number);
         EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$15,000.00"));
     }
+}
+
+// The save is made again after a loss before its commit, at the read of a project's time or at a
+// project's figures, and another user changes the order's description while the retry box is up:
+// the save made again writes nothing over it, its projects' figures included; the user gets the
+// write-conflict box, and the page shows the order as stored.
+TEST_F(OrderSaveTest, TheSaveMadeAgainNeverWritesOverAnotherUsersChange)
+{
+    const long p = clientID * 10;
+    ASSERT_NO_FATAL_FAILURE(startThroughRelay([&] {
+        for (const char *number : {"PO-READ", "PO-FIGURES"}) {
+            addOrder(clientID, QLatin1String(number), 0, 10000, QStringLiteral("First phase"));
+            projectOn(number[3] == 'R' ? p + 1 : p + 2,
+                      QLatin1String(number) + QStringLiteral(" project"), QLatin1String(number));
+        }
+    }));
+    struct Case
+    {
+        const char *what;
+        const char *number;
+        long project;
+        QString statement;
+    };
+    const Case cases[] = {
+        {"cut at the read of a project's time", "PO-READ", p + 1,
+         QStringLiteral("FROM TimeLog WHERE ProjectID")},
+        {"cut at a project's figures", "PO-FIGURES", p + 2, QStringLiteral("^UPDATE Projects")},
+    };
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(3);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString number = QLatin1String(k.number);
+        ASSERT_TRUE(showRow("txtPONumber", number));
+        tool("modify");
+        enter("txtPODate", QStringLiteral("1/2/2024"));
+        enter("txtDollarAmount", QStringLiteral("20000"));
+        cutAround(
+            k.statement, ServerRelay::Cut::AtItsAnswer, [] { tool("save"); },
+            [&] {
+                other.Execute(QStringLiteral("UPDATE POs SET Description = 'Changed by B' WHERE "
+                                             "ClientID = ? AND PONumber = ?"),
+                              {Variant(clientID), Variant(number)});
+            },
+            kWriteConflictMessage);
+        EXPECT_EQ(orders(number), QStringList{QStringLiteral("10000 Changed by B")});
+        EXPECT_DOUBLE_EQ(storedUnits(k.project), 10);
+        EXPECT_EQ(gintEditMode[3], EditViewing);
+        EXPECT_FALSE(gblnChangesPending);
+        EXPECT_FALSE(orderPending());
+        EXPECT_EQ(text("txtPONumber"), number);
+        EXPECT_EQ(text("txtDescription"), QStringLiteral("Changed by B"));
+        EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$10,000.00"));
+    }
+}
+
+// e: an order saved as it was, after time was logged on its project, the connection cut before
+// the commit reached the server: the order's row holds what the save wrote either way, so it tells
+// nothing of the project's figures, and the save is made again: the project's remainder counts
+// the time logged.
+TEST_F(OrderSaveTest, AnOrderSavedAsItWasIsMadeAgainAfterALoss)
+{
+    const long p = clientID * 10;
+    ASSERT_NO_FATAL_FAILURE(startThroughRelay([&] {
+        addOrder(clientID, QStringLiteral("PO-SAME"), 0, 10000, QStringLiteral("First phase"));
+        exec(QStringLiteral("UPDATE POs SET PODate = ? WHERE ClientID = ?"),
+             {Variant(QDate(2024, 1, 2)), Variant(clientID)});
+        projectOn(p + 1, QStringLiteral("On SAME"), QStringLiteral("PO-SAME"));
+        exec(QStringLiteral("UPDATE Projects SET ProjectHours = 200, RemainingHours = 200 WHERE "
+                            "ID = ?"),
+             {Variant(p + 1)});
+        // Three hours logged since the order's figures were stored.
+        exec(QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, ProjectID, "
+                            "CreditHours) VALUES (?, '08:00:00', '11:00:00', ?, ?, 0)"),
+             {Variant(monday), Variant(clientID), Variant(p + 1)});
+    }));
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(3);
+    ASSERT_TRUE(showRow("txtPONumber", QStringLiteral("PO-SAME")));
+    tool("modify");
+    // Typed again as it was.
+    enter("txtDescription", QStringLiteral("First phase"));
+    cutAround(QStringLiteral("^UPDATE `POs`"), ServerRelay::Cut::BeforeFinal, [] { tool("save"); });
+    EXPECT_EQ(orders(QStringLiteral("PO-SAME")), QStringList{QStringLiteral("10000 First phase")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT ProjectHours, RemainingHours FROM Projects WHERE ID = ?"),
+                   {Variant(p + 1)}),
+              (QList<QStringList>{{QStringLiteral("200"), QStringLiteral("197")}}));
+    EXPECT_EQ(gintEditMode[3], EditViewing);
+    EXPECT_FALSE(orderPending());
 }
 
 // The connection goes while the save reads the time of the order's second project, after the first

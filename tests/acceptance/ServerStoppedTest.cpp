@@ -376,10 +376,14 @@ TEST_F(ServerStoppedTest, AWriteWhoseAnswerWasLostIsStoredOnceAndShown)
 
 // Another user writes the row while the answer to the user's write is lost, before the user answers
 // the retry box: a changed time entry (B changes its end time, which the window writes unchanged
-// with every other field), cut before the change reached the server or once it was stored; a
-// meal's delete cut before it reached the server; a new client stored, its answer lost. Nothing is
-// written over B's row and no second client is made: the user is told in plain words, a change or
-// delete shows the row as stored, and the new client stays on the screen, still being added.
+// with every other field), cut before the change reached the server or once it was stored (c); a
+// meal's delete cut before it reached the server (its number, made by the server, is never given
+// again: it was not deleted); a new meal stored, its answer lost (a); a new client stored, its
+// answer lost (b). Nothing is written over B's row and nothing is stored twice: the user is told
+// only what is known, in plain words, and the window shows the record as stored, in viewing. A new
+// meal, its number made by the server for the user, is the user's own and counts as stored, with
+// nothing more said; a new client, under a number the program chose, shows what is stored under
+// that number now, which may be another user's.
 TEST_F(ServerStoppedTest, AnotherUsersWorkMeanwhileIsToldAndShownNeverOverwritten)
 {
     ASSERT_NO_FATAL_FAILURE(startOnPrivateServer(
@@ -409,7 +413,7 @@ TEST_F(ServerStoppedTest, AnotherUsersWorkMeanwhileIsToldAndShownNeverOverwritte
         std::function<void()> before; // the entry typed, with the connection whole
         std::function<void()> step;
         std::function<void()> meanwhile; // another user, while the retry box is up
-        QString told;
+        QString told;                    // after the retry box; none: nothing more
         std::function<void()> after;
         int question = 0; // the answer to what the step asks first
     };
@@ -439,18 +443,27 @@ TEST_F(ServerStoppedTest, AnotherUsersWorkMeanwhileIsToldAndShownNeverOverwritte
         EXPECT_EQ(ctl(QStringLiteral("txtActivity")).Text(), activity);
         EXPECT_EQ(ctl(QStringLiteral("txtEndTime")).Text(), QStringLiteral("11:45"));
     };
+    // What is known, and no more: whether the change or the new client was stored is not.
+    const QString changedMeanwhile =
+        QStringLiteral("Another user changed this record while the connection to the database was "
+                       "lost.\r\nWhether your changes were saved before that cannot be told. The "
+                       "record is shown as it is stored now.");
+    const QString writtenMeanwhile = QStringLiteral(
+        "Another user saved a record under the number of your entry, or changed your entry, while "
+        "the connection to the database was lost.\r\nWhether your entry was saved cannot be told. "
+        "The record stored under that number now is shown; if it is not yours, add your entry "
+        "again.");
     const Case cases[] = {
-        {"a changed time entry, cut before it reached the server",
+        {"c: a changed time entry, cut before it reached the server",
          QStringLiteral("^UPDATE `TimeLog`"), Cut::BeforeFinal, changeEntry("Second entry"), save,
          byOther(QStringLiteral("UPDATE TimeLog SET EndTime = '11:45' WHERE Activity = 'Second "
                                 "entry'")),
-         kChangedMeanwhileMessage,
-         [&] { entryIs(monday.addDays(1), QStringLiteral("Second entry")); }},
-        {"a changed time entry, its answer lost once stored", QStringLiteral("^UPDATE `TimeLog`"),
-         Cut::WhenCommitted, changeEntry("First entry"), save,
+         changedMeanwhile, [&] { entryIs(monday.addDays(1), QStringLiteral("Second entry")); }},
+        {"c: a changed time entry, its answer lost once stored",
+         QStringLiteral("^UPDATE `TimeLog`"), Cut::WhenCommitted, changeEntry("First entry"), save,
          byOther(QStringLiteral("UPDATE TimeLog SET EndTime = '11:45' WHERE Activity = "
                                 "'Changed by A'")),
-         kChangedMeanwhileMessage, [&] { entryIs(monday, QStringLiteral("Changed by A")); }},
+         changedMeanwhile, [&] { entryIs(monday, QStringLiteral("Changed by A")); }},
         {"a deleted meal, cut before it reached the server",
          QStringLiteral("^DELETE FROM `LunchLog`"), Cut::BeforeFinal, [this] { selectTab(2); },
          [this] { click(QStringLiteral("delete")); },
@@ -469,7 +482,30 @@ TEST_F(ServerStoppedTest, AnotherUsersWorkMeanwhileIsToldAndShownNeverOverwritte
                  << status().toStdString();
          },
          vbYes},
-        {"a new client, its answer lost once stored", QStringLiteral("^INSERT INTO `Clients`"),
+        {"a: a new meal, its answer lost once stored", QStringLiteral("^INSERT INTO `LunchLog`"),
+         Cut::WhenCommitted,
+         [this] {
+             selectTab(2);
+             click(QStringLiteral("new"));
+             type(QStringLiteral("txtDateMeal"), md(monday));
+             type(QStringLiteral("txtMealCost"), QStringLiteral("12.50"));
+             type(QStringLiteral("txtMealLocation"), QStringLiteral("Diner"));
+             type(QStringLiteral("txtMealPurpose"), QStringLiteral("Meal of A's"));
+         },
+         save,
+         byOther(QStringLiteral("UPDATE LunchLog SET LunchPlace = 'Cafe' WHERE MealPurpose = "
+                                "'Meal of A''s'")),
+         QString(),
+         [this] {
+             EXPECT_EQ(rows(QStringLiteral("SELECT LunchPlace FROM LunchLog WHERE MealPurpose = "
+                                           "'Meal of A''s'")),
+                       QList<QStringList>{{QStringLiteral("Cafe")}});
+             EXPECT_EQ(gintEditMode[2], EditViewing);
+             EXPECT_FALSE(gblnChangesPending);
+             EXPECT_EQ(ctl(QStringLiteral("txtMealPurpose")).Text(), QStringLiteral("Meal of A's"));
+             EXPECT_EQ(ctl(QStringLiteral("txtMealLocation")).Text(), QStringLiteral("Cafe"));
+         }},
+        {"b: a new client, its answer lost once stored", QStringLiteral("^INSERT INTO `Clients`"),
          Cut::WhenCommitted,
          [&] {
              openClients();
@@ -480,15 +516,21 @@ TEST_F(ServerStoppedTest, AnotherUsersWorkMeanwhileIsToldAndShownNeverOverwritte
          [] { tool("save"); },
          byOther(QStringLiteral("UPDATE Clients SET City = 'Boston' WHERE ClientName = '%1'")
                      .arg(newClient)),
-         kWrittenMeanwhileMessage,
+         writtenMeanwhile,
          [&] {
              EXPECT_EQ(rows(QStringLiteral("SELECT City FROM Clients WHERE ClientName = ?"),
                             {Variant(newClient)}),
                        QList<QStringList>{{QStringLiteral("Boston")}});
-             EXPECT_EQ(gintEditMode[0], EditAdding);
-             EXPECT_TRUE(gblnChangesPending);
+             // Shown as stored under its number: no Save is left to store it a second time.
+             EXPECT_EQ(gintEditMode[0], EditViewing);
+             EXPECT_FALSE(gblnChangesPending);
              EXPECT_EQ(text("txtClientName"), newClient);
-             EXPECT_EQ(text("txtCity"), QStringLiteral("Albany"));
+             EXPECT_EQ(text("txtCity"), QStringLiteral("Boston"));
+             EXPECT_EQ(text("txtClientID"),
+                       rows(QStringLiteral("SELECT ID FROM Clients WHERE ClientName = ?"),
+                            {Variant(newClient)})
+                           .value(0)
+                           .value(0));
          }},
     };
     for (const Case &c : cases) {
@@ -509,14 +551,14 @@ TEST_F(ServerStoppedTest, AnotherUsersWorkMeanwhileIsToldAndShownNeverOverwritte
             ADD_FAILURE() << "the program ended";
         }
         EXPECT_EQ(relay->cuts(), cuts + 1);
-        ASSERT_EQ(boxes.shown.size(), shown + 2)
+        ASSERT_EQ(boxes.shown.size(), shown + (c.told.isEmpty() ? 1 : 2))
             << boxes.prompts().join(QLatin1Char('|')).toStdString();
         expectRetryBoxes(shown, 1);
-        EXPECT_EQ(boxes.shown[shown + 1].prompt, c.told);
+        if (!c.told.isEmpty()) {
+            EXPECT_EQ(boxes.shown[shown + 1].prompt, c.told);
+        }
         c.after();
     }
-    boxes.answer(vbYes);
-    tool("cancel");
     tool("return");
 }
 

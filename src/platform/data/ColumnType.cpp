@@ -3,6 +3,7 @@
 #include "platform/data/DataErrors.h"
 
 #include <cmath>
+#include <limits>
 
 namespace zentrak {
 
@@ -76,6 +77,13 @@ Variant convertForColumn(const Variant &value, const ColumnInfo &column)
         return Variant(static_cast<long long>(value.toLong()));
     case ColumnKind::Double:
         return Variant(value.toDouble());
+    case ColumnKind::Single: {
+        // Kept as the column keeps it, so that the row holds what was written.
+        const double d = value.toDouble();
+        if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))
+            raiseError(vberr::Overflow);
+        return Variant(float(d));
+    }
     case ColumnKind::Currency:
         return Variant(value.toCurrency());
     case ColumnKind::YesNo:

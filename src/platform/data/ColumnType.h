@@ -13,7 +13,9 @@ enum class ColumnKind {
     Memo,    // MEMO, LONGTEXT
     Short,   // SHORT, SMALLINT, BYTE, TINYINT: 16-bit Integer
     Long,    // LONG, INTEGER, COUNTER, AUTOINCREMENT
-    Double,  // DOUBLE, SINGLE, REAL, FLOAT, NUMERIC, DECIMAL
+    Double,  // DOUBLE, FLOAT, NUMERIC, DECIMAL; in a database file, which keeps doubles, also
+             // SINGLE and REAL
+    Single,  // a server's single-precision column (ODBC's REAL): stored and read as a float
     Currency,
     YesNo,   // stored -1/0, read as Boolean
     Date,    // stored YYYY-MM-DD

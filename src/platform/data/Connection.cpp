@@ -472,6 +472,8 @@ bool storedAfterLoss(const AfterLossCheck &check, const VbError &lost)
         return true;
     case WriteOutcome::NotStored:
         return false;
+    case WriteOutcome::AnotherUsersWorkUnderKey:
+        raiseDataError(dataerr::AnotherUsersWorkUnderKey);
     case WriteOutcome::AnotherUsersWork:
         break;
     }

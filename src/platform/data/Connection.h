@@ -29,10 +29,18 @@ enum DaoRecordsetType { dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4 }
 enum ObjectState { adStateClosed = 0, adStateOpen = 1 };
 
 // What the database holds of a write whose answer a lost connection took, as the new connection
-// finds the row: what the write wrote (stored: a deleted row is gone), what the row held before
-// the write (not stored: a new row is absent, a deleted row whole; the write is made again), or
-// anything else: another user wrote the row meanwhile, and nothing is written over it.
-enum class WriteOutcome { Stored, NotStored, AnotherUsersWork };
+// finds the row, as far as values tell it:
+//  - Stored: the row holds what the write wrote (a deleted row is gone; a new row whose key the
+//    engine made on the user's own connection is there, whatever it holds: it is the user's own);
+//  - NotStored: the row holds what it held before the write (a new row is absent, a deleted row
+//    whole), or the write wrote what the row held already, which tells nothing: the write is made
+//    again;
+//  - AnotherUsersWork: the row holds anything else: another user wrote it meanwhile, before or
+//    after the write, which cannot be told; nothing is written over it;
+//  - AnotherUsersWorkUnderKey: a new or deleted row under a key the program chose (the largest
+//    plus one), and a row with other values under that key: the user's row changed by another
+//    user, or another user's new row under the same key; nothing is written over it.
+enum class WriteOutcome { Stored, NotStored, AnotherUsersWork, AnotherUsersWorkUnderKey };
 
 // The one check after a lost answer: asked on the new connection; none where what the database
 // holds cannot be told (then OutcomeUnknown is raised).
@@ -55,8 +63,10 @@ using AfterLossCheck = std::function<std::optional<WriteOutcome>()>;
 // driver's text), 3152 a write whose connection went while it was being made final where the
 // server cannot tell whether it holds it (dataerr::OutcomeUnknown, raised once connected again),
 // 3153 a write whose answer was lost where another user wrote the row meanwhile
-// (dataerr::AnotherUsersWork, raised once connected again, nothing written over it), and the
-// provider's own text (dataerr::ProviderError) where no number applies.
+// (dataerr::AnotherUsersWork, raised once connected again, nothing written over it), 3154 the
+// same where what stands under a key the program chose may as well be another user's new row
+// (dataerr::AnotherUsersWorkUnderKey), and the provider's own text (dataerr::ProviderError) where
+// no number applies.
 class Connection
 {
 public:
@@ -93,10 +103,13 @@ public:
     // runs again. A write outside the program's transactions (Execute, a recordset's Update or
     // Delete, with the new row's key read) is made once: one that may have reached the server is
     // looked up there first, a recordset's row by its key and its values (WriteOutcome): stored
-    // where it holds what was written (a deleted row: where none is left), made again where it
-    // holds what it held before (a new row: where none is there), and where it holds anything
-    // else another user wrote it meanwhile: AnotherUsersWork is raised, the recordset's row
-    // showing what is stored (a new row stays pending). Execute and a new row with a key the
+    // where it holds what was written (a deleted row: where none is left; a new row whose key the
+    // engine made: where it is there), made again where it holds what it held before (a new row:
+    // where none is there) or where the write wrote what the row held already, and where it holds
+    // anything else another user wrote it meanwhile: AnotherUsersWork (AnotherUsersWorkUnderKey
+    // for a new or deleted row under a key the program chose) is raised, the recordset showing
+    // the row as stored (for a new row, the row found under its key, in its place). Execute and a
+    // new row with a key the
     // engine makes are a transaction of their own, made again where the loss came before the
     // commit; where what the server holds cannot be told the step raises OutcomeUnknown. Without a
     // handler, while the handler is already at work for the engine, and where the step cannot
@@ -143,7 +156,8 @@ public:
     // commit was under way: then `afterLoss`, asked on the new connection, tells what the
     // database holds of the transaction's work (by the values written, as a second user may have
     // written rows meanwhile): stored, it is left so; not stored, the body runs again; another
-    // user's work, AnotherUsersWork is raised after `undo`. Where that cannot be told (no
+    // user's work, AnotherUsersWork (or AnotherUsersWorkUnderKey) is raised after `undo`.
+    // Where that cannot be told (no
     // `afterLoss`, or it gives none) OutcomeUnknown is raised. Without a handler the loss is
     // raised, after the rollback and `undo`. A loss that a step of the body met where it could
     // not run again reaches RunTransaction as the loss itself (RunsTransaction tells the

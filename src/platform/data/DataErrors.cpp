@@ -91,6 +91,11 @@ QString dataErrorText(long number, const QString &name)
         return QStringLiteral("The connection to the server went while the change was being "
                               "stored, and another user wrote the record meanwhile. Nothing was "
                               "written over their values.");
+    case dataerr::AnotherUsersWorkUnderKey:
+        return QStringLiteral("The connection to the server went while the change was being "
+                              "stored, and another user changed the record, or made a new one "
+                              "under its key, meanwhile. Whether the change was stored cannot be "
+                              "told; nothing was written over their values.");
     case dataerr::ProviderNotFound:
         return QStringLiteral("Provider cannot be found. It may not be properly installed.");
     case dataerr::NoValueGiven:

@@ -29,6 +29,9 @@ constexpr long RequiredValue = 3314;      // Null into a column that requires a 
 constexpr long ObjectInvalid = 3420;      // DAO: the database or recordset is not open
 constexpr long ObjectOpen = 3705;         // opening what is already open
 constexpr long ProviderNotFound = 3706;   // no provider or driver for the connection string
+// Another user's work where a write's answer was lost, under a key the program chose: the row
+// there may be the user's, changed, or another user's new one (see Connection.h).
+constexpr long AnotherUsersWorkUnderKey = 3154;
 // Provider errors as ADO reports them.
 constexpr long ProviderError = -2147467259; // E_FAIL: the provider's own text follows
 constexpr long CommandError = -2147217900;  // the SQL text has an error

@@ -200,6 +200,7 @@ struct ParamBuffer
     QByteArray bytes;
     SQLBIGINT integer = 0;
     double real = 0;
+    float single = 0;
     SQL_DATE_STRUCT date{};
     SQL_TIME_STRUCT time{};
     SQL_TIMESTAMP_STRUCT stamp{};
@@ -218,6 +219,8 @@ public:
         m_dbc = db.driver()->handle().value<void *>();
         m_dbmsName = info(SQL_DBMS_NAME);
         m_mysql = isMySqlFamily(m_dbmsName) || isMySqlFamily(m_driverName);
+        // The connection string asks the MySQL and MariaDB drivers for the rows found.
+        m_countsMatchedRows = isMySqlFamily(m_driverName);
         const QString quote = info(SQL_IDENTIFIER_QUOTE_CHAR).trimmed();
         m_quote = quote.isEmpty() ? QLatin1Char('"') : quote[0];
         m_catalog = currentCatalog();
@@ -451,7 +454,18 @@ public:
         return given;
     }
 
-    bool countsMatchedRows() const override { return false; }
+    bool countsMatchedRows() const override { return m_countsMatchedRows; }
+
+    SameValue sameValue(const QString &column, ColumnKind kind, bool valueIsNull) const override
+    {
+        if (!m_mysql)
+            return Provider::sameValue(column, kind, valueIsNull);
+        // <=> is equality that holds for two Nulls; text compares by its bytes, not by the
+        // column's collation, which takes "acme" for "Acme " too.
+        if (kind == ColumnKind::Text || kind == ColumnKind::Memo)
+            return {QStringLiteral("CAST(%1 AS BINARY) <=> CAST(? AS BINARY)").arg(column), 1};
+        return {column + QStringLiteral(" <=> ?"), 1};
+    }
 
     QString insertedKeySql() const override
     {
@@ -877,6 +891,13 @@ private:
                                   0, nullptr));
     }
 
+    void bindSingle(SQLHSTMT h, SQLUSMALLINT idx, float v, ParamBuffer &b)
+    {
+        b.single = v;
+        check(h, SQLBindParameter(h, idx, SQL_PARAM_INPUT, SQL_C_FLOAT, SQL_REAL, 7, 0, &b.single,
+                                  0, nullptr));
+    }
+
     void bindCurrency(SQLHSTMT h, SQLUSMALLINT idx, VbCurrency c, ParamBuffer &b)
     {
         const std::int64_t v = c.tenThousandths;
@@ -941,6 +962,8 @@ private:
             return bindInteger(h, idx, v.toLong(), b);
         case ColumnKind::Double:
             return bindDouble(h, idx, v.toDouble(), b);
+        case ColumnKind::Single:
+            return bindSingle(h, idx, float(v.toDouble()), b);
         case ColumnKind::Text:
         case ColumnKind::Memo:
             return bindText(h, idx, v.toString(), b);
@@ -994,6 +1017,7 @@ private:
         case SQL_NUMERIC:
             return digits == 4 ? ColumnKind::Currency : ColumnKind::Double;
         case SQL_REAL:
+            return ColumnKind::Single;
         case SQL_FLOAT:
         case SQL_DOUBLE:
             return ColumnKind::Double;
@@ -1092,6 +1116,14 @@ private:
                 return Variant::null();
             return kind == ColumnKind::Currency ? Variant(VbCurrency::fromDouble(v)) : Variant(v);
         }
+        case ColumnKind::Single: {
+            float v = 0;
+            if (!ok(SQLGetData(h, i, SQL_C_FLOAT, &v, 0, &ind)))
+                fail(h);
+            if (ind == SQL_NULL_DATA)
+                return Variant::null();
+            return Variant(v);
+        }
         case ColumnKind::Date: {
             SQL_DATE_STRUCT d{};
             if (!ok(SQLGetData(h, i, SQL_C_TYPE_DATE, &d, sizeof(d), &ind)))
@@ -1158,6 +1190,7 @@ private:
     QString m_dbmsName;
     QString m_catalog;
     bool m_mysql = false;
+    bool m_countsMatchedRows = false;
     QChar m_quote = QLatin1Char('"');
     QHash<QString, SQLHSTMT> m_cache;
     SQLHSTMT m_catalogStmt = nullptr;
@@ -1173,6 +1206,9 @@ private:
 // The connection string handed to the driver manager. Values go in braces where needed; the
 // MySQL and MariaDB drivers end a braced value at its first "}" and go on reading keys from the
 // first ";" inside it, so for them a value holding either character is refused rather than passed.
+// The MySQL and MariaDB drivers' OPTION bit that makes UPDATE count the rows found.
+constexpr qlonglong kFoundRows = 2;
+
 QString odbcConnectionString(const QList<ConnectionPair> &pairs, QString &driverName)
 {
     QList<ConnectionPair> out;
@@ -1202,15 +1238,20 @@ QString odbcConnectionString(const QList<ConnectionPair> &pairs, QString &driver
     driverName = connectionValue(out, QStringLiteral("DRIVER"));
     const bool mysql = isMySqlFamily(driverName);
     if (mysql) {
+        // Bit 4 of OPTION turns on the MariaDB driver's trace file of every call and value. Bit 2
+        // makes an UPDATE count the rows its WHERE found, not only those whose values it
+        // changed: a change whose row no longer holds what was read is then told by its count.
+        bool option = false;
         for (auto &p : out) {
-            // Bit 4 of OPTION turns on the MariaDB driver's trace file of every call and value.
             if (p.key.compare(QLatin1String("OPTION"), Qt::CaseInsensitive) == 0) {
+                option = true;
                 bool numeric = false;
                 const qlonglong flags = p.value.toLongLong(&numeric);
-                if (numeric)
-                    p.value = QString::number(flags & ~4LL);
+                p.value = QString::number(((numeric ? flags : 0) & ~4LL) | kFoundRows);
             }
         }
+        if (!option)
+            out << ConnectionPair{QStringLiteral("OPTION"), QString::number(kFoundRows)};
         // "server:port" names the port of a server on a port of its own.
         if (!hasConnectionKey(out, QStringLiteral("PORT"))) {
             for (auto &p : out) {

@@ -150,10 +150,26 @@ public:
     // last INSERT made, so that the key and the row are read in one statement; empty where the
     // engine has none (insertedIdentity then tells the key).
     virtual QString insertedKeySql() const { return {}; }
-    // True when an UPDATE that changes nothing reports the row as changed (SQLite); a server may
-    // count only rows whose values changed, so no change must be checked against the row's
-    // presence.
+    // True when an UPDATE that changes nothing reports the row as changed (SQLite; MariaDB and
+    // MySQL, whose driver is asked for it): then an UPDATE that reports no row found none that
+    // held what its WHERE asked. Otherwise it may count only rows whose values changed, and a
+    // change that reports none must be checked against what the row holds.
     virtual bool countsMatchedRows() const = 0;
+
+    // A condition of a WHERE that holds where `column` (quoted) holds the value bound to its
+    // "?" marks, each of them bound to that one value: Null where it is Null (`valueIsNull`), text
+    // to the letter, whatever the column's collation. `values`: how many "?" it holds.
+    struct SameValue
+    {
+        QString sql;
+        int values = 0;
+    };
+    virtual SameValue sameValue(const QString &column, ColumnKind, bool valueIsNull) const
+    {
+        if (valueIsNull)
+            return {column + QStringLiteral(" IS NULL"), 0};
+        return {column + QStringLiteral(" = ?"), 1};
+    }
     // The database's change mark, or none when the engine cannot tell (a server, where others
     // write unseen): then nothing read may be kept for a later read.
     virtual std::optional<ChangeStamp> changeStamp() { return std::nullopt; }

@@ -50,6 +50,10 @@ struct Recordset::Impl
     QString table;
     RowIdentity identity;
     bool hasIdentity = false;
+    // The key of every row is one the engine made (auto-numbered) and never gives again: a row
+    // found under a row's key is that row, whatever it holds. Not so for a key the program
+    // chooses (the largest plus one), nor for a database file's rowid, which may come again.
+    bool keyMadeByEngine = false;
 
     CellStore cells;
     std::vector<char> deleted;
@@ -198,6 +202,9 @@ struct Recordset::Impl
         const int hidden = identity.empty() || identityColumn >= 0 ? 0 : identity.count();
         width = int(r.columns.size());
         visible = width - hidden;
+        keyMadeByEngine =
+            hidden > 0 && std::all_of(r.columns.begin() + visible, r.columns.end(),
+                                      [](const ColumnInfo &c) { return c.autoIncrement; });
         columns.assign(std::make_move_iterator(r.columns.begin()),
                        std::make_move_iterator(r.columns.begin() + visible));
         hasIdentity = hidden > 0 || identityColumn >= 0;
@@ -317,29 +324,24 @@ struct Recordset::Impl
         }
     }
 
-    bool rowStillThere(Provider &p, const QList<Variant> &id)
-    {
-        QueryResult r;
-        p.query(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
-                    .arg(p.quoteName(table), whereIdentity(p)),
-                id, r);
-        return !r.cells.empty() && r.cells[0].toLong() > 0;
-    }
-
     // --- The check after a lost answer ---
 
     // A write of one row as the check after a lost answer looks for it: the key that finds the
     // row (a changed row's as it was), the key a changed row is found by after the write where
-    // the write changed it, and the visible columns written with the values they held before
-    // the write and the values written.
+    // the write changed it, whether the engine made the key (a new row's, read on the connection
+    // that wrote it, or the table's), and the visible columns written with the values they held
+    // before the write and the values written.
     struct WrittenRow
     {
         enum class Kind { New, Changed, Deleted };
-        WrittenRow(Kind kind, QList<Variant> key, std::optional<QList<Variant>> newKey = {})
-            : kind(kind), key(std::move(key)), newKey(std::move(newKey))
+        WrittenRow(Kind kind, QList<Variant> key, bool keyMadeByEngine,
+                   std::optional<QList<Variant>> newKey = {})
+            : kind(kind), key(std::move(key)), keyMadeByEngine(keyMadeByEngine),
+              newKey(std::move(newKey))
         {}
         Kind kind;
         QList<Variant> key;
+        bool keyMadeByEngine;
         std::optional<QList<Variant>> newKey;
         std::vector<int> columns;
         std::vector<Variant> before, after;
@@ -366,8 +368,8 @@ struct Recordset::Impl
         return row;
     }
 
-    // What the database holds of `w` (WriteOutcome). Where another user's work stands there,
-    // `found` is the row as stored, or none where the row is gone.
+    // What the database holds of `w` (WriteOutcome), as far as values tell it. `found` is the row
+    // as stored under the key, or none where no row has it.
     WriteOutcome outcomeAfterLoss(Provider &p, const WrittenRow &w,
                                   std::optional<std::vector<Variant>> &found)
     {
@@ -385,15 +387,62 @@ struct Recordset::Impl
                 return WriteOutcome::Stored;
         }
         found = storedRow(p, w.key);
-        if (!found)
-            return w.kind == Kind::New       ? WriteOutcome::NotStored
-                   : w.kind == Kind::Deleted ? WriteOutcome::Stored
-                                             : WriteOutcome::AnotherUsersWork;
-        if (w.kind != Kind::Deleted && !w.newKey && holds(*found, w.after))
-            return WriteOutcome::Stored;
-        if (w.kind != Kind::New && holds(*found, w.before))
-            return WriteOutcome::NotStored;
+        switch (w.kind) {
+        case Kind::New:
+            if (!found)
+                return WriteOutcome::NotStored;
+            // A key the engine made on the user's own connection is the user's row, whatever
+            // another user made of it since; under a key the program chose another user's new
+            // row may stand as well as the user's, changed.
+            if (w.keyMadeByEngine || holds(*found, w.after))
+                return WriteOutcome::Stored;
+            return WriteOutcome::AnotherUsersWorkUnderKey;
+        case Kind::Changed: {
+            if (!found)
+                return WriteOutcome::AnotherUsersWork;
+            // A write of the values the row held already cannot be told stored by them: it is
+            // made again, which changes nothing where it was stored (a transaction's other work,
+            // which the row stands for, is made again with it).
+            std::vector<Variant> row(static_cast<std::size_t>(visible));
+            for (std::size_t k = 0; k < w.columns.size(); ++k)
+                row[std::size_t(w.columns[k])] = w.before[k];
+            const bool unchanged = holds(row, w.after);
+            if (!unchanged && !w.newKey && holds(*found, w.after))
+                return WriteOutcome::Stored;
+            if (holds(*found, w.before))
+                return WriteOutcome::NotStored;
+            return WriteOutcome::AnotherUsersWork;
+        }
+        case Kind::Deleted:
+            if (!found)
+                return WriteOutcome::Stored;
+            if (holds(*found, w.before))
+                return WriteOutcome::NotStored;
+            // Under a key the engine made the row is the one deleted, so it was not; under a key
+            // the program chose another user's new row may have taken the number the delete
+            // freed.
+            return w.keyMadeByEngine ? WriteOutcome::AnotherUsersWork
+                                     : WriteOutcome::AnotherUsersWorkUnderKey;
+        }
         return WriteOutcome::AnotherUsersWork;
+    }
+
+    // Whether the key columns are all among the values a new row writes, rather than made by
+    // the engine.
+    bool keyGivenIn(const std::vector<Variant> &values, const std::vector<char> &set) const
+    {
+        if (identity.rowid || identity.columns.isEmpty())
+            return false;
+        for (const auto &key : identity.columns) {
+            bool given = false;
+            for (int i = 0; i < visible; ++i)
+                if (set[std::size_t(i)] && baseColumn(i).compare(key, Qt::CaseInsensitive) == 0 &&
+                    !values[std::size_t(i)].isNull() && !values[std::size_t(i)].isEmpty())
+                    given = true;
+            if (!given)
+                return false;
+        }
+        return true;
     }
 
     // The key a row is found by once `values` (by visible column, those marked in `set`) are
@@ -446,30 +495,78 @@ struct Recordset::Impl
             writeNew();
     }
 
+    // Whether the row holds what the pending change writes, found by its key once written: an
+    // engine that counts only the rows an UPDATE changed reports none for a change of nothing.
+    bool holdsPending(Provider &p, const QList<Variant> &id)
+    {
+        const auto moved = keyOnceWritten(id, pending, dirty);
+        const auto stored = storedRow(p, moved ? *moved : id);
+        if (!stored)
+            return false;
+        for (int i = 0; i < visible; ++i)
+            if (dirty[std::size_t(i)] &&
+                !holdsWritten((*stored)[std::size_t(i)], pending[std::size_t(i)]))
+                return false;
+        return true;
+    }
+
+    // How a value read from a column is bound to be compared with what the column holds: as the
+    // column's kind, but text the engine gave for a value of another kind (a date or number it
+    // could not read) as text, and a date with a time of day as both.
+    static ColumnKind compareKind(ColumnKind kind, const Variant &read)
+    {
+        if (read.type() == Variant::Type::String && kind != ColumnKind::Text &&
+            kind != ColumnKind::Memo)
+            return ColumnKind::Unknown;
+        if (read.type() == Variant::Type::Date) {
+            const double serial = read.toDate().serial;
+            if ((kind == ColumnKind::Date && serial != std::trunc(serial)) ||
+                (kind == ColumnKind::Time && std::trunc(serial) != 0))
+                return ColumnKind::DateTime;
+        }
+        return kind;
+    }
+
+    // Writes the pending change of the current row where the row still holds, in each column
+    // written, what this recordset read: in the one statement, so that nothing another user
+    // wrote since is written over. Where it does not, nothing is written and WriteConflict is
+    // raised (Resync shows the row as stored).
     void writeChange()
     {
         Provider &p = provider();
         const QList<Variant> id = identityOf(cur);
         requireIdentity(id);
-        QStringList sets;
-        QList<Variant> values;
-        std::vector<ColumnKind> kinds;
+        QStringList sets, checks;
+        QList<Variant> values, read;
+        std::vector<ColumnKind> kinds, readKinds;
         for (int i = 0; i < visible; ++i) {
             if (!dirty[std::size_t(i)])
                 continue;
-            sets << p.quoteName(baseColumn(i)) + QStringLiteral(" = ?");
+            const QString name = p.quoteName(baseColumn(i));
+            sets << name + QStringLiteral(" = ?");
             values << pending[std::size_t(i)];
             kinds.push_back(columns[std::size_t(i)].kind);
+            const Variant &was = cell(cur, i);
+            const ColumnKind kind = compareKind(columns[std::size_t(i)].kind, was);
+            const Provider::SameValue same = p.sameValue(name, kind, was.isNull() || was.isEmpty());
+            checks << same.sql;
+            for (int k = 0; k < same.values; ++k) {
+                read << was;
+                readKinds.push_back(kind);
+            }
         }
         if (!sets.isEmpty()) {
             RowWrite w;
-            w.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                        .arg(p.quoteName(table), sets.join(QStringLiteral(", ")), whereIdentity(p));
-            w.params = values + id;
+            w.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND %4")
+                        .arg(p.quoteName(table), sets.join(QStringLiteral(", ")), whereIdentity(p),
+                             checks.join(QStringLiteral(" AND ")));
+            w.params = values + id + read;
             w.kinds = kinds;
+            w.kinds.resize(w.kinds.size() + std::size_t(id.size()), ColumnKind::Unknown);
+            w.kinds.insert(w.kinds.end(), readKinds.begin(), readKinds.end());
             std::optional<std::vector<Variant>> found;
             w.afterLoss = [&]() -> std::optional<WriteOutcome> {
-                WrittenRow written{WrittenRow::Kind::Changed, id,
+                WrittenRow written{WrittenRow::Kind::Changed, id, keyMadeByEngine,
                                    keyOnceWritten(id, pending, dirty)};
                 writtenColumns(written, pending, dirty);
                 for (const int i : written.columns)
@@ -478,7 +575,7 @@ struct Recordset::Impl
             };
             try {
                 const long n = p.write(w);
-                if (n == 0 && (p.countsMatchedRows() || !rowStillThere(p, id)))
+                if (n == 0 && (p.countsMatchedRows() || !holdsPending(p, id)))
                     raise(vberr::WriteConflict);
             } catch (const VbError &e) {
                 if (e.number == dataerr::AnotherUsersWork) {
@@ -539,17 +636,34 @@ struct Recordset::Impl
             QList<Variant> id;
             QueryResult read; // the row as stored, its key first where read within the write
             const bool readWithKey = howTheKeyIsKnown(p, w, select, id, read);
-            // Stored where the row found by the key holds what was written: a key chosen as the
-            // largest plus one may have been taken by another user's row meanwhile.
+            // Stored where a row has the key the engine made for it on this connection, or where
+            // the row found by a key the program chose holds what was written: a key chosen as
+            // the largest plus one may have been taken by another user's row meanwhile.
             std::optional<std::vector<Variant>> found;
             w.afterLoss = [&]() -> std::optional<WriteOutcome> {
                 if (id.size() != identity.count())
                     return std::nullopt;
-                WrittenRow written{WrittenRow::Kind::New, id};
+                // What was read within the write may be older than the row: it is read again.
+                read = QueryResult();
+                WrittenRow written{WrittenRow::Kind::New, id, !keyGivenIn(pending, dirty)};
                 writtenColumns(written, pending, dirty);
                 return outcomeAfterLoss(p, written, found);
             };
-            p.write(w);
+            try {
+                p.write(w);
+            } catch (const VbError &e) {
+                // What stands under the key is shown as stored, in place of the new row: the
+                // user's own, changed by another user since, or another user's.
+                if (e.number == dataerr::AnotherUsersWorkUnderKey && found) {
+                    for (int i = 0; i < visible; ++i)
+                        row[std::size_t(i)] = (*found)[std::size_t(i)];
+                    for (int k = 0; k < id.size(); ++k)
+                        row[std::size_t(identityColumn >= 0 ? identityColumn : visible + k)] =
+                            id[k];
+                    appendRow(row);
+                }
+                throw;
+            }
             // Read back what the engine made: the identity, autonumbers, defaults.
             if (id.size() == identity.count()) {
                 for (int k = 0; k < id.size(); ++k)
@@ -574,6 +688,13 @@ struct Recordset::Impl
         } catch (const VbError &e) {
             rethrowFor(dao, e);
         }
+        appendRow(row);
+    }
+
+    // A row stored by the pending AddNew, or found in its place: the current row from now on,
+    // and nothing pending.
+    void appendRow(std::vector<Variant> &row)
+    {
         for (auto &v : row)
             cells.emplace_back(std::move(v));
         deleted.push_back(0);
@@ -641,17 +762,24 @@ struct Recordset::Impl
         // and stays. What is compared is gathered only when a loss asks.
         std::optional<std::vector<Variant>> found;
         w.afterLoss = [&]() -> std::optional<WriteOutcome> {
-            WrittenRow written{WrittenRow::Kind::Deleted, id};
+            WrittenRow written{WrittenRow::Kind::Deleted, id, keyMadeByEngine};
             written.columns = storedColumns();
             for (const int i : written.columns)
                 written.before.push_back(cell(cur, i));
             return outcomeAfterLoss(p, written, found);
         };
         try {
-            if (p.write(w) == 0)
+            if (p.write(w) == 0) {
+                // Another user deleted the row: it is gone here too, as the delete asked, and
+                // the caller is told it was not this delete that removed it.
+                deleted[std::size_t(cur)] = 1;
+                --live;
                 raise(vberr::WriteConflict);
+            }
         } catch (const VbError &e) {
-            if (e.number == dataerr::AnotherUsersWork && found)
+            if ((e.number == dataerr::AnotherUsersWork ||
+                 e.number == dataerr::AnotherUsersWorkUnderKey) &&
+                found)
                 showStored(cur, *found);
             rethrowFor(dao, e);
         }
@@ -1007,9 +1135,14 @@ std::optional<WriteOutcome> Recordset::OutcomeAfterLoss(const PendingRow &kept)
         if (std::any_of(id.cbegin(), id.cend(),
                         [](const Variant &v) { return v.isNull() || v.isEmpty(); }))
             return std::nullopt;
-        Impl::WrittenRow written{Kind::New, id};
+        Impl::WrittenRow written{Kind::New, id, !d->keyGivenIn(k.pending, k.dirty)};
         d->writtenColumns(written, k.pending, k.dirty);
-        return d->outcomeAfterLoss(p, written, found);
+        const WriteOutcome outcome = d->outcomeAfterLoss(p, written, found);
+        // Stored: the row shows what is stored now, which another user may have changed.
+        if (outcome == WriteOutcome::Stored && found)
+            for (const int i : d->storedColumns())
+                d->cell(k.rows, i) = (*found)[std::size_t(i)];
+        return outcome;
     }
     if (k.edit != int(Impl::EditState::Editing) || k.row.size() != std::size_t(d->width))
         return std::nullopt;
@@ -1020,11 +1153,37 @@ std::optional<WriteOutcome> Recordset::OutcomeAfterLoss(const PendingRow &kept)
     else
         for (int i = d->visible; i < d->width; ++i)
             id << k.row[std::size_t(i)];
-    Impl::WrittenRow written{Kind::Changed, id, d->keyOnceWritten(id, k.pending, k.dirty)};
+    Impl::WrittenRow written{Kind::Changed, id, d->keyMadeByEngine,
+                             d->keyOnceWritten(id, k.pending, k.dirty)};
     d->writtenColumns(written, k.pending, k.dirty);
     for (const int i : written.columns)
         written.before.push_back(k.row[std::size_t(i)]);
     return d->outcomeAfterLoss(p, written, found);
+}
+
+void Recordset::Resync(const QStringList &names)
+{
+    d->checkUpdatable();
+    if (!d->hasCurrent())
+        d->raise(vberr::NoCurrentRecord);
+    std::vector<int> at;
+    for (const QString &name : names) {
+        const int i = d->indexOf(name);
+        d->checkIndex(i);
+        if (!d->baseColumn(i).isEmpty())
+            at.push_back(i);
+    }
+    const QList<Variant> id = d->identityOf(d->cur);
+    d->requireIdentity(id);
+    try {
+        const auto stored = d->storedRow(d->provider(), id);
+        if (!stored)
+            d->raise(vberr::WriteConflict);
+        for (const int i : at)
+            d->cell(d->cur, i) = (*stored)[std::size_t(i)];
+    } catch (const VbError &e) {
+        rethrowFor(d->dao, e);
+    }
 }
 
 void Recordset::Resync()

@@ -63,11 +63,16 @@ private:
 // Rows buffered on the client with each row's identity, keyset-style: the row set is fixed when
 // opened, AddNew appends at the end, a changed row keeps its place. Writes are parameterised
 // statements keyed by row identity (the rowid of a database file, the key or a unique index of a
-// server table), so only recordsets over one table can be changed. An update or delete that
-// finds its row gone raises 3197. On a server each write is made once, also when the connection
-// goes while it is made (see Connection::setLostConnectionHandler); where another user wrote the
-// row meanwhile, Update and Delete raise AnotherUsersWork with the row showing what is stored (a
-// new row stays pending), and nothing is written over it.
+// server table), so only recordsets over one table can be changed. Locking is optimistic: a
+// change is written, in its one statement, only where the row still holds in each column written
+// what the recordset read (or last wrote) there; where another user changed any of them since,
+// or deleted the row, nothing is written and Update raises 3197 (WriteConflict; Resync then shows
+// the row as stored). A delete that finds its row gone raises 3197 too, with the row gone from the
+// recordset as after a delete. On a server each write is
+// made once, also when the connection goes while it is made (see
+// Connection::setLostConnectionHandler); where another user wrote the row meanwhile, Update and
+// Delete raise AnotherUsersWork (AnotherUsersWorkUnderKey) with the row showing what is stored,
+// and nothing is written over it.
 //
 // Opened through a DAO-style connection (Connection::OpenDatabase) it behaves as DAO: Edit before
 // changing a row, moving away drops an unsaved edit, and errors carry DAO's numbers. Otherwise it
@@ -138,6 +143,11 @@ public:
     // dropped first (a new row being added, and the row current before it is read). 3197 where
     // the row is gone.
     void Resync();
+    // Reads the named columns of the current row again as they are stored now, keeping what is
+    // pending: what a change of the row is checked against from now on. For columns the program
+    // itself wrote through another recordset or statement while this one showed the row. 3197
+    // where the row is gone.
+    void Resync(const QStringList &columns);
 
     int FieldCount() const;
     Field Fields(int index);

@@ -318,6 +318,15 @@ public:
 
     bool countsMatchedRows() const override { return true; }
 
+    SameValue sameValue(const QString &column, ColumnKind kind, bool) const override
+    {
+        // IS is equality that holds for two Nulls. Text compares by its bytes, not by the
+        // column's NOCASE; a Yes/No column is yes for any value but 0, as it is read.
+        if (kind == ColumnKind::YesNo)
+            return {QStringLiteral("(%1 <> 0) IS (? <> 0)").arg(column), 1};
+        return {column + QStringLiteral(" IS ? COLLATE BINARY"), 1};
+    }
+
     [[noreturn]] void raiseEngineError() { raiseSqliteError(m_db, m_path); }
 
     [[noreturn]] static void raiseSqliteError(sqlite3 *db, const QString &path)
@@ -524,6 +533,7 @@ private:
         case ColumnKind::Long:
             sqlite3_bind_int64(stmt, idx, v.toLong());
             return;
+        case ColumnKind::Single:
         case ColumnKind::Double:
             sqlite3_bind_double(stmt, idx, v.toDouble());
             return;
@@ -661,6 +671,7 @@ private:
                 return Variant(short(v));
             return Variant(static_cast<long long>(v));
         }
+        case ColumnKind::Single:
         case ColumnKind::Double:
             if (type == SQLITE_TEXT)
                 return textCell(value);

@@ -118,7 +118,10 @@ TEST_F(ProgramTransactionOnServer, WhateverLeavesItRollsItBack)
 // again, once another user has done what the case says; the order and the figures are then stored
 // once, and the recordset shows the order stored. Where another user's order of the same number
 // stands in the database at the check, it is not taken for the user's; where another user changed
-// the user's order meanwhile, nothing is written over it.
+// the user's order meanwhile, nothing is written over it, also by the save made again. A new order
+// (its key made by the server on the user's connection) found stored is the user's own, whatever
+// another user made of it since (a); an order written with the values it held already tells
+// nothing of its projects' figures, and the save is made again (e).
 TEST_F(ProgramTransactionOnServer, ALostConnectionIsAskedAboutAndTheTransactionStoredOnce)
 {
     using Cut = ServerRelay::Cut;
@@ -128,11 +131,12 @@ TEST_F(ProgramTransactionOnServer, ALostConnectionIsAskedAboutAndTheTransactionS
         bool changes;      // the order is changed (from 10000), not added
         QString statement; // where the connection is cut
         Cut when;
-        QStringList meanwhile; // what another user does before the connection is made again
-        int runs;              // of the body
-        int checks;            // of whether the database holds the transaction
-        long refused;          // the error the save ends with, or 0
-        double amount;         // the order's amount as the database holds it at the end
+        QStringList meanwhile;  // what another user does before the connection is made again
+        int runs;               // of the body
+        int checks;             // of whether the database holds the transaction
+        long refused;           // the error the save ends with, or 0
+        double amount;          // the order's amount as the database holds it at the end
+        double written = 20000; // the order's amount as the save writes it
     };
     const QString added = QStringLiteral("^INSERT INTO `POs`");
     const QString changed = QStringLiteral("^UPDATE `POs`");
@@ -163,14 +167,14 @@ TEST_F(ProgramTransactionOnServer, ALostConnectionIsAskedAboutAndTheTransactionS
          1,
          vberr::DuplicateKey,
          15000},
-        {"the commit's answer lost, and another user changed the order",
+        {"a: the commit's answer lost, and another user changed the new order",
          false,
          added,
          Cut::WhenCommitted,
          {othersChange},
          1,
          1,
-         others,
+         0,
          15000},
         {"cut at the order's answer, before the commit",
          false,
@@ -228,6 +232,25 @@ TEST_F(ProgramTransactionOnServer, ALostConnectionIsAskedAboutAndTheTransactionS
          1,
          others,
          15000},
+        {"a change, cut at a read before the commit, and another user changed the order",
+         true,
+         QStringLiteral("^SELECT COUNT"),
+         Cut::AtItsAnswer,
+         {othersChange},
+         2,
+         0,
+         vberr::WriteConflict,
+         15000},
+        {"e: the order written as it was, cut before the commit",
+         true,
+         changed,
+         Cut::BeforeFinal,
+         {},
+         2,
+         1,
+         0,
+         10000,
+         10000},
     };
     ServerRelay relay(server.port.toUShort());
     ASSERT_TRUE(relay.listening());
@@ -260,7 +283,7 @@ TEST_F(ProgramTransactionOnServer, ALostConnectionIsAskedAboutAndTheTransactionS
             rs->Fields(QStringLiteral("ClientID")) = Variant(1);
             rs->Fields(QStringLiteral("PONumber")) = QStringLiteral("PO-D10K");
         }
-        rs->Fields(QStringLiteral("DollarAmount")) = Variant(20000);
+        rs->Fields(QStringLiteral("DollarAmount")) = Variant(c.written);
         const PendingRow pending = rs->KeepPending();
         told = 0;
         meanwhile = c.meanwhile;
@@ -314,7 +337,7 @@ TEST_F(ProgramTransactionOnServer, ALostConnectionIsAskedAboutAndTheTransactionS
         // The recordset shows the order once, with the key the server gave it.
         EXPECT_FALSE(rs->EditMode());
         EXPECT_EQ(rs->RecordCount(), 1);
-        EXPECT_EQ(rs->value(QStringLiteral("DollarAmount")).toDouble(), 20000);
+        EXPECT_EQ(rs->value(QStringLiteral("DollarAmount")).toDouble(), c.amount);
         EXPECT_EQ(rs->value(QStringLiteral("RowKey")).toLong(),
                   countOf(cn, QStringLiteral("SELECT RowKey FROM POs")));
     }

@@ -12,6 +12,8 @@
 #include "platform/data/Provider.h"
 #include "support/ServerRelay.h"
 
+#include <QHash>
+
 #include <stdexcept>
 
 using namespace zentrak;
@@ -297,10 +299,14 @@ TEST_F(ServerGone, AStatementOfItsOwnIsMadeAgainOnlyWhereTheServerDroppedIt)
 // Two users on one server, each with a connection of their own: a write whose answer was lost
 // is looked up by what it wrote and what the row held before, never by its key alone. Where the
 // row holds what A wrote, it is stored; where it holds what it held before A's write (or no row,
-// for a new one), A's write is made again; where the other user changed the row meanwhile, or
-// made a row under the same key (the program gives a new client or project the largest ID plus
-// one), A's write raises AnotherUsersWork: nothing is written over B's row, and A's recordset
-// shows it as stored (a new row stays pending).
+// for a new one), A's write is made again; where the other user changed the row meanwhile, A's
+// write raises AnotherUsersWork: nothing is written over B's row, and A's recordset shows it as
+// stored. A key the engine made (a meal's) is never made again: a new meal found under the key
+// its write was given is A's own, whatever B made of it (a), and a meal found under the key of
+// A's delete was not deleted. A key the program chose (a client's or project's, the largest ID
+// plus one) may be taken again by B's new row: a row found there with other values than A's is
+// A's row changed by B or B's new one, which cannot be told (b, d): AnotherUsersWorkUnderKey,
+// and A's recordset shows the row under the key as stored, in place of A's new row.
 TEST_F(ServerGone, ALostWriteNeverTouchesAnotherUsersRow)
 {
     using Cut = ServerRelay::Cut;
@@ -318,23 +324,31 @@ TEST_F(ServerGone, ALostWriteNeverTouchesAnotherUsersRow)
         userB.Execute(QStringLiteral("INSERT INTO Clients (ID, ClientName, City) VALUES (?, ?, ?)"),
                       {Variant(id), Variant(name), Variant(QStringLiteral("Boston"))});
     };
-    // "ClientName City" or "ProjectDescription PONumber" of the row as the server holds it.
+    // Of each table: its key and the two columns compared, "first second" as the server holds
+    // them and as A's recordset shows them.
+    struct Table
+    {
+        const char *key, *first, *second;
+    };
+    const QHash<QString, Table> tables{
+        {QStringLiteral("Clients"), {"ID", "ClientName", "City"}},
+        {QStringLiteral("Projects"), {"ID", "ProjectDescription", "PONumber"}},
+        {QStringLiteral("LunchLog"), {"RowKey", "MealPurpose", "LunchPlace"}},
+    };
     const auto stored = [&](const QString &table, long id) {
-        const bool clients = table == QLatin1String("Clients");
+        const Table &t = tables[table];
         auto rs = userB.OpenRecordset(
-            QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?")
-                .arg(QLatin1String(clients ? "ClientName, City" : "ProjectDescription, PONumber"),
-                     table),
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                .arg(QLatin1String(t.first), QLatin1String(t.second), table, QLatin1String(t.key)),
             {Variant(id)});
         return rs->EOF_() ? QStringLiteral("(none)")
                           : rs->Fields(0).Value().toString() + QLatin1Char(' ') +
                                 rs->Fields(1).Value().toString();
     };
-    // The same of the row A's recordset shows.
-    const auto shown = [](Recordset &rs) {
-        const bool clients = rs.fieldIndex(QStringLiteral("ClientName")) >= 0;
-        return rs.value(clients ? "ClientName" : "ProjectDescription").toString() +
-               QLatin1Char(' ') + rs.value(clients ? "City" : "PONumber").toString();
+    const auto shown = [&](const QString &table, Recordset &rs) {
+        const Table &t = tables[table];
+        return rs.value(QLatin1String(t.first)).toString() + QLatin1Char(' ') +
+               rs.value(QLatin1String(t.second)).toString();
     };
 
     // What user B does while user A's connection is gone, before A answers the retry box.
@@ -357,8 +371,9 @@ TEST_F(ServerGone, ALostWriteNeverTouchesAnotherUsersRow)
         std::function<void()> meanwhile;
         long error;          // what A's write raises, or 0
         QString storedAfter; // the row the write was for, as the server holds it
-        QString shownAfter;  // what A's recordset shows of it ("pending": a new row still is)
+        QString shownAfter;  // what A's recordset shows of it, as its current row
         long rowsAfter;      // in A's recordset
+        bool adds = false;   // A's write adds a row (a client under ID 9)
     };
     const auto deleteLast = [](Recordset &rs) {
         rs.MoveLast();
@@ -369,6 +384,12 @@ TEST_F(ServerGone, ALostWriteNeverTouchesAnotherUsersRow)
         rs.Fields(QStringLiteral("ID")) = Variant(9);
         rs.Fields(QStringLiteral("ClientName")) = QStringLiteral("A's client");
         rs.Fields(QStringLiteral("City")) = QStringLiteral("Albany");
+        rs.Update();
+    };
+    const auto addMeal = [](Recordset &rs) {
+        rs.AddNew();
+        rs.Fields(QStringLiteral("MealPurpose")) = QStringLiteral("A's meal");
+        rs.Fields(QStringLiteral("LunchPlace")) = QStringLiteral("Albany");
         rs.Update();
     };
     // As a record window writes every field of its page: the number too, unchanged.
@@ -387,12 +408,18 @@ TEST_F(ServerGone, ALostWriteNeverTouchesAnotherUsersRow)
     const auto bMovesClientNine = [&] {
         userB.Execute(QStringLiteral("UPDATE Clients SET City = 'Boston' WHERE ID = 9"));
     };
+    const auto bMovesTheLastMeal = [&] {
+        userB.Execute(QStringLiteral("UPDATE LunchLog SET LunchPlace = 'Boston' WHERE RowKey = "
+                                     "(SELECT MAX(RowKey) FROM (SELECT RowKey FROM LunchLog) AS "
+                                     "k)"));
+    };
     const long other = dataerr::AnotherUsersWork;
+    const long underKey = dataerr::AnotherUsersWorkUnderKey;
     const Case cases[] = {
-        {"A deletes the project with the highest ID, the answer is lost, B's new project takes "
-         "that ID",
+        {"d: A deletes the project with the highest ID, the answer is lost, B's new project "
+         "takes that ID",
          "Projects", Cut::WhenCommitted, deleteLast,
-         [&] { addProject(3, QStringLiteral("B's project")); }, other,
+         [&] { addProject(3, QStringLiteral("B's project")); }, underKey,
          QStringLiteral("B's project PO-1"), QStringLiteral("B's project PO-1"), 3},
         {"A deletes the project with the highest ID, it never becomes final",
          "Projects",
@@ -403,24 +430,28 @@ TEST_F(ServerGone, ALostWriteNeverTouchesAnotherUsersRow)
          QStringLiteral("(none)"),
          QString(),
          2},
-        {"A deletes the project with the highest ID, it never becomes final, B changes it",
-         "Projects", Cut::BeforeFinal, deleteLast, bRenumbers, other,
+        {"d: A deletes the project with the highest ID, it never becomes final, B changes it",
+         "Projects", Cut::BeforeFinal, deleteLast, bRenumbers, underKey,
          QStringLiteral("A's project PO-B"), QStringLiteral("A's project PO-B"), 3},
-        {"A renames a project writing its number too, it never becomes final, B renumbers it",
+        {"A deletes the last meal, it never becomes final, B changes it", "LunchLog",
+         Cut::BeforeFinal, deleteLast, bMovesTheLastMeal, other, QStringLiteral("A's meal Boston"),
+         QStringLiteral("A's meal Boston"), 3},
+        {"c: A renames a project writing its number too, it never becomes final, B renumbers it",
          "Projects", Cut::BeforeFinal, renameLast(true), bRenumbers, other,
          QStringLiteral("A's project PO-B"), QStringLiteral("A's project PO-B"), 3},
-        {"A renames a project writing its number too, the answer is lost, B renumbers it",
+        {"c: A renames a project writing its number too, the answer is lost, B renumbers it",
          "Projects", Cut::WhenCommitted, renameLast(true), bRenumbers, other,
          QStringLiteral("A's rename PO-B"), QStringLiteral("A's rename PO-B"), 3},
         {"A renames a project, it never becomes final, B renumbers it", "Projects",
          Cut::BeforeFinal, renameLast(false), bRenumbers, 0, QStringLiteral("A's rename PO-B"),
          QStringLiteral("A's rename PO-1"), 3},
-        {"A adds client 9, it never becomes final, B's new client takes ID 9", "Clients",
+        {"b: A adds client 9, it never becomes final, B's new client takes ID 9", "Clients",
          Cut::BeforeFinal, addClientNine, [&] { addClient(9, QStringLiteral("B's client")); },
-         other, QStringLiteral("B's client Boston"), QStringLiteral("pending"), 2},
-        {"A adds client 9, the answer is lost, B moves it", "Clients", Cut::WhenCommitted,
-         addClientNine, bMovesClientNine, other, QStringLiteral("A's client Boston"),
-         QStringLiteral("pending"), 2},
+         underKey, QStringLiteral("B's client Boston"), QStringLiteral("B's client Boston"), 3,
+         true},
+        {"b: A adds client 9, the answer is lost, B moves it", "Clients", Cut::WhenCommitted,
+         addClientNine, bMovesClientNine, underKey, QStringLiteral("A's client Boston"),
+         QStringLiteral("A's client Boston"), 3, true},
         {"A adds client 9, the answer is lost, B writes nothing",
          "Clients",
          Cut::WhenCommitted,
@@ -429,20 +460,35 @@ TEST_F(ServerGone, ALostWriteNeverTouchesAnotherUsersRow)
          0,
          QStringLiteral("A's client Albany"),
          QStringLiteral("A's client Albany"),
-         3},
+         3,
+         true},
+        {"a: A adds a meal, the answer is lost, B moves it", "LunchLog", Cut::WhenCommitted,
+         addMeal, bMovesTheLastMeal, 0, QStringLiteral("A's meal Boston"),
+         QStringLiteral("A's meal Boston"), 4, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         userB.Execute(QStringLiteral("DELETE FROM Projects"));
         userB.Execute(QStringLiteral("DELETE FROM Clients"));
+        userB.Execute(QStringLiteral("DELETE FROM LunchLog"));
         addClient(1, QStringLiteral("First"));
         addClient(8, QStringLiteral("Eighth"));
         addProject(1, QStringLiteral("First"));
         addProject(2, QStringLiteral("Second"));
         addProject(3, QStringLiteral("A's project"));
+        for (const char *meal : {"First", "Second", "A's meal"})
+            userB.Execute(QStringLiteral("INSERT INTO LunchLog (MealPurpose, LunchPlace) VALUES "
+                                         "(?, 'Albany')"),
+                          {Variant(QLatin1String(meal))});
         const QString table = QLatin1String(c.table);
-        auto rs = userA.OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table), {},
-                                      adOpenKeyset, adLockOptimistic);
+        const QString key = QLatin1String(tables[table].key);
+        auto rs =
+            userA.OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, key), {},
+                                adOpenKeyset, adLockOptimistic);
+        // The row the write is for: the last one, or client 9 (a new meal's key is made by
+        // the write).
+        rs->MoveLast();
+        long id = c.adds ? 9 : rs->value(key).toLong();
         told = 0;
         meanwhile = c.meanwhile;
         const int cuts = relay.cuts();
@@ -457,18 +503,13 @@ TEST_F(ServerGone, ALostWriteNeverTouchesAnotherUsersRow)
         EXPECT_EQ(told, 1);
         EXPECT_FALSE(meanwhile);
         EXPECT_EQ(error, c.error);
-        const long id = table == QLatin1String("Clients") ? 9 : 3;
+        if (c.adds && table == QLatin1String("LunchLog"))
+            id = rs->value(key).toLong();
         EXPECT_EQ(stored(table, id), c.storedAfter);
-        if (c.shownAfter == QLatin1String("pending")) {
-            EXPECT_TRUE(rs->EditMode());
-            EXPECT_EQ(rs->value(QStringLiteral("ClientName")).toString(),
-                      QStringLiteral("A's client"));
-            rs->CancelUpdate();
-        } else {
-            EXPECT_FALSE(rs->EditMode());
-            if (!c.shownAfter.isEmpty()) {
-                EXPECT_EQ(shown(*rs), c.shownAfter);
-            }
+        EXPECT_FALSE(rs->EditMode());
+        if (!c.shownAfter.isEmpty()) {
+            EXPECT_EQ(shown(table, *rs), c.shownAfter);
+            EXPECT_EQ(rs->value(key).toLong(), id);
         }
         EXPECT_EQ(rs->RecordCount(), c.rowsAfter);
     }

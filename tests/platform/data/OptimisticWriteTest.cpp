@@ -1,0 +1,250 @@
+// Optimistic locking, on the database file and on the server: a recordset's change is written,
+// in its one statement, only where the row still holds in each column written what the recordset
+// read. A second user's change of any of them since, a change of the case of a text, or a delete
+// makes the change a conflict (3197) that writes nothing, and Resync shows the row as stored. What
+// the row holds is compared to the letter and to the bit, whatever the column's kind, so that a
+// row the user alone writes, read or written by the program, is never taken for another user's:
+// every kind of value written back as it was read, and written again as it was written, is no
+// conflict. A second user's change of a column the change does not write, and a row put back to
+// exactly what was read, are none either.
+
+#include "DataTestSupport.h"
+
+#include "platform/data/Provider.h"
+#include "support/ServerDatabase.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+using namespace zentrak;
+using zentrak::test::errorOf;
+
+namespace {
+
+// The columns of the table, each with a value the second user first stores and the value it
+// changes to: values that do not survive a careless round trip (a double's last bit, a float, a
+// currency's fourth place, a time's seconds, blanks and case of a text).
+struct Column
+{
+    const char *name;
+    Variant stored;
+    Variant changed;
+};
+
+QList<Column> columns()
+{
+    const auto day = [](int y, int m, int d) { return Variant(toVbDate(QDate(y, m, d))); };
+    const auto time = [](int h, int m, int s) {
+        return Variant(toVbDate(QDate(1899, 12, 30), QTime(h, m, s)));
+    };
+    return {
+        {"ClientName", Variant(QStringLiteral("Acme Widgets ")),
+         Variant(QStringLiteral("Acme Widgets"))},
+        {"City", Variant(QStringLiteral("boston")), Variant(QStringLiteral("Boston"))},
+        {"Since", day(2024, 1, 5), day(2024, 1, 6)},
+        {"Rate", Variant(VbCurrency{12345678}), Variant(VbCurrency{12345679})},
+        {"Score", Variant(0.1 + 0.2), Variant(0.3)},
+        {"Ratio", Variant(0.1f), Variant(0.2f)},
+        {"Visits", Variant(short(-3)), Variant(short(3))},
+        {"IsActive", Variant(true), Variant(false)},
+        {"Notes", Variant(QStringLiteral("Line one\r\nLine two \u00e9\U0001F600")),
+         Variant(QStringLiteral("Line one\r\nLine two \u00e9"))},
+        {"LastCall", Variant(toVbDate(QDate(2024, 1, 5), QTime(10, 11, 12))),
+         Variant(toVbDate(QDate(2024, 1, 5), QTime(10, 11, 13)))},
+        {"StartTime", time(10, 0, 30), time(10, 0, 0)},
+        {"Empty", Variant::null(), Variant(QStringLiteral("Filled"))},
+    };
+}
+
+// `user` edits the row of ID 1 of `table` as a record window does, every column written, the
+// second user writing on `other` in between.
+void optimisticWrites(Connection &user, Connection &other, const QString &table)
+{
+    const QList<Column> all = columns();
+    const auto reset = [&] {
+        other.Execute(QStringLiteral("DELETE FROM %1").arg(table));
+        QStringList names, marks;
+        QList<Variant> values;
+        for (const Column &c : all) {
+            names << QLatin1String(c.name);
+            marks << QStringLiteral("?");
+            values << c.stored;
+        }
+        other.Execute(
+            QStringLiteral("INSERT INTO %1 (ID, Other, %2) VALUES (1, 'x', %3)")
+                .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            values);
+    };
+    const auto open = [&] {
+        return user.OpenRecordset(QStringLiteral("SELECT * FROM %1").arg(table), {}, adOpenKeyset,
+                                  adLockOptimistic);
+    };
+    // Every column written with what the recordset shows, one of them with `value` where given.
+    const auto writeEvery = [&](Recordset &rs, const char *changing = nullptr,
+                                const Variant &value = Variant()) {
+        for (const Column &c : all) {
+            const QString name = QLatin1String(c.name);
+            rs.Fields(name) = changing && qstrcmp(changing, c.name) == 0 ? value : rs.value(name);
+        }
+        rs.Update();
+    };
+    const auto storedName = [&] {
+        return other.OpenRecordset(QStringLiteral("SELECT ClientName FROM %1").arg(table))
+            ->Fields(0)
+            .Value()
+            .toString();
+    };
+
+    {
+        SCOPED_TRACE("written back as read, then as written, then read again");
+        reset();
+        auto rs = open();
+        writeEvery(*rs);
+        writeEvery(*rs);
+        // Values the column keeps otherwise than they are given: the row holds them as kept.
+        const std::pair<const char *, Variant> given[] = {
+            {"Ratio", Variant(0.1)},
+            {"Score", Variant(1.0 / 3.0)},
+            {"Rate", Variant(12.345678)},
+            {"LastCall", Variant(toVbDate(QDate(2024, 1, 5), QTime(10, 11, 12, 600)))},
+            {"StartTime", Variant(toVbDate(QDate(1899, 12, 30), QTime(9, 59, 59, 999)))},
+            {"Visits", Variant(7.5)},
+            {"IsActive", Variant(short(1))},
+        };
+        for (const auto &[column, value] : given) {
+            SCOPED_TRACE(column);
+            writeEvery(*rs, column, value);
+            writeEvery(*rs);
+        }
+        writeEvery(*rs, "ClientName", Variant(QStringLiteral("Renamed")));
+        writeEvery(*rs);
+        EXPECT_EQ(storedName(), QStringLiteral("Renamed"));
+        auto again = open();
+        writeEvery(*again, "ClientName", Variant(QStringLiteral("Renamed again")));
+        EXPECT_EQ(storedName(), QStringLiteral("Renamed again"));
+    }
+
+    for (const Column &c : all) {
+        SCOPED_TRACE(c.name);
+        reset();
+        auto rs = open();
+        other.Execute(
+            QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = 1").arg(table, QLatin1String(c.name)),
+            {c.changed});
+        const VbError e = errorOf([&] {
+            writeEvery(*rs, qstrcmp(c.name, "ClientName") == 0 ? "City" : "ClientName",
+                       Variant(QStringLiteral("Mine")));
+        });
+        EXPECT_EQ(e.number, vberr::WriteConflict);
+        EXPECT_EQ(e.description, dataErrorText(vberr::WriteConflict));
+        EXPECT_EQ(other
+                      .OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ClientName = "
+                                                    "'Mine' OR City = 'Mine'")
+                                         .arg(table))
+                      ->Fields(0)
+                      .Value()
+                      .toLong(),
+                  0);
+        // Shown as stored: the second user's value, and nothing pending.
+        rs->Resync();
+        EXPECT_FALSE(rs->EditMode());
+        const Variant shown = rs->value(QLatin1String(c.name));
+        if (c.changed.type() == Variant::Type::String)
+            EXPECT_EQ(shown.toString(), c.changed.toString());
+        else
+            EXPECT_DOUBLE_EQ(shown.toDouble(), c.changed.toDouble());
+        // Written now, over what the user has seen.
+        writeEvery(*rs, "ClientName", Variant(QStringLiteral("Mine")));
+        EXPECT_EQ(storedName(), QStringLiteral("Mine"));
+    }
+
+    {
+        SCOPED_TRACE("a column the change does not write");
+        reset();
+        auto rs = open();
+        other.Execute(QStringLiteral("UPDATE %1 SET Other = 'theirs' WHERE ID = 1").arg(table));
+        writeEvery(*rs, "ClientName", Variant(QStringLiteral("Mine")));
+        EXPECT_EQ(
+            other.OpenRecordset(QStringLiteral("SELECT ClientName, Other FROM %1").arg(table))
+                ->Fields(1)
+                .Value()
+                .toString(),
+            QStringLiteral("theirs"));
+        EXPECT_EQ(storedName(), QStringLiteral("Mine"));
+    }
+    {
+        SCOPED_TRACE("put back to what was read");
+        reset();
+        auto rs = open();
+        other.Execute(QStringLiteral("UPDATE %1 SET City = 'Elsewhere' WHERE ID = 1").arg(table));
+        other.Execute(QStringLiteral("UPDATE %1 SET City = 'boston' WHERE ID = 1").arg(table));
+        writeEvery(*rs, "ClientName", Variant(QStringLiteral("Mine")));
+        EXPECT_EQ(storedName(), QStringLiteral("Mine"));
+    }
+    {
+        SCOPED_TRACE("deleted");
+        reset();
+        auto rs = open();
+        other.Execute(QStringLiteral("DELETE FROM %1").arg(table));
+        EXPECT_EQ(
+            errorOf([&] { writeEvery(*rs, "ClientName", Variant(QStringLiteral("Mine"))); }).number,
+            vberr::WriteConflict);
+        EXPECT_EQ(errorOf([&] { rs->Resync(); }).number, vberr::WriteConflict);
+    }
+}
+
+} // namespace
+
+class OptimisticWriteOnFile : public zentrak::test::DatabaseFileTest
+{
+};
+
+TEST_F(OptimisticWriteOnFile, AChangeWritesOnlyOverWhatItRead)
+{
+    const QString file = path(QStringLiteral("optimistic.mdb"));
+    Connection::CreateDatabase(file);
+    Connection user;
+    user.Open(jetString(file));
+    user.Execute(QStringLiteral(
+        "CREATE TABLE Clients (ID LONG NOT NULL PRIMARY KEY, ClientName TEXT(50) COLLATE NOCASE, "
+        "City TEXT(30) COLLATE NOCASE, Since DATE, Rate CURRENCY, Score DOUBLE, Ratio SINGLE, "
+        "Visits SHORT, IsActive YESNO, Notes MEMO COLLATE NOCASE, LastCall DATETIME, StartTime "
+        "TIME, Empty TEXT(10), Other TEXT(10))"));
+    // The second user's statements reach the same file.
+    Connection other;
+    other.Open(jetString(file));
+    optimisticWrites(user, other, QStringLiteral("Clients"));
+}
+
+TEST(OptimisticWriteOnServer, AChangeWritesOnlyOverWhatItRead)
+{
+    ASSERT_NO_FATAL_FAILURE(zentrak::test::requireMariaDbTestServer());
+    using zentrak::test::mariaDbTestSetting;
+    const QString login = QStringLiteral(";DATABASE=zentrak_scratch;UID=") +
+                          quoteConnectionValue(mariaDbTestSetting("ZENTRAK_TEST_MARIADB_USER")) +
+                          QStringLiteral(";PWD=") +
+                          quoteConnectionValue(mariaDbTestSetting("ZENTRAK_TEST_MARIADB_PASSWORD"));
+    // The program's string, with the server's port after its name.
+    Connection user;
+    user.Open(QStringLiteral("DRIVER={MariaDB ODBC MySQL Driver};SERVER=") +
+              quoteConnectionValue(zentrak::test::mariaDbTestServer()) + login +
+              QStringLiteral(";OPTION=165932"));
+    // A second user: a connection of its own, the port given the ODBC way.
+    Connection other;
+    other.Open(QStringLiteral("DRIVER={MariaDB ODBC MySQL Driver};SERVER=%1;PORT=%2")
+                   .arg(mariaDbTestSetting("ZENTRAK_TEST_MARIADB_SERVER"),
+                        mariaDbTestSetting("ZENTRAK_TEST_MARIADB_PORT")) +
+               login);
+    ASSERT_NE(other.provider(), user.provider());
+    const QString table = QStringLiteral("Optimistic_%1").arg(QCoreApplication::applicationPid());
+    user.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+    user.Execute(
+        QStringLiteral("CREATE TABLE %1 (ID INT NOT NULL PRIMARY KEY, ClientName VARCHAR(50), "
+                       "City VARCHAR(30), Since DATE, Rate DECIMAL(19,4), Score DOUBLE, Ratio "
+                       "FLOAT, Visits SMALLINT, IsActive SMALLINT, Notes LONGTEXT, LastCall "
+                       "DATETIME, StartTime TIME, Empty VARCHAR(10), Other VARCHAR(10)) "
+                       "CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci")
+            .arg(table));
+    optimisticWrites(user, other, table);
+    user.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+}
