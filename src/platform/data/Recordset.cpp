@@ -527,6 +527,53 @@ struct Recordset::Impl
         return kind;
     }
 
+    // A database file keeps a value in the form it was stored in, whoever stored it: a time
+    // without its seconds, a currency with more places, a date with a time of day, a number in a
+    // text. Such a row reads as the recordset read it, yet the change's comparison, to the bit,
+    // finds it changed, and would find it so at every save. Where each column written still
+    // reads as it was read, no one changed it: the change is written by its key, the look and
+    // the write in one transaction of the file's, so that no other user writes in between.
+    bool writeWhereItReadsAsRead(Provider &p, const QStringList &sets, const QList<Variant> &values,
+                                 const std::vector<ColumnKind> &kinds, const QList<Variant> &id)
+    {
+        if (p.isServer())
+            return false;
+        const auto readsAsRead = [](const Variant &now, const Variant &was) {
+            if (now.type() != was.type())
+                return false;
+            if (now.isNull() || now.isEmpty())
+                return true;
+            if (now.type() == Variant::Type::String)
+                return now.str() == was.str();
+            return vbCompare(now, was) == std::partial_ordering::equivalent;
+        };
+        p.beginTrans();
+        try {
+            const auto stored = storedRow(p, id);
+            bool same = stored.has_value();
+            for (int i = 0; same && i < visible; ++i)
+                if (dirty[std::size_t(i)])
+                    same = readsAsRead((*stored)[std::size_t(i)], cell(cur, i));
+            long n = 0;
+            if (same) {
+                std::vector<ColumnKind> keyed = kinds;
+                keyed.resize(keyed.size() + std::size_t(id.size()), ColumnKind::Unknown);
+                n = p.execute(
+                    QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                        .arg(p.quoteName(table), sets.join(QStringLiteral(", ")), whereIdentity(p)),
+                    values + id, keyed);
+            }
+            p.commitTrans();
+            return n > 0;
+        } catch (...) {
+            try {
+                p.rollbackTrans();
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+
     // Writes the pending change of the current row where the row still holds, in each column
     // written, what this recordset read: in the one statement, so that nothing another user
     // wrote since is written over. Where it does not, nothing is written and WriteConflict is
@@ -575,7 +622,8 @@ struct Recordset::Impl
             };
             try {
                 const long n = p.write(w);
-                if (n == 0 && (p.countsMatchedRows() || !holdsPending(p, id)))
+                if (n == 0 && (p.countsMatchedRows() || !holdsPending(p, id)) &&
+                    !writeWhereItReadsAsRead(p, sets, values, kinds, id))
                     raise(vberr::WriteConflict);
             } catch (const VbError &e) {
                 if (e.number == dataerr::AnotherUsersWork) {

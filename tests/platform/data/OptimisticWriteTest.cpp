@@ -248,3 +248,53 @@ TEST(OptimisticWriteOnServer, AChangeWritesOnlyOverWhatItRead)
     optimisticWrites(user, other, table);
     user.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
 }
+
+// Values another program stored in the file in forms of their own read as the program reads them
+// and are no other user's change: the row is written as read, and never turns every save into a
+// conflict. Changed by another user after it was read, it is a conflict all the same.
+TEST_F(OptimisticWriteOnFile, ARowKeptInAFormOfItsOwnIsNoConflict)
+{
+    const QString file = path(QStringLiteral("forms.mdb"));
+    Connection::CreateDatabase(file);
+    Connection user;
+    user.Open(jetString(file));
+    user.Execute(QStringLiteral(
+        "CREATE TABLE Clients (ID LONG NOT NULL PRIMARY KEY, ClientName TEXT(50) COLLATE NOCASE, "
+        "Since DATE, Rate CURRENCY, StartTime TIME, Visits SHORT)"));
+    Connection other;
+    other.Open(jetString(file));
+    const char *stored[] = {
+        "Rate = 12.345678", "Rate = 0.30000000000000004", "Since = '2024-01-05 00:00:00'",
+        "Since = 45000",    "StartTime = '10:00'",        "StartTime = '1899-12-30 10:00:00'",
+        "Visits = 7.5"};
+    const auto storedName = [&] {
+        return other.OpenRecordset(QStringLiteral("SELECT ClientName FROM Clients"))
+            ->value(QStringLiteral("ClientName"))
+            .toString();
+    };
+    for (const char *form : stored) {
+        for (const bool changedMeanwhile : {false, true}) {
+            SCOPED_TRACE(std::string(form) + (changedMeanwhile ? ", then changed" : ""));
+            other.Execute(QStringLiteral("DELETE FROM Clients"));
+            other.Execute(QStringLiteral("INSERT INTO Clients (ID, ClientName) VALUES (1, 'a')"));
+            // Written as literal SQL, as another program would, past the program's conversions.
+            other.Execute(QStringLiteral("UPDATE Clients SET %1").arg(QLatin1String(form)));
+            auto rs = user.OpenRecordset(QStringLiteral("SELECT * FROM Clients"), {}, adOpenKeyset,
+                                         adLockOptimistic);
+            if (changedMeanwhile)
+                other.Execute(QStringLiteral(
+                    "UPDATE Clients SET Rate = 99, Since = 1, StartTime = '11:00', Visits = 9"));
+            // Every column written back as the window shows it, the name changed.
+            for (const char *c : {"Since", "Rate", "StartTime", "Visits"})
+                rs->Fields(QLatin1String(c)) = rs->value(QLatin1String(c));
+            rs->Fields(QStringLiteral("ClientName")) = Variant(QStringLiteral("b"));
+            if (changedMeanwhile) {
+                EXPECT_EQ(errorOf([&] { rs->Update(); }).number, vberr::WriteConflict);
+                EXPECT_EQ(storedName(), QStringLiteral("a"));
+            } else {
+                rs->Update();
+                EXPECT_EQ(storedName(), QStringLiteral("b"));
+            }
+        }
+    }
+}
