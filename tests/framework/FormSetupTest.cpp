@@ -559,15 +559,15 @@ TEST_F(FormSetupTest, PrinterSetupIsShownOnlyWhenThePrintSystemAnswers)
     }
 }
 
-// Print Setup on a print server that answers its first question and then goes quiet: the print
-// system's message within its wait, and no printer dialog, neither without printers nor minutes
-// later.
+// Print Setup on a print server that goes quiet, at whichever question (after its first answer,
+// or at the printer's description, which the print library may fetch on a connection of its own):
+// the print system's message within its wait, and no printer dialog, neither without printers nor
+// minutes later.
 TEST_F(FormSetupTest, PrinterSetupOnAPrintServerThatGoesQuietIsToldWithinTheWait)
 {
     const std::chrono::milliseconds kept = printSystemWait();
     setPrintSystemWait(std::chrono::milliseconds(200));
-    setPrinterAccess(nullptr); // the system's printer
-    setDialogService(nullptr); // and Qt's printer dialog, closed here should it show
+    setDialogService(nullptr); // Qt's printer dialog, closed here should it show
     int dialogs = 0;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -577,29 +577,35 @@ TEST_F(FormSetupTest, PrinterSetupOnAPrintServerThatGoesQuietIsToldWithinTheWait
         }
     });
     closer.start(20);
-    std::chrono::steady_clock::duration took{};
-    {
-        QuietPrintServer server;
+    for (const auto &quiet : QuietPrintServer::everyWayOfGoingQuiet()) {
+        SCOPED_TRACE(quiet.what);
+        boxes.shown.clear();
+        dialogs = 0;
+        setPrinterAccess(nullptr); // the system's printer, asked afresh
+        QuietPrintServer server(quiet);
         ASSERT_TRUE(server.listening());
         const auto started = std::chrono::steady_clock::now();
         ChooseProgramPrinter();
-        took = std::chrono::steady_clock::now() - started;
-        // The first question answered, then the one that went unanswered and the next one on its
-        // connection: the dialog's own questions found no print system.
-        EXPECT_LE(server.questions().size(), 3u);
+        const auto took = std::chrono::steady_clock::now() - started;
+        if (!quiet.printer) {
+            // The first question answered, then the one that went unanswered and the next one on
+            // its connection: the dialog's own questions found no print system.
+            EXPECT_LE(server.questions().size(), 3u);
+        }
+        EXPECT_EQ(dialogs, 0);
+        // The wait and the library's second for a server's "continue" on the question that went
+        // unanswered and on the next one on its connection, with room for a loaded machine; the
+        // library's own wait is a minute a question.
+        EXPECT_LT(took, printSystemWait() + std::chrono::seconds(5));
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown[0].prompt,
+                  QStringLiteral("The printer could not be set up: The print system did not "
+                                 "answer."));
+        EXPECT_EQ(boxes.shown[0].icon(), int(vbExclamation));
     }
     closer.stop();
     setDialogService(&doubles.dialogs);
     setPrintSystemWait(kept);
-    EXPECT_EQ(dialogs, 0);
-    // The wait and the library's second for a server's "continue" on the question that went
-    // unanswered and on the next one on its connection, with room for a loaded machine; the
-    // library's own wait is a minute a question.
-    EXPECT_LT(took, std::chrono::milliseconds(200) + std::chrono::seconds(5));
-    ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0].prompt,
-              QStringLiteral("The printer could not be set up: The print system did not answer."));
-    EXPECT_EQ(boxes.shown[0].icon(), int(vbExclamation));
 }
 
 } // namespace zentrak::test

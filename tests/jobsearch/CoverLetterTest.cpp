@@ -8,14 +8,18 @@
 #include "jobsearch/rptCoverLetter.h"
 #include "platform/data/Recordset.h"
 #include "platform/report/DirectPrinter.h"
+#include "platform/report/PrintQueue.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportOutput.h"
 #include "reports/modPrintReports.h"
+#include "support/QuietPrintServer.h"
 #include "support/ReadOnlyFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTest>
+#include <chrono>
 #include <cmath>
 
 using namespace zentrak;
@@ -747,6 +751,50 @@ TEST_F(CoverLetters, APrintThatCannotHappenDeliversNothingAndAsksForNoEnvelope)
         }
         QFile::remove(c.printerFile);
     }
+}
+
+// The letters' Print on a print server that goes quiet, at whichever question of the print (the
+// printer's description included, fetched on a connection of the library's own): given up within
+// the print system's wait with its message, not after the library's minute a question; the
+// e-mail and the web text do not go out, no envelope is asked for, and nothing reaches the server
+// later, not even once it answers again.
+TEST_F(CoverLetters, PrintOnAPrintServerThatGoesQuietIsGivenUpWithinTheWait)
+{
+    addApplication(letter("Acme Corp", 2));
+    addApplication(letter("Bolt Inc", 4));
+    addApplication(letter("Crane Ltd", 3));
+    gdteReportDates[0] = toVbDate(d(2011, 4, 1));
+    gdteReportDates[1] = toVbDate(d(2011, 4, 30));
+    gintReportOutput = 3;
+    const std::chrono::milliseconds kept = printSystemWait();
+    setPrintSystemWait(std::chrono::milliseconds(200));
+    for (const auto &quiet : QuietPrintServer::everyWayOfGoingQuiet()) {
+        SCOPED_TRACE(quiet.what);
+        services.mail.messages.clear();
+        viewer.shown.clear();
+        boxes.shown.clear();
+        setPrinterAccess(nullptr); // the system's printer, as the program prints, asked afresh
+        QuietPrintServer server(quiet);
+        ASSERT_TRUE(server.listening());
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(endsProgram([] { PrintReports(5, QStringLiteral("Cover Letters")); }));
+        // The wait, the library's second for a server's "continue" and room for a loaded machine;
+        // the library's own wait is a minute a question.
+        EXPECT_LT(std::chrono::steady_clock::now() - started,
+                  printSystemWait() + std::chrono::seconds(5));
+        QStringList shown;
+        for (const RecordedBox &b : boxes.shown)
+            shown << b.prompt;
+        EXPECT_EQ(shown, QStringList{"The report could not be printed: The print system did not "
+                                     "answer."});
+        EXPECT_TRUE(services.mail.messages.isEmpty());
+        EXPECT_TRUE(viewer.shown.isEmpty());
+        EXPECT_TRUE(documents.empty());
+        server.answerAgain();
+        QTest::qWait(300);
+        EXPECT_FALSE(server.askedToPrint());
+    }
+    setPrintSystemWait(kept);
 }
 
 } // namespace

@@ -523,31 +523,37 @@ TEST_F(Envelopes, NoLayoutOrNoPrinterStopsTheRunWithAMessageAndTheProgramGoesOn)
     }
 }
 
-// A print server that answers the run's first question and then goes quiet: the run is stopped
-// within the print system's wait with its message, before any envelope is asked for or printed.
+// A print server that goes quiet, at whichever question (after its first answer, or at the
+// printer's description, which the print library may fetch on a connection of its own): the run is
+// stopped within the print system's wait with its message, before any envelope is asked for or
+// printed.
 TEST_F(Envelopes, APrintServerThatGoesQuietStopsTheRunWithinTheWait)
 {
     addApplication(post(d(2011, 4, 4), "Acme Corp"));
     addApplication(post(d(2011, 4, 5), "Bolt Inc"));
     const std::chrono::milliseconds kept = printSystemWait();
     setPrintSystemWait(std::chrono::milliseconds(200));
-    setPrinterAccess(nullptr); // the system's printer, as the program prints
-    QuietPrintServer server;
-    ASSERT_TRUE(server.listening());
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(endsProgram([&] { printEnvelopes(d(2011, 4, 4), d(2011, 4, 5)); }));
-    const auto took = std::chrono::steady_clock::now() - started;
+    for (const auto &quiet : QuietPrintServer::everyWayOfGoingQuiet()) {
+        SCOPED_TRACE(quiet.what);
+        boxes.shown.clear();
+        setPrinterAccess(nullptr); // the system's printer, as the program prints, asked afresh
+        QuietPrintServer server(quiet);
+        ASSERT_TRUE(server.listening());
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(endsProgram([&] { printEnvelopes(d(2011, 4, 4), d(2011, 4, 5)); }));
+        const auto took = std::chrono::steady_clock::now() - started;
+        // The wait and the library's second for a server's "continue" on the question that went
+        // unanswered and on the next one on its connection, with room for a loaded machine; the
+        // library's own wait is a minute a question.
+        EXPECT_LT(took, printSystemWait() + std::chrono::seconds(5));
+        EXPECT_EQ(prompts(), 0);
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown[0].prompt,
+                  "The envelopes could not be printed: The print system did not answer.");
+        EXPECT_TRUE(documents.empty());
+        EXPECT_FALSE(server.askedToPrint());
+    }
     setPrintSystemWait(kept);
-    // The wait and the library's second for a server's "continue" on the question that went
-    // unanswered and on the next one on its connection, with room for a loaded machine; the
-    // library's own wait is a minute a question.
-    EXPECT_LT(took, std::chrono::milliseconds(200) + std::chrono::seconds(5));
-    EXPECT_EQ(prompts(), 0);
-    ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0].prompt,
-              "The envelopes could not be printed: The print system did not answer.");
-    EXPECT_TRUE(documents.empty());
-    EXPECT_FALSE(server.askedToPrint());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QCalendarWidget>
 #include <QFile>
 #include <QLabel>
+#include <QTest>
 
 using namespace zentrak;
 using namespace zentrak::test;
@@ -286,34 +287,42 @@ TEST_F(Chooser, PrintWithoutAWorkingPrinterIsToldAndTheChooserStaysOpen)
     EXPECT_TRUE(pdfLines(path("printed.pdf")).contains("MON 04/04/11 7.50 Design; Review"));
 }
 
-// A print server that answers the print's first question and then goes quiet: the weekly time
-// sheet's Print is given up within the print system's wait with its message, not minutes later as
-// "No printer is available", nothing reaches the printer, and the chooser stays open with its pick.
+// A print server that goes quiet, at whichever question of the print (after its first answer, or
+// at the printer's description, which the print library may fetch on a connection of its own):
+// the weekly time sheet's Print is given up within the print system's wait with its message, not
+// minutes later as "No printer is available", nothing reaches the printer, not even once the
+// server answers again, and the chooser stays open with its pick.
 TEST_F(Chooser, PrintOnAPrintServerThatGoesQuietIsGivenUpWithinTheWait)
 {
     enterWeek();
     const std::chrono::milliseconds kept = printSystemWait();
     setPrintSystemWait(std::chrono::milliseconds(200));
-    setPrinterAccess(nullptr); // the system's printer, as the program prints
     chooser().Show();
     pick("Weekly Time Sheet");
     chooser().SetCalendarDate(ctl("calEndDate"), d(2011, 4, 6));
-    QuietPrintServer server;
-    ASSERT_TRUE(server.listening());
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(endsProgram([&] { chooser().mnuPrint_Click(); }));
-    const auto took = std::chrono::steady_clock::now() - started;
+    for (const auto &quiet : QuietPrintServer::everyWayOfGoingQuiet()) {
+        SCOPED_TRACE(quiet.what);
+        boxes.shown.clear();
+        setPrinterAccess(nullptr); // the system's printer, as the program prints, asked afresh
+        QuietPrintServer server(quiet);
+        ASSERT_TRUE(server.listening());
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(endsProgram([&] { chooser().mnuPrint_Click(); }));
+        const auto took = std::chrono::steady_clock::now() - started;
+        // The wait and the library's second for a server's "continue" on the question that went
+        // unanswered and on the next one on its connection, with room for a loaded machine; the
+        // library's own wait is a minute a question.
+        EXPECT_LT(took, printSystemWait() + std::chrono::seconds(5));
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown[0].prompt,
+                  "The report could not be printed: The print system did not answer.");
+        server.answerAgain();
+        QTest::qWait(300);
+        EXPECT_FALSE(server.askedToPrint());
+        EXPECT_TRUE(frmReports::loaded());
+        EXPECT_EQ(ctl("cboReportNames").Text(), "Weekly Time Sheet");
+    }
     setPrintSystemWait(kept);
-    // The wait and the library's second for a server's "continue" on the question that went
-    // unanswered and on the next one on its connection, with room for a loaded machine; the
-    // library's own wait is a minute a question.
-    EXPECT_LT(took, std::chrono::milliseconds(200) + std::chrono::seconds(5));
-    ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0].prompt,
-              "The report could not be printed: The print system did not answer.");
-    EXPECT_FALSE(server.askedToPrint());
-    EXPECT_TRUE(frmReports::loaded());
-    EXPECT_EQ(ctl("cboReportNames").Text(), "Weekly Time Sheet");
 }
 
 // The weekly sheet's copy in the program folder and the proposed file are named as the manual, in

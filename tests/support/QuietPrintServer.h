@@ -1,12 +1,16 @@
 #pragma once
 
-// A print server of a test's own on 127.0.0.1 that answers the first questions it is asked, as a
-// print server without printers answers them, and then takes every connection and question and
-// answers nothing more, as one that goes away in the middle of a print. While it lives it is the
-// print system of the test's thread (the print library's server, set through the library the
-// program loads) and of the programs the test starts (CUPS_SERVER); afterwards the test's hidden
-// one is again. It counts the connections and records what it was asked. Inline, so the tests of
-// every folder that prints use it.
+// A print server of a test's own on 127.0.0.1 that answers the first questions it is asked and
+// then takes every connection and question and answers nothing more, as one that goes away in the
+// middle of a print. It goes quiet after a number of questions, as a print server without printers
+// answers them, or, as one with a printer, at a chosen question of a print, such as the fetch of
+// the printer's description (the queue's description file, which the print library fetches over
+// HTTP). Told to, it answers again, a print's job included, which it takes and never prints, and a
+// server with a printer goes quiet again. While it lives it is the print system of the test's
+// thread (the print library's server, set through the library the program loads) and of the
+// programs the test starts (CUPS_SERVER); afterwards the test's hidden one is again. It counts the
+// connections and records what it was asked. Inline, so the tests of every folder that prints use
+// it.
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -20,7 +24,9 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace zentrak::test {
@@ -28,12 +34,134 @@ namespace zentrak::test {
 class QuietPrintServer
 {
 public:
-    // The operations of the print system's protocol that a test looks for.
+    // The operations of the print system's protocol that a test looks for, and the fetch of a
+    // printer's description, which is no operation of it.
     static constexpr int kPrintJob = 0x0002;
     static constexpr int kCreateJob = 0x0005;
+    static constexpr int kSendDocument = 0x0006;
+    static constexpr int kGetPrinters = 0x4002;
+    static constexpr int kGetDescription = -2;
 
-    // Answers the first `answers` questions, whichever connection they come on.
-    explicit QuietPrintServer(int answers = 1) : m_answers(answers)
+    // The one printer of a server that has one, its default.
+    static constexpr char kPrinter[] = "Office";
+
+    // Answers the first `answers` questions, whichever connection they come on, as a print server
+    // without printers.
+    explicit QuietPrintServer(int answers = 1) : m_answers(answers) { start(); }
+
+    // A print server with one printer (kPrinter, its default).
+    struct WithAPrinter
+    {
+        // The question it goes quiet at: an operation, or the fetch of the printer's description.
+        int quietAt = kGetDescription;
+        // The name the server gives itself in its printer's address, as a print server gives the
+        // name it was asked by; the print library fetches the description on the connection it
+        // asks on when the name is the one it connected to, else on a connection of its own.
+        QByteArray host = "localhost";
+    };
+    // Answers every question as a print server with a printer until it is asked the question it
+    // goes quiet at, and nothing from then on.
+    explicit QuietPrintServer(WithAPrinter printer) : m_printer(std::move(printer)) { start(); }
+
+    // A way of going quiet that a print is given up on.
+    struct Quiet
+    {
+        const char *what;
+        std::optional<WithAPrinter> printer; // none: without printers, after the first answer
+    };
+    explicit QuietPrintServer(const Quiet &quiet) : m_answers(1), m_printer(quiet.printer)
+    {
+        start();
+    }
+    // Every way a print server goes quiet that the tests of a print try: after its first answer,
+    // and at the printer's description, fetched on the connection of the print's other questions
+    // or on one of its own.
+    static std::vector<Quiet> everyWayOfGoingQuiet()
+    {
+        return {
+            {"after its first answer", std::nullopt},
+            {"at the printer's description, asked on the connection of the other questions",
+             WithAPrinter{kGetDescription, "127.0.0.1"}},
+            {"at the printer's description, asked on a connection of its own",
+             WithAPrinter{kGetDescription, "localhost"}},
+        };
+    }
+
+    ~QuietPrintServer()
+    {
+        qputenv("CUPS_SERVER", m_hidden);
+        setServer({}); // read again from the environment
+        if (m_thread.joinable()) {
+            const char byte = 0;
+            [[maybe_unused]] const auto written = ::write(m_wake[1], &byte, 1);
+            m_thread.join();
+        }
+        for (const auto &[fd, connection] : m_open)
+            ::close(fd);
+        for (int fd : {m_listener, m_wake[0], m_wake[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    QuietPrintServer(const QuietPrintServer &) = delete;
+    QuietPrintServer &operator=(const QuietPrintServer &) = delete;
+
+    bool listening() const { return port != 0 && m_thread.joinable(); }
+
+    // From now on every question is answered, on new connections and on those that went quiet
+    // (what they asked meanwhile stays unanswered): a server with a printer gives it no
+    // description, as for a queue without one, and takes its jobs.
+    void answerAgain()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_answering = true;
+        m_quiet = false;
+    }
+    // A server with a printer goes quiet again at the next question it goes quiet at.
+    void goQuietAgain()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_answering = false;
+    }
+
+    int connections()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_connections;
+    }
+    // The operation of every question asked, in the order asked, answered or not.
+    std::vector<int> questions()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_questions;
+    }
+    bool asked(int operation)
+    {
+        for (const int op : questions()) {
+            if (op == operation)
+                return true;
+        }
+        return false;
+    }
+    bool askedToPrint() { return asked(kPrintJob) || asked(kCreateJob); }
+    // Documents it took, a job's whole document each.
+    int documents()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_documents;
+    }
+
+    quint16 port = 0;
+
+private:
+    // One connection: what it sent that is not taken yet, and whether it was told to go on with
+    // the question whose head it sent.
+    struct Connection
+    {
+        QByteArray bytes;
+        bool continued = false;
+    };
+
+    void start()
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -51,49 +179,7 @@ public:
         qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(port));
         setServer("127.0.0.1:" + QByteArray::number(port));
     }
-    ~QuietPrintServer()
-    {
-        qputenv("CUPS_SERVER", m_hidden);
-        setServer({}); // read again from the environment
-        if (m_thread.joinable()) {
-            const char byte = 0;
-            [[maybe_unused]] const auto written = ::write(m_wake[1], &byte, 1);
-            m_thread.join();
-        }
-        for (const auto &[fd, request] : m_open)
-            ::close(fd);
-        for (int fd : {m_listener, m_wake[0], m_wake[1]})
-            if (fd >= 0)
-                ::close(fd);
-    }
-    QuietPrintServer(const QuietPrintServer &) = delete;
-    QuietPrintServer &operator=(const QuietPrintServer &) = delete;
 
-    bool listening() const { return port != 0 && m_thread.joinable(); }
-
-    int connections()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_connections;
-    }
-    // The operation of every question asked, in the order asked, answered or not.
-    std::vector<int> questions()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_questions;
-    }
-    bool askedToPrint()
-    {
-        for (const int op : questions()) {
-            if (op == kPrintJob || op == kCreateJob)
-                return true;
-        }
-        return false;
-    }
-
-    quint16 port = 0;
-
-private:
     // The thread's server of the print library the program loads (the same library, and the
     // same state, once loaded): nothing, or null to read it again from the environment.
     static void setServer(const QByteArray &server)
@@ -111,7 +197,7 @@ private:
     {
         for (;;) {
             std::vector<pollfd> fds{{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
-            for (const auto &[fd, request] : m_open)
+            for (const auto &[fd, connection] : m_open)
                 fds.push_back({fd, POLLIN, 0});
             if (::poll(fds.data(), fds.size(), -1) < 0)
                 continue;
@@ -135,10 +221,39 @@ private:
                     m_open.erase(fds[i].fd);
                     continue;
                 }
-                m_open[fds[i].fd].append(bytes, int(n));
+                m_open[fds[i].fd].bytes.append(bytes, int(n));
                 while (takeQuestion(fds[i].fd)) {
                 }
             }
+        }
+    }
+
+    // The body of a question sent in chunks, once its last chunk is there: where it ends, and
+    // the body.
+    static std::optional<std::pair<qsizetype, QByteArray>> chunkedBody(const QByteArray &bytes,
+                                                                       qsizetype at)
+    {
+        QByteArray body;
+        for (;;) {
+            const qsizetype lineEnd = bytes.indexOf("\r\n", at);
+            if (lineEnd < 0)
+                return std::nullopt;
+            bool ok = false;
+            const qsizetype size =
+                bytes.mid(at, lineEnd - at).split(';').at(0).trimmed().toLongLong(&ok, 16);
+            if (!ok)
+                return std::pair{bytes.size(), body}; // not a body in chunks: all that came
+            at = lineEnd + 2;
+            if (size == 0) {
+                const qsizetype end = bytes.indexOf("\r\n", at); // no trailers are sent
+                if (end < 0)
+                    return std::nullopt;
+                return std::pair{end + 2, body};
+            }
+            if (bytes.size() < at + size + 2)
+                return std::nullopt;
+            body += bytes.mid(at, size);
+            at += size + 2;
         }
     }
 
@@ -146,34 +261,75 @@ private:
     // answers; false when no whole question is there.
     bool takeQuestion(int fd)
     {
-        QByteArray &bytes = m_open[fd];
+        Connection &connection = m_open[fd];
+        QByteArray &bytes = connection.bytes;
         const qsizetype headEnd = bytes.indexOf("\r\n\r\n");
         if (headEnd < 0)
             return false;
         const QByteArray head = bytes.left(headEnd).toLower();
-        qsizetype length = 0;
-        if (const qsizetype at = head.indexOf("content-length:"); at >= 0)
-            length = head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
-        else if (head.contains("transfer-encoding: chunked"))
-            length = bytes.size(); // a document: what came is all it reads of it
         const qsizetype bodyAt = headEnd + 4;
-        if (bytes.size() < bodyAt + length)
-            return false;
-        const QByteArray body = bytes.mid(bodyAt, length);
-        bytes.remove(0, bodyAt + length);
+        qsizetype end = bodyAt;
+        QByteArray body;
+        if (const qsizetype at = head.indexOf("content-length:"); at >= 0) {
+            end += head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+            if (bytes.size() < end) {
+                goOnWhenAnswering(fd, connection, head);
+                return false;
+            }
+            body = bytes.mid(bodyAt, end - bodyAt);
+        } else if (head.contains("transfer-encoding: chunked")) {
+            const auto chunked = chunkedBody(bytes, bodyAt);
+            if (!chunked) {
+                goOnWhenAnswering(fd, connection, head);
+                return false;
+            }
+            end = chunked->first;
+            body = chunked->second;
+        }
+        bytes.remove(0, end);
+        connection.continued = false;
+        const bool description =
+            head.startsWith("get ") && head.left(head.indexOf('\r')).contains(".ppd ");
+        const int operation = description        ? kGetDescription
+                              : body.size() >= 4 ? (quint8(body[2]) << 8) | quint8(body[3])
+                                                 : -1;
         bool answer = false;
         {
             const std::lock_guard lock(m_mutex);
-            m_questions.push_back(body.size() >= 4 ? (quint8(body[2]) << 8) | quint8(body[3]) : -1);
-            answer = int(m_questions.size()) <= m_answers;
+            m_questions.push_back(operation);
+            if (m_printer && operation == m_printer->quietAt && !m_answering)
+                m_quiet = true;
+            answer = m_answering || (m_printer ? !m_quiet : int(m_questions.size()) <= m_answers);
+            if (answer && (operation == kSendDocument || operation == kPrintJob))
+                ++m_documents;
         }
-        if (answer && body.size() >= 8)
-            reply(fd, body.mid(4, 4));
+        if (!answer)
+            return true;
+        if (description)
+            send(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+        else if (body.size() >= 8)
+            send(fd, ippAnswer(operation, body.mid(4, 4)));
         return true;
     }
 
-    // "successful-ok" with nothing but the attributes every answer holds.
-    static void reply(int fd, const QByteArray &requestId)
+    // Tells the print library to go on with a question whose head it sent and that waits to be
+    // told so, while the server answers.
+    void goOnWhenAnswering(int fd, Connection &connection, const QByteArray &head)
+    {
+        if (connection.continued || !head.contains("expect: 100-continue"))
+            return;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_answering && (!m_printer || m_quiet))
+                return;
+        }
+        connection.continued = true;
+        send(fd, "HTTP/1.1 100 Continue\r\n\r\n");
+    }
+
+    // "successful-ok" with the attributes every answer holds; a server with a printer adds the
+    // printer, or the job it took.
+    QByteArray ippAnswer(int operation, const QByteArray &requestId) const
     {
         QByteArray ipp = QByteArray::fromHex("02000000") + requestId + '\x01';
         const auto attribute = [&](char tag, const QByteArray &name, const QByteArray &value) {
@@ -185,12 +341,39 @@ private:
             ipp += char(value.size() & 0xff);
             ipp += value;
         };
+        const auto number = [](quint32 n) {
+            const char bytes[] = {char(n >> 24), char((n >> 16) & 0xff), char((n >> 8) & 0xff),
+                                  char(n & 0xff)};
+            return QByteArray(bytes, 4);
+        };
         attribute('\x47', "attributes-charset", "utf-8");
         attribute('\x48', "attributes-natural-language", "en");
+        if (m_printer) {
+            const QByteArray address = "ipp://" + m_printer->host + ':' + QByteArray::number(port);
+            if (operation == kPrintJob || operation == kCreateJob || operation == kSendDocument) {
+                ipp += '\x02';
+                attribute('\x21', "job-id", number(1));
+                attribute('\x45', "job-uri", address + "/jobs/1");
+                attribute('\x23', "job-state", number(3)); // pending
+            } else {
+                ipp += '\x04';
+                attribute('\x42', "printer-name", kPrinter);
+                attribute('\x45', "printer-uri-supported",
+                          address + "/printers/" + QByteArray(kPrinter));
+                attribute('\x41', "printer-info", kPrinter);
+                attribute('\x23', "printer-type", number(0x20000 | 0x4)); // the default, duplex
+                attribute('\x23', "printer-state", number(3));            // idle
+                attribute('\x44', "printer-state-reasons", "none");
+                attribute('\x22', "printer-is-accepting-jobs", QByteArray(1, '\x01'));
+            }
+        }
         ipp += '\x03';
-        const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n"
-                                  "Content-Length: " +
-                                  QByteArray::number(ipp.size()) + "\r\n\r\n" + ipp;
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
+               QByteArray::number(ipp.size()) + "\r\n\r\n" + ipp;
+    }
+
+    static void send(int fd, const QByteArray &answer)
+    {
         for (qsizetype sent = 0; sent < answer.size();) {
             const ssize_t n =
                 ::send(fd, answer.constData() + sent, std::size_t(answer.size() - sent), 0);
@@ -200,15 +383,19 @@ private:
         }
     }
 
-    const int m_answers;
+    const int m_answers = 0;
+    const std::optional<WithAPrinter> m_printer; // none for a server without printers
     int m_listener = -1;
     int m_wake[2] = {-1, -1};
     QByteArray m_hidden;
     std::thread m_thread;
-    std::map<int, QByteArray> m_open; // the connections, each with what it sent not yet taken
+    std::map<int, Connection> m_open;
     std::mutex m_mutex;
     int m_connections = 0;
     std::vector<int> m_questions;
+    bool m_quiet = false;     // a server with a printer was asked what it goes quiet at
+    bool m_answering = false; // told to answer again
+    int m_documents = 0;
 };
 
 } // namespace zentrak::test

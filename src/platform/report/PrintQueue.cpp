@@ -3,11 +3,25 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <cups/cups.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <optional>
+#include <poll.h>
+#include <string>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <type_traits>
+#include <unistd.h>
+#include <utility>
 
 namespace zentrak {
 
@@ -20,6 +34,7 @@ struct CupsLibrary
     decltype(&::httpSetTimeout) httpSetTimeout = nullptr;
     decltype(&::httpError) httpError = nullptr;
     decltype(&::httpClose) httpClose = nullptr;
+    decltype(&::httpGetFd) httpGetFd = nullptr;
     decltype(&::httpAssembleURI) httpAssembleURI = nullptr;
     decltype(&::cupsServer) cupsServer = nullptr;
     decltype(&::cupsSetServer) cupsSetServer = nullptr;
@@ -61,6 +76,7 @@ const CupsLibrary *cups()
         bind(c.httpSetTimeout, "httpSetTimeout");
         bind(c.httpError, "httpError");
         bind(c.httpClose, "httpClose");
+        bind(c.httpGetFd, "httpGetFd");
         bind(c.httpAssembleURI, "httpAssembleURI");
         bind(c.cupsServer, "cupsServer");
         bind(c.cupsSetServer, "cupsSetServer");
@@ -108,6 +124,181 @@ void restoreServer(const CupsLibrary &c, const QByteArray &server)
         c.cupsSetServer(server.constData());
 }
 
+// Watches, from a thread of its own, what the thread of a bound waits on, and cuts its connection
+// to the print system when the print system leaves a question unanswered. The print library makes
+// some connections itself and waits on them the library's minute a question, beyond the reach of
+// any wait the program gives a connection (the printer's description is fetched on a connection
+// of its own when the server names itself otherwise than it was reached, and the thread's shared
+// connection is made afresh when the server has closed it); nothing of the program runs on the
+// thread while it waits there. When the thread has waited on one connection to the print system
+// (TCP, to the address that answered, or to any address of this machine at its port when that is
+// one of this machine's: the library reaches a server of this machine as "localhost" as well)
+// while nothing came or went on it for printSystemWait(), the connection is shut down, which ends
+// the library's wait at once; once one is cut, the print system is silent, and every later wait of
+// the thread on it is cut as soon as it is seen. What the thread waits on is read from the system
+// (the call it is in, and its one descriptor): the connection's own figures cannot tell a question
+// that waits from one answered in the same millisecond.
+class ConnectionGuard
+{
+public:
+    ConnectionGuard(const sockaddr_storage &printSystem, std::chrono::milliseconds wait,
+                    char *serverName)
+        : m_printSystem(printSystem), m_wait(wait), m_serverName(serverName),
+          m_every(
+              std::clamp(wait / 8, std::chrono::milliseconds(5), std::chrono::milliseconds(50))),
+          m_call("/proc/self/task/" + std::to_string(::gettid()) + "/syscall"),
+          m_memory(::open("/proc/self/mem", O_RDONLY | O_CLOEXEC))
+    {
+        if (m_memory >= 0)
+            m_thread = std::thread([this] { run(); });
+    }
+    ~ConnectionGuard()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_memory >= 0)
+            ::close(m_memory);
+    }
+    ConnectionGuard(const ConnectionGuard &) = delete;
+    ConnectionGuard &operator=(const ConnectionGuard &) = delete;
+
+    // Whether a connection to the print system has been cut for want of an answer.
+    bool cut() const { return m_cut.load(); }
+
+private:
+    static bool isLoopback(const sockaddr_storage &a)
+    {
+        if (a.ss_family == AF_INET)
+            return (ntohl(reinterpret_cast<const sockaddr_in &>(a).sin_addr.s_addr) >> 24) == 127;
+        if (a.ss_family == AF_INET6) {
+            const in6_addr &b = reinterpret_cast<const sockaddr_in6 &>(a).sin6_addr;
+            return IN6_IS_ADDR_LOOPBACK(&b) || (IN6_IS_ADDR_V4MAPPED(&b) && b.s6_addr[12] == 127);
+        }
+        return false;
+    }
+    static in_port_t portOf(const sockaddr_storage &a)
+    {
+        if (a.ss_family == AF_INET)
+            return reinterpret_cast<const sockaddr_in &>(a).sin_port;
+        if (a.ss_family == AF_INET6)
+            return reinterpret_cast<const sockaddr_in6 &>(a).sin6_port;
+        return 0;
+    }
+    static bool sameAddress(const sockaddr_storage &a, const sockaddr_storage &b)
+    {
+        if (a.ss_family != b.ss_family)
+            return false;
+        if (a.ss_family == AF_INET)
+            return reinterpret_cast<const sockaddr_in &>(a).sin_addr.s_addr ==
+                   reinterpret_cast<const sockaddr_in &>(b).sin_addr.s_addr;
+        return a.ss_family == AF_INET6 &&
+               std::memcmp(&reinterpret_cast<const sockaddr_in6 &>(a).sin6_addr,
+                           &reinterpret_cast<const sockaddr_in6 &>(b).sin6_addr,
+                           sizeof(in6_addr)) == 0;
+    }
+
+    // Whether `fd` is a connection to the print system.
+    bool toPrintSystem(int fd) const
+    {
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0 ||
+            (peer.ss_family != AF_INET && peer.ss_family != AF_INET6) ||
+            portOf(peer) != portOf(m_printSystem))
+            return false;
+        return sameAddress(peer, m_printSystem) || (isLoopback(m_printSystem) && isLoopback(peer));
+    }
+
+    // The call the bound's thread is in, as the system gives it ("" when it cannot be read).
+    std::string call() const
+    {
+        const int fd = ::open(m_call.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return {};
+        char text[256];
+        const ssize_t n = ::read(fd, text, sizeof text);
+        ::close(fd);
+        return n > 0 ? std::string(text, std::size_t(n)) : std::string();
+    }
+
+    // The one descriptor the bound's thread waits on, when it waits on one (poll, as the print
+    // library waits); read twice around the descriptor, so the wait is the one the descriptor
+    // was read from.
+    std::optional<int> waitedOn() const
+    {
+        const std::string before = call();
+        long number = -1;
+        unsigned long fds = 0;
+        unsigned long count = 0;
+        if (std::sscanf(before.c_str(), "%ld %lx %lx", &number, &fds, &count) != 3 || count != 1)
+            return std::nullopt;
+#ifdef SYS_poll
+        const bool polls = number == SYS_poll || number == SYS_ppoll;
+#else
+        const bool polls = number == SYS_ppoll;
+#endif
+        pollfd waited{};
+        if (!polls || ::pread(m_memory, &waited, sizeof waited, off_t(fds)) != sizeof waited ||
+            call() != before)
+            return std::nullopt;
+        return waited.fd;
+    }
+
+    // Cuts the connection to the print system that the bound's thread waits on when nothing has
+    // come or gone on it for the wait, or at once when the print system is known to be silent.
+    void cutUnanswered()
+    {
+        const std::optional<int> fd = waitedOn();
+        if (!fd || *fd < 0 || !toPrintSystem(*fd))
+            return;
+        tcp_info tcp{};
+        socklen_t length = sizeof tcp;
+        if (::getsockopt(*fd, IPPROTO_TCP, TCP_INFO, &tcp, &length) != 0)
+            return;
+        const auto quiet =
+            std::chrono::milliseconds(std::min(tcp.tcpi_last_data_sent, tcp.tcpi_last_data_recv));
+        const bool silent = m_cut.load();
+        if (!silent && quiet < m_wait)
+            return;
+        // Known before the thread goes on, which it does as soon as its wait is cut.
+        m_cut = true;
+        // As a wait on the shared connection that passes (giveUp), the first cut sets the print
+        // system aside where the library keeps the thread's server, so that what the thread asks
+        // after it finds none at once instead of asking the silent server again. The thread reads
+        // that name only once it is out of the wait that is being cut.
+        if (!silent && m_serverName)
+            std::memcpy(m_serverName, kNoPrintSystem, sizeof kNoPrintSystem);
+        ::shutdown(*fd, SHUT_RDWR);
+    }
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_wake.wait_for(lock, m_every, [this] { return m_stop; })) {
+            lock.unlock();
+            cutUnanswered();
+            lock.lock();
+        }
+    }
+
+    const sockaddr_storage m_printSystem;
+    const std::chrono::milliseconds m_wait;
+    char *const m_serverName; // where the library keeps the bound's thread's server
+    const std::chrono::milliseconds m_every;
+    const std::string m_call; // where the system tells the call the bound's thread is in
+    const int m_memory;       // this process's memory, where the thread's wait lies
+    std::atomic<bool> m_cut{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 // The thread's bound (PrintSystemBound).
 struct Bound
 {
@@ -117,9 +308,13 @@ struct Bound
     QByteArray server;          // the print system the bound found, kept while it is set aside
     char *serverName = nullptr; // where the library keeps the thread's server
     bool setAside = false;
+    bool sharedBounded = false; // the library's shared connection was given the bound's wait
+    std::unique_ptr<ConnectionGuard> guard; // while the print system, having answered, is asked
 };
 
 thread_local Bound t_bound;
+// How often a bound on this thread has found the print system silent.
+thread_local int t_giveUps = 0;
 
 // The print system has gone silent within the bound: it is set aside for the rest of the bound.
 // Inside the library, which still uses the shared connection, only the name is replaced; the
@@ -127,6 +322,8 @@ thread_local Bound t_bound;
 void goneSilent(const CupsLibrary &c, bool insideLibrary)
 {
     Bound &b = t_bound;
+    if (!b.silent)
+        ++t_giveUps;
     b.silent = true;
     if (b.setAside)
         return;
@@ -155,18 +352,25 @@ int giveUp(http_t *http, void *)
     return 0;
 }
 
-// Gives the thread's shared connection, which Qt's questions use, the print system's wait; the
-// connection is made now if it is not yet (Qt would make it at its first question). The server is
-// kept first, so that setting it aside from inside the library needs nothing of the library.
-void boundSharedConnection(const CupsLibrary &c)
+// Bounds the questions of the rest of the bound, once the print system has answered (at
+// `reached`, when it was reached over the network). The thread's shared connection, which Qt's
+// questions use, gets the print system's wait; the connection is made now if it is not yet (Qt
+// would make it at its first question). The connections the library makes itself are watched
+// (ConnectionGuard). The server is kept first, so that setting it aside from inside the library,
+// or from the watch, needs nothing of the library.
+void boundQuestions(const CupsLibrary &c, const std::optional<sockaddr_storage> &reached)
 {
-    if (!c.cupsConnect)
-        return;
     Bound &b = t_bound;
     b.server = currentServer(c);
     b.serverName = const_cast<char *>(c.cupsServer());
-    if (http_t *http = c.cupsConnect())
-        c.httpSetTimeout(http, double(printSystemWait().count()) / 1000.0, giveUp, nullptr);
+    if (c.cupsConnect) {
+        if (http_t *http = c.cupsConnect()) {
+            c.httpSetTimeout(http, double(printSystemWait().count()) / 1000.0, giveUp, nullptr);
+            b.sharedBounded = true;
+        }
+    }
+    if (reached && (reached->ss_family == AF_INET || reached->ss_family == AF_INET6))
+        b.guard = std::make_unique<ConnectionGuard>(*reached, printSystemWait(), b.serverName);
 }
 
 // A reason as the print system words it, without the full stop that ends its sentences: the
@@ -183,6 +387,7 @@ struct Answer
 {
     ipp_t *response = nullptr; // the caller's to delete
     bool silent = false;       // reached, or being reached, and no answer within the wait
+    std::optional<sockaddr_storage> reached; // the print system's address, when it was reached
 };
 
 // Asks `request` (which it deletes) on a connection of its own, so that the wait bounds the
@@ -199,10 +404,14 @@ Answer ask(const CupsLibrary &c, ipp_t *request)
         c.ippDelete(request);
         // Refused at once, nothing listens there: no print system. Only a connection that takes
         // the whole wait is one that does not answer.
-        return {nullptr, Clock::now() - started >= wait};
+        return {nullptr, Clock::now() - started >= wait, std::nullopt};
     }
     c.httpSetTimeout(http, std::max(0.001, double(wait.count()) / 1000.0), nullptr, nullptr);
     Answer answer;
+    sockaddr_storage reached{};
+    socklen_t length = sizeof reached;
+    if (::getpeername(c.httpGetFd(http), reinterpret_cast<sockaddr *>(&reached), &length) == 0)
+        answer.reached = reached;
     answer.response = c.cupsDoRequest(http, request, "/");
     answer.silent = !answer.response && c.httpError(http) == ETIMEDOUT;
     c.httpClose(http);
@@ -211,18 +420,18 @@ Answer ask(const CupsLibrary &c, ipp_t *request)
     return answer;
 }
 
-// Whether the print system answers the smallest question every print system answers: which
-// queue is its default.
-bool askWhetherAnswers(const CupsLibrary &c)
+// Asks the print system the smallest question every print system answers: which queue is its
+// default. Whether it answered is the answer's `silent`.
+Answer askWhetherAnswers(const CupsLibrary &c)
 {
     ipp_t *request = c.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
     static const char *const wanted[] = {"printer-name"};
     c.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr,
                     wanted);
-    const Answer answer = ask(c, request);
+    Answer answer = ask(c, request);
     if (answer.response)
-        c.ippDelete(answer.response);
-    return !answer.silent;
+        c.ippDelete(std::exchange(answer.response, nullptr));
+    return answer;
 }
 
 } // namespace
@@ -247,35 +456,58 @@ PrintSystemBound::PrintSystemBound()
 
 PrintSystemBound::~PrintSystemBound()
 {
-    if (--t_bound.depth > 0)
+    Bound &b = t_bound;
+    if (--b.depth > 0)
         return;
-    if (t_bound.setAside) {
-        if (const CupsLibrary *c = cups(); c && !t_bound.server.isEmpty())
-            restoreServer(*c, t_bound.server);
+    // A question the watch cut set the print system aside, told or not.
+    const bool cut = b.guard && b.guard->cut();
+    if (cut && !b.silent)
+        ++t_giveUps;
+    b.guard.reset();
+    if (const CupsLibrary *c = cups()) {
+        if ((b.setAside || cut) && !b.server.isEmpty())
+            restoreServer(*c, b.server);
+        else if (b.sharedBounded)
+            // The shared connection had the bound's wait, which the library would keep for every
+            // later question: it is closed, and the library makes the next one with its own.
+            restoreServer(*c, currentServer(*c));
     }
-    t_bound = Bound{};
+    b = Bound{};
 }
 
 bool printSystemWentSilent()
 {
-    return t_bound.depth > 0 && t_bound.silent;
+    Bound &b = t_bound;
+    if (b.depth == 0)
+        return false;
+    // A connection the guard cut: the rest of the bound finds no print system at once.
+    if (!b.silent && b.guard && b.guard->cut()) {
+        if (const CupsLibrary *c = cups())
+            goneSilent(*c, false);
+    }
+    return b.silent;
+}
+
+int printSystemGiveUps()
+{
+    return t_giveUps;
 }
 
 bool printSystemAnswers()
 {
     Bound &b = t_bound;
     if (b.depth > 0 && b.asked)
-        return !b.silent;
+        return !printSystemWentSilent();
     const CupsLibrary *c = cups();
     if (!c)
         return true;
-    const bool answers = askWhetherAnswers(*c);
+    const Answer answer = askWhetherAnswers(*c);
     if (b.depth > 0) {
         b.asked = true;
-        if (answers)
-            boundSharedConnection(*c);
+        if (!answer.silent)
+            boundQuestions(*c, answer.reached);
     }
-    return answers && !printSystemWentSilent();
+    return !answer.silent && !printSystemWentSilent();
 }
 
 std::optional<QString> printQueueRefusal(const QString &queue)

@@ -38,7 +38,18 @@ void setPrintSystemWait(std::chrono::milliseconds wait);
 // the question up and puts a name that cannot be reached where the library keeps the thread's
 // server (the buffer cupsServer() returns); the library compares that name with the connection's
 // before each question and closes the connection when they differ. The connection is not closed
-// there and then, as the library still reads it as it gives up.
+// there and then, as the library still reads it as it gives up. The bound's wait does not outlive
+// it: the shared connection it was given to is closed as the bound ends, and the library makes
+// the next one with its own wait.
+//
+// The library also asks on connections it makes itself, which that wait does not reach: the
+// printer's description (the queue's description file) is fetched on a connection of its own when
+// the server names itself otherwise than it was reached (a server of this machine reached as
+// 127.0.0.1 names itself "localhost"), and the shared connection is made afresh when the server
+// has closed it. Once the print system has answered, the bound therefore also watches, from a
+// thread of its own, the connection to the print system that its thread waits on, and cuts it
+// when nothing has come or gone on it for printSystemWait(), which ends the library's wait at
+// once; the print system is set aside as above, and every later wait on it is cut at once.
 class PrintSystemBound
 {
 public:
@@ -51,6 +62,12 @@ public:
 // Whether a question to the print system went unanswered within the thread's bound; false outside
 // one.
 bool printSystemWentSilent();
+
+// How many bounds on this thread have found the print system silent. What Qt set up for a printer
+// while the print system did not answer (no printer found, the printer taken for one that is not
+// there, or print to a file) stays with it: a printer used before a give-up is made afresh for
+// the next print.
+int printSystemGiveUps();
 
 // Whether the print system answers a question within printSystemWait(). True as well when there
 // is none (nothing takes the connection: Qt finds no printer just as fast) or no print library;

@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -24,15 +25,26 @@ class SystemPrinterAccess : public PrinterAccess
 public:
     QPrinter &currentPrinter() override
     {
-        // A printer made while the print system did not answer is Qt's stand-in for none: the
-        // next print, with the print system back, asks for the printer again.
-        if (m_printer && m_madeUnanswered && !printSystemWentSilent())
+        // Qt keeps in a printer what it found as the printer was made or set up: no printer at
+        // all, or, while the print system did not answer, the printer taken for one that is not
+        // there, a printer without its description, or a file to print to (the printer dialog
+        // offers nothing else then). A printer that is none, or that was in use when the print
+        // system went silent, is asked for again by the next print that finds the print system
+        // answering: the printer it was set to, else the default one.
+        if (m_printer && !printSystemWentSilent() &&
+            (isNone(*m_printer) || m_giveUps != printSystemGiveUps()))
             m_printer.reset();
         // Made when first needed, after the print system has been found to answer: Qt asks it for
         // the printer.
         if (!m_printer) {
-            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            m_madeUnanswered = printSystemWentSilent();
+            const QPrinterInfo set =
+                m_name.isEmpty() ? QPrinterInfo() : QPrinterInfo::printerInfo(m_name);
+            m_printer = set.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
+                                     : std::make_unique<QPrinter>(set, QPrinter::HighResolution);
+        }
+        if (!printSystemWentSilent()) {
+            m_giveUps = printSystemGiveUps();
+            m_name = m_printer->printerName();
         }
         return *m_printer;
     }
@@ -51,12 +63,33 @@ public:
         return true;
     }
 
+    // Back to the printer the system names, asked for at the next print.
+    void forget()
+    {
+        m_printer.reset();
+        m_name.clear();
+    }
+
 private:
+    // What the printer checks find to be no printer (PrinterAccess::requireReady).
+    static bool isNone(const QPrinter &printer)
+    {
+        return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName().isEmpty()
+                                                             : !printer.isValid();
+    }
+
     std::unique_ptr<QPrinter> m_printer;
-    bool m_madeUnanswered = false;
+    // The give-ups counted and the printer's name when the print system last answered as the
+    // printer was handed out.
+    int m_giveUps = 0;
+    QString m_name;
 };
 
 PrinterAccess *g_access = nullptr;
+
+// The system's printer, made when first used and kept until the process ends: a printer must not
+// be torn down after the application object.
+SystemPrinterAccess *g_system = nullptr;
 
 // The work of the layout that an output is running, held until its pages are out.
 std::vector<std::function<void()>> *g_heldWork = nullptr;
@@ -132,15 +165,17 @@ QString PrinterAccess::printerName()
 void setPrinterAccess(PrinterAccess *access)
 {
     g_access = access;
+    if (!access && g_system)
+        g_system->forget();
 }
 
 PrinterAccess &printerAccess()
 {
     if (g_access)
         return *g_access;
-    // Kept until the process ends: a printer must not be torn down after the application object.
-    static SystemPrinterAccess *system = new SystemPrinterAccess;
-    return *system;
+    if (!g_system)
+        g_system = new SystemPrinterAccess;
+    return *g_system;
 }
 
 VbError noPrinterError()

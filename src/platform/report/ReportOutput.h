@@ -68,7 +68,8 @@ private:
     bool m_fullPage;
 };
 
-// Installs `access` (not owned; nullptr goes back to the system's printer).
+// Installs `access` (not owned; nullptr goes back to the system's printer, which the next print
+// asks the print system for afresh).
 void setPrinterAccess(PrinterAccess *access);
 PrinterAccess &printerAccess();
 

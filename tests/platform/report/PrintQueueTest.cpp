@@ -10,9 +10,13 @@
 #include "platform/report/ReportPreview.h"
 #include "support/QuietPrintServer.h"
 
+#include <QApplication>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -21,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -264,6 +269,22 @@ void queueState(ipp_t *response, bool accepting, const char *message)
                      message);
 }
 
+// A print system's answer with its one printer, Office, to the questions that list printers or
+// ask for one.
+void listsOffice(const IppRequest &request, ipp_t *response)
+{
+    if (request.operation != IPP_OP_CUPS_GET_PRINTERS &&
+        request.operation != IPP_OP_GET_PRINTER_ATTRIBUTES)
+        return;
+    ippAddSeparator(response);
+    queueState(response, true, nullptr);
+    ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, "Office");
+    ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_URI, "printer-uri-supported", nullptr,
+                 (std::string("ipp://") + cupsServer() + "/printers/Office").c_str());
+    ippAddInteger(response, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-type", CUPS_PRINTER_LOCAL);
+    ippAddInteger(response, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+}
+
 } // namespace
 
 TEST(PrintQueue, AQueueThatTakesNoJobsIsToldWithItsReason)
@@ -488,18 +509,7 @@ TEST(PrintQueue, APrintServerThatGoesQuietAfterItsFirstAnswerGivesTheWholePrintU
 // library's shared connection get their answers, and nothing is taken for silence.
 TEST(PrintQueue, APrintSystemThatAnswersIsAskedAsBeforeWithinAPrintsBound)
 {
-    TestPrintSystem cups([](const IppRequest &request, ipp_t *response) {
-        if (request.operation != IPP_OP_CUPS_GET_PRINTERS &&
-            request.operation != IPP_OP_GET_PRINTER_ATTRIBUTES)
-            return;
-        ippAddSeparator(response);
-        queueState(response, true, nullptr);
-        ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, "Office");
-        ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_URI, "printer-uri-supported", nullptr,
-                     (std::string("ipp://") + cupsServer() + "/printers/Office").c_str());
-        ippAddInteger(response, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-type", CUPS_PRINTER_LOCAL);
-        ippAddInteger(response, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
-    });
+    TestPrintSystem cups(listsOffice);
     const PrintSystemBound bound;
     EXPECT_TRUE(printSystemAnswers());
     EXPECT_EQ(QPrinterInfo::availablePrinterNames(), QStringList{QStringLiteral("Office")});
@@ -510,4 +520,183 @@ TEST(PrintQueue, APrintSystemThatAnswersIsAskedAsBeforeWithinAPrintsBound)
     for (const IppRequest &r : cups.requests())
         listed |= r.operation == IPP_OP_CUPS_GET_PRINTERS;
     EXPECT_TRUE(listed);
+}
+
+namespace {
+
+// Accepts Qt's printer dialog as the user clicks Print, each time one shows while it lives.
+class PrinterDialogAccepted
+{
+public:
+    PrinterDialogAccepted()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible()) {
+                ++shown;
+                dialog->accept();
+            }
+        });
+        m_timer.start(10);
+    }
+    int shown = 0;
+
+private:
+    QTimer m_timer;
+};
+
+// The preview's Print, how long it took and what it told.
+struct PreviewPrint
+{
+    std::chrono::steady_clock::duration took{};
+    QStringList told;
+};
+
+// Shows the report's preview and clicks its Print once for each of `prints`, which runs first.
+std::vector<PreviewPrint> previewPrints(test::rptHours &report,
+                                        const std::vector<std::function<void()>> &prints)
+{
+    std::vector<PreviewPrint> done;
+    TellingBoxes boxes;
+    setMessageBoxService(&boxes);
+    setPreviewHook([&](ReportPreview &preview) {
+        for (const std::function<void()> &before : prints) {
+            before();
+            boxes.prompts.clear();
+            const auto started = std::chrono::steady_clock::now();
+            preview.print();
+            done.push_back({std::chrono::steady_clock::now() - started, boxes.prompts});
+        }
+    });
+    showPreview(report);
+    setPreviewHook({});
+    setMessageBoxService(nullptr);
+    return done;
+}
+
+const QStringList kNotAnswered{
+    QStringLiteral("The report could not be printed: The print system did not answer.")};
+
+} // namespace
+
+// The preview's Print against a print server that goes quiet, at whichever question of the print:
+// given up within the print system's wait with its message, not after the library's minute a
+// question on a connection the library made itself (the printer's description is fetched on one
+// of its own when the server names itself "localhost"), and nothing is handed over later, not even
+// when the server answers again.
+TEST(PrintQueue, APreviewsPrintOnAPrintServerThatGoesQuietIsGivenUpWithinTheWait)
+{
+    const std::chrono::milliseconds kept = printSystemWait();
+    setPrintSystemWait(std::chrono::milliseconds(200));
+    test::rptHours report;
+    report.dataControl().setSource(test::smallHourRows());
+    for (const auto &quiet : test::QuietPrintServer::everyWayOfGoingQuiet()) {
+        SCOPED_TRACE(quiet.what);
+        setPrinterAccess(nullptr); // the system's printer, as the program prints, asked afresh
+        test::QuietPrintServer server(quiet);
+        ASSERT_TRUE(server.listening());
+        const PrinterDialogAccepted dialog;
+        const std::vector<PreviewPrint> prints = previewPrints(report, {[] {}});
+        ASSERT_EQ(prints.size(), 1u);
+        EXPECT_EQ(prints[0].told, kNotAnswered);
+        // The wait, the library's second for a server's "continue" and room for a loaded machine;
+        // the library's own wait is a minute a question.
+        EXPECT_LT(prints[0].took, printSystemWait() + std::chrono::seconds(5));
+        EXPECT_EQ(dialog.shown, 0);
+        // Nothing of the print is left to go out once the server answers.
+        server.answerAgain();
+        QTest::qWait(300);
+        EXPECT_FALSE(server.askedToPrint());
+    }
+    setPrinterAccess(nullptr);
+    setPrintSystemWait(kept);
+}
+
+// After a print given up on a print server that went quiet, the preview's next Print, with the
+// server answering again, asks the print system again and prints: the printer that Qt found
+// missing, or turned into a file printer, in the printer dialog while the server did not answer is
+// looked up afresh. Only a print system without a printer is told "No printer is available".
+TEST(PrintQueue, AfterAGiveUpThePreviewsNextPrintAsksThePrintSystemAgain)
+{
+    using test::QuietPrintServer;
+    const std::chrono::milliseconds kept = printSystemWait();
+    setPrintSystemWait(std::chrono::milliseconds(200));
+    test::rptHours report;
+    report.dataControl().setSource(test::smallHourRows());
+    const QStringList noPrinter{
+        QStringLiteral("The report could not be printed: No printer is available.")};
+    const struct
+    {
+        const char *what;
+        std::optional<QuietPrintServer::WithAPrinter> printer; // none: without printers
+        bool printedBefore;     // the program's printer was made, and printed, before it went quiet
+        QStringList afterwards; // what the next Print tells; nothing: it prints
+    } cases[] = {
+        {"quiet at the printer's description, the first print",
+         QuietPrintServer::WithAPrinter{QuietPrintServer::kGetDescription, "localhost"},
+         false,
+         {}},
+        {"quiet at the printer's description, after a print",
+         QuietPrintServer::WithAPrinter{QuietPrintServer::kGetDescription, "127.0.0.1"},
+         true,
+         {}},
+        {"quiet as the printer dialog lists the printers, after a print",
+         QuietPrintServer::WithAPrinter{QuietPrintServer::kGetPrinters, "127.0.0.1"},
+         true,
+         {}},
+        {"a server without printers", std::nullopt, false, noPrinter},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setPrinterAccess(nullptr); // the system's printer, as the program prints, asked afresh
+        std::optional<QuietPrintServer> server;
+        if (c.printer)
+            server.emplace(*c.printer);
+        else
+            server.emplace(1);
+        ASSERT_TRUE(server->listening());
+        int documents = 0;
+        if (c.printedBefore) {
+            server->answerAgain();
+            EXPECT_TRUE(printReport(report, false));
+            server->goQuietAgain();
+            documents = 1;
+        }
+        ASSERT_EQ(server->documents(), documents);
+        const PrinterDialogAccepted dialog;
+        const std::vector<PreviewPrint> prints =
+            previewPrints(report, {[] {}, [&server] { server->answerAgain(); }, [] {}});
+        ASSERT_EQ(prints.size(), 3u);
+        EXPECT_EQ(prints[0].told, kNotAnswered);
+        EXPECT_EQ(prints[1].told, c.afterwards);
+        EXPECT_EQ(prints[2].told, c.afterwards);
+        // Each Print that printed handed its one job to the server.
+        EXPECT_EQ(server->documents(), documents + (c.afterwards.isEmpty() ? 2 : 0));
+        EXPECT_EQ(dialog.shown, c.afterwards.isEmpty() ? 2 : 0);
+    }
+    setPrinterAccess(nullptr);
+    setPrintSystemWait(kept);
+}
+
+// The print system's wait bounds a print only: once the bound has ended, Qt's questions on the
+// library's shared connection wait for their answers as the library does, and a print server
+// slower than the print system's wait still answers them.
+TEST(PrintQueue, ThePrintSystemsWaitEndsWithTheBound)
+{
+    const std::chrono::milliseconds kept = printSystemWait();
+    setPrintSystemWait(std::chrono::milliseconds(100));
+    std::atomic<int> answerAfterMs{0};
+    TestPrintSystem cups([&](const IppRequest &request, ipp_t *response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(answerAfterMs.load()));
+        listsOffice(request, response);
+    });
+    const QStringList office{QStringLiteral("Office")};
+    {
+        const PrintSystemBound bound;
+        EXPECT_TRUE(printSystemAnswers());
+        EXPECT_EQ(QPrinterInfo::availablePrinterNames(), office);
+    }
+    answerAfterMs = 400;
+    EXPECT_EQ(QPrinterInfo::availablePrinterNames(), office);
+    setPrintSystemWait(kept);
 }
