@@ -224,108 +224,81 @@ TEST_F(OrderSaveTest, TheDialogTellsAnOrderSaveAsItEnded)
     EXPECT_EQ(orders(QStringLiteral("PO-DLG")), QStringList{QStringLiteral("20000 Phase one")});
 }
 
-// Another user changes the order between the cut and the check: once the save was committed, or
-// before it was. Nothing is written over the other user's order; the user is told so, and the page
-// shows the order as stored, in viewing.
+// Another user changes the order while the connection is gone: after the save was committed and
+// its answer lost, before its commit reached the server, or while the save made again after a cut
+// at the read of a project's time or at a project's figures waits for the retry box. Nothing is
+// written over the other user's order, nor are its projects' figures worked out from the order as
+// the window read it; the user is told what is known, and the page shows the order as stored, in
+// viewing.
 TEST_F(OrderSaveTest, AnotherUsersChangeOfTheOrderIsShownNeverOverwritten)
 {
     const long p = clientID * 10;
-    ASSERT_NO_FATAL_FAILURE(startThroughRelay([&] {
-        addOrder(clientID, QStringLiteral("PO-AFTER"), 0, 10000);
-        addOrder(clientID, QStringLiteral("PO-BEFORE"), 0, 10000);
-        projectOn(p + 1, QStringLiteral("On AFTER"), QStringLiteral("PO-AFTER"));
-        projectOn(p + 2, QStringLiteral("On BEFORE"), QStringLiteral("PO-BEFORE"));
-    }));
     using Cut = ServerRelay::Cut;
     struct Case
     {
         const char *what;
         const char *number;
+        QString statement;
         Cut when;
+        const char *change; // the other user's
+        QString told;
+        const char *stored; // the order's amount and description as stored
+        double units;       // its project's units as stored
+        const char *amountShown;
+        const char *descriptionShown;
     };
     const Case cases[] = {
-        {"the commit's answer lost, the order changed after", "PO-AFTER", Cut::WhenCommitted},
-        {"cut before the commit, the order changed before", "PO-BEFORE", Cut::BeforeFinal},
+        {"the commit's answer lost, the amount changed after", "PO-AFTER",
+         QStringLiteral("^UPDATE `POs`"), Cut::WhenCommitted, "DollarAmount = 15000",
+         kChangedMeanwhileMessage, "15000 First phase", 400, "$15,000.00", "First phase"},
+        {"cut before the commit, the amount changed before", "PO-BEFORE",
+         QStringLiteral("^UPDATE `POs`"), Cut::BeforeFinal, "DollarAmount = 15000",
+         kChangedMeanwhileMessage, "15000 First phase", 10, "$15,000.00", "First phase"},
+        {"cut at the read of a project's time, the description changed", "PO-READ",
+         QStringLiteral("FROM TimeLog WHERE ProjectID"), Cut::AtItsAnswer,
+         "Description = 'Changed by B'", kWriteConflictMessage, "10000 Changed by B", 10,
+         "$10,000.00", "Changed by B"},
+        {"cut at a project's figures, the description changed", "PO-FIGURES",
+         QStringLiteral("^UPDATE Projects"), Cut::AtItsAnswer, "Description = 'Changed by B'",
+         kWriteConflictMessage, "10000 Changed by B", 10, "$10,000.00", "Changed by B"},
     };
-    openClients();
-    ASSERT_TRUE(showClient(clientID));
-    page(3);
-    for (const Case &k : cases) {
-        SCOPED_TRACE(k.what);
-        const QString number = QLatin1String(k.number);
-        ASSERT_TRUE(showRow("txtPONumber", number));
-        tool("modify");
-        enter("txtPODate", QStringLiteral("1/2/2024"));
-        enter("txtDollarAmount", QStringLiteral("20000"));
-        cutAround(
-            QStringLiteral("^UPDATE `POs`"), k.when, [] { tool("save"); },
-            [&] {
-                other.Execute(QStringLiteral("UPDATE POs SET DollarAmount = 15000 WHERE "
-                                             "ClientID = ? AND PONumber = ?"),
-                              {Variant(clientID), Variant(number)});
-            },
-            kChangedMeanwhileMessage);
-        EXPECT_EQ(orders(number), QStringList{QStringLiteral("15000 ")});
-        EXPECT_EQ(gintEditMode[3], EditViewing);
-        EXPECT_FALSE(gblnChangesPending);
-        EXPECT_FALSE(orderPending());
-        EXPECT_EQ(text("txtPONumber"), number);
-        EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$15,000.00"));
-    }
-}
-
-// The save is made again after a loss before its commit, at the read of a project's time or at a
-// project's figures, and another user changes the order's description while the retry box is up:
-// the save made again writes nothing over it, its projects' figures included; the user gets the
-// write-conflict box, and the page shows the order as stored.
-TEST_F(OrderSaveTest, TheSaveMadeAgainNeverWritesOverAnotherUsersChange)
-{
-    const long p = clientID * 10;
     ASSERT_NO_FATAL_FAILURE(startThroughRelay([&] {
-        for (const char *number : {"PO-READ", "PO-FIGURES"}) {
-            addOrder(clientID, QLatin1String(number), 0, 10000, QStringLiteral("First phase"));
-            projectOn(number[3] == 'R' ? p + 1 : p + 2,
-                      QLatin1String(number) + QStringLiteral(" project"), QLatin1String(number));
+        long project = p;
+        for (const Case &k : cases) {
+            addOrder(clientID, QLatin1String(k.number), 0, 10000, QStringLiteral("First phase"));
+            projectOn(++project, QLatin1String(k.number) + QStringLiteral(" project"),
+                      QLatin1String(k.number));
         }
     }));
-    struct Case
-    {
-        const char *what;
-        const char *number;
-        long project;
-        QString statement;
-    };
-    const Case cases[] = {
-        {"cut at the read of a project's time", "PO-READ", p + 1,
-         QStringLiteral("FROM TimeLog WHERE ProjectID")},
-        {"cut at a project's figures", "PO-FIGURES", p + 2, QStringLiteral("^UPDATE Projects")},
-    };
     openClients();
     ASSERT_TRUE(showClient(clientID));
     page(3);
+    long project = p;
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
+        ++project;
         const QString number = QLatin1String(k.number);
         ASSERT_TRUE(showRow("txtPONumber", number));
         tool("modify");
         enter("txtPODate", QStringLiteral("1/2/2024"));
         enter("txtDollarAmount", QStringLiteral("20000"));
         cutAround(
-            k.statement, ServerRelay::Cut::AtItsAnswer, [] { tool("save"); },
+            k.statement, k.when, [] { tool("save"); },
             [&] {
-                other.Execute(QStringLiteral("UPDATE POs SET Description = 'Changed by B' WHERE "
-                                             "ClientID = ? AND PONumber = ?"),
-                              {Variant(clientID), Variant(number)});
+                other.Execute(
+                    QStringLiteral("UPDATE POs SET %1 WHERE ClientID = ? AND PONumber = ?")
+                        .arg(QLatin1String(k.change)),
+                    {Variant(clientID), Variant(number)});
             },
-            kWriteConflictMessage);
-        EXPECT_EQ(orders(number), QStringList{QStringLiteral("10000 Changed by B")});
-        EXPECT_DOUBLE_EQ(storedUnits(k.project), 10);
+            k.told);
+        EXPECT_EQ(orders(number), QStringList{QLatin1String(k.stored)});
+        EXPECT_DOUBLE_EQ(storedUnits(project), k.units);
         EXPECT_EQ(gintEditMode[3], EditViewing);
         EXPECT_FALSE(gblnChangesPending);
         EXPECT_FALSE(orderPending());
         EXPECT_EQ(text("txtPONumber"), number);
-        EXPECT_EQ(text("txtDescription"), QStringLiteral("Changed by B"));
-        EXPECT_EQ(text("txtDollarAmount"), QStringLiteral("$10,000.00"));
+        EXPECT_EQ(text("txtDescription"), QLatin1String(k.descriptionShown));
+        EXPECT_EQ(text("txtDollarAmount"), QLatin1String(k.amountShown));
     }
 }
 

@@ -477,6 +477,21 @@ struct Recordset::Impl
         }
     }
 
+    // The current row as stored now; 3197 where it is gone.
+    std::vector<Variant> storedCurrentRow()
+    {
+        const QList<Variant> id = identityOf(cur);
+        requireIdentity(id);
+        try {
+            auto stored = storedRow(provider(), id);
+            if (!stored)
+                raise(vberr::WriteConflict);
+            return std::move(*stored);
+        } catch (const VbError &e) {
+            rethrowFor(dao, e);
+        }
+    }
+
     // A row's cells take what is stored, found after a lost answer, and nothing stays pending.
     void showStored(long row, const std::vector<Variant> &stored)
     {
@@ -1221,17 +1236,9 @@ void Recordset::Resync(const QStringList &names)
         if (!d->baseColumn(i).isEmpty())
             at.push_back(i);
     }
-    const QList<Variant> id = d->identityOf(d->cur);
-    d->requireIdentity(id);
-    try {
-        const auto stored = d->storedRow(d->provider(), id);
-        if (!stored)
-            d->raise(vberr::WriteConflict);
-        for (const int i : at)
-            d->cell(d->cur, i) = (*stored)[std::size_t(i)];
-    } catch (const VbError &e) {
-        rethrowFor(d->dao, e);
-    }
+    const std::vector<Variant> stored = d->storedCurrentRow();
+    for (const int i : at)
+        d->cell(d->cur, i) = stored[std::size_t(i)];
 }
 
 void Recordset::Resync()
@@ -1240,16 +1247,7 @@ void Recordset::Resync()
     d->cancel();
     if (!d->hasCurrent())
         return;
-    const QList<Variant> id = d->identityOf(d->cur);
-    d->requireIdentity(id);
-    try {
-        const auto stored = d->storedRow(d->provider(), id);
-        if (!stored)
-            d->raise(vberr::WriteConflict);
-        d->showStored(d->cur, *stored);
-    } catch (const VbError &e) {
-        rethrowFor(d->dao, e);
-    }
+    d->showStored(d->cur, d->storedCurrentRow());
 }
 
 int Recordset::FieldCount() const
