@@ -1319,10 +1319,8 @@ bool frmClients::UpdateFields(int tab)
             rs->CancelUpdate();
         } catch (const VbError &) {
         }
-        if (e.number == dataerr::AnotherUsersWork || e.number == dataerr::AnotherUsersWorkUnderKey)
-            writtenMeanwhile(tab, adding);
-        else if (e.number == vberr::WriteConflict && changedSinceRead(tab, adding))
-            return false; // told, and shown as stored
+        if (toldAnotherUsersWork(e, tab, adding))
+            return false; // shown as stored
         else if (isDuplicate(e))
             warn(QStringLiteral("This record already exists in the database.") +
                  QStringLiteral("\r\n") +

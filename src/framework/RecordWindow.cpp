@@ -227,6 +227,15 @@ void RecordWindow::writtenMeanwhile(int tab, bool adding)
     recordFound(tab);
 }
 
+bool RecordWindow::toldAnotherUsersWork(const VbError &e, int tab, bool adding)
+{
+    if (dataerr::isAnotherUsersWork(e.number)) {
+        writtenMeanwhile(tab, adding);
+        return true;
+    }
+    return e.number == vberr::WriteConflict && changedSinceRead(tab, adding);
+}
+
 bool RecordWindow::changedSinceRead(int tab, bool adding)
 {
     Recordset *rs = recordset(tab);
@@ -911,10 +920,7 @@ bool RecordWindow::UpdateFields(int tab)
             if (isOpen(rs) && rs->EditMode())
                 rs->CancelUpdate();
         });
-        if (e.number == dataerr::AnotherUsersWork ||
-            e.number == dataerr::AnotherUsersWorkUnderKey) {
-            writtenMeanwhile(tab, adding);
-        } else if (e.number == vberr::WriteConflict && changedSinceRead(tab, adding)) {
+        if (toldAnotherUsersWork(e, tab, adding)) {
             // Told, and shown as stored.
         } else if (isDuplicate(e)) {
             refuse(m_spec.duplicateMessage, firstField(tab));
@@ -1140,7 +1146,7 @@ void RecordWindow::cmdDelete()
         // Kept: another user changed the row while the delete's answer was lost, or, under a
         // number the program chose, may have saved a new one under it. Shown below as it is
         // stored.
-        if (e.number != dataerr::AnotherUsersWork && e.number != dataerr::AnotherUsersWorkUnderKey)
+        if (!dataerr::isAnotherUsersWork(e.number))
             throw;
         WriteLog(Name() + QStringLiteral(": another user wrote the record while the connection "
                                          "was lost; nothing was written over it"));

@@ -347,16 +347,17 @@ protected:
     bool canMark() const;
     // A message box with the exclamation icon; the focus then goes to the field, when given.
     void refuse(const QString &message, Control *focus);
-    // Another user wrote the record that the tab's save was writing when its answer was lost
-    // (AnotherUsersWork, AnotherUsersWorkUnderKey): the user is told what is known, and the
-    // record as stored is shown, in viewing (for a new record, what stands under its number).
-    void writtenMeanwhile(int tab, bool adding);
-    // A change that wrote nothing because another user changed the record since the window read
-    // it (WriteConflict): the user gets the write-conflict box and the record is shown as stored,
-    // in viewing. False, with nothing said, where the record is gone or the save added one.
-    bool changedSinceRead(int tab, bool adding);
+    // Whether the tab's save refused with `e` met another user's work, and the user was told:
+    // another user wrote the record while the save's answer was lost (AnotherUsersWork,
+    // AnotherUsersWorkUnderKey: what is known is said), or changed it since the window read it
+    // (WriteConflict: the write-conflict box). The record as stored is then shown, in viewing
+    // (for a new record, what stands under its number). False, with nothing said, for any other
+    // refusal, and for a conflict where the record is gone or the save added one.
+    bool toldAnotherUsersWork(const VbError &e, int tab, bool adding);
 
 private:
+    void writtenMeanwhile(int tab, bool adding);
+    bool changedSinceRead(int tab, bool adding);
     friend bool abandonChangesOfAnyWindow(Form &window, int tab);
 
     void wireCycle();

@@ -194,7 +194,7 @@ bool rtnDeleteRecord(Recordset *rs, int tab, const QString &prompt)
             glngRecordNumber.at(std::size_t(tab)) = qBound(1L, pos, count);
         }
     } catch (const VbError &e) {
-        if (e.number == dataerr::AnotherUsersWork || e.number == dataerr::AnotherUsersWorkUnderKey)
+        if (dataerr::isAnotherUsersWork(e.number))
             throw;
         UnexpectedError(QStringLiteral("rtnDeleteRecord"), e);
     }

@@ -141,6 +141,20 @@ protected:
     }
     // The question asked, n times.
     static QStringList asked(int n) { return QStringList(n, kAbandon); }
+    // The comments window's close box and its Return each ask, and No keeps the comment `typed`
+    // in its edit (`mode`).
+    void closeAndReturnAskAndKeep(int mode, const QString &typed)
+    {
+        boxes.answer(vbNo);
+        closeAhead(&comments());
+        letTheProgramTakeIt();
+        boxes.answer(vbNo);
+        cclick("return");
+        EXPECT_EQ(boxes.prompts(), asked(2));
+        ASSERT_TRUE(frmComments::loaded());
+        EXPECT_EQ(gintEditMode[0], mode);
+        EXPECT_EQ(shownComment(), typed);
+    }
 
     QDate sunday;
     long clientsAtStart = 0;
@@ -204,15 +218,8 @@ TEST_P(WindowsBesideTest, ACommentBeingTypedOutlivesTheClientWindowsRecords)
         EXPECT_EQ(shownComment(), QStringLiteral("Typed beside the clients"));
         EXPECT_TRUE(comments().toolbar()->buttonEnabled(QStringLiteral("save")));
         boxes.shown.clear();
-        boxes.answer(vbNo);
-        closeAhead(&comments());
-        letTheProgramTakeIt();
-        boxes.answer(vbNo);
-        cclick("return");
-        EXPECT_EQ(boxes.prompts(), asked(2));
-        ASSERT_TRUE(frmComments::loaded());
-        EXPECT_EQ(gintEditMode[0], EditModifying);
-        EXPECT_EQ(shownComment(), QStringLiteral("Typed beside the clients"));
+        ASSERT_NO_FATAL_FAILURE(
+            closeAndReturnAskAndKeep(EditModifying, QStringLiteral("Typed beside the clients")));
         cclick("save");
         EXPECT_EQ(storedComment(), QStringLiteral("Typed beside the clients"));
         EXPECT_EQ(gintEditMode[0], EditViewing);
@@ -462,15 +469,7 @@ TEST_P(WindowsBesideTest, ACommentReachedWhileTheClientWindowLoadsStaysInItsEdit
                 EXPECT_TRUE(comments().toolbar()->buttonEnabled(QStringLiteral("save")));
                 EXPECT_FALSE(comments().toolbar()->buttonEnabled(QStringLiteral("modify")));
                 EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
-                boxes.answer(vbNo);
-                closeAhead(&comments());
-                letTheProgramTakeIt();
-                boxes.answer(vbNo);
-                cclick("return");
-                EXPECT_EQ(boxes.prompts(), asked(2));
-                ASSERT_TRUE(frmComments::loaded());
-                EXPECT_EQ(gintEditMode[0], e.mode);
-                EXPECT_EQ(shownComment(), typed);
+                ASSERT_NO_FATAL_FAILURE(closeAndReturnAskAndKeep(e.mode, typed));
                 if (e.mode == EditModifying) {
                     cclick("save");
                     EXPECT_EQ(storedComment(), typed);

@@ -32,6 +32,11 @@ constexpr long ProviderNotFound = 3706;   // no provider or driver for the conne
 // Another user's work where a write's answer was lost, under a key the program chose: the row
 // there may be the user's, changed, or another user's new one (see Connection.h).
 constexpr long AnotherUsersWorkUnderKey = 3154;
+// Either of the two: nothing was written over another user's work after a lost answer.
+constexpr bool isAnotherUsersWork(long number)
+{
+    return number == AnotherUsersWork || number == AnotherUsersWorkUnderKey;
+}
 // Provider errors as ADO reports them.
 constexpr long ProviderError = -2147467259; // E_FAIL: the provider's own text follows
 constexpr long CommandError = -2147217900;  // the SQL text has an error

@@ -548,7 +548,7 @@ struct Recordset::Impl
     // finds it changed, and would find it so at every save. Where each column written still
     // reads as it was read, no one changed it: the change is written by its key, the look and
     // the write in one transaction of the file's, so that no other user writes in between.
-    bool writeWhereItReadsAsRead(Provider &p, const QStringList &sets, const QList<Variant> &values,
+    bool writeWhereItReadsAsRead(Provider &p, const QString &byKey, const QList<Variant> &params,
                                  const std::vector<ColumnKind> &kinds, const QList<Variant> &id)
     {
         if (p.isServer())
@@ -569,15 +569,7 @@ struct Recordset::Impl
             for (int i = 0; same && i < visible; ++i)
                 if (dirty[std::size_t(i)])
                     same = readsAsRead((*stored)[std::size_t(i)], cell(cur, i));
-            long n = 0;
-            if (same) {
-                std::vector<ColumnKind> keyed = kinds;
-                keyed.resize(keyed.size() + std::size_t(id.size()), ColumnKind::Unknown);
-                n = p.execute(
-                    QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                        .arg(p.quoteName(table), sets.join(QStringLiteral(", ")), whereIdentity(p)),
-                    values + id, keyed);
-            }
+            const long n = same ? p.execute(byKey, params, kinds) : 0;
             p.commitTrans();
             return n > 0;
         } catch (...) {
@@ -618,13 +610,17 @@ struct Recordset::Impl
             }
         }
         if (!sets.isEmpty()) {
+            // The change by its key alone, and, in the statement written, where the row holds
+            // what was read.
+            const QString byKey =
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                    .arg(p.quoteName(table), sets.join(QStringLiteral(", ")), whereIdentity(p));
+            const QList<Variant> keyed = values + id;
+            kinds.resize(kinds.size() + std::size_t(id.size()), ColumnKind::Unknown);
             RowWrite w;
-            w.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND %4")
-                        .arg(p.quoteName(table), sets.join(QStringLiteral(", ")), whereIdentity(p),
-                             checks.join(QStringLiteral(" AND ")));
-            w.params = values + id + read;
+            w.sql = byKey + QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND "));
+            w.params = keyed + read;
             w.kinds = kinds;
-            w.kinds.resize(w.kinds.size() + std::size_t(id.size()), ColumnKind::Unknown);
             w.kinds.insert(w.kinds.end(), readKinds.begin(), readKinds.end());
             std::optional<std::vector<Variant>> found;
             w.afterLoss = [&]() -> std::optional<WriteOutcome> {
@@ -638,7 +634,7 @@ struct Recordset::Impl
             try {
                 const long n = p.write(w);
                 if (n == 0 && (p.countsMatchedRows() || !holdsPending(p, id)) &&
-                    !writeWhereItReadsAsRead(p, sets, values, kinds, id))
+                    !writeWhereItReadsAsRead(p, byKey, keyed, kinds, id))
                     raise(vberr::WriteConflict);
             } catch (const VbError &e) {
                 if (e.number == dataerr::AnotherUsersWork) {
@@ -831,23 +827,20 @@ struct Recordset::Impl
                 written.before.push_back(cell(cur, i));
             return outcomeAfterLoss(p, written, found);
         };
+        long n = 0;
         try {
-            if (p.write(w) == 0) {
-                // Another user deleted the row: it is gone here too, as the delete asked, and
-                // the caller is told it was not this delete that removed it.
-                deleted[std::size_t(cur)] = 1;
-                --live;
-                raise(vberr::WriteConflict);
-            }
+            n = p.write(w);
         } catch (const VbError &e) {
-            if ((e.number == dataerr::AnotherUsersWork ||
-                 e.number == dataerr::AnotherUsersWorkUnderKey) &&
-                found)
+            if (dataerr::isAnotherUsersWork(e.number) && found)
                 showStored(cur, *found);
             rethrowFor(dao, e);
         }
         deleted[std::size_t(cur)] = 1;
         --live;
+        // Another user deleted the row: it is gone here too, as the delete asked, and the caller
+        // is told it was not this delete that removed it.
+        if (n == 0)
+            raise(vberr::WriteConflict);
     }
 };
 

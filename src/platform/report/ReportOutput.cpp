@@ -20,6 +20,13 @@ namespace zentrak {
 
 namespace {
 
+// Qt's stand-in for no printer: a printer it found none for, or a file printer without a file.
+bool isNoPrinter(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName().isEmpty()
+                                                         : !printer.isValid();
+}
+
 class SystemPrinterAccess : public PrinterAccess
 {
 public:
@@ -32,7 +39,7 @@ public:
         // system went silent, is asked for again by the next print that finds the print system
         // answering: the printer it was set to, else the default one.
         if (m_printer && !printSystemWentSilent() &&
-            (isNone(*m_printer) || m_giveUps != printSystemGiveUps()))
+            (isNoPrinter(*m_printer) || m_giveUps != printSystemGiveUps()))
             m_printer.reset();
         // Made when first needed, after the print system has been found to answer: Qt asks it for
         // the printer.
@@ -71,13 +78,6 @@ public:
     }
 
 private:
-    // What the printer checks find to be no printer (PrinterAccess::requireReady).
-    static bool isNone(const QPrinter &printer)
-    {
-        return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName().isEmpty()
-                                                             : !printer.isValid();
-    }
-
     std::unique_ptr<QPrinter> m_printer;
     // The give-ups counted and the printer's name when the print system last answered as the
     // printer was handed out.
@@ -225,9 +225,9 @@ void PrinterAccess::requireReady(const QPrinter &printer)
     // Qt found no printer, or a stand-in for none, where the print system did not answer.
     if (printSystemWentSilent())
         throw printSystemSilentError();
+    if (isNoPrinter(printer))
+        throw noPrinterError();
     if (printer.outputFormat() != QPrinter::PdfFormat) {
-        if (!printer.isValid())
-            throw noPrinterError();
         // A queue that takes no jobs would lose whatever is printed on it without a word.
         const std::optional<QString> refusal = printQueueRefusal(printer.printerName());
         if (printSystemWentSilent())
@@ -237,8 +237,6 @@ void PrinterAccess::requireReady(const QPrinter &printer)
         return;
     }
     const QString file = printer.outputFileName();
-    if (file.isEmpty())
-        throw noPrinterError();
     // A file printer can print when its folder takes a new file; the file itself is written only
     // when the document starts.
     const QFileInfo folder(QFileInfo(file).absolutePath());
