@@ -6,11 +6,13 @@
 // until the changes are cancelled); No keeps them on the screen, and Save asks the same again.
 // Cancel then shows the stored rows: the status bar counts them, no move reaches the deleted
 // one, and Modify and Save of what is shown meet no box. Yes stores the entries once, as a new
-// record, which the window shows.
+// record, which the window shows. The purchase-order dialog, which saves through the same cycle,
+// and a project deleted while the dialog adds its order, have a test of their own.
 
 #include "ClientWindowFixture.h"
 
 #include "clients/frmClients.h"
+#include "clients/frmPOs.h"
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "framework/RecordWindow.h"
@@ -25,8 +27,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace zentrak::test {
 namespace {
@@ -368,6 +372,90 @@ TEST_P(DeletedUnderEditTest, IsNeverLeftOnTheScreenAsStored)
         if (HasFatalFailure())
             return;
         QCoreApplication::processEvents();
+    }
+}
+
+// The purchase-order dialog, which the Projects page opens for an order the project names and the
+// client does not have yet: an order deleted by another user while the user changes it in the
+// dialog is kept, on Yes, as a new order with its projects' figures; a project deleted while the
+// dialog added its order ends nothing, and its own save then finds it gone.
+TEST_P(DeletedUnderEditTest, ThePurchaseOrderDialogAndItsProject)
+{
+    const long p = clientID * 10;
+    const auto project = [this](long id) {
+        return rows(
+            QStringLiteral("SELECT ProjectHours, RemainingHours FROM Projects WHERE ID = ?"),
+            {Variant(id)});
+    };
+    const auto orders = [this](const char *number) {
+        return rows(QStringLiteral("SELECT DollarAmount FROM POs WHERE ClientID = ? AND "
+                                   "PONumber = ?"),
+                    {Variant(clientID), Variant(QLatin1String(number))});
+    };
+    for (const auto &[id, name, number] :
+         {std::tuple{p + 1, "On NEW-1", "NEW-1"}, std::tuple{p + 2, "On NEW-2", "NEW-2"}})
+        addProject(id, clientID, QLatin1String(name),
+                   {Variant(10.0), Variant(50.0), Variant(short(0)), Variant(QLatin1String(number)),
+                    Variant(QDate(2024, 1, 2))});
+    showMainWindow();
+    openClients();
+    ASSERT_TRUE(showClient(clientID));
+    page(1);
+    Control &addOrder = c(QStringLiteral("cmdAddPO"), 1);
+    const auto openDialog = [&] {
+        dialogRan = false;
+        QTest::mouseClick(addOrder.widget(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(dialogRan);
+    };
+
+    {
+        SCOPED_TRACE("the order deleted while changed in the dialog");
+        ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("On NEW-1")));
+        ASSERT_TRUE(addOrder.Visible());
+        QStringList told;
+        whileDialogUp([&](frmPOs &d) {
+            enter(d, "txtDollarAmount", QStringLiteral("1000"));
+            tool(d, "save");
+            tool(d, "modify");
+            enter(d, "txtDollarAmount", QStringLiteral("2000"));
+            byOther(QStringLiteral("DELETE FROM POs WHERE PONumber = 'NEW-1'"));
+            boxes.shown.clear();
+            boxes.answer(vbYes);
+            tool(d, "save");
+            told = boxes.prompts();
+            EXPECT_EQ(gintEditMode[0], EditViewing);
+            EXPECT_EQ(d.control(QStringLiteral("txtDollarAmount")).Text(),
+                      QStringLiteral("$2,000.00"));
+        });
+        ASSERT_NO_FATAL_FAILURE(openDialog());
+        EXPECT_EQ(told, QStringList{kDeletedMeanwhileMessage});
+        EXPECT_EQ(orders("NEW-1"), QList<QStringList>{{QStringLiteral("2000")}});
+        EXPECT_EQ(project(p + 1),
+                  (QList<QStringList>{{QStringLiteral("40"), QStringLiteral("40")}}));
+    }
+    {
+        SCOPED_TRACE("the project deleted while the dialog added its order");
+        ASSERT_TRUE(showRow("txtProjectDesc", QStringLiteral("On NEW-2")));
+        byOther(QStringLiteral("DELETE FROM Projects WHERE ID = ?"), {Variant(p + 2)});
+        whileDialogUp([](frmPOs &d) {
+            enter(d, "txtDollarAmount", QStringLiteral("1000"));
+            tool(d, "save");
+        });
+        ASSERT_NO_FATAL_FAILURE(openDialog());
+        EXPECT_EQ(orders("NEW-2"), QList<QStringList>{{QStringLiteral("1000")}});
+        tool("modify");
+        enter("txtNotes", QStringLiteral("Gone"));
+        boxes.shown.clear();
+        tool("save");
+        EXPECT_EQ(boxes.prompts(), QStringList{kDeletedMeanwhileMessage});
+        boxes.answer(vbYes);
+        tool("cancel");
+        EXPECT_EQ(gintEditMode[1], EditViewing);
+        // The page lists the client's open projects: the test's own one left.
+        EXPECT_EQ(text("txtProjectDesc"), QStringLiteral("On NEW-1"));
+        EXPECT_EQ(clientStatus(), QStringLiteral("Record 1 of 1"));
+        EXPECT_TRUE(project(p + 2).isEmpty());
     }
 }
 
