@@ -78,6 +78,8 @@ protected:
         const char *table;
         const char *nameColumn;
         const char *changedColumn;
+        // What else a record kept as a new one holds as the deleted one did.
+        QString whole;
         // The name as stored.
         std::function<Variant(const QString &)> key = [](const QString &n) { return Variant(n); };
         bool adds = true;
@@ -124,8 +126,10 @@ protected:
     {
         m_other->execute(m_other->translate(sql), params);
     }
-    // Stored rows whose changed column holds `text`, of the record named `name` where given.
-    long storedWith(const Kind &k, const QString &text, const QString &name = {}) const
+    // Stored rows whose changed column holds `text`, of the record named `name` where given, and
+    // holding what a whole record of the kind holds where asked.
+    long storedWith(const Kind &k, const QString &text, const QString &name = {},
+                    bool whole = false) const
     {
         QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
                           .arg(QLatin1String(k.table), QLatin1String(k.changedColumn));
@@ -134,6 +138,8 @@ protected:
             sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(k.nameColumn));
             params << k.key(name);
         }
+        if (whole)
+            sql += QStringLiteral(" AND ") + k.whole;
         return count(sql, params);
     }
     long storedNamed(const Kind &k, const QString &name) const
@@ -199,6 +205,8 @@ QList<DeletedUnderEditTest::Kind> DeletedUnderEditTest::kinds()
          },
          [this]() -> RecordWindow & { selectTab(0); return window(); },
          0, 0, "txtStartTime", "txtActivity", "TimeLog", "StartTime", "Activity",
+         QStringLiteral("EndTime IS NOT NULL AND ClientID = %1 AND ProjectID = %2")
+             .arg(clientID).arg(openProjectID),
          [](const QString &n) { return Variant(TimeValue(Variant(n))); }},
         {"a client",
          [this] {
@@ -208,7 +216,8 @@ QList<DeletedUnderEditTest::Kind> DeletedUnderEditTest::kinds()
                       {Variant(clientID + 10 + long(name[1])), Variant(QLatin1String(name))});
          },
          [clients]() -> RecordWindow & { return clients(0); },
-         0, 0, "txtClientName", "txtPhone", "Clients", "ClientName", "Phone"},
+         0, 0, "txtClientName", "txtPhone", "Clients", "ClientName", "Phone",
+         QStringLiteral("IsActive <> 0")},
         {"a project",
          [this] {
              long id = otherClientID * 10;
@@ -218,7 +227,9 @@ QList<DeletedUnderEditTest::Kind> DeletedUnderEditTest::kinds()
                              Variant(QDate(2024, 1, 2))});
          },
          [clients]() -> RecordWindow & { return clients(1); },
-         1, 1, "txtProjectDesc", "txtNotes", "Projects", "ProjectDescription", "Notes"},
+         1, 1, "txtProjectDesc", "txtNotes", "Projects", "ProjectDescription", "Notes",
+         QStringLiteral("ClientID = %1 AND StartDate IS NOT NULL AND ClientBillRate = 50")
+             .arg(otherClientID)},
         {"an agency",
          [this] {
              long id = clientID;
@@ -228,7 +239,8 @@ QList<DeletedUnderEditTest::Kind> DeletedUnderEditTest::kinds()
                       {Variant(++id), Variant(QLatin1String(name))});
          },
          [clients]() -> RecordWindow & { return clients(2); },
-         2, 2, "txtAgencyName", "txtAgencyPhone", "Agencies", "AgencyName", "Phone"},
+         2, 2, "txtAgencyName", "txtAgencyPhone", "Agencies", "AgencyName", "Phone",
+         QStringLiteral("IsActive <> 0")},
         {"a purchase order",
          [this] {
              for (const char *number : {"PO-1", "PO-2", "PO-3"})
@@ -238,7 +250,9 @@ QList<DeletedUnderEditTest::Kind> DeletedUnderEditTest::kinds()
                        Variant(QDate(2024, 1, 2))});
          },
          [clients]() -> RecordWindow & { return clients(3); },
-         3, 3, "txtPONumber", "txtDescription", "POs", "PONumber", "Description"},
+         3, 3, "txtPONumber", "txtDescription", "POs", "PONumber", "Description",
+         QStringLiteral("ClientID = %1 AND PODate IS NOT NULL AND DollarAmount = 1000")
+             .arg(clientID)},
         {"a comment",
          [this] {
              exec(QStringLiteral("DELETE FROM Comments"));
@@ -255,13 +269,15 @@ QList<DeletedUnderEditTest::Kind> DeletedUnderEditTest::kinds()
              return frmComments::instance();
          },
          0, 0, "CalEndDate", "txtComments", "Comments", "CommentDate", "Comment",
+         QStringLiteral("ProjectID = %1").arg(openProjectID),
          [](const QString &n) {
              return Variant(QDate::fromString(n, QStringLiteral("MM/dd/yyyy")));
          }},
         {"a job application", applications, cover,
-         0, 0, "txtCompany", "txtJobTitle", "Cover1", "Company", "JobTitle"},
+         0, 0, "txtCompany", "txtJobTitle", "Cover1", "Company", "JobTitle",
+         QStringLiteral("City = 'Springfield' AND FullName = 'Ms. Jane Roe' AND SendVia = 3")},
         {"a job application's response", applications, cover,
-         1, 0, "txtCompany", "txtNotes", "Cover1", "Company", "Memo",
+         1, 0, "txtCompany", "txtNotes", "Cover1", "Company", "Memo", {},
          [](const QString &n) { return Variant(n); }, false},
     };
     // clang-format on
@@ -342,7 +358,7 @@ void DeletedUnderEditTest::deletedUnderEdit(const Kind &k)
         EXPECT_FALSE(gblnChangesPending);
         // Stored once, whole: the record's name with the entries.
         EXPECT_EQ(storedWith(k, QStringLiteral("Kept")), 1);
-        EXPECT_EQ(storedWith(k, QStringLiteral("Kept"), names[0]), 1);
+        EXPECT_EQ(storedWith(k, QStringLiteral("Kept"), names[0], true), 1);
         EXPECT_EQ(shownName(w, k), names[0]);
         EXPECT_EQ(w.control(QLatin1String(k.changes)).Text(), QStringLiteral("Kept"));
         // Among the others, where the window puts a new record until it reads its rows again.
