@@ -882,7 +882,13 @@ void frmClients::rereadOwnFigures(const Variant &clientID, const QString &number
     if (rs->value(QStringLiteral("ClientID")).str() != clientID.str() ||
         rs->value(QStringLiteral("PONumber")).str().compare(number, Qt::CaseInsensitive) != 0)
         return;
-    rs->Resync({QStringLiteral("ProjectHours"), QStringLiteral("RemainingHours")});
+    try {
+        rs->Resync({QStringLiteral("ProjectHours"), QStringLiteral("RemainingHours")});
+    } catch (const VbError &e) {
+        // Another user deleted the project: there is nothing to read, and its save finds it gone.
+        if (e.number != vberr::WriteConflict)
+            throw;
+    }
 }
 
 void frmClients::warnLoggedTimeStays(const QString &clientName)

@@ -53,6 +53,20 @@ const QString kDeleteUnderNumberMessage =
     QStringLiteral("\r\n") +
     QStringLiteral("Whether your record was deleted cannot be told. The record stored under that "
                    "number now is shown; it may be another user's.");
+namespace {
+const QString kDeletedMeanwhile =
+    QStringLiteral("The database did not accept this record:") + QStringLiteral("\r\n") +
+    QStringLiteral("Another user deleted this record while you were changing it, so your changes "
+                   "cannot be saved to it.") +
+    QStringLiteral("\r\n\r\n");
+} // namespace
+const QString kDeletedMeanwhileMessage =
+    kDeletedMeanwhile + QStringLiteral("Do you want to save your entries as a new record? If you "
+                                       "answer No, they stay on the screen until you Cancel the "
+                                       "changes.");
+const QString kDeletedMeanwhileNoAddMessage =
+    kDeletedMeanwhile +
+    QStringLiteral("Your entries stay on the screen until you Cancel the changes.");
 const QString kWrittenMeanwhileMessage =
     QStringLiteral("Another user saved a record under the number of your entry, or changed your "
                    "entry, while the connection to the database was lost.") +
@@ -244,15 +258,69 @@ bool RecordWindow::changedSinceRead(int tab, bool adding)
     try {
         rs->Resync();
     } catch (const VbError &e) {
-        if (e.number == vberr::WriteConflict)
-            return false; // gone: told as any refusal
-        throw;
+        if (e.number != vberr::WriteConflict)
+            throw;
+        // Gone: the recordset has dropped it; Save says what becomes of the entries.
+        deletedUnderEdit(tab);
+        return true;
     }
     WriteLog(Name() + QStringLiteral(": another user changed the record since it was read; "
                                      "nothing was written over it"));
     gstrMsg = kWriteConflictMessage;
     gintResponse = MsgBox(gstrMsg, vbOKOnly + vbCritical, gstrMsgTitle);
     recordFound(tab);
+    return true;
+}
+
+void RecordWindow::deletedUnderEdit(int tab)
+{
+    WriteLog(Name() + QStringLiteral(": another user deleted the record while it was being "
+                                     "changed; nothing was written"));
+    Recordset *rs = recordset(tab);
+    // Off the gone row at once, as after a delete, so that nothing the edit does meanwhile
+    // reaches it and the count is the stored count; the edit itself goes on.
+    const int mode = editModeSlot(tab);
+    moveOffDeletedRow(*rs, tab);
+    editModeSlot(tab) = mode;
+    if (std::size_t(tab) >= m_deletedUnderEdit.size())
+        m_deletedUnderEdit.resize(std::size_t(tab) + 1, 0);
+    m_deletedUnderEdit[std::size_t(tab)] = 1;
+}
+
+bool RecordWindow::isDeletedUnderEdit(int tab) const
+{
+    return tab >= 0 && std::size_t(tab) < m_deletedUnderEdit.size() &&
+           m_deletedUnderEdit[std::size_t(tab)];
+}
+
+void RecordWindow::forgetDeletedUnderEdit(int tab)
+{
+    if (tab >= 0 && std::size_t(tab) < m_deletedUnderEdit.size())
+        m_deletedUnderEdit[std::size_t(tab)] = 0;
+}
+
+bool RecordWindow::keepsEntriesAsNew(int tab)
+{
+    const bool adds = tab >= m_spec.tabs.size() || m_spec.tabs[tab].addsRecords;
+    if (!adds) {
+        refuse(kDeletedMeanwhileNoAddMessage, nullptr);
+        return false;
+    }
+    // Nothing is stored without the user's word: Enter keeps the entries on the screen.
+    gstrMsg = kDeletedMeanwhileMessage;
+    gintResponse = MsgBox(gstrMsg, vbYesNo + vbExclamation + vbDefaultButton2, gstrMsgTitle);
+    if (gintResponse != vbYes)
+        return false;
+    // From here on the tab adds, as after New with the entries typed: a refusal of the new
+    // record leaves it adding, and Cancel shows the row that is current now.
+    forgetDeletedUnderEdit(tab);
+    Recordset *rs = recordset(tab);
+    gvarBookmark.at(std::size_t(tab)) = onRecord(rs) ? rs->Bookmark() : Variant();
+    editModeSlot(tab) = EditAdding;
+    EnableDisableFormFields(*this, true, tab, false);
+    followEditMode(tab);
+    // The entries are still unsaved changes: Cancel asks before it drops them.
+    SetToolbarState(*this, true, tab);
     return true;
 }
 
@@ -687,6 +755,8 @@ void RecordWindow::LoadFields()
 
 void RecordWindow::DisplayFields(int tab)
 {
+    // A display ends the edit: the entries of a record found gone go with it.
+    forgetDeletedUnderEdit(tab);
     try {
         setMousePointer(vbHourglass);
         ClearFormFields(*this, tab);
@@ -921,7 +991,7 @@ bool RecordWindow::UpdateFields(int tab)
                 rs->CancelUpdate();
         });
         if (toldAnotherUsersWork(e, tab, adding)) {
-            // Told, and shown as stored.
+            // Told, and shown as stored; or gone, which Save takes up.
         } else if (isDuplicate(e)) {
             refuse(m_spec.duplicateMessage, firstField(tab));
         } else {
@@ -1068,6 +1138,10 @@ void RecordWindow::startEdit(int mode, bool adding)
     const int tab = CurrentTab();
     if (!rtnAbandonChanges(*this, tab, QString()))
         return;
+    // The entries of a record found gone are dropped: the row current now is what the new edit
+    // starts from.
+    if (isDeletedUnderEdit(tab))
+        DisplayFields(tab);
     if (!adding && editModeSlot(tab) == EditNoRecords && !m_spec.modifyWhenEmpty)
         return;
     const bool defaultsWhileAdding = m_spec.newDefaults == NewDefaults::WhileAdding;
@@ -1103,19 +1177,40 @@ void RecordWindow::cmdModify()
     startEdit(EditModifying, false);
 }
 
-bool RecordWindow::cmdSave()
+bool RecordWindow::saveInSteps(int tab)
 {
-    const int tab = CurrentTab();
-    if (!isEditing(editModeSlot(tab)))
-        return false;
     if (m_spec.ownChecksFirst && !windowChecks(tab))
         return false;
     if (!ValidFields(*this, tab))
         return false;
     if (!m_spec.ownChecksFirst && !windowChecks(tab))
         return false;
-    if (!UpdateFields(tab))
+    return UpdateFields(tab);
+}
+
+bool RecordWindow::cmdSave()
+{
+    const int tab = CurrentTab();
+    if (!isEditing(editModeSlot(tab)))
         return false;
+    if (!isDeletedUnderEdit(tab)) {
+        if (saveInSteps(tab)) {
+            afterSave(tab);
+            return true;
+        }
+        if (!isDeletedUnderEdit(tab))
+            return false;
+    }
+    // The record being changed is gone, found by this save or an earlier one: nothing is ever
+    // written to it, and the entries are saved only as a new record, on the user's word.
+    if (!keepsEntriesAsNew(tab) || !saveInSteps(tab))
+        return false;
+    // The record shown before the edit is gone: the new one takes its place.
+    try {
+        if (Recordset *rs = recordset(tab); onRecord(rs))
+            gvarBookmark.at(std::size_t(tab)) = rs->Bookmark();
+    } catch (const VbError &) {
+    }
     afterSave(tab);
     return true;
 }
@@ -1184,6 +1279,7 @@ void RecordWindow::leaveEditModes()
         int *mode = ownMode(tab);
         if (mode && isEditing(*mode))
             *mode = hasRows(recordset(tab)) ? EditViewing : EditNoRecords;
+        forgetDeletedUnderEdit(tab);
     }
 }
 

@@ -21,7 +21,12 @@
 //    other refusal a box with the database's text; the pending row is cancelled, and the edit
 //    mode, the typed values and the pending flag stay. A recordset that is not open refuses too.
 //    A change whose record another user changed since the window read it writes nothing: the
-//    user gets the write-conflict box and the record is shown as stored, in viewing.
+//    user gets the write-conflict box and the record is shown as stored, in viewing. A change
+//    whose record another user deleted writes nothing either: the record leaves the tab's rows
+//    (its count and position follow, no move reaches it), the entries stay on the screen in the
+//    edit, and the user is asked whether to save them as a new record (a tab that does not add
+//    says they stay until the changes are cancelled). Yes saves them through New's road; No, and
+//    every later Save, ask again; Cancel, or whatever else ends the edit, shows the stored rows.
 //    Where another user wrote the record while the answer to the write was lost, the user is told
 //    what is known, nothing is written over it, and the record is shown as stored (for a new
 //    record under a number the program chose, the record stored under that number).
@@ -138,6 +143,9 @@ struct TabSpec
     // Find Next only beeps on this tab: it does not move through the rows (a tab that shows
     // another tab's row).
     bool findNextBeeps = false;
+    // New adds records on this tab. False for a tab that only changes the rows another tab adds:
+    // the entries of a record another user deleted under its edit cannot be kept as a new record.
+    bool addsRecords = true;
 };
 
 // The Search and Find Next of a record window (toolbar and menus), on the program's one search:
@@ -179,6 +187,11 @@ extern const QString kChangedMeanwhileMessage;
 extern const QString kDeleteChangedMeanwhileMessage;
 extern const QString kDeleteUnderNumberMessage;
 extern const QString kWrittenMeanwhileMessage;
+// The boxes of a change whose record another user deleted since the window read it: on a tab that
+// adds records the question whether to save the entries as a new record (Yes/No); on one that
+// does not, that they stay on the screen until the changes are cancelled.
+extern const QString kDeletedMeanwhileMessage;
+extern const QString kDeletedMeanwhileNoAddMessage;
 
 struct RecordWindowSpec
 {
@@ -347,17 +360,29 @@ protected:
     bool canMark() const;
     // A message box with the exclamation icon; the focus then goes to the field, when given.
     void refuse(const QString &message, Control *focus);
-    // Whether the tab's save refused with `e` met another user's work, and the user was told:
+    // Whether the tab's save refused with `e` met another user's work, and was dealt with:
     // another user wrote the record while the save's answer was lost (AnotherUsersWork,
     // AnotherUsersWorkUnderKey: what is known is said), or changed it since the window read it
-    // (WriteConflict: the write-conflict box). The record as stored is then shown, in viewing
-    // (for a new record, what stands under its number). False, with nothing said, for any other
-    // refusal, and for a conflict where the record is gone or the save added one.
+    // (WriteConflict: the write-conflict box); the record as stored is then shown, in viewing
+    // (for a new record, what stands under its number). Or another user deleted it
+    // (WriteConflict): it leaves the tab's rows, the entries stay in the edit, and Save asks
+    // what becomes of them. False, with nothing said, for any other refusal, and for a conflict
+    // where the save added the record.
     bool toldAnotherUsersWork(const VbError &e, int tab, bool adding);
 
 private:
     void writtenMeanwhile(int tab, bool adding);
     bool changedSinceRead(int tab, bool adding);
+    // The checks and the write of Save; false where one refused.
+    bool saveInSteps(int tab);
+    // The tab's record was found gone under the edit: the recordset goes on to the row after it,
+    // or the one before, as after a delete, and the edit goes on.
+    void deletedUnderEdit(int tab);
+    bool isDeletedUnderEdit(int tab) const;
+    void forgetDeletedUnderEdit(int tab);
+    // Asks what becomes of the entries of a record found gone; true where the user chose to save
+    // them as a new record, the tab then adding.
+    bool keepsEntriesAsNew(int tab);
     friend bool abandonChangesOfAnyWindow(Form &window, int tab);
 
     void wireCycle();
@@ -418,6 +443,9 @@ private:
     std::vector<OwnSlot> m_ownModes;
     // Unloaded: it holds no slots, and takes none back.
     bool m_gone = false;
+    // Per tab, whether the record being changed was found gone, deleted by another user, while
+    // its entries are still on the screen in the edit.
+    std::vector<char> m_deletedUnderEdit;
 };
 
 // The abandon-changes question before what may end the program (Exit, an update check): about the

@@ -125,6 +125,61 @@ bool rtnAbandonChanges(Form &window, int tab, const QString &prompt)
     return result;
 }
 
+namespace {
+// Runs one step of a move off a deleted row; "no current record" leaves the tab with no records,
+// and the next step runs.
+template <class F> void passingNoCurrentRecord(int tab, F &&f)
+{
+    try {
+        f();
+    } catch (const VbError &e) {
+        if (e.number != vberr::NoCurrentRecord)
+            throw;
+        editModeSlot(tab) = EditNoRecords;
+    }
+}
+} // namespace
+
+void moveOffDeletedRow(Recordset &rs, int tab)
+{
+    const long numberBefore = glngRecordNumber.at(std::size_t(tab));
+    bool wasLast = false;
+    passingNoCurrentRecord(tab, [&] {
+        if (rs.EOF_()) {
+            rs.MovePrevious();
+        } else {
+            rs.MoveNext();
+            wasLast = rs.EOF_();
+        }
+    });
+    passingNoCurrentRecord(tab, [&] {
+        if (rs.EOF_())
+            rs.MovePrevious();
+    });
+    passingNoCurrentRecord(tab, [&] {
+        if (rs.BOF() || rs.EOF_())
+            throw VbError(vberr::NoCurrentRecord, errorText(vberr::NoCurrentRecord));
+        gvarBookmark.at(std::size_t(tab)) = rs.Bookmark();
+    });
+    // The row is gone: count again, so the position shown next is not "Record 5 of 5" with four
+    // rows left.
+    long count = rs.RecordCount();
+    glngRecordCount.at(std::size_t(tab)) = count < 0 ? 0 : count;
+    if (count <= 0) {
+        glngRecordNumber.at(std::size_t(tab)) = 0;
+        editModeSlot(tab) = EditNoRecords;
+        return;
+    }
+    long pos = -1;
+    try {
+        pos = rs.AbsolutePosition();
+    } catch (const VbError &) {
+    }
+    if (pos < 1)
+        pos = wasLast ? numberBefore - 1 : numberBefore;
+    glngRecordNumber.at(std::size_t(tab)) = qBound(1L, pos, count);
+}
+
 bool rtnDeleteRecord(Recordset *rs, int tab, const QString &prompt)
 {
     gstrMsg =
@@ -136,18 +191,7 @@ bool rtnDeleteRecord(Recordset *rs, int tab, const QString &prompt)
         if (!rs)
             throw VbError(91, QStringLiteral("Object variable or With block variable not set"));
         // Each step goes on after "no current record"; that leaves the tab with no records.
-        auto guarded = [&](auto f) {
-            try {
-                f();
-            } catch (const VbError &e) {
-                if (e.number != vberr::NoCurrentRecord)
-                    throw;
-                editModeSlot(tab) = EditNoRecords;
-            }
-        };
-        long numberBefore = glngRecordNumber.at(std::size_t(tab));
-        bool wasLast = false;
-        guarded([&] {
+        passingNoCurrentRecord(tab, [&] {
             try {
                 rs->Delete();
             } catch (const VbError &e) {
@@ -159,40 +203,7 @@ bool rtnDeleteRecord(Recordset *rs, int tab, const QString &prompt)
                                         "user"));
             }
         });
-        guarded([&] {
-            if (rs->EOF_()) {
-                rs->MovePrevious();
-            } else {
-                rs->MoveNext();
-                wasLast = rs->EOF_();
-            }
-        });
-        guarded([&] {
-            if (rs->EOF_())
-                rs->MovePrevious();
-        });
-        guarded([&] {
-            if (rs->BOF() || rs->EOF_())
-                throw VbError(vberr::NoCurrentRecord, errorText(vberr::NoCurrentRecord));
-            gvarBookmark.at(std::size_t(tab)) = rs->Bookmark();
-        });
-        // The row is gone: count again, so the position shown next is not "Record 5 of 5" with four
-        // rows left.
-        long count = rs->RecordCount();
-        glngRecordCount.at(std::size_t(tab)) = count < 0 ? 0 : count;
-        if (count <= 0) {
-            glngRecordNumber.at(std::size_t(tab)) = 0;
-            editModeSlot(tab) = EditNoRecords;
-        } else {
-            long pos = -1;
-            try {
-                pos = rs->AbsolutePosition();
-            } catch (const VbError &) {
-            }
-            if (pos < 1)
-                pos = wasLast ? numberBefore - 1 : numberBefore;
-            glngRecordNumber.at(std::size_t(tab)) = qBound(1L, pos, count);
-        }
+        moveOffDeletedRow(*rs, tab);
     } catch (const VbError &e) {
         if (dataerr::isAnotherUsersWork(e.number))
             throw;

@@ -46,6 +46,11 @@ bool rtnAbandonChanges(Form &window, int tab, const QString &prompt);
 // another user's work stopped after a lost answer raises AnotherUsersWork
 // (AnotherUsersWorkUnderKey), the row kept and showing what is stored.
 bool rtnDeleteRecord(Recordset *rs, int tab, const QString &prompt);
+// After the current row of the tab's recordset left it (the user's delete, or a row found gone):
+// the row after it becomes current, or the one before it where it was the last; the tab's
+// bookmark, record count and number follow, and a recordset left without rows puts the tab in
+// mode 4 (no records).
+void moveOffDeletedRow(Recordset &rs, int tab);
 void rtnNoRecordsMessage();
 
 // --- Field rules ---

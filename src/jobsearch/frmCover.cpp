@@ -210,6 +210,8 @@ RecordWindowSpec windowSpec()
                                QStringLiteral("movelast")};
     // The response tab does not move through the applications.
     responses.findNextBeeps = true;
+    // Nor does it add one: a response is part of an application the job tab added.
+    responses.addsRecords = false;
     s.tabs.append(std::move(jobs));
     s.tabs.append(std::move(responses));
     // Today's date counts as a change: Save is offered at once and Cancel asks first.

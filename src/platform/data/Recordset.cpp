@@ -477,19 +477,32 @@ struct Recordset::Impl
         }
     }
 
-    // The current row as stored now; 3197 where it is gone.
-    std::vector<Variant> storedCurrentRow()
+    // The current row as stored now; none where it is gone.
+    std::optional<std::vector<Variant>> storedCurrent()
     {
         const QList<Variant> id = identityOf(cur);
         requireIdentity(id);
         try {
-            auto stored = storedRow(provider(), id);
-            if (!stored)
-                raise(vberr::WriteConflict);
-            return std::move(*stored);
+            return storedRow(provider(), id);
         } catch (const VbError &e) {
             rethrowFor(dao, e);
         }
+    }
+    // The current row as stored now; 3197 where it is gone.
+    std::vector<Variant> storedCurrentRow()
+    {
+        auto stored = storedCurrent();
+        if (!stored)
+            raise(vberr::WriteConflict);
+        return std::move(*stored);
+    }
+
+    // The current row leaves the row set, as after a delete: the recordset stands on it, gone,
+    // until it moves, and no move reaches it again.
+    void dropCurrent()
+    {
+        deleted[std::size_t(cur)] = 1;
+        --live;
     }
 
     // A row's cells take what is stored, found after a lost answer, and nothing stays pending.
@@ -835,8 +848,7 @@ struct Recordset::Impl
                 showStored(cur, *found);
             rethrowFor(dao, e);
         }
-        deleted[std::size_t(cur)] = 1;
-        --live;
+        dropCurrent();
         // Another user deleted the row: it is gone here too, as the delete asked, and the caller
         // is told it was not this delete that removed it.
         if (n == 0)
@@ -1238,9 +1250,18 @@ void Recordset::Resync()
 {
     d->checkUpdatable();
     d->cancel();
+    // A row deleted here, or found gone before, is stored nowhere.
+    if (d->onDeletedRow())
+        d->raise(vberr::WriteConflict);
     if (!d->hasCurrent())
         return;
-    d->showStored(d->cur, d->storedCurrentRow());
+    auto stored = d->storedCurrent();
+    if (!stored) {
+        // Another user deleted it: it is gone here too, as after a delete.
+        d->dropCurrent();
+        d->raise(vberr::WriteConflict);
+    }
+    d->showStored(d->cur, *stored);
 }
 
 int Recordset::FieldCount() const

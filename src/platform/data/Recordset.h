@@ -67,8 +67,9 @@ private:
 // change is written, in its one statement, only where the row still holds in each column written
 // what the recordset read (or last wrote) there; where another user changed any of them since,
 // or deleted the row, nothing is written and Update raises 3197 (WriteConflict; Resync then shows
-// the row as stored). A delete that finds its row gone raises 3197 too, with the row gone from the
-// recordset as after a delete. On a server each write is
+// the row as stored, or, where another user deleted it, finds it gone and drops it as a delete
+// does). A delete that finds its row gone raises 3197 too, with the row gone from the recordset
+// as after a delete. On a server each write is
 // made once, also when the connection goes while it is made (see
 // Connection::setLostConnectionHandler); where another user wrote the row meanwhile, Update and
 // Delete raise AnotherUsersWork (AnotherUsersWorkUnderKey) with the row showing what is stored,
@@ -141,7 +142,9 @@ public:
     std::optional<WriteOutcome> OutcomeAfterLoss(const PendingRow &kept);
     // Reads the current row again from the database, as it is stored now; what is pending is
     // dropped first (a new row being added, and the row current before it is read). 3197 where
-    // the row is gone.
+    // the row is gone (deleted by another user, or by this recordset): it is then gone from the
+    // recordset as after Delete, the recordset standing on no row until it moves, the count one
+    // less, and no move reaches it again.
     void Resync();
     // Reads the named columns of the current row again as they are stored now, keeping what is
     // pending: what a change of the row is checked against from now on. For columns the program

@@ -6,7 +6,8 @@
 // row the user alone writes, read or written by the program, is never taken for another user's:
 // every kind of value written back as it was read, and written again as it was written, is no
 // conflict. A second user's change of a column the change does not write, and a row put back to
-// exactly what was read, are none either.
+// exactly what was read, are none either. A change refused because a second user deleted the row
+// leaves the recordset without it once Resync finds it gone, as a delete would.
 
 #include "DataTestSupport.h"
 
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <cmath>
+#include <functional>
 
 using namespace zentrak;
 using zentrak::test::errorOf;
@@ -193,32 +195,87 @@ void optimisticWrites(Connection &user, Connection &other, const QString &table)
     }
 }
 
-} // namespace
-
-class OptimisticWriteOnFile : public zentrak::test::DatabaseFileTest
+// `user` changes a row of `table` that `other` deleted since the recordset read it: the change
+// is refused, Resync finds the row gone and the recordset goes on without it, as after a delete.
+// It stands on no row until it moves; the next move lands beside it; the count is one less; no
+// move, first, last, next or previous, reaches it again; it stays gone; the rows beside it are
+// written as ever.
+void goneRowsLeaveTheRecordset(Connection &user, Connection &other, const QString &table)
 {
-};
-
-TEST_F(OptimisticWriteOnFile, AChangeWritesOnlyOverWhatItRead)
-{
-    const QString file = path(QStringLiteral("optimistic.mdb"));
-    Connection::CreateDatabase(file);
-    Connection user;
-    user.Open(jetString(file));
-    user.Execute(QStringLiteral(
-        "CREATE TABLE Clients (ID LONG NOT NULL PRIMARY KEY, ClientName TEXT(50) COLLATE NOCASE, "
-        "City TEXT(30) COLLATE NOCASE, Since DATE, Rate CURRENCY, Score DOUBLE, Ratio SINGLE, "
-        "Visits SHORT, IsActive YESNO, Notes MEMO COLLATE NOCASE, LastCall DATETIME, StartTime "
-        "TIME, Empty TEXT(10), Other TEXT(10))"));
-    // The second user's statements reach the same file.
-    Connection other;
-    other.Open(jetString(file));
-    optimisticWrites(user, other, QStringLiteral("Clients"));
+    const QStringList names{QStringLiteral("First"), QStringLiteral("Middle"),
+                            QStringLiteral("Last")};
+    const struct
+    {
+        long gone;        // ID, and place in the recordset
+        const char *next; // where MoveNext from the gone row lands; "" past the end
+    } cases[] = {{1, "Middle"}, {2, "Last"}, {3, ""}};
+    const auto rowsFrom = [](Recordset &rs, bool forward) {
+        QStringList reached;
+        if (forward)
+            for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+                reached << rs.value(QStringLiteral("ClientName")).str();
+        else
+            for (rs.MoveLast(); !rs.BOF(); rs.MovePrevious())
+                reached.prepend(rs.value(QStringLiteral("ClientName")).str());
+        return reached;
+    };
+    for (const auto &k : cases) {
+        const QString goneName = names[int(k.gone) - 1];
+        SCOPED_TRACE(goneName.toStdString());
+        other.Execute(QStringLiteral("DELETE FROM %1").arg(table));
+        for (int id = 1; id <= 3; ++id)
+            other.Execute(
+                QStringLiteral("INSERT INTO %1 (ID, ClientName, Other) VALUES (?, ?, 'x')")
+                    .arg(table),
+                {Variant(long(id)), Variant(names[id - 1])});
+        auto rs = user.OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table), {},
+                                     adOpenKeyset, adLockOptimistic);
+        rs->Move(k.gone - 1);
+        ASSERT_EQ(rs->value(QStringLiteral("ClientName")).str(), goneName);
+        other.Execute(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(table), {Variant(k.gone)});
+        rs->Fields(QStringLiteral("City")) = Variant(QStringLiteral("Mine"));
+        EXPECT_EQ(errorOf([&] { rs->Update(); }).number, vberr::WriteConflict);
+        EXPECT_EQ(rs->RecordCount(), 3);
+        EXPECT_EQ(errorOf([&] { rs->Resync(); }).number, vberr::WriteConflict);
+        EXPECT_FALSE(rs->EditMode());
+        EXPECT_EQ(rs->RecordCount(), 2);
+        // Found gone, it stays gone.
+        EXPECT_EQ(errorOf([&] { rs->Resync(); }).number, vberr::WriteConflict);
+        EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("ClientName")); }).number,
+                  vberr::NoCurrentRecord);
+        rs->MoveNext();
+        EXPECT_EQ(rs->EOF_() ? QString() : rs->value(QStringLiteral("ClientName")).str(),
+                  QLatin1String(k.next));
+        QStringList others = names;
+        others.removeAll(goneName);
+        EXPECT_EQ(rowsFrom(*rs, true), others);
+        EXPECT_EQ(rowsFrom(*rs, false), others);
+        rs->MoveLast();
+        EXPECT_EQ(rs->AbsolutePosition(), 2);
+        rs->Fields(QStringLiteral("City")) = Variant(QStringLiteral("Here"));
+        rs->Update();
+        EXPECT_EQ(other
+                      .OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE City = "
+                                                    "'Here' AND ClientName = ?")
+                                         .arg(table),
+                                     {Variant(others.last())})
+                      ->Fields(0)
+                      .Value()
+                      .toLong(),
+                  1);
+        EXPECT_EQ(other
+                      .OpenRecordset(
+                          QStringLiteral("SELECT COUNT(*) FROM %1 WHERE City = 'Mine'").arg(table))
+                      ->Fields(0)
+                      .Value()
+                      .toLong(),
+                  0);
+    }
 }
 
-TEST(OptimisticWriteOnServer, AChangeWritesOnlyOverWhatItRead)
+// Runs `writes` with the two users on a table of the optimistic tests on the server.
+void onServer(const std::function<void(Connection &, Connection &, const QString &)> &writes)
 {
-    ASSERT_NO_FATAL_FAILURE(zentrak::test::requireMariaDbTestServer());
     using zentrak::test::mariaDbTestSetting;
     const QString login = QStringLiteral(";DATABASE=zentrak_scratch;UID=") +
                           quoteConnectionValue(mariaDbTestSetting("ZENTRAK_TEST_MARIADB_USER")) +
@@ -245,8 +302,54 @@ TEST(OptimisticWriteOnServer, AChangeWritesOnlyOverWhatItRead)
                        "DATETIME, StartTime TIME, Empty VARCHAR(10), Other VARCHAR(10)) "
                        "CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci")
             .arg(table));
-    optimisticWrites(user, other, table);
+    writes(user, other, table);
     user.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+}
+
+} // namespace
+
+class OptimisticWriteOnFile : public zentrak::test::DatabaseFileTest
+{
+protected:
+    // Runs `writes` with the two users on a table of the optimistic tests in a database file.
+    void onFile(const std::function<void(Connection &, Connection &, const QString &)> &writes)
+    {
+        const QString file = path(QStringLiteral("optimistic.mdb"));
+        Connection::CreateDatabase(file);
+        Connection user;
+        user.Open(jetString(file));
+        user.Execute(QStringLiteral(
+            "CREATE TABLE Clients (ID LONG NOT NULL PRIMARY KEY, ClientName TEXT(50) COLLATE "
+            "NOCASE, City TEXT(30) COLLATE NOCASE, Since DATE, Rate CURRENCY, Score DOUBLE, Ratio "
+            "SINGLE, Visits SHORT, IsActive YESNO, Notes MEMO COLLATE NOCASE, LastCall DATETIME, "
+            "StartTime TIME, Empty TEXT(10), Other TEXT(10))"));
+        // The second user's statements reach the same file.
+        Connection other;
+        other.Open(jetString(file));
+        writes(user, other, QStringLiteral("Clients"));
+    }
+};
+
+TEST_F(OptimisticWriteOnFile, AChangeWritesOnlyOverWhatItRead)
+{
+    onFile(optimisticWrites);
+}
+
+TEST_F(OptimisticWriteOnFile, ARowFoundGoneLeavesTheRecordset)
+{
+    onFile(goneRowsLeaveTheRecordset);
+}
+
+TEST(OptimisticWriteOnServer, AChangeWritesOnlyOverWhatItRead)
+{
+    ASSERT_NO_FATAL_FAILURE(zentrak::test::requireMariaDbTestServer());
+    onServer(optimisticWrites);
+}
+
+TEST(OptimisticWriteOnServer, ARowFoundGoneLeavesTheRecordset)
+{
+    ASSERT_NO_FATAL_FAILURE(zentrak::test::requireMariaDbTestServer());
+    onServer(goneRowsLeaveTheRecordset);
 }
 
 // Values another program stored in the file in forms of their own read as the program reads them
