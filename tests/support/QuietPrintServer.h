@@ -188,6 +188,9 @@ private:
 
     void start(Socket socket)
     {
+        // Kept first, so that a server that cannot listen gives back the hidden print system, not
+        // none, which the library takes for the machine's own.
+        m_hidden = qgetenv("CUPS_SERVER");
         QByteArray server;
         if (socket == Socket::Tcp) {
             m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -215,7 +218,6 @@ private:
         }
         if (::listen(m_listener, 16) != 0 || ::pipe(m_wake) != 0)
             return;
-        m_hidden = qgetenv("CUPS_SERVER");
         qputenv("CUPS_SERVER", server);
         // Read again from the environment, which gives a local socket the print system's usual
         // port, the one it names itself by there.

@@ -11,6 +11,7 @@
 #include "support/QuietPrintServer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -672,6 +673,29 @@ private:
 };
 
 } // namespace
+
+// A quiet print server that cannot listen (its local socket's path too long for one) leaves the
+// test's hidden print system in place, not an empty one, which the print library takes for the
+// machine's own print system.
+TEST(PrintQueue, AQuietPrintServerThatCannotListenLeavesThePrintSystemHidden)
+{
+    const QByteArray hidden = qgetenv("CUPS_SERVER");
+    const QByteArray temporary = qgetenv("TMPDIR");
+    const QTemporaryDir base;
+    const QString deep = base.path() + QLatin1Char('/') + QString(120, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    qputenv("TMPDIR", QFile::encodeName(deep));
+    {
+        const test::QuietPrintServer server(1, test::QuietPrintServer::Socket::Local);
+        EXPECT_FALSE(server.listening());
+    }
+    if (temporary.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", temporary);
+    EXPECT_EQ(qgetenv("CUPS_SERVER"), hidden);
+    EXPECT_EQ(QByteArray(cupsServer()), hidden);
+}
 
 // The printer's description, which the print library fetches on a connection of its own (from a
 // server that names itself "localhost" though reached as 127.0.0.1, and always from one reached
