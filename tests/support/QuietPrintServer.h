@@ -1,6 +1,7 @@
 #pragma once
 
-// A print server of a test's own on 127.0.0.1 that answers the first questions it is asked and
+// A print server of a test's own, on 127.0.0.1 or on a local socket (as the desktop's own print
+// system is reached), that answers the first questions it is asked and
 // then takes every connection and question and answers nothing more, as one that goes away in the
 // middle of a print. It goes quiet after a number of questions, as a print server without printers
 // answers them, or, as one with a printer, at a chosen question of a print, such as the fetch of
@@ -13,6 +14,8 @@
 // it.
 
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <arpa/inet.h>
@@ -20,9 +23,12 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -45,37 +51,52 @@ public:
     // The one printer of a server that has one, its default.
     static constexpr char kPrinter[] = "Office";
 
+    // Where it listens: 127.0.0.1 at a port of its own, or a local socket in a folder of its own,
+    // as the print system of a desktop is reached.
+    enum class Socket { Tcp, Local };
+
     // Answers the first `answers` questions, whichever connection they come on, as a print server
     // without printers.
-    explicit QuietPrintServer(int answers = 1) : m_answers(answers) { start(); }
+    explicit QuietPrintServer(int answers = 1, Socket socket = Socket::Tcp) : m_answers(answers)
+    {
+        start(socket);
+    }
 
     // A print server with one printer (kPrinter, its default).
     struct WithAPrinter
     {
         // The question it goes quiet at: an operation, or the fetch of the printer's description.
         int quietAt = kGetDescription;
-        // The name the server gives itself in its printer's address, as a print server gives the
-        // name it was asked by; the print library fetches the description on the connection it
-        // asks on when the name is the one it connected to, else on a connection of its own.
+        // The name the server gives itself in its printer's address over TCP, as a print server
+        // gives the name it was asked by; the print library fetches the description on the
+        // connection it asks on when the name is the one it connected to, else on a connection of
+        // its own. On a local socket it is "localhost" at the print system's port, as the
+        // desktop's print system names itself there, and the library fetches the description on
+        // a connection of its own to the socket.
         QByteArray host = "localhost";
     };
     // Answers every question as a print server with a printer until it is asked the question it
     // goes quiet at, and nothing from then on.
-    explicit QuietPrintServer(WithAPrinter printer) : m_printer(std::move(printer)) { start(); }
+    explicit QuietPrintServer(WithAPrinter printer, Socket socket = Socket::Tcp)
+        : m_printer(std::move(printer))
+    {
+        start(socket);
+    }
 
     // A way of going quiet that a print is given up on.
     struct Quiet
     {
         const char *what;
         std::optional<WithAPrinter> printer; // none: without printers, after the first answer
+        Socket socket = Socket::Tcp;
     };
     explicit QuietPrintServer(const Quiet &quiet) : m_answers(1), m_printer(quiet.printer)
     {
-        start();
+        start(quiet.socket);
     }
     // Every way a print server goes quiet that the tests of a print try: after its first answer,
     // and at the printer's description, fetched on the connection of the print's other questions
-    // or on one of its own.
+    // or on one of its own; over TCP, and on a local socket.
     static std::vector<Quiet> everyWayOfGoingQuiet()
     {
         return {
@@ -84,13 +105,16 @@ public:
              WithAPrinter{kGetDescription, "127.0.0.1"}},
             {"at the printer's description, asked on a connection of its own",
              WithAPrinter{kGetDescription, "localhost"}},
+            {"on a local socket, after its first answer", std::nullopt, Socket::Local},
+            {"on a local socket, at the printer's description (asked on a connection of its own)",
+             WithAPrinter{kGetDescription}, Socket::Local},
         };
     }
 
     ~QuietPrintServer()
     {
         qputenv("CUPS_SERVER", m_hidden);
-        setServer({}); // read again from the environment
+        readServerAgain();
         if (m_thread.joinable()) {
             const char byte = 0;
             [[maybe_unused]] const auto written = ::write(m_wake[1], &byte, 1);
@@ -105,7 +129,7 @@ public:
     QuietPrintServer(const QuietPrintServer &) = delete;
     QuietPrintServer &operator=(const QuietPrintServer &) = delete;
 
-    bool listening() const { return port != 0 && m_thread.joinable(); }
+    bool listening() const { return m_thread.joinable(); }
 
     // From now on every question is answered, on new connections and on those that went quiet
     // (what they asked meanwhile stays unanswered): a server with a printer gives it no
@@ -150,7 +174,8 @@ public:
         return m_documents;
     }
 
-    quint16 port = 0;
+    quint16 port = 0; // over TCP
+    QByteArray path;  // of a local socket
 
 private:
     // One connection: what it sent that is not taken yet, and whether it was told to go on with
@@ -161,35 +186,70 @@ private:
         bool continued = false;
     };
 
-    void start()
+    void start(Socket socket)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&a), len) != 0 ||
-            ::listen(m_listener, 16) != 0 ||
-            ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&a), &len) != 0 ||
-            ::pipe(m_wake) != 0)
-            return;
-        port = ntohs(a.sin_port);
-        m_thread = std::thread([this] { run(); });
+        // Kept first, so that a server that cannot listen gives back the hidden print system, not
+        // none, which the library takes for the machine's own.
         m_hidden = qgetenv("CUPS_SERVER");
-        qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(port));
-        setServer("127.0.0.1:" + QByteArray::number(port));
+        QByteArray server;
+        if (socket == Socket::Tcp) {
+            m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t len = sizeof a;
+            if (::bind(m_listener, reinterpret_cast<sockaddr *>(&a), len) != 0 ||
+                ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+                return;
+            port = ntohs(a.sin_port);
+            server = "127.0.0.1:" + QByteArray::number(port);
+        } else {
+            m_folder = std::make_unique<QTemporaryDir>();
+            path = QFile::encodeName(m_folder->filePath(QStringLiteral("print.sock")));
+            sockaddr_un a{};
+            a.sun_family = AF_UNIX;
+            if (!m_folder->isValid() || std::size_t(path.size()) >= sizeof a.sun_path)
+                return;
+            std::memcpy(a.sun_path, path.constData(), std::size_t(path.size()));
+            m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::bind(m_listener, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0)
+                return;
+            server = path;
+        }
+        if (::listen(m_listener, 16) != 0 || ::pipe(m_wake) != 0)
+            return;
+        qputenv("CUPS_SERVER", server);
+        // Read again from the environment, which gives a local socket the print system's usual
+        // port, the one it names itself by there.
+        readServerAgain();
+        if (socket == Socket::Local)
+            m_localPort = libraryPort();
+        m_thread = std::thread([this] { run(); });
+    }
+
+    // The port the print library of the test's thread gives the print system.
+    static int libraryPort()
+    {
+        void *library = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return 631;
+        using Port = int (*)();
+        const auto ippPort = reinterpret_cast<Port>(::dlsym(library, "ippPort"));
+        const int port = ippPort ? ippPort() : 631;
+        ::dlclose(library);
+        return port;
     }
 
     // The thread's server of the print library the program loads (the same library, and the
-    // same state, once loaded): nothing, or null to read it again from the environment.
-    static void setServer(const QByteArray &server)
+    // same state, once loaded) is read again from the environment.
+    static void readServerAgain()
     {
         void *library = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
         if (!library)
             return;
         using SetServer = void (*)(const char *);
         if (auto set = reinterpret_cast<SetServer>(::dlsym(library, "cupsSetServer")))
-            set(server.isEmpty() ? nullptr : server.constData());
+            set(nullptr);
         ::dlclose(library);
     }
 
@@ -349,7 +409,10 @@ private:
         attribute('\x47', "attributes-charset", "utf-8");
         attribute('\x48', "attributes-natural-language", "en");
         if (m_printer) {
-            const QByteArray address = "ipp://" + m_printer->host + ':' + QByteArray::number(port);
+            // A local socket's server names itself as the desktop's print system does there.
+            const QByteArray address =
+                path.isEmpty() ? "ipp://" + m_printer->host + ':' + QByteArray::number(port)
+                               : "ipp://localhost:" + QByteArray::number(m_localPort);
             if (operation == kPrintJob || operation == kCreateJob || operation == kSendDocument) {
                 ipp += '\x02';
                 attribute('\x21', "job-id", number(1));
@@ -385,6 +448,8 @@ private:
 
     const int m_answers = 0;
     const std::optional<WithAPrinter> m_printer; // none for a server without printers
+    std::unique_ptr<QTemporaryDir> m_folder;     // of a local socket
+    int m_localPort = 0;                         // the port a local socket's server names itself by
     int m_listener = -1;
     int m_wake[2] = {-1, -1};
     QByteArray m_hidden;

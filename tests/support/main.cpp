@@ -3,9 +3,10 @@
 //
 // Nothing a test does, even by mistake, reaches the machine's printers, its mail client or browser,
 // or a network beyond this machine, and programs the tests start inherit the same: the print
-// system is a server that is not there, so the system's printer is "none"; the desktop's mail and
-// web hand-offs found on the search path open nothing; a web request to any host but this machine
-// goes to a proxy here that does not answer (and the host's name is never looked up).
+// system is a server that is not there, so the system's printer is "none", and its settings are
+// in an empty folder; the desktop's mail and web hand-offs found on the search path open nothing;
+// a web request to any host but this machine goes to a proxy here that does not answer (and the
+// host's name is never looked up).
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,6 +20,10 @@ void keepTestsOnThisMachine(const QTemporaryDir &desktop)
             desktop.isValid()
                 ? QFile::encodeName(desktop.filePath(QStringLiteral("no-print-server")))
                 : QByteArray("/nonexistent/no-print-server"));
+    // Nor its settings: for a print system on a local socket the print library takes a printer's
+    // description from this machine's copy when there is one.
+    qputenv("CUPS_SERVERROOT",
+            desktop.isValid() ? QFile::encodeName(desktop.path()) : QByteArray("/nonexistent"));
     for (const char *name : {"PRINTER", "LPDEST"})
         qunsetenv(name);
 

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cups/cups.h>
 #include <dlfcn.h>
@@ -12,13 +14,13 @@
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <thread>
+#include <time.h>
 #include <type_traits>
 #include <unistd.h>
 #include <utility>
@@ -124,29 +126,81 @@ void restoreServer(const CupsLibrary &c, const QByteArray &server)
         c.cupsSetServer(server.constData());
 }
 
+// The print system's address as a connection to it gives it: a server over the network, or the
+// local socket the desktop's print system is reached on.
+struct Address
+{
+    sockaddr_storage address{};
+    socklen_t length = 0;
+};
+
+// The far end of the connection `fd`; nothing when it is not a connection.
+std::optional<Address> peerOf(int fd)
+{
+    Address peer;
+    peer.length = sizeof peer.address;
+    if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer.address), &peer.length) != 0)
+        return std::nullopt;
+    return peer;
+}
+
+// How long the print library waits for a server's "continue" before it reads an answer.
+constexpr std::chrono::milliseconds kContinueWait(1000);
+
+// A descriptor of the watch's own, closed as it goes.
+class OwnDescriptor
+{
+public:
+    explicit OwnDescriptor(int fd) : m_fd(fd) {}
+    ~OwnDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OwnDescriptor(OwnDescriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    OwnDescriptor(const OwnDescriptor &) = delete;
+    OwnDescriptor &operator=(const OwnDescriptor &) = delete;
+    OwnDescriptor &operator=(OwnDescriptor &&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 // Watches, from a thread of its own, what the thread of a bound waits on, and cuts its connection
 // to the print system when the print system leaves a question unanswered. The print library makes
 // some connections itself and waits on them the library's minute a question, beyond the reach of
 // any wait the program gives a connection (the printer's description is fetched on a connection
-// of its own when the server names itself otherwise than it was reached, and the thread's shared
-// connection is made afresh when the server has closed it); nothing of the program runs on the
-// thread while it waits there. When the thread has waited on one connection to the print system
-// (TCP, to the address that answered, or to any address of this machine at its port when that is
-// one of this machine's: the library reaches a server of this machine as "localhost" as well)
-// while nothing came or went on it for printSystemWait(), the connection is shut down, which ends
-// the library's wait at once; once one is cut, the print system is silent, and every later wait of
-// the thread on it is cut as soon as it is seen. What the thread waits on is read from the system
-// (the call it is in, and its one descriptor): the connection's own figures cannot tell a question
-// that waits from one answered in the same millisecond.
+// of its own when the server names itself otherwise than it was reached, as a server of this
+// machine reached as 127.0.0.1 names itself "localhost", and always on a local socket, which the
+// library reaches afresh by its path; and the thread's shared connection is made afresh when the
+// server has closed it); nothing of the program runs on the thread while it waits there.
+//
+// What the thread waits on is read from the system: the call it is in and its one descriptor (a
+// poll, as the library waits, or a receive). A thread seen in a call is blocked in it, and it is
+// switched out again before it can be seen blocked anew, so a thread seen in the same call with
+// the same count of switches, before and after, has not run in between: it has waited there all
+// along, alike on a connection over TCP and on a local socket, and the descriptor still names
+// the connection it waits on. The watch acts on a duplicate of that descriptor, made between two
+// such sightings, never on the number, which the thread may close and reuse as soon as it runs;
+// a shutdown acts on the connection itself, and ends the library's wait at once. When the thread
+// has waited on one connection to the print system (the address that answered, or, over TCP,
+// any address of this machine at its port when that is one of this machine's: the library
+// reaches a server of this machine as "localhost" as well) for printSystemWait(), the connection
+// is cut, unless the library ends that wait by itself within the print system's wait or its
+// second for a "continue" (on the shared connection that is the library's own give-up, giveUp,
+// which sets the print system aside on the bound's thread). Once the print system is silent, by
+// a cut or by a question given up, every later wait of the thread on it is cut as soon as it is
+// seen. The watch writes nothing of the library's: after a cut the bound's thread sets the print
+// system aside once it is back from the library (printSystemWentSilent()).
 class ConnectionGuard
 {
 public:
-    ConnectionGuard(const sockaddr_storage &printSystem, std::chrono::milliseconds wait,
-                    char *serverName)
-        : m_printSystem(printSystem), m_wait(wait), m_serverName(serverName),
+    ConnectionGuard(const Address &printSystem, std::chrono::milliseconds wait)
+        : m_printSystem(printSystem), m_wait(wait),
           m_every(
               std::clamp(wait / 8, std::chrono::milliseconds(5), std::chrono::milliseconds(50))),
-          m_call("/proc/self/task/" + std::to_string(::gettid()) + "/syscall"),
+          m_task("/proc/self/task/" + std::to_string(::gettid())),
           m_memory(::open("/proc/self/mem", O_RDONLY | O_CLOEXEC))
     {
         if (m_memory >= 0)
@@ -169,6 +223,9 @@ public:
 
     // Whether a connection to the print system has been cut for want of an answer.
     bool cut() const { return m_cut.load(); }
+    // The print system has left a question unanswered on the bound's thread: every later wait
+    // on it is cut at once.
+    void silent() { m_silent = true; }
 
 private:
     static bool isLoopback(const sockaddr_storage &a)
@@ -189,15 +246,12 @@ private:
             return reinterpret_cast<const sockaddr_in6 &>(a).sin6_port;
         return 0;
     }
-    static bool sameAddress(const sockaddr_storage &a, const sockaddr_storage &b)
+    static bool sameHost(const sockaddr_storage &a, const sockaddr_storage &b)
     {
-        if (a.ss_family != b.ss_family)
-            return false;
         if (a.ss_family == AF_INET)
             return reinterpret_cast<const sockaddr_in &>(a).sin_addr.s_addr ==
                    reinterpret_cast<const sockaddr_in &>(b).sin_addr.s_addr;
-        return a.ss_family == AF_INET6 &&
-               std::memcmp(&reinterpret_cast<const sockaddr_in6 &>(a).sin6_addr,
+        return std::memcmp(&reinterpret_cast<const sockaddr_in6 &>(a).sin6_addr,
                            &reinterpret_cast<const sockaddr_in6 &>(b).sin6_addr,
                            sizeof(in6_addr)) == 0;
     }
@@ -205,75 +259,146 @@ private:
     // Whether `fd` is a connection to the print system.
     bool toPrintSystem(int fd) const
     {
-        sockaddr_storage peer{};
-        socklen_t length = sizeof peer;
-        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0 ||
-            (peer.ss_family != AF_INET && peer.ss_family != AF_INET6) ||
-            portOf(peer) != portOf(m_printSystem))
+        const std::optional<Address> peer = peerOf(fd);
+        const sockaddr_storage &p = m_printSystem.address;
+        if (!peer || peer->address.ss_family != p.ss_family)
             return false;
-        return sameAddress(peer, m_printSystem) || (isLoopback(m_printSystem) && isLoopback(peer));
+        // A local socket is known by its path.
+        if (p.ss_family == AF_UNIX)
+            return peer->length == m_printSystem.length &&
+                   std::memcmp(&peer->address, &p, peer->length) == 0;
+        if ((p.ss_family != AF_INET && p.ss_family != AF_INET6) ||
+            portOf(peer->address) != portOf(p))
+            return false;
+        return sameHost(peer->address, p) || (isLoopback(p) && isLoopback(peer->address));
     }
 
-    // The call the bound's thread is in, as the system gives it ("" when it cannot be read).
-    std::string call() const
+    // A small file of the system's about the bound's thread ("" when it cannot be read).
+    std::string taskFile(const char *name) const
     {
-        const int fd = ::open(m_call.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open((m_task + name).c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return {};
-        char text[256];
-        const ssize_t n = ::read(fd, text, sizeof text);
+        std::string text;
+        char part[4096];
+        ssize_t n = 0;
+        while ((n = ::read(fd, part, sizeof part)) > 0)
+            text.append(part, std::size_t(n));
         ::close(fd);
-        return n > 0 ? std::string(text, std::size_t(n)) : std::string();
+        return text;
     }
 
-    // The one descriptor the bound's thread waits on, when it waits on one (poll, as the print
-    // library waits); read twice around the descriptor, so the wait is the one the descriptor
-    // was read from.
-    std::optional<int> waitedOn() const
+    // How often the bound's thread has been switched out, by choice or not.
+    std::optional<unsigned long long> switches() const
     {
-        const std::string before = call();
-        long number = -1;
-        unsigned long fds = 0;
-        unsigned long count = 0;
-        if (std::sscanf(before.c_str(), "%ld %lx %lx", &number, &fds, &count) != 3 || count != 1)
-            return std::nullopt;
-#ifdef SYS_poll
-        const bool polls = number == SYS_poll || number == SYS_ppoll;
-#else
-        const bool polls = number == SYS_ppoll;
-#endif
-        pollfd waited{};
-        if (!polls || ::pread(m_memory, &waited, sizeof waited, off_t(fds)) != sizeof waited ||
-            call() != before)
-            return std::nullopt;
-        return waited.fd;
+        const std::string status = taskFile("/status");
+        unsigned long long total = 0;
+        for (const char *name : {"\nvoluntary_ctxt_switches:", "\nnonvoluntary_ctxt_switches:"}) {
+            const std::size_t at = status.find(name);
+            if (at == std::string::npos)
+                return std::nullopt;
+            total += std::strtoull(status.c_str() + at + std::strlen(name), nullptr, 10);
+        }
+        return total;
     }
 
-    // Cuts the connection to the print system that the bound's thread waits on when nothing has
-    // come or gone on it for the wait, or at once when the print system is known to be silent.
+    // What the bound's thread waits on in a call: the one descriptor, and how long the call may
+    // wait by itself (nothing: until the descriptor is ready).
+    struct Wait
+    {
+        int fd = -1;
+        std::optional<std::chrono::milliseconds> ends;
+    };
+
+    // What the bound's thread waits on in `call`, as the system gives the call, when it waits on
+    // one descriptor: a poll of it, as the print library waits, or a receive on it.
+    std::optional<Wait> waitedOn(const std::string &call) const
+    {
+        long number = -1;
+        unsigned long args[3] = {};
+        if (std::sscanf(call.c_str(), "%ld %lx %lx %lx", &number, &args[0], &args[1], &args[2]) !=
+            4)
+            return std::nullopt;
+        const auto read = [this](auto &into, unsigned long at) {
+            return ::pread(m_memory, &into, sizeof into, off_t(at)) == ssize_t(sizeof into);
+        };
+        Wait wait;
+#ifdef SYS_poll
+        if (number == SYS_poll || number == SYS_ppoll) {
+#else
+        if (number == SYS_ppoll) {
+#endif
+            pollfd waited{};
+            if (args[1] != 1 || !read(waited, args[0]))
+                return std::nullopt;
+            wait.fd = waited.fd;
+#ifdef SYS_poll
+            if (number == SYS_poll) {
+                const int ms = int(std::uint32_t(args[2]));
+                if (ms >= 0)
+                    wait.ends = std::chrono::milliseconds(ms);
+                return wait;
+            }
+#endif
+            timespec ends{};
+            if (args[2] != 0 && read(ends, args[2]))
+                wait.ends = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::seconds(ends.tv_sec) + std::chrono::nanoseconds(ends.tv_nsec));
+            return wait;
+        }
+        if (number == SYS_recvfrom) {
+            wait.fd = int(args[0]);
+            return wait;
+        }
+        return std::nullopt;
+    }
+
+    // What the bound's thread is seen waiting on: the call it waits in, its count of switches,
+    // how long the call may wait by itself, and a duplicate of the descriptor it waits on.
+    // Nothing when it runs, waits on no one descriptor, or ran while it was looked at.
+    struct Sighting
+    {
+        std::string call;
+        unsigned long long switches = 0;
+        std::optional<std::chrono::milliseconds> ends;
+        OwnDescriptor connection;
+    };
+    std::optional<Sighting> sight() const
+    {
+        const std::optional<unsigned long long> before = switches();
+        const std::string call = taskFile("/syscall");
+        const std::optional<Wait> wait = waitedOn(call);
+        if (!before || !wait || wait->fd < 0)
+            return std::nullopt;
+        OwnDescriptor connection(::fcntl(wait->fd, F_DUPFD_CLOEXEC, 0));
+        if (connection.get() < 0 || taskFile("/syscall") != call || switches() != before)
+            return std::nullopt;
+        return Sighting{call, *before, wait->ends, std::move(connection)};
+    }
+
+    // Cuts the connection to the print system that the bound's thread has waited on for the
+    // wait, or at once when the print system is known to be silent. A wait that the library ends
+    // by itself within the print system's wait, or within the second it gives a server's
+    // "continue", is left to it until then: on the shared connection it is the library's own
+    // give-up (giveUp), which sets the print system aside on the bound's thread.
     void cutUnanswered()
     {
-        const std::optional<int> fd = waitedOn();
-        if (!fd || *fd < 0 || !toPrintSystem(*fd))
+        const std::optional<Sighting> seen = sight();
+        if (!seen || !toPrintSystem(seen->connection.get())) {
+            m_waiting.reset();
             return;
-        tcp_info tcp{};
-        socklen_t length = sizeof tcp;
-        if (::getsockopt(*fd, IPPROTO_TCP, TCP_INFO, &tcp, &length) != 0)
-            return;
-        const auto quiet =
-            std::chrono::milliseconds(std::min(tcp.tcpi_last_data_sent, tcp.tcpi_last_data_recv));
-        const bool silent = m_cut.load();
-        if (!silent && quiet < m_wait)
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_waiting || m_waiting->call != seen->call || m_waiting->switches != seen->switches)
+            m_waiting = Waiting{seen->call, seen->switches, now};
+        const bool endsItself = seen->ends && *seen->ends <= std::max(m_wait, kContinueWait);
+        if (!m_silent.load() && (endsItself || now - m_waiting->since < m_wait))
             return;
         // Known before the thread goes on, which it does as soon as its wait is cut.
         m_cut = true;
-        // As a wait on the shared connection that passes (giveUp), the first cut sets the print
-        // system aside where the library keeps the thread's server, so that what the thread asks
-        // after it finds none at once instead of asking the silent server again. The thread reads
-        // that name only once it is out of the wait that is being cut.
-        if (!silent && m_serverName)
-            std::memcpy(m_serverName, kNoPrintSystem, sizeof kNoPrintSystem);
-        ::shutdown(*fd, SHUT_RDWR);
+        m_silent = true;
+        ::shutdown(seen->connection.get(), SHUT_RDWR);
+        m_waiting.reset();
     }
 
     void run()
@@ -286,13 +411,21 @@ private:
         }
     }
 
-    const sockaddr_storage m_printSystem;
+    const Address m_printSystem;
     const std::chrono::milliseconds m_wait;
-    char *const m_serverName; // where the library keeps the bound's thread's server
     const std::chrono::milliseconds m_every;
-    const std::string m_call; // where the system tells the call the bound's thread is in
+    const std::string m_task; // where the system tells of the bound's thread
     const int m_memory;       // this process's memory, where the thread's wait lies
+    // The wait on the print system the thread has been seen in without running since `since`.
+    struct Waiting
+    {
+        std::string call;
+        unsigned long long switches = 0;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::optional<Waiting> m_waiting; // the watch's own
     std::atomic<bool> m_cut{false};
+    std::atomic<bool> m_silent{false};
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
@@ -325,6 +458,8 @@ void goneSilent(const CupsLibrary &c, bool insideLibrary)
     if (!b.silent)
         ++t_giveUps;
     b.silent = true;
+    if (b.guard)
+        b.guard->silent();
     if (b.setAside)
         return;
     if (insideLibrary) {
@@ -353,12 +488,12 @@ int giveUp(http_t *http, void *)
 }
 
 // Bounds the questions of the rest of the bound, once the print system has answered (at
-// `reached`, when it was reached over the network). The thread's shared connection, which Qt's
+// `reached`, over the network or on a local socket). The thread's shared connection, which Qt's
 // questions use, gets the print system's wait; the connection is made now if it is not yet (Qt
 // would make it at its first question). The connections the library makes itself are watched
-// (ConnectionGuard). The server is kept first, so that setting it aside from inside the library,
-// or from the watch, needs nothing of the library.
-void boundQuestions(const CupsLibrary &c, const std::optional<sockaddr_storage> &reached)
+// (ConnectionGuard). The server is kept first, so that setting it aside from inside the library
+// needs nothing of the library.
+void boundQuestions(const CupsLibrary &c, const std::optional<Address> &reached)
 {
     Bound &b = t_bound;
     b.server = currentServer(c);
@@ -369,8 +504,8 @@ void boundQuestions(const CupsLibrary &c, const std::optional<sockaddr_storage> 
             b.sharedBounded = true;
         }
     }
-    if (reached && (reached->ss_family == AF_INET || reached->ss_family == AF_INET6))
-        b.guard = std::make_unique<ConnectionGuard>(*reached, printSystemWait(), b.serverName);
+    if (reached)
+        b.guard = std::make_unique<ConnectionGuard>(*reached, printSystemWait());
 }
 
 // A reason as the print system words it, without the full stop that ends its sentences: the
@@ -385,9 +520,9 @@ QString reasonText(const char *text)
 
 struct Answer
 {
-    ipp_t *response = nullptr; // the caller's to delete
-    bool silent = false;       // reached, or being reached, and no answer within the wait
-    std::optional<sockaddr_storage> reached; // the print system's address, when it was reached
+    ipp_t *response = nullptr;      // the caller's to delete
+    bool silent = false;            // reached, or being reached, and no answer within the wait
+    std::optional<Address> reached; // the print system's address, when it was reached
 };
 
 // Asks `request` (which it deletes) on a connection of its own, so that the wait bounds the
@@ -408,10 +543,7 @@ Answer ask(const CupsLibrary &c, ipp_t *request)
     }
     c.httpSetTimeout(http, std::max(0.001, double(wait.count()) / 1000.0), nullptr, nullptr);
     Answer answer;
-    sockaddr_storage reached{};
-    socklen_t length = sizeof reached;
-    if (::getpeername(c.httpGetFd(http), reinterpret_cast<sockaddr *>(&reached), &length) == 0)
-        answer.reached = reached;
+    answer.reached = peerOf(c.httpGetFd(http));
     answer.response = c.cupsDoRequest(http, request, "/");
     answer.silent = !answer.response && c.httpError(http) == ETIMEDOUT;
     c.httpClose(http);

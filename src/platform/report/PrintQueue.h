@@ -28,8 +28,9 @@ void setPrintSystemWait(std::chrono::milliseconds wait);
 // a print setup or an envelope for printSystemWait() and a second or two more (the library waits
 // a second for a server's "continue" before it reads an answer), not for the library's minute a
 // question. Once a question has gone unanswered the print system is set aside until the bound
-// ends, so every question after it finds none at once, and printSystemWentSilent() says so; the
-// print system is given back as the bound ends. A bound inside another is part of the outer one.
+// ends, so every question after it finds none, or is cut, at once, and printSystemWentSilent()
+// says so; the print system is given back as the bound ends. A bound inside another is part of the
+// outer one.
 //
 // Qt's questions go through the thread's shared connection of the print library, which it makes
 // on demand (_cupsConnect) with a wait of a minute; printSystemAnswers() makes that connection
@@ -45,11 +46,17 @@ void setPrintSystemWait(std::chrono::milliseconds wait);
 // The library also asks on connections it makes itself, which that wait does not reach: the
 // printer's description (the queue's description file) is fetched on a connection of its own when
 // the server names itself otherwise than it was reached (a server of this machine reached as
-// 127.0.0.1 names itself "localhost"), and the shared connection is made afresh when the server
-// has closed it. Once the print system has answered, the bound therefore also watches, from a
-// thread of its own, the connection to the print system that its thread waits on, and cuts it
-// when nothing has come or gone on it for printSystemWait(), which ends the library's wait at
-// once; the print system is set aside as above, and every later wait on it is cut at once.
+// 127.0.0.1 names itself "localhost") and always when the print system is reached on a local
+// socket (CUPS_SERVER naming a path, or the desktop's default socket: the library reaches the
+// socket afresh by its path), and the shared connection is made afresh when the server has closed
+// it. Once the print system has answered, the bound therefore also watches, from a thread of its
+// own, the connection to the print system that its thread waits on, over TCP or on a local socket
+// alike, and cuts it when the thread has waited on it for printSystemWait() (a wait the library
+// ends by itself within that, or within its second for a "continue", is left to it), which ends
+// the library's wait at once. From then on every wait of the thread on the print system is cut as
+// soon as it is seen, and the print system is set aside, on the bound's thread, as soon as the
+// library returns (printSystemWentSilent()). The watch acts on the connection it saw waited on,
+// never on a descriptor's number, and writes nothing of the library's.
 class PrintSystemBound
 {
 public:

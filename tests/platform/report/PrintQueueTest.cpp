@@ -11,23 +11,30 @@
 #include "support/QuietPrintServer.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cups/cups.h>
+#include <cups/ppd.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <netinet/in.h>
 #include <optional>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -612,6 +619,129 @@ TEST(PrintQueue, APreviewsPrintOnAPrintServerThatGoesQuietIsGivenUpWithinTheWait
     setPrintSystemWait(kept);
 }
 
+namespace {
+
+// The library's fetch of a printer's description, as Qt's printer asks for it; the library marks
+// it out of date for programs of its own.
+const char *fetchDescription(const char *printer)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    return cupsGetPPD(printer);
+#pragma GCC diagnostic pop
+}
+
+// A local socket of the test's own, in a folder of its own, that takes a connection and never
+// answers: no print system's.
+class OtherLocalSocket
+{
+public:
+    OtherLocalSocket()
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(m_folder.filePath(QStringLiteral("other.sock")));
+        std::copy_n(path.constData(),
+                    std::min<std::size_t>(std::size_t(path.size()), sizeof address.sun_path - 1),
+                    address.sun_path);
+        m_listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const auto *a = reinterpret_cast<const sockaddr *>(&address);
+        if (bind(m_listener, a, sizeof address) != 0 || listen(m_listener, 1) != 0 ||
+            connect(m_client, a, sizeof address) != 0)
+            ADD_FAILURE() << "no local socket of the test's own";
+    }
+    ~OtherLocalSocket()
+    {
+        close(m_client);
+        close(m_listener);
+    }
+    OtherLocalSocket(const OtherLocalSocket &) = delete;
+    OtherLocalSocket &operator=(const OtherLocalSocket &) = delete;
+
+    // Waits for an answer as the print library does, for `wait`; whether the connection was cut.
+    bool cutWhileWaiting(std::chrono::milliseconds wait)
+    {
+        pollfd waited{m_client, POLLIN, 0};
+        return poll(&waited, 1, int(wait.count())) != 0;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    int m_listener = -1;
+    int m_client = -1;
+};
+
+} // namespace
+
+// A quiet print server that cannot listen (its local socket's path too long for one) leaves the
+// test's hidden print system in place, not an empty one, which the print library takes for the
+// machine's own print system.
+TEST(PrintQueue, AQuietPrintServerThatCannotListenLeavesThePrintSystemHidden)
+{
+    const QByteArray hidden = qgetenv("CUPS_SERVER");
+    const QByteArray temporary = qgetenv("TMPDIR");
+    const QTemporaryDir base;
+    const QString deep = base.path() + QLatin1Char('/') + QString(120, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    qputenv("TMPDIR", QFile::encodeName(deep));
+    {
+        const test::QuietPrintServer server(1, test::QuietPrintServer::Socket::Local);
+        EXPECT_FALSE(server.listening());
+    }
+    if (temporary.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", temporary);
+    EXPECT_EQ(qgetenv("CUPS_SERVER"), hidden);
+    EXPECT_EQ(QByteArray(cupsServer()), hidden);
+}
+
+// The printer's description, which the print library fetches on a connection of its own (from a
+// server that names itself "localhost" though reached as 127.0.0.1, and always from one reached
+// on a local socket, as the desktop's print system is), from a print server that goes quiet
+// there: over TCP and on a local socket alike, the fetch is given up within the print system's
+// wait, not after the library's minute a question. The watch that cuts it leaves the library's
+// state to the bound's thread, which sets the print system aside only as it finds it silent and
+// gives it back as the bound ends; and a wait of the thread on another local socket is not cut.
+TEST(PrintQueue, ADescriptionFetchedOnTheLibrarysOwnConnectionIsGivenUpWithinTheWait)
+{
+    using test::QuietPrintServer;
+    const std::chrono::milliseconds kept = printSystemWait();
+    setPrintSystemWait(std::chrono::milliseconds(200));
+    const struct
+    {
+        const char *what;
+        QuietPrintServer::Socket socket;
+    } cases[] = {
+        {"over TCP", QuietPrintServer::Socket::Tcp},
+        {"on a local socket", QuietPrintServer::Socket::Local},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QuietPrintServer server(QuietPrintServer::WithAPrinter{}, c.socket);
+        ASSERT_TRUE(server.listening());
+        const QByteArray printSystem(cupsServer());
+        {
+            const PrintSystemBound bound;
+            ASSERT_TRUE(printSystemAnswers());
+            const auto started = std::chrono::steady_clock::now();
+            EXPECT_EQ(fetchDescription(QuietPrintServer::kPrinter), nullptr);
+            // The wait and room for a loaded machine; the library's own wait is a minute.
+            EXPECT_LT(std::chrono::steady_clock::now() - started,
+                      printSystemWait() + std::chrono::seconds(5));
+            EXPECT_TRUE(server.asked(QuietPrintServer::kGetDescription));
+            EXPECT_EQ(QByteArray(cupsServer()), printSystem);
+            EXPECT_TRUE(printSystemWentSilent());
+            EXPECT_NE(QByteArray(cupsServer()), printSystem);
+            OtherLocalSocket other;
+            EXPECT_FALSE(other.cutWhileWaiting(printSystemWait() * 3));
+        }
+        EXPECT_EQ(QByteArray(cupsServer()), printSystem);
+    }
+    setPrintSystemWait(kept);
+}
+
 // After a print given up on a print server that went quiet, the preview's next Print, with the
 // server answering again, asks the print system again and prints: the printer that Qt found
 // missing, or turned into a file printer, in the printer dialog while the server did not answer is
@@ -625,35 +755,45 @@ TEST(PrintQueue, AfterAGiveUpThePreviewsNextPrintAsksThePrintSystemAgain)
     report.dataControl().setSource(test::smallHourRows());
     const QStringList noPrinter{
         QStringLiteral("The report could not be printed: No printer is available.")};
+    using Socket = QuietPrintServer::Socket;
     const struct
     {
         const char *what;
         std::optional<QuietPrintServer::WithAPrinter> printer; // none: without printers
+        Socket socket;
         bool printedBefore;     // the program's printer was made, and printed, before it went quiet
         QStringList afterwards; // what the next Print tells; nothing: it prints
     } cases[] = {
         {"quiet at the printer's description, the first print",
          QuietPrintServer::WithAPrinter{QuietPrintServer::kGetDescription, "localhost"},
+         Socket::Tcp,
          false,
          {}},
         {"quiet at the printer's description, after a print",
          QuietPrintServer::WithAPrinter{QuietPrintServer::kGetDescription, "127.0.0.1"},
+         Socket::Tcp,
          true,
          {}},
         {"quiet as the printer dialog lists the printers, after a print",
          QuietPrintServer::WithAPrinter{QuietPrintServer::kGetPrinters, "127.0.0.1"},
+         Socket::Tcp,
          true,
          {}},
-        {"a server without printers", std::nullopt, false, noPrinter},
+        {"on a local socket, quiet at the printer's description, the first print",
+         QuietPrintServer::WithAPrinter{QuietPrintServer::kGetDescription},
+         Socket::Local,
+         false,
+         {}},
+        {"a server without printers", std::nullopt, Socket::Tcp, false, noPrinter},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         setPrinterAccess(nullptr); // the system's printer, as the program prints, asked afresh
         std::optional<QuietPrintServer> server;
         if (c.printer)
-            server.emplace(*c.printer);
+            server.emplace(*c.printer, c.socket);
         else
-            server.emplace(1);
+            server.emplace(1, c.socket);
         ASSERT_TRUE(server->listening());
         int documents = 0;
         if (c.printedBefore) {
