@@ -6,6 +6,7 @@
 // server that hangs (its connections stay open, what is sent to it waits unread, nothing is
 // answered), and let go on. Inline, so the data layer's tests use it too.
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -56,11 +57,16 @@ public:
     }
 
     // Pauses it (SIGSTOP) until resume() (SIGCONT): it answers nothing meanwhile, while the
-    // system still takes connections and what is sent to it. Safe from any thread.
+    // system still takes connections and what is sent to it. Returns once every thread of the
+    // server has stopped: the system stops them one after the other, each as it next runs, and
+    // until then one may still answer what reaches it. Safe from any thread.
     void pause()
     {
-        if (pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0)
-            paused = true;
+        if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
+            return;
+        paused = true;
+        for (int i = 0; i < 2500 && !stopped(pid); ++i)
+            QThread::usleep(2000);
     }
     void resume()
     {
@@ -118,6 +124,23 @@ private:
         const QByteArray text = stat.readAll();
         const qsizetype state = text.lastIndexOf(')') + 2;
         return state < text.size() && text[state] != 'Z' && text[state] != 'X';
+    }
+
+    // Whether every thread of the process is stopped.
+    static bool stopped(long process)
+    {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(process));
+        const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &thread : threads) {
+            QFile stat(tasks.filePath(thread + QStringLiteral("/stat")));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue; // ended meanwhile
+            const QByteArray text = stat.readAll();
+            const qsizetype state = text.lastIndexOf(')') + 2;
+            if (state >= text.size() || (text[state] != 'T' && text[state] != 't'))
+                return false;
+        }
+        return !threads.isEmpty();
     }
 
     long readPid() const
