@@ -11,6 +11,7 @@
 namespace zentrak {
 
 Connection gcnnMaster;
+int gintMasterTimeout = 30;
 QString gstrDBUpdated;
 std::unique_ptr<Recordset> grsTimeLog;
 std::unique_ptr<Recordset> grsMileageLog;
@@ -167,7 +168,7 @@ long openMasterDatabase(bool ask)
             gcnnMaster.Close();
         } catch (const VbError &) {
         }
-        gcnnMaster.Open(gstrConnectString, 30);
+        gcnnMaster.Open(gstrConnectString, gintMasterTimeout);
         checkDatabaseFile(gcnnMaster);
         checkProgramTables(gcnnMaster);
         ReadDatabaseVersion();

@@ -10,6 +10,10 @@
 namespace zentrak {
 
 extern Connection gcnnMaster;
+// Seconds the master connection waits for its server at any step (connecting, each statement and
+// fetch, connecting again) before it counts as gone: 30. The look-ups' connections on the same
+// string share it.
+extern int gintMasterTimeout;
 extern QString gstrDBUpdated; // last update of the master database, "MM/DD/YY"
 // Shared recordsets, made anew (unopened) at every open of the master database.
 extern std::unique_ptr<Recordset> grsTimeLog;

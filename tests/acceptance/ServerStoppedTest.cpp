@@ -4,9 +4,11 @@
 // asks again; OK once it is back connects again, and the step goes on where it was, in the main
 // window, the client window and the job window, while viewing and while an entry is typed: the
 // row on display stays, a window opens, and the entry being typed is saved. Cancel ends the program
-// as the user's choice. A write whose answer the connection lost is stored once. The test runs on
-// a server of its own, stopped by its process id and started again, or reached through a relay
-// that cuts the connection once the server has done a statement.
+// as the user's choice. A write whose answer the connection lost is stored once. A server that
+// stops answering with the connection open (it hangs) is given up within the connection's
+// time-out, the same way. The test runs on a server of its own, stopped by its process id and
+// started again, or paused and let go on, or reached through a relay that cuts the connection
+// once the server has done a statement.
 
 #include "ClientWindowFixture.h"
 
@@ -24,6 +26,7 @@
 #include "timelog/MainMenu.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 namespace zentrak::test {
 namespace {
@@ -33,6 +36,14 @@ const QString kRetry = QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to
 class ServerStoppedTest : public ClientWindowFixture
 {
 protected:
+    void TearDown() override
+    {
+        // A paused server is let go on first: the clean-up reads and writes it.
+        server.resume();
+        ClientWindowFixture::TearDown();
+        gintMasterTimeout = m_masterTimeout;
+    }
+
     // The program on the private server, its main window shown once `seed` has written the rows
     // the test needs; the shared server's settings give way to the private server's for the start
     // only. `relayed`: the program reaches the server through `relay`.
@@ -137,6 +148,9 @@ protected:
 
     PrivateServer server;
     std::unique_ptr<ServerRelay> relay;
+
+private:
+    const int m_masterTimeout = gintMasterTimeout;
 };
 
 TEST_F(ServerStoppedTest, EveryWindowGoesOnWhereItWasOnceTheServerIsBack)
@@ -560,6 +574,102 @@ TEST_F(ServerStoppedTest, AnotherUsersWorkMeanwhileIsToldAndShownNeverOverwritte
         c.after();
     }
     tool("return");
+}
+
+// The server stops answering, the connection open (paused, as a server that hangs), just as the
+// save of an entry reaches it: the retry box comes within the master connection's time-out (short
+// here, for the test), never sooner and never the unexpected-error box. The server goes on while
+// the box shows, or after an OK that found it still paused, when the box comes again within the
+// time-out. OK then stores the entry exactly once, and the window shows it as stored.
+TEST_F(ServerStoppedTest, ASaveThatTheServerStopsAnsweringGetsTheRetryBoxWithinTheTimeOut)
+{
+    gintMasterTimeout = 3;
+    const qint64 timeoutMs = gintMasterTimeout * 1000;
+    const qint64 marginMs = 2000; // a busy machine's share beyond the time-out
+    ASSERT_NO_FATAL_FAILURE(startOnPrivateServer(
+        [this] {
+            addTime(monday, "08:00", "09:00", "First");
+            addTime(monday.addDays(1), "08:00", "09:00", "Second");
+        },
+        true));
+    const auto change = [this](const char *activity) {
+        return [this, activity] {
+            selectTab(0);
+            click(QStringLiteral("modify"));
+            type(QStringLiteral("txtActivity"), QLatin1String(activity));
+        };
+    };
+    const auto add = [this](const char *activity) {
+        return [this, activity] {
+            selectTab(0);
+            click(QStringLiteral("new"));
+            type(QStringLiteral("txtDateTime"), md(monday));
+            type(QStringLiteral("txtStartTime"), QStringLiteral("10:00"));
+            type(QStringLiteral("txtEndTime"), QStringLiteral("11:30"));
+            type(QStringLiteral("cboClient"), QStringLiteral("Acme"));
+            type(QStringLiteral("txtActivity"), QLatin1String(activity));
+        };
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> before; // the entry typed, the server answering
+        QString pausedAt;             // the statement the server is paused with, unread
+        const char *activity;         // what the entry's save stores
+        long entries;                 // in the log once it is stored
+        bool okWhilePaused = false;   // the user's OK finds the server still paused
+    };
+    const Case cases[] = {
+        {"a changed entry, the server goes on while the box shows", change("Changed once"),
+         QStringLiteral("^UPDATE `TimeLog`"), "Changed once", 2},
+        {"a changed entry, OK while the server is paused", change("Changed again"),
+         QStringLiteral("^UPDATE `TimeLog`"), "Changed again", 2, true},
+        {"a new entry, the server paused at its insert", add("Added once"),
+         QStringLiteral("^INSERT INTO `TimeLog`"), "Added once", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        ASSERT_FALSE(HasFatalFailure());
+        relay->whenSent(c.pausedAt, [this] { server.pause(); });
+        const qsizetype shown = boxes.shown.size();
+        QElapsedTimer clock;
+        QList<qint64> boxAfterMs; // since the Save, then since the OK before
+        const auto boxShows = [&] {
+            boxAfterMs << clock.restart();
+            EXPECT_TRUE(server.paused);
+        };
+        if (c.okWhilePaused)
+            boxes.answer(vbOK, boxShows);
+        boxes.answer(vbOK, [&] {
+            boxShows();
+            server.resume();
+        });
+        clock.start();
+        try {
+            click(QStringLiteral("save"));
+        } catch (const ProgramEnded &) {
+            ADD_FAILURE() << "the program ended";
+        }
+        server.resume();
+        const int retries = c.okWhilePaused ? 2 : 1;
+        EXPECT_EQ(boxes.shown.size(), shown + retries)
+            << boxes.prompts().join(QLatin1Char('|')).toStdString();
+        expectRetryBoxes(shown, retries);
+        ASSERT_EQ(boxAfterMs.size(), retries);
+        for (const qint64 ms : std::as_const(boxAfterMs)) {
+            EXPECT_GE(ms, timeoutMs - 100);
+            EXPECT_LE(ms, timeoutMs + marginMs);
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TimeLog WHERE Activity = ?"),
+                        {Variant(QLatin1String(c.activity))}),
+                  1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TimeLog")), c.entries);
+        EXPECT_EQ(gintEditMode[0], EditViewing);
+        EXPECT_FALSE(gblnChangesPending);
+        EXPECT_EQ(ctl(QStringLiteral("txtActivity")).Text(), QLatin1String(c.activity));
+        EXPECT_EQ(gridRows(0), c.entries);
+    }
 }
 
 TEST_F(ServerStoppedTest, TheStatusCheckOffersTheRetryBoxAndCancelEndsTheProgram)

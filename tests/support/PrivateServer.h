@@ -2,14 +2,17 @@
 
 // A MariaDB server of a test's own, beside the shared test server the suite uses: started with
 // the tools' script (tools/mariadb-test-server) in a folder of its own, stopped by its process id
-// as a crash stops it, and started again on the same port with the same data. Inline, so the data
-// layer's tests use it too.
+// as a crash stops it, and started again on the same port with the same data; or paused, as a
+// server that hangs (its connections stay open, what is sent to it waits unread, nothing is
+// answered), and let go on. Inline, so the data layer's tests use it too.
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/types.h>
@@ -50,6 +53,25 @@ public:
         for (int i = 0; i < 200 && alive(pid); ++i)
             QThread::msleep(25);
         pid = 0;
+        paused = false;
+    }
+
+    // Pauses it (SIGSTOP) until resume() (SIGCONT): it answers nothing meanwhile, while the
+    // system still takes connections and what is sent to it. Returns once every thread of the
+    // server has stopped: the system stops them one after the other, each as it next runs, and
+    // until then one may still answer what reaches it. Safe from any thread.
+    void pause()
+    {
+        if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
+            return;
+        paused = true;
+        for (int i = 0; i < 2500 && !stopped(pid); ++i)
+            QThread::usleep(2000);
+    }
+    void resume()
+    {
+        if (pid > 0 && ::kill(pid_t(pid), SIGCONT) == 0)
+            paused = false;
     }
 
     // Starts it again after stop(), on its port with its data; false (and a failure) when it did
@@ -71,6 +93,7 @@ public:
     QString port;
     QString password;
     long pid = 0;
+    std::atomic<bool> paused{false};
 
 private:
     // Runs the tools' script with the folder as "$2"; the lines it printed.
@@ -101,6 +124,23 @@ private:
         const QByteArray text = stat.readAll();
         const qsizetype state = text.lastIndexOf(')') + 2;
         return state < text.size() && text[state] != 'Z' && text[state] != 'X';
+    }
+
+    // Whether every thread of the process is stopped.
+    static bool stopped(long process)
+    {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(process));
+        const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &thread : threads) {
+            QFile stat(tasks.filePath(thread + QStringLiteral("/stat")));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue; // ended meanwhile
+            const QByteArray text = stat.readAll();
+            const qsizetype state = text.lastIndexOf(')') + 2;
+            if (state >= text.size() || (text[state] != 'T' && text[state] != 't'))
+                return false;
+        }
+        return !threads.isEmpty();
     }
 
     long readPid() const

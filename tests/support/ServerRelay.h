@@ -5,9 +5,15 @@
 // connection at a chosen statement: the statement reaches the server, the server does it and
 // answers, and the relay drops the answer and closes both ends, so the server has done the work
 // and the program never hears of it; or the command that would make the statement's work final
-// never reaches the server. It reads the client protocol far enough for that (plain or
-// compressed packets, the text of queries and of prepared statements); a connection it cannot
-// read (encrypted) is forwarded and never cut. Inline, so the data layer's tests use it too.
+// never reaches the server. Told to, it goes quiet at a chosen statement, as a network that is
+// gone: the statement and all after it on that connection are held, nothing is answered, and the
+// server's end stays open also once the program has given the connection up; the network comes
+// back before a chosen later statement of another connection, which then waits until the server
+// has done what was held (or had ended that connection already). And it runs an action of the
+// test's (such as pausing the server) just as a chosen statement goes on to the server. It reads
+// the client protocol far enough for that (plain or compressed packets, the text of queries and
+// of prepared statements); a connection it cannot read (encrypted) is forwarded and never cut.
+// Inline, so the data layer's tests use it too.
 
 #include <QByteArray>
 #include <QHash>
@@ -21,7 +27,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -87,6 +96,37 @@ public:
         m_when = when;
         m_armed = true;
     }
+    // The next statement whose text `statement` matches gets its connection held quiet: the
+    // statement and everything after it from the program wait in the relay, the program gets no
+    // answer, and the server's end stays open, also once the program has closed its end, until
+    // the network comes back (backBefore) or the server ends the connection. One per call.
+    void quietAt(const QString &statement)
+    {
+        std::lock_guard lock(m_mutex);
+        m_quietPattern = QRegularExpression(statement, QRegularExpression::CaseInsensitiveOption);
+        m_quietArmed = true;
+    }
+    // The network comes back, late: before the next statement matching `statement` on another
+    // connection goes on, what the quiet connection held reaches the server, as its own end
+    // closes after it, and that statement waits until the server has answered it or let the
+    // connection go. Where the server ended the quiet connection meanwhile, nothing reaches it.
+    void backBefore(const QString &statement)
+    {
+        std::lock_guard lock(m_mutex);
+        m_backPattern = QRegularExpression(statement, QRegularExpression::CaseInsensitiveOption);
+        m_backArmed = true;
+    }
+    // What the quiet connections held that reached the server when the network came back.
+    int heldDone() const { return m_heldDone; }
+    // The next statement matching `statement` runs `action` on the relay's thread just before it
+    // goes on to the server (pausing the server there leaves the statement in its hands, unread).
+    void whenSent(const QString &statement, std::function<void()> action)
+    {
+        std::lock_guard lock(m_mutex);
+        m_sentPattern = QRegularExpression(statement, QRegularExpression::CaseInsensitiveOption);
+        m_sentAction = std::move(action);
+    }
+
     // The connections cut so far.
     int cuts() const { return m_cuts; }
     // The commands sent through the relay so far that the server answers (queries, statements
@@ -97,6 +137,13 @@ public:
 
 private:
     enum class Watch { None, Answer, Commit, Final };
+    // What becomes of a command from the program.
+    enum class Step {
+        Pass,
+        Cut,  // the connection is cut before the command reaches the server
+        Hold, // the connection goes quiet: the command and all after it are held
+        Wait, // the network comes back first: the command waits for what was held
+    };
 
     // One direction of a connection: bytes read and not yet whole, and the packets in them.
     struct Stream
@@ -115,7 +162,12 @@ private:
         QString preparing; // sent to be prepared, its number not yet given
         QString lastPrepared;
         Watch watch = Watch::None;
-        bool onItsOwn = true; // the server's last status: autocommit, no transaction open
+        bool onItsOwn = true;  // the server's last status: autocommit, no transaction open
+        bool quiet = false;    // held: nothing passes either way
+        QByteArray held;       // from the program, since it went quiet
+        bool heldSent = false; // the network came back: what was held went to the server
+        QByteArray waiting;    // a command waiting for the network to come back first
+        std::chrono::steady_clock::time_point waitingSince;
     };
 
     static sockaddr_in address(quint16 port)
@@ -190,9 +242,9 @@ private:
         return true;
     }
 
-    // A command from the program: what it runs, and whether that starts the watch for the cut;
-    // true when the connection is to be cut before the command reaches the server.
-    bool fromClient(Link &l, const QByteArray &p)
+    // A command from the program: what it runs, whether that starts the watch for the cut, and
+    // what becomes of it.
+    Step fromClient(Link &l, const QByteArray &p)
     {
         if (l.handshaking) {
             // The handshake response carries the client's capabilities; a short one asks for
@@ -203,10 +255,10 @@ private:
                 l.unreadable = (caps & 0x800) != 0;
             }
             l.responded = true;
-            return false;
+            return Step::Pass;
         }
         if (p.isEmpty())
-            return false;
+            return Step::Pass;
         const quint8 command = quint8(p[0]);
         if (command != 0x01 && command != 0x18 && command != 0x19)
             ++m_commands;
@@ -218,7 +270,7 @@ private:
         case 0x16: // a statement to prepare
             l.preparing = l.lastPrepared = QString::fromUtf8(p.mid(1));
             l.answerStarts = true;
-            return false;
+            return Step::Pass;
         case 0x17: // a prepared statement run, or run in bulk
         case 0xfa: {
             const quint32 id = p.size() >= 5 ? le(p, 1, 4) : 0;
@@ -227,30 +279,46 @@ private:
         }
         case 0x19: // closing or feeding a prepared statement: no answer
         case 0x18:
-            return false;
+            return Step::Pass;
         default:
             l.answerStarts = true;
-            return false;
+            return Step::Pass;
         }
         l.answerStarts = true;
+        std::function<void()> action;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_quietArmed && m_quietPattern.match(text).hasMatch()) {
+                m_quietArmed = false;
+                return Step::Hold;
+            }
+            if (m_backArmed && m_backPattern.match(text).hasMatch()) {
+                m_backArmed = false;
+                return Step::Wait;
+            }
+            if (m_sentAction && m_sentPattern.match(text).hasMatch())
+                action = std::exchange(m_sentAction, {});
+        }
+        if (action)
+            action();
         if (l.watch == Watch::Final) {
             static const QRegularExpression ends(
                 QStringLiteral("^\\s*(COMMIT|SET\\s+autocommit\\s*=\\s*(1|ON))\\b"),
                 QRegularExpression::CaseInsensitiveOption);
-            return ends.match(text).hasMatch();
+            return ends.match(text).hasMatch() ? Step::Cut : Step::Pass;
         }
         std::lock_guard lock(m_mutex);
         if (m_armed && l.watch == Watch::None && m_pattern.match(text).hasMatch()) {
             m_armed = false;
             if (m_when == Cut::BeforeFinal) {
                 if (l.onItsOwn)
-                    return true;
+                    return Step::Cut;
                 l.watch = Watch::Final;
             } else {
                 l.watch = m_when == Cut::AtItsAnswer ? Watch::Answer : Watch::Commit;
             }
         }
-        return false;
+        return Step::Pass;
     }
 
     // A packet from the server; true when the connection is to be cut before it reaches the
@@ -307,6 +375,24 @@ private:
     {
         char buffer[65536];
         const ssize_t n = ::recv(client ? l.client : l.server, buffer, sizeof buffer, 0);
+        if (l.quiet) {
+            if (client) {
+                // What the program sends waits with the rest; its end closing stays unseen by
+                // the server, as behind a network that is gone.
+                if (n > 0) {
+                    l.held.append(buffer, n);
+                } else {
+                    ::close(l.client);
+                    l.client = -1;
+                }
+                return true;
+            }
+            // The server answers what was held once the network is back, or ends the
+            // connection: either way the link ends.
+            if (n > 0 && l.heldSent)
+                ++m_heldDone;
+            return false;
+        }
         if (n <= 0)
             return false;
         Stream &s = client ? l.fromClient : l.fromServer;
@@ -321,19 +407,62 @@ private:
             const QByteArray frame = takeFrame(s, compressed);
             if (frame.isEmpty())
                 return true;
-            bool cut = false;
+            Step step = Step::Pass;
             QByteArray p;
             while (takePacket(s, p)) {
-                if (client ? fromClient(l, p) : fromServer(l, p))
-                    cut = true;
+                const Step packetStep =
+                    client ? fromClient(l, p) : (fromServer(l, p) ? Step::Cut : Step::Pass);
+                if (packetStep != Step::Pass)
+                    step = packetStep;
             }
-            if (cut) {
+            switch (step) {
+            case Step::Cut:
                 ++m_cuts;
                 return false;
+            case Step::Hold:
+                l.quiet = true;
+                l.held = frame + std::exchange(s.raw, {});
+                return true;
+            case Step::Wait:
+                l.waiting = frame + std::exchange(s.raw, {});
+                l.waitingSince = std::chrono::steady_clock::now();
+                return true;
+            case Step::Pass:
+                break;
             }
             if (!sendAll(client ? l.server : l.client, frame))
                 return false;
         }
+    }
+
+    // A command that waits for the network to come back: what the quiet connection held goes
+    // to the server first, its end closing after it; the command goes on once the server has
+    // answered that or let the connection go (or after a bound, so that a test never hangs).
+    void comeBack(std::vector<Link> &links)
+    {
+        for (Link &w : links) {
+            if (w.waiting.isEmpty())
+                continue;
+            const auto quiet =
+                std::find_if(links.begin(), links.end(), [](const Link &l) { return l.quiet; });
+            if (quiet != links.end() && !quiet->heldSent) {
+                sendAll(quiet->server, quiet->held);
+                ::shutdown(quiet->server, SHUT_WR);
+                quiet->heldSent = true;
+            }
+            if (quiet == links.end() ||
+                std::chrono::steady_clock::now() - w.waitingSince > std::chrono::seconds(10)) {
+                if (!sendAll(w.server, std::exchange(w.waiting, {})))
+                    ::shutdown(w.client, SHUT_RDWR);
+            }
+        }
+    }
+
+    static void closeLink(const Link &l)
+    {
+        for (const int fd : {l.client, l.server})
+            if (fd >= 0)
+                ::close(fd);
     }
 
     void run()
@@ -341,11 +470,13 @@ private:
         std::vector<Link> links;
         while (!m_stopping) {
             std::vector<pollfd> fds{{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
+            bool waiting = false;
             for (const Link &l : links) {
                 fds.push_back({l.client, POLLIN, 0});
                 fds.push_back({l.server, POLLIN, 0});
+                waiting = waiting || !l.waiting.isEmpty();
             }
-            if (::poll(fds.data(), nfds_t(fds.size()), -1) < 0)
+            if (::poll(fds.data(), nfds_t(fds.size()), waiting ? 50 : -1) < 0)
                 continue;
             if (fds[0].revents)
                 break;
@@ -353,7 +484,7 @@ private:
             for (std::size_t i = 0; i < links.size(); ++i) {
                 for (const bool client : {true, false}) {
                     const pollfd &f = fds[2 + 2 * i + (client ? 0 : 1)];
-                    if (!closing[i] && (f.revents & (POLLIN | POLLHUP | POLLERR)) &&
+                    if (!closing[i] && f.fd >= 0 && (f.revents & (POLLIN | POLLHUP | POLLERR)) &&
                         !pass(links[i], client))
                         closing[i] = true;
                 }
@@ -361,10 +492,10 @@ private:
             for (std::size_t i = links.size(); i-- > 0;) {
                 if (!closing[i])
                     continue;
-                ::close(links[i].client);
-                ::close(links[i].server);
+                closeLink(links[i]);
                 links.erase(links.begin() + qsizetype(i));
             }
+            comeBack(links);
             if (fds[1].revents & POLLIN) {
                 const int client = ::accept(m_listener, nullptr, nullptr);
                 if (client < 0)
@@ -382,10 +513,8 @@ private:
                 links.push_back(std::move(l));
             }
         }
-        for (const Link &l : links) {
-            ::close(l.client);
-            ::close(l.server);
-        }
+        for (const Link &l : links)
+            closeLink(l);
     }
 
     quint16 m_serverPort;
@@ -395,10 +524,14 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_cuts{0};
     std::atomic<int> m_commands{0};
+    std::atomic<int> m_heldDone{0};
     std::mutex m_mutex;
     QRegularExpression m_pattern;
     Cut m_when = Cut::AtItsAnswer;
     bool m_armed = false;
+    QRegularExpression m_quietPattern, m_backPattern, m_sentPattern;
+    bool m_quietArmed = false, m_backArmed = false;
+    std::function<void()> m_sentAction;
 };
 
 } // namespace zentrak::test

@@ -75,7 +75,11 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // ADO style. Raises 3705 when already open.
+    // ADO style. Raises 3705 when already open. On a server, `timeoutSeconds` bounds every wait
+    // for the server, not only the log-in: connecting, each statement and fetch, and connecting
+    // again with what follows it (0: no bound). A server that has not answered within it counts
+    // as gone (ConnectionLost), as when the connection breaks. A string already open shares its
+    // engine and that engine's time-out.
     void Open(const QString &connectionString, int timeoutSeconds = 30);
     // DAO style (OpenDatabase): a database file; `connect` is ";PWD=...;" (other keys ignored).
     // Errors of this connection and its recordsets take DAO's numbers and texts (3061 for an
@@ -96,8 +100,11 @@ public:
     static void CreateDatabase(const QString &path, const QString &password = {});
 
     // What the program does when a server's connection is found gone in the middle of a step
-    // (the server stopped, the network failed): the handler is told the error and given
-    // `reconnect`, which connects the engine again in place and raises when it cannot. Once the
+    // (the server stopped, the network failed, or it has not answered within the time-out): the
+    // handler is told the error and given `reconnect`, which connects the engine again in place
+    // and raises when it cannot. On a MariaDB or MySQL server `reconnect` first ends the old
+    // session there and waits until the server has let it go, so that nothing sent on the old
+    // connection is done after the step has looked for it. Once the
     // handler returns the step goes on, so every connection and recordset sharing the engine
     // goes on where it was; to give the step up the handler raises (or ends the program). A read
     // runs again. A write outside the program's transactions (Execute, a recordset's Update or
@@ -119,7 +126,8 @@ public:
     static void setLostConnectionHandler(
         std::function<void(const VbError &lost, const std::function<void()> &reconnect)> handler);
     // Connects this connection's engine again in place, for everything that shares it: a server
-    // after its connection went away, a database file opened anew. Raises when it cannot.
+    // after its connection went away (its old session ended there, as for the handler's
+    // `reconnect`), a database file opened anew. Raises when it cannot.
     void Reconnect();
 
     // Closes this connection and the recordsets opened on it. Raises 3704 (3420 for DAO) when it

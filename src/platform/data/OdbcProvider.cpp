@@ -6,17 +6,20 @@
 #include "platform/data/Provider.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 
 #include <sql.h>
 #include <sqlext.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must be UTF-16");
@@ -194,6 +197,132 @@ void closeDatabase(const QString &name)
     QSqlDatabase::removeDatabase(name);
 }
 
+SQLHDBC handleOf(const QString &name)
+{
+    return QSqlDatabase::database(name, false).driver()->handle().value<void *>();
+}
+
+// Runs `sql` on `dbc` on a statement of its own and gives its rows' values as text (Null as
+// empty): for the few questions the engine asks of a connection that is not yet its own.
+std::vector<QStringList> rowsOn(SQLHDBC dbc, const QString &sql)
+{
+    SQLHSTMT h = nullptr;
+    if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h)))
+        raiseDiagnostic(diagnostic(SQL_HANDLE_DBC, dbc));
+    struct Free
+    {
+        SQLHSTMT h;
+        ~Free() { SQLFreeHandle(SQL_HANDLE_STMT, h); }
+    } freed{h};
+    const auto failed = [&] {
+        const Diagnostic d = diagnostic(SQL_HANDLE_STMT, h);
+        raiseDiagnostic(d.state.isEmpty() ? diagnostic(SQL_HANDLE_DBC, dbc) : d);
+    };
+    const SQLRETURN rc =
+        SQLExecDirectW(h, const_cast<SQLWCHAR *>(wide(sql)), SQLINTEGER(sql.size()));
+    if (!ok(rc) && rc != SQL_NO_DATA)
+        failed();
+    SQLSMALLINT n = 0;
+    SQLNumResultCols(h, &n);
+    std::vector<QStringList> rows;
+    while (n > 0) {
+        const SQLRETURN fetched = SQLFetch(h);
+        if (fetched == SQL_NO_DATA)
+            break;
+        if (!ok(fetched))
+            failed();
+        QStringList row;
+        for (SQLSMALLINT i = 1; i <= n; ++i) {
+            SQLWCHAR buf[256] = {};
+            SQLLEN ind = 0;
+            if (!ok(SQLGetData(h, SQLUSMALLINT(i), SQL_C_WCHAR, buf, sizeof(buf), &ind)))
+                failed();
+            const qsizetype room = qsizetype(std::size(buf)) - 1;
+            row << (ind < 0 ? QString()
+                            : fromWide(buf, std::min<qsizetype>(ind / qsizetype(sizeof(SQLWCHAR)),
+                                                                room)));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A connection's session as its server knows it: the server's number for it, the client's
+// address as the server sees it, and when the server was started (to the second, from its
+// uptime), so that a number the server gives again after a restart is never taken for it.
+struct ServerSession
+{
+    qlonglong id = 0;
+    QString host;
+    qlonglong started = 0;
+    bool known() const { return id > 0; }
+    bool sameServerRun(const ServerSession &other) const
+    {
+        // Uptime and the clock are read to the second, each rounded down.
+        return std::abs(started - other.started) <= 1;
+    }
+};
+
+// The session of `dbc` on a MariaDB or MySQL server; unknown where the server does not tell.
+ServerSession serverSession(SQLHDBC dbc)
+{
+    try {
+        const auto rows = rowsOn(
+            dbc, QStringLiteral(
+                     "SELECT ID, HOST, UNIX_TIMESTAMP() - (SELECT CAST(VARIABLE_VALUE AS UNSIGNED) "
+                     "FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME') "
+                     "FROM information_schema.PROCESSLIST WHERE ID = CONNECTION_ID()"));
+        if (rows.size() == 1 && rows[0].size() == 3)
+            return {rows[0][0].toLongLong(), rows[0][1], rows[0][2].toLongLong()};
+    } catch (const VbError &e) {
+        if (e.number == dataerr::ConnectionLost)
+            throw;
+    }
+    return {};
+}
+
+// Ends the session of a connection the program gave up, from `dbc`, a new connection to the
+// same server, and waits until the server has let it go. What that session was sent and had not
+// answered (a statement, a COMMIT) may still be in the server's hands: a server that was stopped
+// goes on, a network comes back. It would then be done after the new connection has looked for
+// it, and made a second time. A session the server has let go has done all it ever will, its
+// transaction committed or rolled back. Only the lost session is ended: one of the same server
+// run, under the same number, from the same client address. Raises ConnectionLost where the
+// server has not let it go within `timeoutSeconds` (0: no bound).
+void endLostSession(SQLHDBC dbc, const ServerSession &lost, const ServerSession &fresh,
+                    int timeoutSeconds)
+{
+    if (!lost.known() || !fresh.known() || lost.id == fresh.id || !lost.sameServerRun(fresh))
+        return;
+    const QString id = QString::number(lost.id);
+    const QString find =
+        QStringLiteral("SELECT HOST FROM information_schema.PROCESSLIST WHERE ID = ") + id;
+    QElapsedTimer waited;
+    waited.start();
+    bool killed = false;
+    for (;;) {
+        const auto rows = rowsOn(dbc, find);
+        if (rows.empty() || rows[0].value(0) != lost.host)
+            return;
+        if (!killed) {
+            // A user may end a session of its own; one that ended meanwhile is unknown.
+            try {
+                rowsOn(dbc, QStringLiteral("KILL CONNECTION ") + id);
+            } catch (const VbError &e) {
+                if (e.number == dataerr::ConnectionLost)
+                    throw;
+            }
+            killed = true;
+            continue;
+        }
+        if (timeoutSeconds > 0 && waited.elapsed() >= qint64(timeoutSeconds) * 1000)
+            throw VbError(dataerr::ConnectionLost,
+                          QStringLiteral("The server has not yet ended the connection that was "
+                                         "lost, so what was sent on it may still be stored."));
+        QThread::msleep(20);
+    }
+}
+
 // One bound parameter's storage, alive until the statement has run.
 struct ParamBuffer
 {
@@ -215,10 +344,11 @@ public:
         : m_name(std::move(connectionName)), m_driverName(std::move(driverName)),
           m_connectionString(std::move(connectionString)), m_timeoutSeconds(timeoutSeconds)
     {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        m_dbc = db.driver()->handle().value<void *>();
+        m_dbc = handleOf(m_name);
         m_dbmsName = info(SQL_DBMS_NAME);
         m_mysql = isMySqlFamily(m_dbmsName) || isMySqlFamily(m_driverName);
+        if (m_mysql)
+            m_serverSession = serverSession(m_dbc);
         // The connection string asks the MySQL and MariaDB drivers for the rows found.
         m_countsMatchedRows = isMySqlFamily(m_driverName);
         const QString quote = info(SQL_IDENTIFIER_QUOTE_CHAR).trimmed();
@@ -259,12 +389,24 @@ public:
     {
         checkConnected();
         // The new connection first: while it cannot be made the old one stays, and every step
-        // on it still finds the server gone.
+        // on it still finds the server gone. It is taken once the old session can do no more.
         const QString name = openOdbcDatabase(m_connectionString, m_timeoutSeconds);
+        const SQLHDBC dbc = handleOf(name);
+        ServerSession fresh;
+        try {
+            if (m_mysql) {
+                fresh = serverSession(dbc);
+                endLostSession(dbc, m_serverSession, fresh, m_timeoutSeconds);
+            }
+        } catch (...) {
+            closeDatabase(name);
+            throw;
+        }
         freeStatements();
         closeDatabase(m_name);
         m_name = name;
-        m_dbc = QSqlDatabase::database(m_name, false).driver()->handle().value<void *>();
+        m_dbc = dbc;
+        m_serverSession = fresh;
         m_transLevel = 0;
         m_transWork = 0;
         m_transLost = false;
@@ -1187,6 +1329,7 @@ private:
     QString m_connectionString; // as handed to the driver manager, to connect again
     int m_timeoutSeconds = 0;
     SQLHDBC m_dbc = nullptr;
+    ServerSession m_serverSession; // of m_dbc, to be ended once the connection is given up
     QString m_dbmsName;
     QString m_catalog;
     bool m_mysql = false;
@@ -1203,13 +1346,36 @@ private:
     bool m_writing = false;    // a write outside the program's transactions is being made
 };
 
+// The MySQL and MariaDB drivers' OPTION bit that makes UPDATE count the rows found.
+constexpr qlonglong kFoundRows = 2;
+// The MariaDB driver's keys for how long it waits for the server: to connect (up to the server's
+// first words), for each answer, and for each send.
+constexpr const char *kTimeoutKeys[] = {"CONN_TIMEOUT", "READ_TIMEOUT", "WRITE_TIMEOUT"};
+
+// The MySQL and MariaDB drivers wait for a server's answer without end unless told, and bound a
+// connection's log-in only through their own keys. With the connection's time-out as each of
+// them, a server that stops answering (stopped, hung, the network to it gone) is given up within
+// that time at every step, whatever the step: a connection, a statement, each fetch. The client
+// library reads an answer once, not again and again, so the wait the user sees is the time-out
+// itself. Values the string gave for them give way: the connection's time-out is the one bound.
+void addTimeouts(QList<ConnectionPair> &out, int timeoutSeconds)
+{
+    if (timeoutSeconds <= 0)
+        return;
+    for (const char *key : kTimeoutKeys) {
+        out.removeIf([key](const ConnectionPair &p) {
+            return p.key.compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
+        });
+        out << ConnectionPair{QLatin1String(key), QString::number(timeoutSeconds)};
+    }
+}
+
 // The connection string handed to the driver manager. Values go in braces where needed; the
 // MySQL and MariaDB drivers end a braced value at its first "}" and go on reading keys from the
 // first ";" inside it, so for them a value holding either character is refused rather than passed.
-// The MySQL and MariaDB drivers' OPTION bit that makes UPDATE count the rows found.
-constexpr qlonglong kFoundRows = 2;
-
-QString odbcConnectionString(const QList<ConnectionPair> &pairs, QString &driverName)
+// The string the user made is never changed: what the engine adds goes only to the driver.
+QString odbcConnectionString(const QList<ConnectionPair> &pairs, QString &driverName,
+                             int timeoutSeconds)
 {
     QList<ConnectionPair> out;
     const QString provider = connectionValue(pairs, QStringLiteral("Provider"));
@@ -1252,6 +1418,7 @@ QString odbcConnectionString(const QList<ConnectionPair> &pairs, QString &driver
         }
         if (!option)
             out << ConnectionPair{QStringLiteral("OPTION"), QString::number(kFoundRows)};
+        addTimeouts(out, timeoutSeconds);
         // "server:port" names the port of a server on a port of its own.
         if (!hasConnectionKey(out, QStringLiteral("PORT"))) {
             for (auto &p : out) {
@@ -1292,9 +1459,14 @@ QString odbcConnectionString(const QList<ConnectionPair> &pairs, QString &driver
 std::shared_ptr<Provider> openOdbcProvider(const QList<ConnectionPair> &pairs, int timeoutSeconds)
 {
     QString driverName;
-    const QString connectionString = odbcConnectionString(pairs, driverName);
+    const QString connectionString = odbcConnectionString(pairs, driverName, timeoutSeconds);
     const QString name = openOdbcDatabase(connectionString, timeoutSeconds);
-    return std::make_shared<OdbcProvider>(name, driverName, connectionString, timeoutSeconds);
+    try {
+        return std::make_shared<OdbcProvider>(name, driverName, connectionString, timeoutSeconds);
+    } catch (...) {
+        closeDatabase(name);
+        throw;
+    }
 }
 
 } // namespace zentrak

@@ -88,7 +88,9 @@ public:
 
     // Connects again in place: a server after its connection went away, a database file opened
     // anew (read-write where it can be). Statements and transactions of the old connection are
-    // gone; what shares the engine goes on with the new one. Raises when it cannot connect.
+    // gone, on a server once its old session has ended there; what shares the engine goes on
+    // with the new one. Raises when it cannot connect, or the old session does not end within
+    // the time-out.
     virtual void reconnect() = 0;
 
     virtual bool isServer() const = 0;
