@@ -8,7 +8,7 @@
 // Purchase Orders page, and a project whose figures an order's save on that page wrote, each saved
 // as before, without a word.
 
-#include "ClientWindowFixture.h"
+#include "AnotherUserFixture.h"
 
 #include "clients/frmClients.h"
 #include "clients/frmPOs.h"
@@ -27,35 +27,9 @@
 namespace zentrak::test {
 namespace {
 
-class AnotherUserTest : public ClientWindowFixture
+class AnotherUserTest : public AnotherUserFixture
 {
 protected:
-    void SetUp() override
-    {
-        ClientWindowFixture::SetUp();
-        // The main window shows the whole log: on the server, a database of the test's own.
-        ownServerDatabase = true;
-        ASSERT_NO_FATAL_FAILURE(startProgram(GetParam()));
-        // Another user: a connection of its own to the same database file or server database.
-        const QList<ConnectionPair> pairs = parseConnectionString(gstrConnectString);
-        m_other =
-            engine == Engine::File
-                ? openFileProvider(
-                      connectionValue(pairs, QStringLiteral("Data Source")),
-                      connectionValue(pairs, QStringLiteral("Jet OLEDB:Database Password")), false)
-                : openOdbcProvider(pairs, 30);
-    }
-    void TearDown() override
-    {
-        m_other.reset();
-        ClientWindowFixture::TearDown();
-    }
-
-    void byOther(const QString &sql, const QList<Variant> &params = {}) const
-    {
-        m_other->execute(m_other->translate(sql), params);
-    }
-
     // The user saves; the one box said is the write-conflict box, and the tab shows its record
     // in viewing with nothing pending.
     void saveMeetsAConflict(const std::function<void()> &save, int tab)
@@ -86,8 +60,6 @@ protected:
             QStringLiteral("SELECT ProjectHours, RemainingHours FROM Projects WHERE ID = ?"),
             {Variant(project)});
     }
-
-    std::shared_ptr<Provider> m_other;
 };
 
 TEST_P(AnotherUserTest, ASaveNeverWritesOverAnotherUsersChange)

@@ -9,7 +9,7 @@
 // record, which the window shows. The purchase-order dialog, which saves through the same cycle,
 // and a project deleted while the dialog adds its order, have a test of their own.
 
-#include "ClientWindowFixture.h"
+#include "AnotherUserFixture.h"
 
 #include "clients/frmClients.h"
 #include "clients/frmPOs.h"
@@ -39,30 +39,9 @@ const QString kAbandon =
     QStringLiteral("The changes that you are currently working on have not been saved\r\n"
                    "Do you want to abandon the changes that you have made?");
 
-class DeletedUnderEditTest : public ClientWindowFixture
+class DeletedUnderEditTest : public AnotherUserFixture
 {
 protected:
-    void SetUp() override
-    {
-        ClientWindowFixture::SetUp();
-        // The windows show whole tables: on the server, a database of the test's own.
-        ownServerDatabase = true;
-        ASSERT_NO_FATAL_FAILURE(startProgram(GetParam()));
-        // Another user: a connection of its own to the same database file or server database.
-        const QList<ConnectionPair> pairs = parseConnectionString(gstrConnectString);
-        m_other =
-            engine == Engine::File
-                ? openFileProvider(
-                      connectionValue(pairs, QStringLiteral("Data Source")),
-                      connectionValue(pairs, QStringLiteral("Jet OLEDB:Database Password")), false)
-                : openOdbcProvider(pairs, 30);
-    }
-    void TearDown() override
-    {
-        m_other.reset();
-        ClientWindowFixture::TearDown();
-    }
-
     // A kind of record window, with three records of its own, the first and the last of its rows.
     struct Kind
     {
@@ -122,10 +101,6 @@ protected:
     }
     static QString position(Form &w) { return w.statusBar()->panelText(1); }
 
-    void byOther(const QString &sql, const QList<Variant> &params = {}) const
-    {
-        m_other->execute(m_other->translate(sql), params);
-    }
     // Stored rows whose changed column holds `text`, of the record named `name` where given, and
     // holding what a whole record of the kind holds where asked.
     long storedWith(const Kind &k, const QString &text, const QString &name = {},
@@ -157,8 +132,6 @@ protected:
 
     QList<Kind> kinds();
     void deletedUnderEdit(const Kind &k);
-
-    std::shared_ptr<Provider> m_other;
 };
 
 QList<DeletedUnderEditTest::Kind> DeletedUnderEditTest::kinds()
