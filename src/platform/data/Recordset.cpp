@@ -905,7 +905,18 @@ void Recordset::Requery()
 {
     d->checkOpen();
     d->settle();
-    d->load();
+    // Read into a recordset of its own first: a read that fails leaves these rows as they were.
+    auto fresh = std::make_unique<Impl>();
+    fresh->session = d->session;
+    fresh->dao = d->dao;
+    fresh->cursor = d->cursor;
+    fresh->lock = d->lock;
+    fresh->updatable = d->updatable;
+    fresh->params = d->params;
+    fresh->sql = d->sql;
+    fresh->open = true;
+    fresh->load();
+    d = std::move(fresh);
 }
 
 bool Recordset::BOF() const
@@ -1020,6 +1031,60 @@ void Recordset::setBookmark(const Variant &bookmark)
     if (d->deleted[std::size_t(idx)])
         d->raise(vberr::NoCurrentRecord);
     d->cur = idx;
+}
+
+QList<Variant> Recordset::RowKey() const
+{
+    d->checkOpen();
+    if (d->edit == Impl::EditState::Adding || !d->hasCurrent())
+        d->raise(vberr::NoCurrentRecord);
+    if (!d->hasIdentity)
+        return {};
+    return d->identityOf(d->cur);
+}
+
+bool Recordset::MoveToRowKey(const QList<Variant> &key)
+{
+    d->checkOpen();
+    if (key.isEmpty() || !d->hasIdentity)
+        return false;
+    for (long row = 0; row < d->rows; ++row) {
+        if (d->deleted[std::size_t(row)])
+            continue;
+        const QList<Variant> id = d->identityOf(row);
+        if (id.size() != key.size())
+            return false;
+        bool same = true;
+        for (qsizetype k = 0; k < id.size() && same; ++k)
+            same = holdsWritten(id[k], key[k]) && !(id[k].isNull() || id[k].isEmpty());
+        if (same) {
+            d->settle();
+            d->cur = row;
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<QPair<QString, Variant>> Recordset::ValuesBesidesKey() const
+{
+    d->checkOpen();
+    if (d->edit == Impl::EditState::Adding || !d->hasCurrent())
+        d->raise(vberr::NoCurrentRecord);
+    QList<QPair<QString, Variant>> values;
+    for (const int i : d->storedColumns()) {
+        if (i == d->identityColumn || d->columns[std::size_t(i)].autoIncrement)
+            continue;
+        const QString base = d->baseColumn(i);
+        if (!d->identity.rowid && std::any_of(d->identity.columns.cbegin(),
+                                              d->identity.columns.cend(), [&](const QString &key) {
+                                                  return key.compare(base, Qt::CaseInsensitive) ==
+                                                         0;
+                                              }))
+            continue;
+        values.append({d->columns[std::size_t(i)].name, d->cell(d->cur, i)});
+    }
+    return values;
 }
 
 void Recordset::Find(const QString &criteria, long skipRecords, int searchDirection,

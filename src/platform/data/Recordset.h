@@ -93,7 +93,8 @@ public:
     // Raises 3704 (DAO 3420) when not open.
     void Close();
     int State() const;
-    // Reads the rows again and stands on the first.
+    // Reads the rows again and stands on the first. Where the read fails, the rows stay as they
+    // were.
     void Requery();
 
     bool BOF() const;
@@ -112,6 +113,18 @@ public:
     // A bookmark (a Double) stays valid across deletes of other rows. 3021 without a current row.
     Variant Bookmark() const;
     void setBookmark(const Variant &bookmark);
+
+    // The key the current row is written by (its rowid, or its key columns on a server); 3021
+    // without a current row, empty where the recordset cannot write its rows. It finds the same
+    // row again after the rows are read again (Requery), as a bookmark does not.
+    QList<Variant> RowKey() const;
+    // Stands on the row under `key` (see RowKey); false, standing where it stood, where no row of
+    // the recordset has it.
+    bool MoveToRowKey(const QList<Variant> &key);
+    // The current row's columns as the recordset holds them, by name, those of its table only and
+    // none of its key (nor a column the engine numbers): what a copy of the row as a new one
+    // takes. 3021 without a current row.
+    QList<QPair<QString, Variant>> ValuesBesidesKey() const;
 
     // criteria: "column op value" with =, <>, <, >, <=, >=, LIKE ('*' or '%' at either end);
     // values '#date#', numbers, 'quoted text' ('' for a quote). Case-insensitive. `start` is a
