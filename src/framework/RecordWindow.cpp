@@ -67,6 +67,18 @@ const QString kDeletedMeanwhileMessage =
 const QString kDeletedMeanwhileNoAddMessage =
     kDeletedMeanwhile +
     QStringLiteral("Your entries stay on the screen until you Cancel the changes.");
+QString goneReferenceSentence(const QString &what, const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("The %1 of this record was deleted too.").arg(what);
+    return QStringLiteral("The %1 of this record, \"%2\", was deleted too.").arg(what, name);
+}
+QString deletedWithReferencesMessage(const QStringList &goneSentences)
+{
+    return kDeletedMeanwhile + goneSentences.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") +
+           QStringLiteral("So your entries cannot be saved as a new record either. They stay on "
+                          "the screen until you Cancel the changes.");
+}
 const QString kWrittenMeanwhileMessage =
     QStringLiteral("Another user saved a record under the number of your entry, or changed your "
                    "entry, while the connection to the database was lost.") +
@@ -255,13 +267,19 @@ bool RecordWindow::changedSinceRead(int tab, bool adding)
     Recordset *rs = recordset(tab);
     if (adding || !isOpen(rs))
         return false;
+    // The record as the window holds it, for the entries to be kept whole should it be gone.
+    QList<QPair<QString, Variant>> held;
+    try {
+        held = rs->ValuesBesidesKey();
+    } catch (const VbError &) {
+    }
     try {
         rs->Resync();
     } catch (const VbError &e) {
         if (e.number != vberr::WriteConflict)
             throw;
         // Gone: the recordset has dropped it; Save says what becomes of the entries.
-        deletedUnderEdit(tab);
+        deletedUnderEdit(tab, std::move(held));
         return true;
     }
     WriteLog(Name() + QStringLiteral(": another user changed the record since it was read; "
@@ -272,31 +290,143 @@ bool RecordWindow::changedSinceRead(int tab, bool adding)
     return true;
 }
 
-void RecordWindow::deletedUnderEdit(int tab)
+void RecordWindow::deletedUnderEdit(int tab, QList<QPair<QString, Variant>> held)
 {
     WriteLog(Name() + QStringLiteral(": another user deleted the record while it was being "
                                      "changed; nothing was written"));
     Recordset *rs = recordset(tab);
     // Off the gone row at once, as after a delete, so that nothing the edit does meanwhile
-    // reaches it and the count is the stored count; the edit itself goes on.
+    // reaches it; the edit itself goes on.
     const int mode = editModeSlot(tab);
     moveOffDeletedRow(*rs, tab);
+    readStoredRowsAgain(tab);
     editModeSlot(tab) = mode;
-    if (std::size_t(tab) >= m_deletedUnderEdit.size())
-        m_deletedUnderEdit.resize(std::size_t(tab) + 1, 0);
-    m_deletedUnderEdit[std::size_t(tab)] = 1;
+    if (std::size_t(tab) >= m_goneRecords.size())
+        m_goneRecords.resize(std::size_t(tab) + 1);
+    m_goneRecords[std::size_t(tab)] = {true, false, std::move(held)};
+}
+
+void RecordWindow::readStoredRowsAgain(int tab)
+{
+    // Other rows may have gone the same way since the window read them: from now on the tab
+    // moves through the rows stored now, counted as stored, on the row it stands on if it is
+    // still there, else at its place.
+    Recordset *rs = recordset(tab);
+    if (!isOpen(rs))
+        return;
+    QList<Variant> standsOn;
+    try {
+        if (onRecord(rs))
+            standsOn = rs->RowKey();
+    } catch (const VbError &) {
+    }
+    try {
+        rs->Requery();
+    } catch (const VbError &e) {
+        // The rows as they were, without the gone one; the next read brings them up to date.
+        WriteLog(Name() + QStringLiteral(": the records could not be read again: ") +
+                 e.description);
+        return;
+    }
+    const std::size_t slot = std::size_t(tab);
+    const long count = std::max(rs->RecordCount(), 0L);
+    glngRecordCount.at(slot) = count;
+    if (count == 0) {
+        glngRecordNumber.at(slot) = 0;
+        gvarBookmark.at(slot) = Variant();
+        editModeSlot(tab) = EditNoRecords;
+        return;
+    }
+    if (standsOn.isEmpty() || !rs->MoveToRowKey(standsOn))
+        rs->setAbsolutePosition(std::clamp(glngRecordNumber.at(slot), 1L, count));
+    glngRecordNumber.at(slot) = rs->AbsolutePosition();
+    gvarBookmark.at(slot) = rs->Bookmark();
 }
 
 bool RecordWindow::isDeletedUnderEdit(int tab) const
 {
-    return tab >= 0 && std::size_t(tab) < m_deletedUnderEdit.size() &&
-           m_deletedUnderEdit[std::size_t(tab)];
+    return tab >= 0 && std::size_t(tab) < m_goneRecords.size() &&
+           m_goneRecords[std::size_t(tab)].gone;
+}
+
+bool RecordWindow::keepsDeletedRecord(int tab) const
+{
+    return tab >= 0 && std::size_t(tab) < m_goneRecords.size() &&
+           m_goneRecords[std::size_t(tab)].keeping;
 }
 
 void RecordWindow::forgetDeletedUnderEdit(int tab)
 {
-    if (tab >= 0 && std::size_t(tab) < m_deletedUnderEdit.size())
-        m_deletedUnderEdit[std::size_t(tab)] = 0;
+    if (tab >= 0 && std::size_t(tab) < m_goneRecords.size())
+        m_goneRecords[std::size_t(tab)] = {};
+}
+
+void RecordWindow::writeKeptColumns(int tab, Recordset &rs)
+{
+    if (!keepsDeletedRecord(tab))
+        return;
+    for (const auto &[column, value] : m_goneRecords[std::size_t(tab)].held)
+        if (rs.fieldIndex(column) >= 0)
+            rs.Fields(column).setValue(value);
+}
+
+QStringList RecordWindow::goneReferences(int tab,
+                                         const std::function<Variant(const QString &)> &valueOf)
+{
+    QStringList gone;
+    if (tab < 0 || tab >= m_spec.tabs.size())
+        return gone;
+    Connection &db = masterDatabaseProvider() ? masterDatabaseProvider()() : gcnnMaster;
+    for (const RecordReference &r : m_spec.tabs[tab].references) {
+        const Variant value = valueOf(r.column);
+        if (isNullOrEmpty(value) || (value.isNumeric() && value.toDouble() < 0))
+            continue;
+        // The names are the window's own, never the user's.
+        auto found = db.OpenRecordset(
+            QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [%2] = ?").arg(r.table, r.key),
+            {value});
+        if (!found->EOF_() && found->Fields(0).Value().toLong() > 0)
+            continue;
+        gone << goneReferenceSentence(r.what, shownName(tab, r, value));
+    }
+    return gone;
+}
+
+QString RecordWindow::shownName(int tab, const RecordReference &reference, const Variant &value)
+{
+    // The list bound to the column names the record by the item that stands for it.
+    for (const FieldBinding &b : m_spec.fields) {
+        if (b.tab != tab || b.column.compare(reference.column, Qt::CaseInsensitive) != 0)
+            continue;
+        Control &c = fieldControl(b);
+        if (c.kind() == ControlKind::ComboBox || c.kind() == ControlKind::ListBox)
+            for (int i = 0; i < c.ListCount(); ++i)
+                if (value.isNumeric() && c.ItemData(i) == value.toLong())
+                    return c.List(i);
+    }
+    if (!reference.shownBy.isEmpty())
+        if (Control *c = findControl(reference.shownBy); c && !c->Text().trimmed().isEmpty())
+            return c->Text().trimmed();
+    return value.str();
+}
+
+bool RecordWindow::keptUnderGoneRecord(int tab, Recordset &rs)
+{
+    if (!keepsDeletedRecord(tab))
+        return false;
+    const QStringList gone = goneReferences(tab, [&rs](const QString &column) {
+        return rs.fieldIndex(column) >= 0 ? rs.value(column) : Variant();
+    });
+    if (gone.isEmpty())
+        return false;
+    passOver([&] {
+        if (rs.EditMode())
+            rs.CancelUpdate();
+    });
+    WriteLog(Name() + QStringLiteral(": a record the entries refer to is gone; nothing was "
+                                     "written"));
+    refuse(deletedWithReferencesMessage(gone), nullptr);
+    return true;
 }
 
 bool RecordWindow::keepsEntriesAsNew(int tab)
@@ -306,14 +436,42 @@ bool RecordWindow::keepsEntriesAsNew(int tab)
         refuse(kDeletedMeanwhileNoAddMessage, nullptr);
         return false;
     }
+    // A record the entries refer to that is gone as well: there is nothing to keep them under.
+    // What the record would refer to: the item the user chose in the list bound to the column,
+    // else what the deleted record held.
+    const QList<QPair<QString, Variant>> &held = m_goneRecords[std::size_t(tab)].held;
+    const QStringList gone = goneReferences(tab, [&](const QString &column) {
+        for (const FieldBinding &b : m_spec.fields) {
+            if (b.tab != tab || b.column.compare(column, Qt::CaseInsensitive) != 0)
+                continue;
+            Control &c = fieldControl(b);
+            if (c.kind() == ControlKind::ComboBox || c.kind() == ControlKind::ListBox) {
+                const Variant chosen = GetComboValue(c);
+                if (!chosen.isEmpty())
+                    return chosen;
+            }
+        }
+        for (const auto &[name, value] : held)
+            if (name.compare(column, Qt::CaseInsensitive) == 0)
+                return value;
+        return Variant();
+    });
+    if (!gone.isEmpty()) {
+        WriteLog(Name() + QStringLiteral(": a record the entries refer to is gone too"));
+        refuse(deletedWithReferencesMessage(gone), nullptr);
+        return false;
+    }
     // Nothing is stored without the user's word: Enter keeps the entries on the screen.
     gstrMsg = kDeletedMeanwhileMessage;
     gintResponse = MsgBox(gstrMsg, vbYesNo + vbExclamation + vbDefaultButton2, gstrMsgTitle);
     if (gintResponse != vbYes)
         return false;
-    // From here on the tab adds, as after New with the entries typed: a refusal of the new
-    // record leaves it adding, and Cancel shows the row that is current now.
-    forgetDeletedUnderEdit(tab);
+    // From here on the tab adds, as after New with the entries typed, the deleted record's
+    // columns under them: a refusal of the new record leaves it adding, and Cancel shows the row
+    // that is current now.
+    GoneRecord &record = m_goneRecords[std::size_t(tab)];
+    record.gone = false;
+    record.keeping = true;
     Recordset *rs = recordset(tab);
     gvarBookmark.at(std::size_t(tab)) = onRecord(rs) ? rs->Bookmark() : Variant();
     editModeSlot(tab) = EditAdding;
@@ -322,6 +480,34 @@ bool RecordWindow::keepsEntriesAsNew(int tab)
     // The entries are still unsaved changes: Cancel asks before it drops them.
     SetToolbarState(*this, true, tab);
     return true;
+}
+
+void RecordWindow::showKeptRecord(int tab)
+{
+    // The window's own showing after a save first (it may read its rows again), then the kept
+    // record wherever that left the rows standing.
+    QList<Variant> kept;
+    try {
+        if (Recordset *rs = recordset(tab); onRecord(rs)) {
+            kept = rs->RowKey();
+            gvarBookmark.at(std::size_t(tab)) = rs->Bookmark();
+        }
+    } catch (const VbError &) {
+    }
+    afterSave(tab);
+    Recordset *rs = recordset(tab);
+    if (!kept.isEmpty() && isOpen(rs)) {
+        try {
+            const Variant shown = onRecord(rs) ? rs->Bookmark() : Variant();
+            if (rs->MoveToRowKey(kept) && !(rs->Bookmark() == shown)) {
+                recountPosition(tab);
+                DisplayFields(tab);
+            }
+        } catch (const VbError &) {
+        }
+    }
+    recountPosition(tab);
+    rtnShowRecordPosition(*this, tab);
 }
 
 // --- Load and activation ---
@@ -911,6 +1097,10 @@ bool readText(const FieldBinding &b, const QString &text, Variant &value)
 bool RecordWindow::UpdateFields(int tab)
 {
     const bool adding = editModeSlot(tab) == EditAdding;
+    // The entries of a record another user deleted, kept as a new record: the fields are read as
+    // a change of that record reads them, over its columns as it held them.
+    const bool keeping = adding && keepsDeletedRecord(tab);
+    const bool asChange = !adding || keeping;
 
     // Every value is converted before anything is written; one that does not convert is refused
     // with the field's own message.
@@ -918,10 +1108,10 @@ bool RecordWindow::UpdateFields(int tab)
     for (const FieldBinding &b : m_spec.fields) {
         if (b.tab != tab || b.column.isEmpty() || b.bind == Bind::DisplayOnly)
             continue;
-        if (!adding && (b.options & field::AddOnly))
+        if (asChange && (b.options & field::AddOnly))
             continue;
         Control &c = fieldControl(b);
-        if (!adding && (b.options & field::KeepWhenBlank) && isBlankField(c))
+        if (asChange && (b.options & field::KeepWhenBlank) && isBlankField(c))
             continue;
         Variant value;
         bool ok = true;
@@ -979,9 +1169,12 @@ bool RecordWindow::UpdateFields(int tab)
             if (tab < m_spec.tabs.size())
                 for (const auto &[column, value] : m_spec.tabs[tab].newRowValues)
                     rs->Fields(column).setValue(value);
+            writeKeptColumns(tab, *rs);
         }
         for (const auto &[column, value] : values)
             rs->Fields(column).setValue(value);
+        if (keptUnderGoneRecord(tab, *rs))
+            return false;
         writeRow(tab, *rs);
         return true;
     } catch (const VbError &e) {
@@ -1194,8 +1387,9 @@ bool RecordWindow::cmdSave()
     if (!isEditing(editModeSlot(tab)))
         return false;
     if (!isDeletedUnderEdit(tab)) {
+        const bool keeping = keepsDeletedRecord(tab);
         if (saveInSteps(tab)) {
-            afterSave(tab);
+            keeping ? showKeptRecord(tab) : afterSave(tab);
             return true;
         }
         if (!isDeletedUnderEdit(tab))
@@ -1205,13 +1399,7 @@ bool RecordWindow::cmdSave()
     // written to it, and the entries are saved only as a new record, on the user's word.
     if (!keepsEntriesAsNew(tab) || !saveInSteps(tab))
         return false;
-    // The record shown before the edit is gone: the new one takes its place.
-    try {
-        if (Recordset *rs = recordset(tab); onRecord(rs))
-            gvarBookmark.at(std::size_t(tab)) = rs->Bookmark();
-    } catch (const VbError &) {
-    }
-    afterSave(tab);
+    showKeptRecord(tab);
     return true;
 }
 

@@ -124,6 +124,20 @@ struct FieldBinding
     FieldShower show = {}; // the window's own showing of the value; empty for the format's
 };
 
+// A record that a tab's record refers to by one of its columns (a project's client, a time
+// entry's project): the column holds the `key` of a row of `table`. A Null, or a number below 0
+// (a list's "none"), refers to nothing. `what` names the record for the user ("client"), and the
+// window shows its name in the list bound to the column, else in the control `shownBy` names,
+// else by the key itself.
+struct RecordReference
+{
+    QString column;
+    QString table;
+    QString key;
+    QString what;
+    QString shownBy = {};
+};
+
 // A tab of a record window.
 struct TabSpec
 {
@@ -146,6 +160,9 @@ struct TabSpec
     // New adds records on this tab. False for a tab that only changes the rows another tab adds:
     // the entries of a record another user deleted under its edit cannot be kept as a new record.
     bool addsRecords = true;
+    // The records the tab's record refers to: entries of a record another user deleted are
+    // never saved as a new record under one of them that is gone too.
+    QList<RecordReference> references = {};
 };
 
 // The Search and Find Next of a record window (toolbar and menus), on the program's one search:
@@ -192,6 +209,13 @@ extern const QString kWrittenMeanwhileMessage;
 // does not, that they stay on the screen until the changes are cancelled.
 extern const QString kDeletedMeanwhileMessage;
 extern const QString kDeletedMeanwhileNoAddMessage;
+// The box of a change whose record another user deleted where a record it refers to is gone as
+// well, so that nothing can be saved as a new record either: one sentence per record gone
+// (goneReferenceSentence).
+QString deletedWithReferencesMessage(const QStringList &goneSentences);
+// 'The client of this record, "Acme", was deleted too.'; without the name where the window shows
+// none.
+QString goneReferenceSentence(const QString &what, const QString &name);
 
 struct RecordWindowSpec
 {
@@ -369,20 +393,43 @@ protected:
     // what becomes of them. False, with nothing said, for any other refusal, and for a conflict
     // where the save added the record.
     bool toldAnotherUsersWork(const VbError &e, int tab, bool adding);
+    // For a window that writes its rows itself: whether the tab's save stores the entries of a
+    // record another user deleted as a new record (the user answered Yes). Its fields are then
+    // read as a change of that record reads them (an AddOnly field, or a blank KeepWhenBlank one,
+    // leaves the column as the record held it); the new row takes the record's columns as the
+    // window held them (writeKeptColumns, right after AddNew, before the fields and the key);
+    // and before it is written, keptUnderGoneRecord refuses it where a record it refers to is
+    // gone too (the user told, the pending row cancelled: the save stops there).
+    bool keepsDeletedRecord(int tab) const;
+    void writeKeptColumns(int tab, Recordset &rs);
+    bool keptUnderGoneRecord(int tab, Recordset &rs);
 
 private:
     void writtenMeanwhile(int tab, bool adding);
     bool changedSinceRead(int tab, bool adding);
     // The checks and the write of Save; false where one refused.
     bool saveInSteps(int tab);
-    // The tab's record was found gone under the edit: the recordset goes on to the row after it,
-    // or the one before, as after a delete, and the edit goes on.
-    void deletedUnderEdit(int tab);
+    // The tab's record was found gone under the edit (`held`: its columns as the window held
+    // them): the recordset goes on to the row after it, or the one before, as after a delete, the
+    // rows are read again as stored, and the edit goes on.
+    void deletedUnderEdit(int tab, QList<QPair<QString, Variant>> held);
+    // Reads the tab's rows again as stored now, standing on the row it stood on where it is still
+    // there, else at its place, with the tab's count and number read again.
+    void readStoredRowsAgain(int tab);
     bool isDeletedUnderEdit(int tab) const;
     void forgetDeletedUnderEdit(int tab);
     // Asks what becomes of the entries of a record found gone; true where the user chose to save
-    // them as a new record, the tab then adding.
+    // them as a new record, the tab then adding. Where a record they refer to is gone too, the
+    // user is told so instead, and nothing is asked.
     bool keepsEntriesAsNew(int tab);
+    // The sentences of the records the tab's record refers to that are gone, by the value each
+    // referring column has (`valueOf`).
+    QStringList goneReferences(int tab, const std::function<Variant(const QString &)> &valueOf);
+    // How the window names the record a column of the tab refers to.
+    QString shownName(int tab, const RecordReference &reference, const Variant &value);
+    // After a save that kept the entries of a deleted record: the window's own showing after a
+    // save, then the kept record shown, with its position.
+    void showKeptRecord(int tab);
     friend bool abandonChangesOfAnyWindow(Form &window, int tab);
 
     void wireCycle();
@@ -443,9 +490,16 @@ private:
     std::vector<OwnSlot> m_ownModes;
     // Unloaded: it holds no slots, and takes none back.
     bool m_gone = false;
-    // Per tab, whether the record being changed was found gone, deleted by another user, while
-    // its entries are still on the screen in the edit.
-    std::vector<char> m_deletedUnderEdit;
+    // Per tab, a record being changed that another user deleted, while its entries are still on
+    // the screen in the edit: found gone (Save asks), or being kept as a new record (the user
+    // answered Yes), with its columns as the window held them.
+    struct GoneRecord
+    {
+        bool gone = false;
+        bool keeping = false;
+        QList<QPair<QString, Variant>> held;
+    };
+    std::vector<GoneRecord> m_goneRecords;
 };
 
 // The abandon-changes question before what may end the program (Exit, an update check): about the

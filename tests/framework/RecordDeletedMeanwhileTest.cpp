@@ -102,7 +102,8 @@ TEST_F(RecordDeletedMeanwhileTest, ANewRecordRefusedAsADuplicateStaysAdding)
     EXPECT_EQ(w.control("txtName").Text(), QStringLiteral("Eve"));
     EXPECT_EQ(stored(), (QStringList{"Ann", "Cid", "Dee", "Eve"}));
 
-    // Refused again and cancelled: the record current since the delete is shown.
+    // Refused again and cancelled: the record current since the delete is shown, counted among
+    // the records stored now, the other user's one included.
     ASSERT_NO_FATAL_FAILURE(changeWhileDeleted(w, "Ann", "Dee", vbYes));
     boxes.shown.clear();
     boxes.answer(vbYes);
@@ -110,7 +111,7 @@ TEST_F(RecordDeletedMeanwhileTest, ANewRecordRefusedAsADuplicateStaysAdding)
     EXPECT_EQ(prompts(), QStringList{kAbandon});
     EXPECT_EQ(gintEditMode[0], EditViewing);
     EXPECT_EQ(w.control("txtName").Text(), QStringLiteral("Cid"));
-    EXPECT_EQ(statusText(w), QStringLiteral("Record 1 of 2"));
+    EXPECT_EQ(statusText(w), QStringLiteral("Record 1 of 3"));
     EXPECT_EQ(stored(), (QStringList{"Cid", "Dee", "Eve"}));
 }
 
