@@ -376,6 +376,21 @@ RecordWindowSpec windowSpec()
     s.hidesMainWindow = true;
     s.print = [] { ShowReportMenu(QStringLiteral("frmClients")); };
     s.search = frmClients::pageSearch();
+    // The pages' rows are read by the window itself; what each page's record refers to.
+    const auto client = [](const QString &shownBy = {}) {
+        return RecordReference{QStringLiteral("ClientID"), QStringLiteral("Clients"),
+                               QStringLiteral("ID"), QStringLiteral("client"), shownBy};
+    };
+    s.tabs = {TabSpec{}, TabSpec{}, TabSpec{}, TabSpec{}};
+    s.tabs[1].references = {
+        client(),
+        {QStringLiteral("Agency"), QStringLiteral("Agencies"), QStringLiteral("ID"),
+         QStringLiteral("agency")},
+        {QStringLiteral("RateCode"), QStringLiteral("RateCodes"), QStringLiteral("RateCode"),
+         QStringLiteral("billing rate")},
+    };
+    // An order belongs to the client on display.
+    s.tabs[3].references = {client(QStringLiteral("txtClientName"))};
     return s;
 }
 
@@ -1175,7 +1190,8 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
         const Variant v = GetComboValue(control(QLatin1String(name)));
         return v.isEmpty() ? Variant::null() : v;
     };
-    const bool modifying = editModeSlot(tab) == EditModifying;
+    // The entries of a deleted record kept as a new one are read as its change would read them.
+    const bool modifying = editModeSlot(tab) == EditModifying || keepsDeletedRecord(tab);
     // A list left blank while modifying keeps the stored value when its binding says so.
     auto putList = [&](const char *column, const char *name) {
         if (modifying && keepsStoredWhenBlank(QLatin1String(name)) &&
@@ -1298,6 +1314,7 @@ bool frmClients::UpdateFields(int tab)
         if (adding) {
             if (tab == PurchaseOrders) {
                 rs->AddNew();
+                writeKeptColumns(tab, *rs);
                 rs->Fields(QStringLiteral("PONumber"))
                     .setValue(Variant(textOf(control(QStringLiteral("txtPONumber")))));
             } else {
@@ -1308,11 +1325,14 @@ bool frmClients::UpdateFields(int tab)
                     return false;
                 }
                 rs->AddNew();
+                writeKeptColumns(tab, *rs);
                 rs->Fields(QStringLiteral("ID")).setValue(Variant(newID));
             }
         }
         for (const auto &[column, value] : values)
             rs->Fields(column).setValue(value);
+        if (keptUnderGoneRecord(tab, *rs))
+            return false;
         if (tab == PurchaseOrders) {
             saveOrderWithItsProjects(*rs);
             m_projectsBehind = true;

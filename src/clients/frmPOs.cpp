@@ -145,6 +145,8 @@ RecordWindowSpec windowSpec()
     s.menus = menuTable();
     s.fields = fieldTable();
     s.tabs = {TabSpec{QStringLiteral("SELECT * FROM POs WHERE ClientID = ? AND PONumber = ?")}};
+    s.tabs[0].references = {{QStringLiteral("ClientID"), QStringLiteral("Clients"),
+                             QStringLiteral("ID"), QStringLiteral("client")}};
     // The records are read once the caller has preset the client and the number.
     s.loadRecordsOnLoad = false;
     s.closeAction = CloseAction::AskThenClose;

@@ -203,6 +203,17 @@ RecordWindowSpec windowSpec()
     jobs.newRowValues = {{QStringLiteral("ContactName"), Variant(QString())},
                          {QStringLiteral("Memo"), Variant(QString())},
                          {QStringLiteral("Job Closed"), Variant(false)}};
+    // The lists an application is chosen from.
+    jobs.references = {
+        {QStringLiteral("MergeFile"), QStringLiteral("MergeFile"), QStringLiteral("ID"),
+         QStringLiteral("type of job")},
+        {QStringLiteral("ResumeID"), QStringLiteral("Resumes"), QStringLiteral("ID"),
+         QStringLiteral("resume")},
+        {QStringLiteral("JobSource"), QStringLiteral("JobSource"), QStringLiteral("ID"),
+         QStringLiteral("job source")},
+        {QStringLiteral("SendVia"), QStringLiteral("SendVia"), QStringLiteral("ID"),
+         QStringLiteral("method of application")},
+    };
     TabSpec responses;
     responses.sharesRecordsetOf = kJobTab;
     responses.hiddenButtons = {QStringLiteral("new"), QStringLiteral("movefirst"),

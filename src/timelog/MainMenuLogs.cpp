@@ -296,6 +296,13 @@ QList<TabSpec> MainMenu::logTabs()
         tabs.append({QStringLiteral("SELECT * From ") + QLatin1String(log.table) +
                          QStringLiteral(" ORDER BY ") + QLatin1String(log.order),
                      log.recordset});
+    // Time is logged for a client's project.
+    tabs[0].references = {
+        {QStringLiteral("ClientID"), QStringLiteral("Clients"), QStringLiteral("ID"),
+         QStringLiteral("client")},
+        {QStringLiteral("ProjectID"), QStringLiteral("Projects"), QStringLiteral("ID"),
+         QStringLiteral("project")},
+    };
     return tabs;
 }
 

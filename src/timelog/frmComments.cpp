@@ -67,6 +67,8 @@ RecordWindowSpec frmComments::windowSpec()
     };
     // clang-format on
     s.tabs = {TabSpec{QStringLiteral("SELECT * From Comments ORDER BY CommentDate DESC")}};
+    s.tabs[0].references = {{QStringLiteral("ProjectID"), QStringLiteral("Projects"),
+                             QStringLiteral("ID"), QStringLiteral("project")}};
     // The comments are read when the window becomes active, and again after every save.
     s.loadRecordsOnLoad = false;
     s.activationReloads = Reload::Records;
