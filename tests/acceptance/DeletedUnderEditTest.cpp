@@ -364,6 +364,75 @@ TEST_P(DeletedUnderEditTest, IsNeverLeftOnTheScreenAsStored)
     }
 }
 
+// Another user deletes the first record while the user only views the rows, then the last while
+// the user changes it: once Save has found the record gone, the window moves through the records
+// stored now, counted as stored, and never reaches either of them again.
+TEST_P(DeletedUnderEditTest, OnceASaveFindsItsRecordGoneOnlyStoredRowsAreReached)
+{
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.what);
+        k.seed();
+        if (!window().isVisible())
+            showMainWindow();
+        RecordWindow &w = k.open();
+        const std::size_t tab = std::size_t(k.tab);
+        showTab(w, k.movesOn);
+        const QStringList names = walk(w, k, true);
+        ASSERT_GE(names.size(), 3) << names.join(QLatin1Char('|')).toStdString();
+        const QStringList left = names.mid(1, names.size() - 2);
+
+        // Gone while the user only looks: the window still holds it.
+        deleteByOther(k, names.first());
+        press(w, "movelast");
+        showTab(w, k.tab);
+        press(w, "modify");
+        ASSERT_EQ(gintEditMode[tab], EditModifying);
+        enter(w, k.changes, QStringLiteral("Not kept"));
+        deleteByOther(k, names.last());
+        boxes.shown.clear();
+        boxes.answer(vbNo);
+        press(w, "save");
+        EXPECT_EQ(boxes.prompts(),
+                  QStringList{k.adds ? kDeletedMeanwhileMessage : kDeletedMeanwhileNoAddMessage});
+        EXPECT_EQ(gintEditMode[tab], EditModifying);
+        EXPECT_EQ(w.control(QLatin1String(k.changes)).Text(), QStringLiteral("Not kept"));
+
+        boxes.shown.clear();
+        boxes.answer(vbYes);
+        press(w, "cancel");
+        EXPECT_EQ(boxes.prompts(), QStringList{kAbandon});
+        EXPECT_EQ(gintEditMode[tab], EditViewing);
+        showTab(w, k.movesOn);
+        EXPECT_EQ(shownName(w, k), left.last());
+        EXPECT_EQ(position(w), QStringLiteral("Record %1 of %1").arg(left.size()));
+        EXPECT_EQ(walk(w, k, true), left);
+        EXPECT_EQ(walk(w, k, false), left);
+
+        // Last reaches a stored record, and its change is saved without a word.
+        press(w, "movelast");
+        ASSERT_EQ(shownName(w, k), left.last());
+        showTab(w, k.tab);
+        press(w, "modify");
+        enter(w, k.changes, QStringLiteral("Saved"));
+        boxes.shown.clear();
+        press(w, "save");
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(gintEditMode[tab], EditViewing);
+        EXPECT_EQ(storedWith(k, QStringLiteral("Saved"), left.last()), 1);
+        EXPECT_EQ(storedNamed(k, names.first()) + storedNamed(k, names.last()), 0);
+
+        if (&w != &window()) {
+            boxes.shown.clear();
+            press(w, "return");
+            EXPECT_TRUE(boxes.shown.isEmpty())
+                << boxes.prompts().join(QLatin1Char('|')).toStdString();
+        }
+        if (HasFatalFailure())
+            return;
+        QCoreApplication::processEvents();
+    }
+}
+
 // The purchase-order dialog, which the Projects page opens for an order the project names and the
 // client does not have yet: an order deleted by another user while the user changes it in the
 // dialog is kept, on Yes, as a new order with its projects' figures; a project deleted while the
