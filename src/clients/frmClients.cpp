@@ -1318,7 +1318,13 @@ bool frmClients::UpdateFields(int tab)
                 rs->Fields(QStringLiteral("PONumber"))
                     .setValue(Variant(textOf(control(QStringLiteral("txtPONumber")))));
             } else {
-                newID = GenerateID(QLatin1String(tableOf(tab)), QStringLiteral("ID"));
+                // A deleted record kept as a new one takes its number back where no record took
+                // it meanwhile: the time, projects, orders and comments that name it are its own
+                // again, and its figures stay as the page showed them.
+                if (keepsDeletedRecord(tab))
+                    newID = freeNumberOfDeleted(tab);
+                if (newID < 1)
+                    newID = GenerateID(QLatin1String(tableOf(tab)), QStringLiteral("ID"));
                 if (newID < 1) {
                     warn(QStringLiteral("No new ID could be made for this record (") +
                          QString::number(newID) + QStringLiteral("); nothing was saved."));
@@ -1370,6 +1376,19 @@ bool frmClients::UpdateFields(int tab)
         control(QLatin1String(idFields[tab])).setText(QString::number(newID));
     }
     return true;
+}
+
+long frmClients::freeNumberOfDeleted(int tab)
+{
+    static const char *const idFields[] = {"txtClientID", "txtProjectID", "txtAgencyID"};
+    bool isNumber = false;
+    const long id = textOf(control(QLatin1String(idFields[tab]))).trimmed().toLong(&isNumber);
+    if (!isNumber || id < 1)
+        return 0;
+    const auto taken = gcnnMaster.OpenRecordset(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = ?").arg(QLatin1String(tableOf(tab))),
+        {Variant(id)});
+    return !taken->EOF_() && taken->Fields(0).Value().toLong() > 0 ? 0 : id;
 }
 
 void frmClients::moveToKey(int tab, const QString &keyColumn, const Variant &key)
