@@ -131,7 +131,33 @@ protected:
     }
 
     QList<Kind> kinds();
-    void deletedUnderEdit(const Kind &k);
+    // Runs `scenario` in each kind of record window in turn, on its own records; a window other
+    // than the main one is then left by Return, which finds nothing unsaved.
+    void forEachKind(const std::function<void(const Kind &, RecordWindow &)> &scenario);
+    void deletedUnderEdit(const Kind &k, RecordWindow &w);
+    // Modify on the last of `names`, "Not kept" typed, and the other user deletes it.
+    void changeTheLastWhileDeleted(const Kind &k, RecordWindow &w, const QStringList &names)
+    {
+        press(w, "movelast");
+        showTab(w, k.tab);
+        press(w, "modify");
+        ASSERT_EQ(gintEditMode[std::size_t(k.tab)], EditModifying);
+        enter(w, k.changes, QStringLiteral("Not kept"));
+        deleteByOther(k, names.last());
+    }
+    // The record named `name`, shown on the tab that moves, is changed and saved without a word.
+    void savesWithoutAWord(const Kind &k, RecordWindow &w, const QString &name)
+    {
+        ASSERT_EQ(shownName(w, k), name);
+        showTab(w, k.tab);
+        press(w, "modify");
+        enter(w, k.changes, QStringLiteral("Saved"));
+        boxes.shown.clear();
+        press(w, "save");
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(gintEditMode[std::size_t(k.tab)], EditViewing);
+        EXPECT_EQ(storedWith(k, QStringLiteral("Saved"), name), 1);
+    }
 };
 
 QList<DeletedUnderEditTest::Kind> DeletedUnderEditTest::kinds()
@@ -256,9 +282,31 @@ QList<DeletedUnderEditTest::Kind> DeletedUnderEditTest::kinds()
     // clang-format on
 }
 
-void DeletedUnderEditTest::deletedUnderEdit(const Kind &k)
+void DeletedUnderEditTest::forEachKind(
+    const std::function<void(const Kind &, RecordWindow &)> &scenario)
 {
-    RecordWindow &w = k.open();
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.what);
+        k.seed();
+        // The main window reads its logs as it is shown.
+        if (!window().isVisible())
+            showMainWindow();
+        RecordWindow &w = k.open();
+        scenario(k, w);
+        if (HasFatalFailure())
+            return;
+        if (&w != &window()) {
+            boxes.shown.clear();
+            press(w, "return");
+            EXPECT_TRUE(boxes.shown.isEmpty())
+                << boxes.prompts().join(QLatin1Char('|')).toStdString();
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+void DeletedUnderEditTest::deletedUnderEdit(const Kind &k, RecordWindow &w)
+{
     const std::size_t tab = std::size_t(k.tab);
     showTab(w, k.movesOn);
     const QStringList names = walk(w, k, true);
@@ -270,12 +318,7 @@ void DeletedUnderEditTest::deletedUnderEdit(const Kind &k)
 
     {
         SCOPED_TRACE("the last record deleted: No, then Cancel");
-        press(w, "movelast");
-        showTab(w, k.tab);
-        press(w, "modify");
-        ASSERT_EQ(gintEditMode[tab], EditModifying);
-        enter(w, k.changes, QStringLiteral("Not kept"));
-        deleteByOther(k, names.last());
+        ASSERT_NO_FATAL_FAILURE(changeTheLastWhileDeleted(k, w, names));
         boxes.shown.clear();
         press(w, "save");
         ASSERT_EQ(boxes.prompts(), QStringList{told});
@@ -303,15 +346,7 @@ void DeletedUnderEditTest::deletedUnderEdit(const Kind &k)
         EXPECT_EQ(walk(w, k, false), left);
 
         // What is shown now saves without a word.
-        ASSERT_EQ(shownName(w, k), names[0]);
-        showTab(w, k.tab);
-        press(w, "modify");
-        enter(w, k.changes, QStringLiteral("Saved"));
-        boxes.shown.clear();
-        press(w, "save");
-        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(gintEditMode[tab], EditViewing);
-        EXPECT_EQ(storedWith(k, QStringLiteral("Saved"), names[0]), 1);
+        ASSERT_NO_FATAL_FAILURE(savesWithoutAWord(k, w, names[0]));
     }
 
     if (k.adds) {
@@ -341,27 +376,11 @@ void DeletedUnderEditTest::deletedUnderEdit(const Kind &k)
         stored.sort();
         EXPECT_EQ(reached, stored);
     }
-
-    if (&w != &window()) {
-        boxes.shown.clear();
-        press(w, "return");
-        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
-    }
 }
 
 TEST_P(DeletedUnderEditTest, IsNeverLeftOnTheScreenAsStored)
 {
-    for (const Kind &k : kinds()) {
-        SCOPED_TRACE(k.what);
-        k.seed();
-        // The main window reads its logs as it is shown.
-        if (!window().isVisible())
-            showMainWindow();
-        deletedUnderEdit(k);
-        if (HasFatalFailure())
-            return;
-        QCoreApplication::processEvents();
-    }
+    forEachKind([this](const Kind &k, RecordWindow &w) { deletedUnderEdit(k, w); });
 }
 
 // Another user deletes the first record while the user only views the rows, then the last while
@@ -369,12 +388,7 @@ TEST_P(DeletedUnderEditTest, IsNeverLeftOnTheScreenAsStored)
 // stored now, counted as stored, and never reaches either of them again.
 TEST_P(DeletedUnderEditTest, OnceASaveFindsItsRecordGoneOnlyStoredRowsAreReached)
 {
-    for (const Kind &k : kinds()) {
-        SCOPED_TRACE(k.what);
-        k.seed();
-        if (!window().isVisible())
-            showMainWindow();
-        RecordWindow &w = k.open();
+    forEachKind([this](const Kind &k, RecordWindow &w) {
         const std::size_t tab = std::size_t(k.tab);
         showTab(w, k.movesOn);
         const QStringList names = walk(w, k, true);
@@ -383,12 +397,7 @@ TEST_P(DeletedUnderEditTest, OnceASaveFindsItsRecordGoneOnlyStoredRowsAreReached
 
         // Gone while the user only looks: the window still holds it.
         deleteByOther(k, names.first());
-        press(w, "movelast");
-        showTab(w, k.tab);
-        press(w, "modify");
-        ASSERT_EQ(gintEditMode[tab], EditModifying);
-        enter(w, k.changes, QStringLiteral("Not kept"));
-        deleteByOther(k, names.last());
+        ASSERT_NO_FATAL_FAILURE(changeTheLastWhileDeleted(k, w, names));
         boxes.shown.clear();
         boxes.answer(vbNo);
         press(w, "save");
@@ -410,27 +419,9 @@ TEST_P(DeletedUnderEditTest, OnceASaveFindsItsRecordGoneOnlyStoredRowsAreReached
 
         // Last reaches a stored record, and its change is saved without a word.
         press(w, "movelast");
-        ASSERT_EQ(shownName(w, k), left.last());
-        showTab(w, k.tab);
-        press(w, "modify");
-        enter(w, k.changes, QStringLiteral("Saved"));
-        boxes.shown.clear();
-        press(w, "save");
-        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(gintEditMode[tab], EditViewing);
-        EXPECT_EQ(storedWith(k, QStringLiteral("Saved"), left.last()), 1);
+        ASSERT_NO_FATAL_FAILURE(savesWithoutAWord(k, w, left.last()));
         EXPECT_EQ(storedNamed(k, names.first()) + storedNamed(k, names.last()), 0);
-
-        if (&w != &window()) {
-            boxes.shown.clear();
-            press(w, "return");
-            EXPECT_TRUE(boxes.shown.isEmpty())
-                << boxes.prompts().join(QLatin1Char('|')).toStdString();
-        }
-        if (HasFatalFailure())
-            return;
-        QCoreApplication::processEvents();
-    }
+    });
 }
 
 // The purchase-order dialog, which the Projects page opens for an order the project names and the

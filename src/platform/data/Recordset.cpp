@@ -856,6 +856,26 @@ struct Recordset::Impl
     }
 };
 
+namespace {
+// The rows of `sql` read into a state of their own, so that a read that fails leaves the
+// recordset's as it was.
+std::unique_ptr<Recordset::Impl> readRows(std::shared_ptr<Session> session, CursorType cursor,
+                                          LockType lock, QString sql, QList<Variant> params)
+{
+    auto fresh = std::make_unique<Recordset::Impl>();
+    fresh->dao = session->dao;
+    fresh->session = std::move(session);
+    fresh->cursor = cursor;
+    fresh->lock = lock;
+    fresh->updatable = lock != adLockReadOnly;
+    fresh->params = std::move(params);
+    fresh->sql = std::move(sql);
+    fresh->open = true;
+    fresh->load();
+    return fresh;
+}
+} // namespace
+
 Recordset::Recordset() : d(std::make_unique<Impl>()) {}
 
 Recordset::~Recordset() = default;
@@ -868,19 +888,11 @@ void Recordset::Open(const QString &source, Connection &connection, CursorType c
     auto session = connection.session();
     if (!session || !session->isOpen())
         raiseFor(connection.isDao(), vberr::ObjectClosed);
-    auto fresh = std::make_unique<Impl>();
-    fresh->session = session;
-    fresh->dao = session->dao;
-    fresh->cursor = cursor;
-    fresh->lock = lock;
-    fresh->updatable = lock != adLockReadOnly;
-    fresh->params = params;
-    fresh->sql = isBareTableName(source)
+    d = readRows(session, cursor, lock,
+                 isBareTableName(source)
                      ? QStringLiteral("SELECT * FROM [%1]").arg(unbracket(source))
-                     : source;
-    fresh->open = true;
-    fresh->load();
-    d = std::move(fresh);
+                     : source,
+                 params);
 }
 
 void Recordset::Close()
@@ -905,18 +917,7 @@ void Recordset::Requery()
 {
     d->checkOpen();
     d->settle();
-    // Read into a recordset of its own first: a read that fails leaves these rows as they were.
-    auto fresh = std::make_unique<Impl>();
-    fresh->session = d->session;
-    fresh->dao = d->dao;
-    fresh->cursor = d->cursor;
-    fresh->lock = d->lock;
-    fresh->updatable = d->updatable;
-    fresh->params = d->params;
-    fresh->sql = d->sql;
-    fresh->open = true;
-    fresh->load();
-    d = std::move(fresh);
+    d = readRows(d->session, d->cursor, d->lock, d->sql, d->params);
 }
 
 bool Recordset::BOF() const

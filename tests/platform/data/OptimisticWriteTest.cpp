@@ -273,6 +273,64 @@ void goneRowsLeaveTheRecordset(Connection &user, Connection &other, const QStrin
     }
 }
 
+// A row's key finds it again once the rows are read again, other rows gone or come meanwhile, and
+// a row gone finds nothing; the columns a copy of a row takes are its own, none of them its key;
+// a read again that fails leaves the rows as they were.
+void rowsReadAgain(Connection &user, Connection &other, const QString &table)
+{
+    other.Execute(QStringLiteral("DELETE FROM %1").arg(table));
+    for (const auto &[id, name] : {std::pair{1, "First"}, {2, "Middle"}, {3, "Last"}})
+        other.Execute(QStringLiteral("INSERT INTO %1 (ID, ClientName, City, Other) VALUES (?, ?, "
+                                     "'Boston', 'x')")
+                          .arg(table),
+                      {Variant(long(id)), Variant(QLatin1String(name))});
+    auto rs = user.OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table), {},
+                                 adOpenKeyset, adLockOptimistic);
+    const QList<Variant> first = rs->RowKey();
+    rs->MoveNext();
+    const QList<Variant> middle = rs->RowKey();
+    ASSERT_FALSE(middle.isEmpty());
+
+    const QList<QPair<QString, Variant>> held = rs->ValuesBesidesKey();
+    QStringList names;
+    for (const auto &[name, value] : held) {
+        names << name;
+        EXPECT_TRUE(value == rs->value(name) || (value.isNull() && rs->value(name).isNull()))
+            << name.toStdString();
+    }
+    for (const char *column : {"ClientName", "City", "Other", "Notes"})
+        EXPECT_TRUE(names.contains(QLatin1String(column))) << column;
+    // A copy under another key is a new row holding the same.
+    rs->AddNew();
+    for (const auto &[name, value] : held)
+        rs->Fields(name) = value;
+    rs->Fields(QStringLiteral("ID")) = Variant(4L);
+    rs->Update();
+    EXPECT_EQ(other
+                  .OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = 4 AND "
+                                                "ClientName = 'Middle' AND City = 'Boston'")
+                                     .arg(table))
+                  ->Fields(0)
+                  .Value()
+                  .toLong(),
+              1);
+
+    other.Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 1").arg(table));
+    other.Execute(QStringLiteral("INSERT INTO %1 (ID, ClientName) VALUES (0, 'Zero')").arg(table));
+    rs->Requery();
+    EXPECT_EQ(rs->RecordCount(), 4);
+    ASSERT_TRUE(rs->MoveToRowKey(middle));
+    EXPECT_EQ(rs->value(QStringLiteral("ClientName")).str(), QStringLiteral("Middle"));
+    EXPECT_EQ(rs->AbsolutePosition(), 2);
+    EXPECT_FALSE(rs->MoveToRowKey(first));
+    EXPECT_EQ(rs->value(QStringLiteral("ClientName")).str(), QStringLiteral("Middle"));
+
+    other.Execute(QStringLiteral("DROP TABLE %1").arg(table));
+    EXPECT_NE(errorOf([&] { rs->Requery(); }).number, 0);
+    EXPECT_EQ(rs->RecordCount(), 4);
+    EXPECT_EQ(rs->value(QStringLiteral("ClientName")).str(), QStringLiteral("Middle"));
+}
+
 // Runs `writes` with the two users on a table of the optimistic tests on the server.
 void onServer(const std::function<void(Connection &, Connection &, const QString &)> &writes)
 {
@@ -338,6 +396,17 @@ TEST_F(OptimisticWriteOnFile, AChangeWritesOnlyOverWhatItRead)
 TEST_F(OptimisticWriteOnFile, ARowFoundGoneLeavesTheRecordset)
 {
     onFile(goneRowsLeaveTheRecordset);
+}
+
+TEST_F(OptimisticWriteOnFile, ARowIsFoundAgainByItsKeyOnceTheRowsAreReadAgain)
+{
+    onFile(rowsReadAgain);
+}
+
+TEST(OptimisticWriteOnServer, ARowIsFoundAgainByItsKeyOnceTheRowsAreReadAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(zentrak::test::requireMariaDbTestServer());
+    onServer(rowsReadAgain);
 }
 
 TEST(OptimisticWriteOnServer, AChangeWritesOnlyOverWhatItRead)
