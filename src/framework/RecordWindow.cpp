@@ -301,6 +301,13 @@ void RecordWindow::deletedUnderEdit(int tab, QList<QPair<QString, Variant>> held
     moveOffDeletedRow(*rs, tab);
     readStoredRowsAgain(tab);
     editModeSlot(tab) = mode;
+    // The other user may have deleted more than this record (a project with its client): the
+    // window's other rows are read again too, each tab showing them from its next display on.
+    for (int other = 0; other < m_spec.tabCount; ++other) {
+        Recordset *theirs = recordset(other);
+        if (other != tab && theirs && theirs != rs && !isEditing(editModeSlot(other)))
+            readStoredRowsAgain(other);
+    }
     if (std::size_t(tab) >= m_goneRecords.size())
         m_goneRecords.resize(std::size_t(tab) + 1);
     m_goneRecords[std::size_t(tab)] = {true, false, std::move(held)};

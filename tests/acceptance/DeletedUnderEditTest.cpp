@@ -424,6 +424,86 @@ TEST_P(DeletedUnderEditTest, OnceASaveFindsItsRecordGoneOnlyStoredRowsAreReached
     });
 }
 
+// Another user deletes, with the record the user changes, records of the window's other tabs: a
+// project with its client, a time entry with a trip of the mileage log. Once Save has found the
+// record gone, the other tabs too move through the records stored now, counted as stored.
+TEST_P(DeletedUnderEditTest, RecordsDeletedWithItAreNotReachedOnTheOtherTabs)
+{
+    const auto stored = [this](const char *sql) {
+        QStringList names;
+        for (const QStringList &row : rows(QLatin1String(sql)))
+            names << row.value(0);
+        return names;
+    };
+    {
+        SCOPED_TRACE("a project deleted with its client");
+        const long gone = clientID + 100;
+        exec(QStringLiteral("INSERT INTO Clients (ID, IsActive, ClientName) VALUES (?, -1, "
+                            "'AAA Gone Client')"),
+             {Variant(gone)});
+        addProject(gone * 10, gone, QStringLiteral("Gone Project"),
+                   {Variant(10.0), Variant(50.0), Variant(short(0)), Variant::null(),
+                    Variant(QDate(2024, 1, 2))});
+        showMainWindow();
+        RecordWindow &w = openClients();
+        ASSERT_TRUE(showClient(gone));
+        page(1);
+        ASSERT_EQ(text("txtProjectDesc"), QStringLiteral("Gone Project"));
+        tool("modify");
+        enter("txtQBItemCode", QStringLiteral("QB-NEW"));
+        byOther(QStringLiteral("DELETE FROM Projects WHERE ClientID = ?"), {Variant(gone)});
+        byOther(QStringLiteral("DELETE FROM Clients WHERE ID = ?"), {Variant(gone)});
+        boxes.shown.clear();
+        tool("save");
+        EXPECT_EQ(boxes.shown.size(), 1);
+        boxes.answer(vbYes);
+        tool("cancel");
+        EXPECT_EQ(gintEditMode[1], EditNoRecords);
+        page(0);
+        Kind clients{};
+        clients.names = "txtClientName";
+        const QStringList left = stored("SELECT ClientName FROM Clients ORDER BY ClientName");
+        EXPECT_EQ(clientStatus(), QStringLiteral("Record 1 of %1").arg(left.size()));
+        EXPECT_EQ(walk(w, clients, true), left);
+        EXPECT_EQ(walk(w, clients, false), left);
+        tool("return");
+    }
+    {
+        SCOPED_TRACE("a time entry deleted with a trip");
+        exec(QStringLiteral("DELETE FROM MileageLog"));
+        for (int trip = 1; trip <= 3; ++trip)
+            exec(QStringLiteral("INSERT INTO MileageLog (Date, StartMileage, EndMileage, "
+                                "Destination) VALUES (?, ?, ?, ?)"),
+                 {Variant(monday.addDays(trip)), Variant(100.0 * trip), Variant(100.0 * trip + 50),
+                  Variant(QStringLiteral("Trip %1").arg(trip))});
+        addTime(monday, "09:00", "10:00", "First");
+        addTime(monday, "10:00", "11:00", "Second");
+        window().Hide();
+        showMainWindow();
+        selectTab(0);
+        click("movelast");
+        click("modify");
+        type(QStringLiteral("txtActivity"), QStringLiteral("Not kept"));
+        byOther(QStringLiteral("DELETE FROM TimeLog WHERE Activity = 'Second'"));
+        byOther(QStringLiteral("DELETE FROM MileageLog WHERE Destination = 'Trip 3'"));
+        boxes.answer(vbNo);
+        click("save");
+        boxes.answer(vbYes);
+        click("cancel");
+        EXPECT_EQ(gintEditMode[0], EditViewing);
+        selectTab(1);
+        Kind trips{};
+        trips.names = "txtDestination";
+        trips.movesOn = 1;
+        const QStringList left = stored("SELECT Destination FROM MileageLog ORDER BY Date");
+        ASSERT_EQ(left, (QStringList{QStringLiteral("Trip 1"), QStringLiteral("Trip 2")}));
+        // The log stood on its last trip, which is gone: it stands on the one before.
+        EXPECT_EQ(status(), QStringLiteral("Record 2 of 2"));
+        EXPECT_EQ(walk(window(), trips, true), left);
+        EXPECT_EQ(walk(window(), trips, false), left);
+    }
+}
+
 // The purchase-order dialog, which the Projects page opens for an order the project names and the
 // client does not have yet: an order deleted by another user while the user changes it in the
 // dialog is kept, on Yes, as a new order with its projects' figures; a project deleted while the
