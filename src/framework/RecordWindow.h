@@ -22,11 +22,11 @@
 //    mode, the typed values and the pending flag stay. A recordset that is not open refuses too.
 //    A change whose record another user changed since the window read it writes nothing: the
 //    user gets the write-conflict box and the record is shown as stored, in viewing. A change
-//    whose record another user deleted writes nothing either: the tab's rows are read again as
-//    stored (its count and position follow, no move reaches the deleted record nor any other gone
-//    meanwhile), the entries stay on the screen in the edit, and the user is asked whether to
-//    save them as a new record (a tab that does not add says they stay until the changes are
-//    cancelled; where a record the tab's record refers to is gone too, TabSpec::references, the
+//    whose record another user deleted writes nothing either: the rows of the window's tabs are
+//    read again as stored (counts and positions follow, no move reaches the deleted record nor
+//    any other gone meanwhile), the entries stay on the screen in the edit, and the user is asked
+//    whether to save them as a new record (a tab that does not add says they stay until the changes
+//    are cancelled; where a record the tab's record refers to is gone too, TabSpec::references, the
 //    box says which, and nothing is asked). Yes saves them through New's road, over the columns
 //    the deleted record held as the window held them, the fields read as a change reads them, and
 //    shows the kept record with its position; No, and every later Save, ask again; Cancel, or
