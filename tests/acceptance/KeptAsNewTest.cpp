@@ -653,8 +653,14 @@ void KeptAsNewTest::keptWhole(RecordWindow &w, const Kept &k, const Variant &see
         SCOPED_TRACE(name.toStdString());
         ASSERT_EQ(kept[i].first, name);
         const Variant now = kept[i].second;
-        if (name.compare(QLatin1String(k.key), Qt::CaseInsensitive) == 0)
+        if (name.compare(QLatin1String(k.key), Qt::CaseInsensitive) == 0) {
+            // A number the program chose (a client's, a project's, an agency's) is taken back,
+            // as no other record took it meanwhile; a key the engine numbers is a new one.
+            if (name == QLatin1String("ID")) {
+                EXPECT_EQ(shownValue(now), shownValue(deleted[i].second));
+            }
             continue;
+        }
         if (name.compare(QLatin1String(k.changedColumn), Qt::CaseInsensitive) == 0) {
             EXPECT_EQ(shownValue(now), k.typed);
             continue;
