@@ -7,9 +7,13 @@
 #include "ClientWindowFixture.h"
 
 #include "core/modOpenControlDB.h"
+#include "framework/RecordWindow.h"
 #include "platform/data/ConnectionString.h"
 #include "platform/data/Provider.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/Toolbar.h"
 
+#include <QCoreApplication>
 #include <memory>
 
 namespace zentrak::test {
@@ -36,6 +40,28 @@ protected:
         m_other.reset();
         ClientWindowFixture::TearDown();
     }
+
+    // The question every record window asks before unsaved changes are dropped.
+    static inline const QString kAbandon =
+        QStringLiteral("The changes that you are currently working on have not been saved\r\n"
+                       "Do you want to abandon the changes that you have made?");
+
+    // A toolbar button of a record window clicked, and what it brings about handled.
+    static void press(Form &w, const char *key)
+    {
+        w.toolbar()->click(QLatin1String(key));
+        QCoreApplication::processEvents();
+    }
+    // The window's tab brought to the front (nothing for a window without tabs).
+    static void showTab(RecordWindow &w, int tab)
+    {
+        if (w.spec().tabControl.isEmpty())
+            return;
+        w.control(w.spec().tabControl).setTab(tab);
+        QCoreApplication::processEvents();
+    }
+    // The record position the status bar shows.
+    static QString position(Form &w) { return w.statusBar()->panelText(1); }
 
     // A statement of the other user's, in the program's SQL.
     void byOther(const QString &sql, const QList<Variant> &params = {}) const

@@ -35,10 +35,6 @@
 namespace zentrak::test {
 namespace {
 
-const QString kAbandon =
-    QStringLiteral("The changes that you are currently working on have not been saved\r\n"
-                   "Do you want to abandon the changes that you have made?");
-
 class DeletedUnderEditTest : public AnotherUserFixture
 {
 protected:
@@ -64,18 +60,6 @@ protected:
         bool adds = true;
     };
 
-    static void press(Form &w, const char *key)
-    {
-        w.toolbar()->click(QLatin1String(key));
-        QCoreApplication::processEvents();
-    }
-    static void showTab(RecordWindow &w, int tab)
-    {
-        if (w.spec().tabControl.isEmpty())
-            return;
-        w.control(w.spec().tabControl).setTab(tab);
-        QCoreApplication::processEvents();
-    }
     static QString shownName(RecordWindow &w, const Kind &k)
     {
         Control &c = w.control(QLatin1String(k.names));
@@ -99,7 +83,6 @@ protected:
         }
         return reached;
     }
-    static QString position(Form &w) { return w.statusBar()->panelText(1); }
 
     // Stored rows whose changed column holds `text`, of the record named `name` where given, and
     // holding what a whole record of the kind holds where asked.

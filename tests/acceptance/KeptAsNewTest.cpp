@@ -36,10 +36,6 @@
 namespace zentrak::test {
 namespace {
 
-const QString kAbandon =
-    QStringLiteral("The changes that you are currently working on have not been saved\r\n"
-                   "Do you want to abandon the changes that you have made?");
-
 // A row as the database holds it: its columns by name, in the table's order.
 using Row = QList<QPair<QString, Variant>>;
 
@@ -78,19 +74,6 @@ protected:
         QStringList identifiedBy;
     };
 
-    static void press(Form &w, const char *key)
-    {
-        w.toolbar()->click(QLatin1String(key));
-        QCoreApplication::processEvents();
-    }
-    static void showTab(RecordWindow &w, int tab)
-    {
-        if (w.spec().tabControl.isEmpty())
-            return;
-        w.control(w.spec().tabControl).setTab(tab);
-        QCoreApplication::processEvents();
-    }
-    static QString position(Form &w) { return w.statusBar()->panelText(1); }
     static QString identity(RecordWindow &w, const Place &p)
     {
         QStringList parts;
@@ -246,52 +229,84 @@ protected:
                 0,
                 {QStringLiteral("txtClientID"), QStringLiteral("txtPONumber")}};
     }
-    Place comments()
+    // A window the main window's command opens, brought to the front.
+    Place opened(std::function<RecordWindow &()> open, QStringList identifiedBy)
     {
-        return {[this](const Body &body) {
+        return {[this, open](const Body &body) {
                     if (!window().isVisible())
                         showMainWindow();
-                    window().mnuComments_Click();
-                    QCoreApplication::processEvents();
-                    frmComments &w = frmComments::instance();
+                    RecordWindow &w = open();
                     QApplication::setActiveWindow(&w);
                     QCoreApplication::processEvents();
                     body(w);
                     leave(w);
                 },
-                0,
-                {QStringLiteral("CalEndDate")}};
+                0, std::move(identifiedBy)};
+    }
+    Place comments()
+    {
+        return opened(
+            [this]() -> RecordWindow & {
+                window().mnuComments_Click();
+                QCoreApplication::processEvents();
+                return frmComments::instance();
+            },
+            {QStringLiteral("CalEndDate")});
     }
     Place applications()
     {
-        return {[this](const Body &body) {
-                    if (!window().isVisible())
-                        showMainWindow();
-                    window().mnuCover_Click();
-                    frmCover &w = frmCover::instance();
-                    QApplication::setActiveWindow(&w);
-                    QCoreApplication::processEvents();
-                    body(w);
-                    leave(w);
-                },
-                0,
-                {QStringLiteral("txtDate"), QStringLiteral("txtCompany")}};
+        return opened(
+            [this]() -> RecordWindow & {
+                window().mnuCover_Click();
+                return frmCover::instance();
+            },
+            {QStringLiteral("txtDate"), QStringLiteral("txtCompany")});
     }
     Place senderDetails()
     {
-        return {[this](const Body &body) {
-                    if (!window().isVisible())
-                        showMainWindow();
-                    window().mnuSetup_Click();
-                    QCoreApplication::processEvents();
-                    frmSetup &w = frmSetup::instance();
-                    QApplication::setActiveWindow(&w);
-                    QCoreApplication::processEvents();
-                    body(w);
-                    leave(w);
-                },
-                0,
-                {QStringLiteral("txtUserName")}};
+        return opened(
+            [this]() -> RecordWindow & {
+                window().mnuSetup_Click();
+                QCoreApplication::processEvents();
+                return frmSetup::instance();
+            },
+            {QStringLiteral("txtUserName")});
+    }
+
+    // The window on the record named `name`, and the record's key: the seeded one, or, for the
+    // dialog's order (stored once its project is shown), the key of the client's order that the
+    // window names.
+    void reachRecord(RecordWindow &w, const Place &p, const QString &name, const Variant &seeded,
+                     const Variant &client, Variant &key)
+    {
+        showTab(w, p.tab);
+        ASSERT_TRUE(reach(w, p, name)) << identity(w, p).toStdString();
+        key = seeded;
+        if (!key.isNull() && !key.isEmpty())
+            return;
+        const auto found =
+            rows(QStringLiteral("SELECT RowKey FROM POs WHERE ClientID = ? AND PONumber = ?"),
+                 {client, Variant(w.control(QStringLiteral("txtPONumber")).Text())});
+        ASSERT_EQ(found.size(), 1);
+        key = Variant(found[0][0].toLongLong());
+    }
+
+    // Every case seeded first, so that the main window reads its logs with them all, then each
+    // run in its window.
+    template <class Case, class Run> void runCases(const QList<Case> &cases, Run run)
+    {
+        QList<Variant> seeded;
+        for (const Case &k : cases)
+            seeded << k.seed();
+        showMainWindow();
+        for (int i = 0; i < cases.size(); ++i) {
+            const Case &k = cases[i];
+            SCOPED_TRACE(k.what);
+            k.place.host([&](RecordWindow &w) { run(w, k, seeded[i]); });
+            if (HasFatalFailure())
+                return;
+            QCoreApplication::processEvents();
+        }
     }
 
     // --- Kept whole, and shown ---
@@ -594,19 +609,8 @@ void KeptAsNewTest::keptWhole(RecordWindow &w, const Kept &k, const Variant &see
 {
     const Place &p = k.place;
     const std::size_t tab = std::size_t(p.tab);
-    showTab(w, p.tab);
-    ASSERT_TRUE(reach(w, p, k.name)) << identity(w, p).toStdString();
-    // The dialog's order is stored once its project is shown: it is found by what the window
-    // names it by.
-    Variant key = seededKey;
-    if (key.isNull() || key.isEmpty()) {
-        const auto found =
-            rows(QStringLiteral("SELECT RowKey FROM POs WHERE ClientID = ? AND "
-                                "PONumber = ?"),
-                 {Variant(clientID), Variant(w.control(QStringLiteral("txtPONumber")).Text())});
-        ASSERT_EQ(found.size(), 1);
-        key = Variant(found[0][0].toLongLong());
-    }
+    Variant key;
+    ASSERT_NO_FATAL_FAILURE(reachRecord(w, p, k.name, seededKey, Variant(clientID), key));
     const QList<Row> held = read(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
                                      .arg(QLatin1String(k.table), QLatin1String(k.key)),
                                  {key});
@@ -694,20 +698,8 @@ void KeptAsNewTest::keptWhole(RecordWindow &w, const Kept &k, const Variant &see
 
 TEST_P(KeptAsNewTest, KeepsTheWholeRecordAndShowsIt)
 {
-    const QList<Kept> cases = keptCases();
-    // Every record is stored before the main window reads its logs.
-    QList<Variant> seeded;
-    for (const Kept &k : cases)
-        seeded << k.seed();
-    showMainWindow();
-    for (int i = 0; i < cases.size(); ++i) {
-        const Kept &k = cases[i];
-        SCOPED_TRACE(k.what);
-        k.place.host([&](RecordWindow &w) { keptWhole(w, k, seeded[i]); });
-        if (HasFatalFailure())
-            return;
-        QCoreApplication::processEvents();
-    }
+    runCases(keptCases(),
+             [this](RecordWindow &w, const Kept &k, const Variant &key) { keptWhole(w, k, key); });
 }
 
 QList<KeptAsNewTest::Gone> KeptAsNewTest::goneCases()
@@ -889,17 +881,8 @@ void KeptAsNewTest::neverUnderGone(RecordWindow &w, const Gone &k, const Variant
 {
     const Place &p = k.place;
     const std::size_t tab = std::size_t(p.tab);
-    showTab(w, p.tab);
-    ASSERT_TRUE(reach(w, p, k.name)) << identity(w, p).toStdString();
-    Variant key = seededKey;
-    if (key.isNull() || key.isEmpty()) {
-        const auto found =
-            rows(QStringLiteral("SELECT RowKey FROM POs WHERE PONumber = ? AND "
-                                "ClientID = ?"),
-                 {Variant(w.control(QStringLiteral("txtPONumber")).Text()), k.referred});
-        ASSERT_EQ(found.size(), 1);
-        key = Variant(found[0][0].toLongLong());
-    }
+    Variant key;
+    ASSERT_NO_FATAL_FAILURE(reachRecord(w, p, k.name, seededKey, k.referred, key));
 
     press(w, "modify");
     ASSERT_EQ(gintEditMode[tab], EditModifying);
@@ -987,19 +970,9 @@ void KeptAsNewTest::neverUnderGone(RecordWindow &w, const Gone &k, const Variant
 
 TEST_P(KeptAsNewTest, IsNeverKeptUnderARecordThatIsGone)
 {
-    const QList<Gone> cases = goneCases();
-    QList<Variant> seeded;
-    for (const Gone &k : cases)
-        seeded << k.seed();
-    showMainWindow();
-    for (int i = 0; i < cases.size(); ++i) {
-        const Gone &k = cases[i];
-        SCOPED_TRACE(k.what);
-        k.place.host([&](RecordWindow &w) { neverUnderGone(w, k, seeded[i]); });
-        if (HasFatalFailure())
-            return;
-        QCoreApplication::processEvents();
-    }
+    runCases(goneCases(), [this](RecordWindow &w, const Gone &k, const Variant &key) {
+        neverUnderGone(w, k, key);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KeptAsNewTest, ::testing::Values(Engine::File, Engine::Server),
