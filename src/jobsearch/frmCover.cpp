@@ -90,9 +90,11 @@ QList<ControlDef> controlTable()
     firstLabel("lblAddr2", "Address Line 2:", 2400);
     text("txtAddr2", kFieldLeft, 2400, kWide, job);
     firstLabel("lblCity", "City, State, ZIP", 2760);
-    text("txtCity", kFieldLeft, 2760, 3495, job);
-    text("txtState", 5280, 2760, 375, job);
-    text("txtZIP", 5760, 2760, 975, job);
+    // The ZIP box holds a ZIP+4 code, which the window looks up itself, whole in the design font
+    // (975 on the system it was drawn for); the city gives it the room, the row keeps its end.
+    text("txtCity", kFieldLeft, 2760, 3255, job);
+    text("txtState", 5040, 2760, 375, job);
+    text("txtZIP", 5520, 2760, 1215, job);
     firstLabel("lblPhone", "Phone:", 3120);
     text("txtPhone", kFieldLeft, 3120, kPhoneWidth, job);
     t.append(label(QStringLiteral("lblExt"), QStringLiteral("Extension:"), 3180, 3120, 960, job));

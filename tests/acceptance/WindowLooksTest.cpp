@@ -172,9 +172,10 @@ PageFindings inspect(QWidget &w)
             f.clipped
                 << QStringLiteral("%1 \"%2\" by %3 px").arg(b->objectName(), b->text()).arg(over);
     }
-    // A date, or a telephone number in its usual form, is never shown in part.
+    // A date, a telephone number in its usual form, or a ZIP+4 code (which the job window looks
+    // up itself) is never shown in part.
     static const QRegularExpression whole(
-        QStringLiteral("^(\\d{1,2}/\\d{1,2}/\\d{4}|\\(\\d{3}\\) \\d{3}-\\d{4})$"));
+        QStringLiteral("^(\\d{1,2}/\\d{1,2}/\\d{4}|\\(\\d{3}\\) \\d{3}-\\d{4}|\\d{5}-\\d{4})$"));
     for (QLineEdit *e : w.findChildren<QLineEdit *>()) {
         if (!shown(e) || !whole.match(e->text()).hasMatch())
             continue;
@@ -357,6 +358,10 @@ QWidget &mainWindow(MainMenu &main)
 
 QWidget &clientWindow(MainMenu &main)
 {
+    // Addresses with their ZIP+4 codes.
+    gcnnMaster.Execute(QStringLiteral("UPDATE Clients SET ZIP = '98101-1234'"));
+    gcnnMaster.Execute(QStringLiteral("INSERT INTO Agencies (ID, IsActive, AgencyName, ZIP) VALUES "
+                                      "(9001, -1, 'Placement Partners', '98101-1234')"));
     main.control(QStringLiteral("mnuClients")).as<QAction>()->trigger();
     QCoreApplication::processEvents();
     return frmClients::instance();
@@ -364,10 +369,10 @@ QWidget &clientWindow(MainMenu &main)
 
 QWidget &jobWindow(MainMenu &main)
 {
-    // An application with its telephone and fax numbers in their usual form.
+    // An application with its telephone and fax numbers in their usual form, and a ZIP+4 code.
     gcnnMaster.Execute(
-        QStringLiteral("INSERT INTO Cover1 ([Date], Company, PhoneNumber, Extension, "
-                       "FAXNumber, [Job Closed], InCA) VALUES (?, 'Acme Corp', "
+        QStringLiteral("INSERT INTO Cover1 ([Date], Company, ZIP, PhoneNumber, Extension, "
+                       "FAXNumber, [Job Closed], InCA) VALUES (?, 'Acme Corp', '98101-1234', "
                        "'(206) 555-0101', '8888', '(206) 555-0199', 0, 0)"),
         {Variant(QDate(2026, 12, 30))});
     main.mnuCover_Click();
