@@ -288,7 +288,8 @@ ServerSession serverSession(SQLHDBC dbc)
 // until the server's idle time-out of hours, and every save of those rows would wait for them,
 // whatever the user answered and also after the program ended. With this, it lasts no longer than
 // the program waits for an answer. The program's own transactions never wait between their
-// statements (nothing asks the user while one is open), and between them the connection runs with
+// statements: nothing asks the user while one is open, but the report of an unexpected error,
+// after which the program ends and rolls it back anyway. Between them the connection runs with
 // autocommit on, so a session that is idle outside a transaction is left alone. A server that does
 // not know the setting (MySQL, an older MariaDB) refuses it and connects as before.
 void endIdleTransactionsAfter(SQLHDBC dbc, int timeoutSeconds)

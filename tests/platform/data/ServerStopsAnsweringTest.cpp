@@ -4,8 +4,10 @@
 // program's handler connects again (bounded the same way while the server is still paused), and
 // the step goes on: a read is made again, a write is stored exactly once. What the given-up
 // connection had sent is never done by the server after the new connection has looked for it:
-// its session is ended first. Each test runs a server of its own, reached through a relay, with a
-// short time-out so that the give-ups stay quick.
+// its session is ended first. A transaction given up, whatever the user answers or where the
+// program ends with it, is ended by the server itself within the time-out, and a connection idle
+// outside a transaction never is. Each test runs a server of its own, reached through a relay,
+// with a short time-out so that the give-ups stay quick.
 
 #include "DataTestSupport.h"
 
