@@ -6,10 +6,12 @@
 // answers, and the relay drops the answer and closes both ends, so the server has done the work
 // and the program never hears of it; or the command that would make the statement's work final
 // never reaches the server. Told to, it goes quiet at a chosen statement, as a network that is
-// gone: the statement and all after it on that connection are held, nothing is answered, and the
-// server's end stays open also once the program has given the connection up; the network comes
-// back before a chosen later statement of another connection, which then waits until the server
-// has done what was held (or had ended that connection already). And it runs an action of the
+// gone: the statement (or everything after it, once it has reached the server) and all after it
+// on that connection are held, nothing is answered, and the server's end stays open also once the
+// program has given the connection up, while the server ending it is not seen by the program
+// either; the network comes back before a chosen later statement of another connection, which
+// then waits until the server has done what was held (or had ended that connection already). It
+// can play a server that does not know a setting the program sets. And it runs an action of the
 // test's (such as pausing the server) just as a chosen statement goes on to the server. It reads
 // the client protocol far enough for that (plain or compressed packets, the text of queries and
 // of prepared statements); a connection it cannot read (encrypted) is forwarded and never cut.
@@ -106,6 +108,26 @@ public:
         m_quietPattern = QRegularExpression(statement, QRegularExpression::CaseInsensitiveOption);
         m_quietArmed = true;
     }
+    // The next statement whose text `statement` matches reaches the server, and then its
+    // connection goes quiet as at quietAt: the server does the statement, and its answer, as all
+    // after it either way, is lost on the way. One per call.
+    void quietAfter(const QString &statement)
+    {
+        std::lock_guard lock(m_mutex);
+        m_quietAfterPattern =
+            QRegularExpression(statement, QRegularExpression::CaseInsensitiveOption);
+        m_quietAfterArmed = true;
+    }
+    // As a server that does not know the setting `name` (an older server, or another make): the
+    // next statement that names it reaches the server with the name's last letter changed, so the
+    // server refuses it as an unknown setting. One per call.
+    void refuseSetting(const QString &name)
+    {
+        std::lock_guard lock(m_mutex);
+        m_refused = name.toUtf8().toLower();
+    }
+    // The statements refused so.
+    int settingsRefused() const { return m_settingsRefused; }
     // The network comes back, late: before the next statement matching `statement` on another
     // connection goes on, what the quiet connection held reaches the server, as its own end
     // closes after it, and that statement waits until the server has answered it or let the
@@ -140,9 +162,10 @@ private:
     // What becomes of a command from the program.
     enum class Step {
         Pass,
-        Cut,  // the connection is cut before the command reaches the server
-        Hold, // the connection goes quiet: the command and all after it are held
-        Wait, // the network comes back first: the command waits for what was held
+        Cut,          // the connection is cut before the command reaches the server
+        Hold,         // the connection goes quiet: the command and all after it are held
+        PassThenHold, // the command reaches the server, then the connection goes quiet
+        Wait,         // the network comes back first: the command waits for what was held
     };
 
     // One direction of a connection: bytes read and not yet whole, and the packets in them.
@@ -286,6 +309,7 @@ private:
         }
         l.answerStarts = true;
         std::function<void()> action;
+        bool quietAfter = false;
         {
             std::lock_guard lock(m_mutex);
             if (m_quietArmed && m_quietPattern.match(text).hasMatch()) {
@@ -296,11 +320,17 @@ private:
                 m_backArmed = false;
                 return Step::Wait;
             }
+            if (m_quietAfterArmed && m_quietAfterPattern.match(text).hasMatch()) {
+                m_quietAfterArmed = false;
+                quietAfter = true;
+            }
             if (m_sentAction && m_sentPattern.match(text).hasMatch())
                 action = std::exchange(m_sentAction, {});
         }
         if (action)
             action();
+        if (quietAfter)
+            return Step::PassThenHold;
         if (l.watch == Watch::Final) {
             static const QRegularExpression ends(
                 QStringLiteral("^\\s*(COMMIT|SET\\s+autocommit\\s*=\\s*(1|ON))\\b"),
@@ -385,13 +415,21 @@ private:
                     ::close(l.client);
                     l.client = -1;
                 }
-                return true;
+                return l.client >= 0 || l.server >= 0;
             }
-            // The server answers what was held once the network is back, or ends the
-            // connection: either way the link ends.
-            if (n > 0 && l.heldSent)
+            // What the server says while the network is gone is lost on the way.
+            if (n > 0 && !l.heldSent)
+                return true;
+            // The server answers what was held once the network is back (the link ends), or
+            // ends the connection: unseen by the program while the network is gone, whose end
+            // stays open until it closes it.
+            if (n > 0)
                 ++m_heldDone;
-            return false;
+            if (l.heldSent || l.client < 0)
+                return false;
+            ::close(l.server);
+            l.server = -1;
+            return true;
         }
         if (n <= 0)
             return false;
@@ -404,9 +442,11 @@ private:
         for (;;) {
             // Packets of the handshake are never compressed.
             const bool compressed = l.compressed && !l.handshaking;
-            const QByteArray frame = takeFrame(s, compressed);
+            QByteArray frame = takeFrame(s, compressed);
             if (frame.isEmpty())
                 return true;
+            if (client)
+                refuseIn(frame);
             Step step = Step::Pass;
             QByteArray p;
             while (takePacket(s, p)) {
@@ -423,6 +463,12 @@ private:
                 l.quiet = true;
                 l.held = frame + std::exchange(s.raw, {});
                 return true;
+            case Step::PassThenHold:
+                if (!sendAll(l.server, frame))
+                    return false;
+                l.quiet = true;
+                l.held = std::exchange(s.raw, {});
+                return true;
             case Step::Wait:
                 l.waiting = frame + std::exchange(s.raw, {});
                 l.waitingSince = std::chrono::steady_clock::now();
@@ -435,6 +481,22 @@ private:
         }
     }
 
+    // The setting to refuse, named in a frame from the program, gets its last letter changed in
+    // place. A statement that short is sent as it is also on a compressed connection.
+    void refuseIn(QByteArray &frame)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_refused.isEmpty())
+            return;
+        const qsizetype at = frame.toLower().indexOf(m_refused);
+        if (at < 0)
+            return;
+        char &last = frame[at + m_refused.size() - 1];
+        last = last == 'x' ? 'y' : 'x';
+        m_refused.clear();
+        ++m_settingsRefused;
+    }
+
     // A command that waits for the network to come back: what the quiet connection held goes
     // to the server first, its end closing after it; the command goes on once the server has
     // answered that or let the connection go (or after a bound, so that a test never hangs).
@@ -443,8 +505,8 @@ private:
         for (Link &w : links) {
             if (w.waiting.isEmpty())
                 continue;
-            const auto quiet =
-                std::find_if(links.begin(), links.end(), [](const Link &l) { return l.quiet; });
+            const auto quiet = std::find_if(links.begin(), links.end(),
+                                            [](const Link &l) { return l.quiet && l.server >= 0; });
             if (quiet != links.end() && !quiet->heldSent) {
                 sendAll(quiet->server, quiet->held);
                 ::shutdown(quiet->server, SHUT_WR);
@@ -529,8 +591,10 @@ private:
     QRegularExpression m_pattern;
     Cut m_when = Cut::AtItsAnswer;
     bool m_armed = false;
-    QRegularExpression m_quietPattern, m_backPattern, m_sentPattern;
-    bool m_quietArmed = false, m_backArmed = false;
+    QRegularExpression m_quietPattern, m_backPattern, m_sentPattern, m_quietAfterPattern;
+    bool m_quietArmed = false, m_backArmed = false, m_quietAfterArmed = false;
+    QByteArray m_refused; // the setting the next statement naming it is refused, in small letters
+    std::atomic<int> m_settingsRefused{0};
     std::function<void()> m_sentAction;
 };
 

@@ -497,7 +497,12 @@ void Connection::RunTransaction(const std::function<void()> &body, const AfterLo
             if (runStored(*session, body, afterLoss))
                 return;
         } catch (...) {
-            putBack();
+            // What left the transaction goes on as it was, also where nothing can be put back
+            // any more: the handler may have ended the program, closing the recordsets.
+            try {
+                putBack();
+            } catch (...) {
+            }
             throw;
         }
         // Made again on the new connection, from the state the body began with.

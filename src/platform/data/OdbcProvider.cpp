@@ -281,6 +281,30 @@ ServerSession serverSession(SQLHDBC dbc)
     return {};
 }
 
+// Has the server end the session of `dbc` once it has stayed idle inside a transaction for the
+// connection's time-out, rolling the transaction back. A connection the program gave up may live
+// on at the server where only the program's end of the network went (a VPN or Wi-Fi that
+// connects again): its session would keep its transaction, with the locks on the rows it wrote,
+// until the server's idle time-out of hours, and every save of those rows would wait for them,
+// whatever the user answered and also after the program ended. With this, it lasts no longer than
+// the program waits for an answer. The program's own transactions never wait between their
+// statements: nothing asks the user while one is open, but the report of an unexpected error,
+// after which the program ends and rolls it back anyway. Between them the connection runs with
+// autocommit on, so a session that is idle outside a transaction is left alone. A server that does
+// not know the setting (MySQL, an older MariaDB) refuses it and connects as before.
+void endIdleTransactionsAfter(SQLHDBC dbc, int timeoutSeconds)
+{
+    if (timeoutSeconds <= 0)
+        return;
+    try {
+        rowsOn(dbc,
+               QStringLiteral("SET SESSION idle_transaction_timeout = %1").arg(timeoutSeconds));
+    } catch (const VbError &e) {
+        if (e.number == dataerr::ConnectionLost)
+            throw;
+    }
+}
+
 // Ends the session of a connection the program gave up, from `dbc`, a new connection to the
 // same server, and waits until the server has let it go. What that session was sent and had not
 // answered (a statement, a COMMIT) may still be in the server's hands: a server that was stopped
@@ -347,8 +371,10 @@ public:
         m_dbc = handleOf(m_name);
         m_dbmsName = info(SQL_DBMS_NAME);
         m_mysql = isMySqlFamily(m_dbmsName) || isMySqlFamily(m_driverName);
-        if (m_mysql)
+        if (m_mysql) {
+            endIdleTransactionsAfter(m_dbc, m_timeoutSeconds);
             m_serverSession = serverSession(m_dbc);
+        }
         // The connection string asks the MySQL and MariaDB drivers for the rows found.
         m_countsMatchedRows = isMySqlFamily(m_driverName);
         const QString quote = info(SQL_IDENTIFIER_QUOTE_CHAR).trimmed();
@@ -395,6 +421,7 @@ public:
         ServerSession fresh;
         try {
             if (m_mysql) {
+                endIdleTransactionsAfter(dbc, m_timeoutSeconds);
                 fresh = serverSession(dbc);
                 endLostSession(dbc, m_serverSession, fresh, m_timeoutSeconds);
             }

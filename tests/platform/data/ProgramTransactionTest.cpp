@@ -29,7 +29,7 @@ long countOf(Connection &cn, const QString &sql, const QList<Variant> &params = 
 // A body that adds a client through `rs` and moves client 1 to another city, then gives up with
 // each kind of exception: nothing of it is stored, the client to be added is pending again as it
 // was, and the connection is out of the transaction (what it writes next is stored at once, as
-// `other` sees).
+// `other` sees). An undo that fails hides nothing of what left the transaction.
 void givingUpRollsBack(Connection &cn, Connection &other)
 {
     cn.Execute(QStringLiteral("INSERT INTO Clients (ID, ClientName, City) VALUES (1, 'First', "
@@ -83,6 +83,27 @@ void givingUpRollsBack(Connection &cn, Connection &other)
                   1);
         cn.Execute(QStringLiteral("UPDATE Clients SET City = 'Springfield' WHERE ID = 1"));
     }
+
+    // Where nothing can be put back any more (the program ended meanwhile, closing its
+    // recordsets), what left the transaction goes on as it was, and nothing of it is stored.
+    struct Ended
+    {
+    };
+    bool ended = false;
+    try {
+        cn.RunTransaction(
+            [&] {
+                cn.Execute(QStringLiteral("UPDATE Clients SET City = 'Shelbyville' WHERE ID = 1"));
+                throw Ended{};
+            },
+            {}, [] { throw VbError(vberr::ObjectClosed, QStringLiteral("closed")); });
+    } catch (const Ended &) {
+        ended = true;
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(countOf(other, QStringLiteral("SELECT COUNT(*) FROM Clients WHERE City = "
+                                            "'Shelbyville'")),
+              0);
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 // program's handler connects again (bounded the same way while the server is still paused), and
 // the step goes on: a read is made again, a write is stored exactly once. What the given-up
 // connection had sent is never done by the server after the new connection has looked for it:
-// its session is ended first. Each test runs a server of its own, reached through a relay, with a
-// short time-out so that the give-ups stay quick.
+// its session is ended first. A transaction given up, whatever the user answers or where the
+// program ends with it, is ended by the server itself within the time-out, and a connection idle
+// outside a transaction never is. Each test runs a server of its own, reached through a relay,
+// with a short time-out so that the give-ups stay quick.
 
 #include "DataTestSupport.h"
 
@@ -17,6 +19,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <stdexcept>
 
 using namespace zentrak;
 using zentrak::test::errorOf;
@@ -330,4 +334,211 @@ TEST_F(ServerStopsAnswering, ASessionUnderTheLostNumberAfterARestartIsLeftAlone)
         db.close();
     }
     QSqlDatabase::removeDatabase(other);
+}
+
+namespace {
+
+// The transactions open on the server, of any session but the asking one's. The server refreshes
+// the table it tells them from at most every 100 ms: what was done just before is waited for.
+long openTransactions(Connection &asking, const QString &where = QStringLiteral("1 = 1"))
+{
+    QThread::msleep(150);
+    return asking
+        .OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE "
+                                      "trx_mysql_thread_id <> CONNECTION_ID() AND ") +
+                       where)
+        ->Fields(0)
+        .Value()
+        .toLong();
+}
+
+// What `run` raises as the user's Cancel, or as the program ending.
+struct ProgramGone
+{
+};
+
+} // namespace
+
+// A transaction of the program's own whose connection is lost: its last statement reached the
+// server and its answer was lost, or the statement was held on the way, and the user answers the
+// retry box with Cancel; or the program ends with the transaction open while the network is gone,
+// so that its end never reaches the server either. The server's session of it, unaware, would
+// keep the transaction and its rows' locks until its idle time-out of hours, and every later save
+// of those rows would wait for them. It ends within the connection's time-out: the rows are free
+// for another connection at once, and hold what they held, none of the transaction's work.
+TEST_F(ServerStopsAnswering, AGivenUpTransactionNeverStaysOpenOnTheServer)
+{
+    const QString second = QStringLiteral("^UPDATE LunchLog SET MealPurpose = 'Other changed'");
+    struct Case
+    {
+        const char *what;
+        std::function<void()> networkGoes;
+        bool programEnds = false; // the body ends the program; else the user answers Cancel
+    };
+    const Case cases[] = {
+        {"its last statement reached the server, the answer lost; Cancel",
+         [&] { relay->quietAfter(second); }},
+        {"its last statement held on the way; Cancel", [&] { relay->quietAt(second); }},
+        {"the program ends with it open, its rollback never reaching the server",
+         [&] { relay->quietAt(QStringLiteral("^ROLLBACK")); }, true},
+    };
+    QElapsedTimer clock;
+    int told = 0;
+    qint64 toldAfterMs = 0;
+    Connection::setLostConnectionHandler([&](const VbError &lost, const std::function<void()> &) {
+        ++told;
+        toldAfterMs = clock.elapsed();
+        EXPECT_EQ(lost.number, dataerr::ConnectionLost);
+        // Cancel: the program closes its databases and ends.
+        through.Close();
+        throw ProgramGone{};
+    });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (through.State() != adStateOpen)
+            through.Open(given, kTimeout);
+        seed();
+        told = 0;
+        c.networkGoes();
+        clock.start();
+        bool ended = false;
+        try {
+            through.RunTransaction(
+                [&] {
+                    through.Execute(QStringLiteral(
+                        "UPDATE LunchLog SET MealPurpose = 'Kept changed' WHERE MealPurpose = "
+                        "'Kept'"));
+                    through.Execute(QStringLiteral(
+                        "UPDATE LunchLog SET MealPurpose = 'Other changed' WHERE MealPurpose = "
+                        "'Other'"));
+                    if (c.programEnds)
+                        throw ProgramGone{};
+                },
+                [] { return std::optional<WriteOutcome>(); });
+        } catch (const ProgramGone &) {
+            ended = true;
+        }
+        if (c.programEnds)
+            through.Close();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(told, c.programEnds ? 0 : 1);
+        if (!c.programEnds) {
+            EXPECT_GE(toldAfterMs, kTimeout * 1000 - kEarlyMs);
+            EXPECT_LE(toldAfterMs, kTimeout * 1000 + kMarginMs);
+        }
+
+        // No transaction stays open on the server beyond the time-out.
+        while (openTransactions(cn) > 0 && clock.elapsed() < kTimeout * 1000 + 3 * kMarginMs)
+            QThread::msleep(50);
+        EXPECT_EQ(openTransactions(cn), 0);
+        EXPECT_LE(clock.elapsed(), kTimeout * 1000 + kMarginMs);
+        // The rows are free: another connection changes them without waiting.
+        cn.Execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+        QElapsedTimer writing;
+        writing.start();
+        try {
+            EXPECT_EQ(cn.Execute(QStringLiteral("UPDATE LunchLog SET MealPurpose = MealPurpose")),
+                      2);
+        } catch (const VbError &e) {
+            ADD_FAILURE() << e.number << " " << e.description.toStdString();
+        }
+        EXPECT_LT(writing.elapsed(), 500);
+        // And they hold none of the transaction's work.
+        EXPECT_EQ(log(), "Kept|Other");
+    }
+}
+
+// The server ends a session that stays idle inside a transaction, never one that is idle outside
+// one: whatever the connection did last (a read, a transaction committed or rolled back, a new
+// row whose key the server makes, which is a transaction of its own), it is left outside any
+// transaction, and stays the same session on the server after idling beyond the time-out.
+TEST_F(ServerStopsAnswering, AConnectionIdleOutsideATransactionIsNeverEnded)
+{
+    seed();
+    int told = 0;
+    Connection::setLostConnectionHandler(
+        [&](const VbError &, const std::function<void()> &reconnect) {
+            ++told;
+            reconnect();
+        });
+    const auto sessionOf = [](Connection &c) {
+        return c.OpenRecordset(QStringLiteral("SELECT CONNECTION_ID()"))
+            ->Fields(0)
+            .Value()
+            .toLong();
+    };
+    const long session = sessionOf(through);
+    const QString ofThrough = QStringLiteral("trx_mysql_thread_id = %1").arg(session);
+    const auto changeOther = [&] {
+        through.Execute(QStringLiteral("UPDATE LunchLog SET Lunch$ = Lunch$ + 1 WHERE "
+                                       "MealPurpose = 'Other'"));
+    };
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"a read",
+         [&] {
+             EXPECT_EQ(
+                 through.OpenRecordset(QStringLiteral("SELECT * FROM LunchLog"))->RecordCount(), 2);
+         }},
+        {"a transaction committed", [&] { through.RunTransaction(changeOther, {}); }},
+        {"a transaction given up",
+         [&] {
+             const auto givenUp = [&] {
+                 changeOther();
+                 throw std::runtime_error("given up");
+             };
+             EXPECT_THROW(through.RunTransaction(givenUp, {}), std::runtime_error);
+         }},
+        {"a transaction rolled back",
+         [&] {
+             through.BeginTrans();
+             changeOther();
+             through.RollbackTrans();
+         }},
+        {"a new row whose key the server makes", [&] { addNew(); }},
+    };
+    for (const auto &[what, step] : steps) {
+        SCOPED_TRACE(what);
+        step();
+        // A plain read after it leaves no transaction open either.
+        EXPECT_EQ(openTransactions(cn, ofThrough), 0);
+        const QString meals = QStringLiteral("SELECT COUNT(*) FROM LunchLog");
+        EXPECT_EQ(through.OpenRecordset(meals)->Fields(0).Value().toLong(),
+                  cn.OpenRecordset(meals)->Fields(0).Value().toLong());
+        EXPECT_EQ(openTransactions(cn, ofThrough), 0);
+    }
+    QThread::msleep(kTimeout * 1000 + 1000);
+    EXPECT_EQ(sessionOf(through), session);
+    EXPECT_EQ(told, 0);
+}
+
+// A server that does not know the setting that ends a session idle inside a transaction (an older
+// MariaDB, or MySQL) refuses it: the connection is made all the same, and works, and nothing else
+// is told or changed; so is the new connection after a loss.
+TEST_F(ServerStopsAnswering, AServerWithoutTheIdleTransactionSettingStillConnects)
+{
+    seed();
+    through.Close();
+    relay->refuseSetting(QStringLiteral("idle_transaction_timeout"));
+    ASSERT_NO_THROW(through.Open(given, kTimeout));
+    EXPECT_EQ(relay->settingsRefused(), 1);
+    const auto setting = [&] {
+        return through.OpenRecordset(QStringLiteral("SELECT @@SESSION.idle_transaction_timeout"))
+            ->Fields(0)
+            .Value()
+            .toLong();
+    };
+    EXPECT_EQ(setting(), 0);
+    changeKept();
+    EXPECT_EQ(log(), "Changed|Other");
+
+    relay->refuseSetting(QStringLiteral("idle_transaction_timeout"));
+    ASSERT_NO_THROW(through.Reconnect());
+    EXPECT_EQ(relay->settingsRefused(), 2);
+    EXPECT_EQ(setting(), 0);
+    EXPECT_EQ(through.OpenRecordset(QStringLiteral("SELECT * FROM LunchLog"))->RecordCount(), 2);
+
+    // A server that knows it takes the connection's time-out.
+    through.Reconnect();
+    EXPECT_EQ(relay->settingsRefused(), 2);
+    EXPECT_EQ(setting(), kTimeout);
 }
