@@ -8,7 +8,7 @@
 // stores the save once. The program reaches a server of the test's own through a relay that
 // plays the network.
 
-#include "ClientWindowFixture.h"
+#include "RelayedProgramFixture.h"
 
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
@@ -28,12 +28,12 @@ const QString kRetry = QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to
 const QString kOrderUpdate = QStringLiteral("^UPDATE `POs`");
 constexpr qint64 kMarginMs = 2000; // a busy machine's share beyond the time-out
 
-class LostSessionTest : public ClientWindowFixture
+class LostSessionTest : public RelayedProgramFixture
 {
 protected:
     void TearDown() override
     {
-        ClientWindowFixture::TearDown();
+        RelayedProgramFixture::TearDown();
         gintMasterTimeout = m_masterTimeout;
     }
 
@@ -42,29 +42,14 @@ protected:
     void startWithAnOrder()
     {
         gintMasterTimeout = 3;
-        const QByteArray sharedPort = qgetenv("ZENTRAK_TEST_MARIADB_PORT");
-        const QByteArray sharedPassword = qgetenv("ZENTRAK_TEST_MARIADB_PASSWORD");
-        ASSERT_FALSE(sharedPort.isEmpty()) << "run the tests through tools/test";
-        ASSERT_TRUE(server.start());
-        relay = std::make_unique<ServerRelay>(server.port.toUShort());
-        ASSERT_TRUE(relay->listening());
-        qputenv("ZENTRAK_TEST_MARIADB_PORT", QByteArray::number(relay->port));
-        qputenv("ZENTRAK_TEST_MARIADB_PASSWORD", server.password.toUtf8());
-        startProgram(Engine::Server);
-        qputenv("ZENTRAK_TEST_MARIADB_PORT", sharedPort);
-        qputenv("ZENTRAK_TEST_MARIADB_PASSWORD", sharedPassword);
+        startThroughRelay([this] {
+            addOrder(clientID, QStringLiteral("PO-LOST"), 0, 10000, QStringLiteral("First phase"));
+            for (const long project : {clientID * 10 + 1, clientID * 10 + 2})
+                addProject(project, clientID, QStringLiteral("Project %1").arg(project),
+                           {Variant(10.0), Variant(50.0), Variant(short(0)),
+                            Variant(QStringLiteral("PO-LOST")), Variant(QDate(2024, 1, 2))});
+        });
         ASSERT_FALSE(HasFatalFailure());
-        // Another user: straight to the server, past the relay.
-        QString direct = gstrConnectString;
-        direct.replace(relay->server(), server.server());
-        ASSERT_NE(direct, gstrConnectString);
-        other.Open(direct);
-        addOrder(clientID, QStringLiteral("PO-LOST"), 0, 10000, QStringLiteral("First phase"));
-        for (const long project : {clientID * 10 + 1, clientID * 10 + 2})
-            addProject(project, clientID, QStringLiteral("Project %1").arg(project),
-                       {Variant(10.0), Variant(50.0), Variant(short(0)),
-                        Variant(QStringLiteral("PO-LOST")), Variant(QDate(2024, 1, 2))});
-        showMainWindow();
         openClients();
         ASSERT_TRUE(showClient(clientID));
         page(3);
@@ -169,10 +154,6 @@ protected:
         EXPECT_LE(endAfterMs - boxAfterMs, 1000);
         EXPECT_EQ(stored(), QStringLiteral("10000 10 10"));
     }
-
-    PrivateServer server;
-    std::unique_ptr<ServerRelay> relay;
-    Connection other;
 
 private:
     const int m_masterTimeout = gintMasterTimeout;

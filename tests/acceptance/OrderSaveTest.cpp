@@ -8,7 +8,7 @@
 // made again, nothing is written over it: the user is told, and the page shows the order as
 // stored. An order saved as it was stands for nothing of its projects: the save is made again.
 
-#include "ClientWindowFixture.h"
+#include "RelayedProgramFixture.h"
 
 #include "clients/frmClients.h"
 #include "clients/frmPOs.h"
@@ -27,34 +27,9 @@ namespace {
 
 const QString kRetry = QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
 
-class OrderSaveTest : public ClientWindowFixture
+class OrderSaveTest : public RelayedProgramFixture
 {
 protected:
-    // The program on the private server through the relay, the main window shown once `seed`
-    // has written the rows the test needs.
-    void startThroughRelay(const std::function<void()> &seed)
-    {
-        const QByteArray sharedPort = qgetenv("ZENTRAK_TEST_MARIADB_PORT");
-        const QByteArray sharedPassword = qgetenv("ZENTRAK_TEST_MARIADB_PASSWORD");
-        ASSERT_FALSE(sharedPort.isEmpty()) << "run the tests through tools/test";
-        ASSERT_TRUE(server.start());
-        relay = std::make_unique<ServerRelay>(server.port.toUShort());
-        ASSERT_TRUE(relay->listening());
-        qputenv("ZENTRAK_TEST_MARIADB_PORT", QByteArray::number(relay->port));
-        qputenv("ZENTRAK_TEST_MARIADB_PASSWORD", server.password.toUtf8());
-        startProgram(Engine::Server);
-        qputenv("ZENTRAK_TEST_MARIADB_PORT", sharedPort);
-        qputenv("ZENTRAK_TEST_MARIADB_PASSWORD", sharedPassword);
-        ASSERT_FALSE(HasFatalFailure());
-        // Another user: straight to the server, past the relay.
-        QString direct = gstrConnectString;
-        direct.replace(relay->server(), server.server());
-        ASSERT_NE(direct, gstrConnectString);
-        other.Open(direct);
-        seed();
-        showMainWindow();
-    }
-
     // The relay cuts the connection at `statement` as `when` says while `step` runs; the user
     // answers the retry box with OK once `meanwhile` has run. Exactly that box is said, and then
     // `thenTold` where it is given.
@@ -128,10 +103,6 @@ protected:
         const Recordset *rs = cw().recordset(3);
         return rs && rs->EditMode();
     }
-
-    PrivateServer server;
-    std::unique_ptr<ServerRelay> relay;
-    Connection other;
 };
 
 // The Purchase Orders page: a changed order and a new one, the connection cut once the server has

@@ -1,0 +1,52 @@
+#pragma once
+
+// The program on a MariaDB server of the test's own, reached through a relay that can cut or
+// silence the program's connection, and another user beside it, straight to the server past the
+// relay.
+
+#include "ClientWindowFixture.h"
+
+#include "core/Globals.h"
+#include "core/modOpenControlDB.h"
+#include "platform/data/Connection.h"
+#include "support/PrivateServer.h"
+#include "support/ServerRelay.h"
+
+#include <functional>
+#include <memory>
+
+namespace zentrak::test {
+
+class RelayedProgramFixture : public ClientWindowFixture
+{
+protected:
+    // Starts the program through the relay, has the other user connect, and shows the main
+    // window once `seed` has written the rows the test needs.
+    void startThroughRelay(const std::function<void()> &seed)
+    {
+        const QByteArray sharedPort = qgetenv("ZENTRAK_TEST_MARIADB_PORT");
+        const QByteArray sharedPassword = qgetenv("ZENTRAK_TEST_MARIADB_PASSWORD");
+        ASSERT_FALSE(sharedPort.isEmpty()) << "run the tests through tools/test";
+        ASSERT_TRUE(server.start());
+        relay = std::make_unique<ServerRelay>(server.port.toUShort());
+        ASSERT_TRUE(relay->listening());
+        qputenv("ZENTRAK_TEST_MARIADB_PORT", QByteArray::number(relay->port));
+        qputenv("ZENTRAK_TEST_MARIADB_PASSWORD", server.password.toUtf8());
+        startProgram(Engine::Server);
+        qputenv("ZENTRAK_TEST_MARIADB_PORT", sharedPort);
+        qputenv("ZENTRAK_TEST_MARIADB_PASSWORD", sharedPassword);
+        ASSERT_FALSE(HasFatalFailure());
+        QString direct = gstrConnectString;
+        direct.replace(relay->server(), server.server());
+        ASSERT_NE(direct, gstrConnectString);
+        other.Open(direct);
+        seed();
+        showMainWindow();
+    }
+
+    PrivateServer server;
+    std::unique_ptr<ServerRelay> relay;
+    Connection other;
+};
+
+} // namespace zentrak::test
