@@ -406,6 +406,13 @@ bool isDuplicate(const VbError &e)
            e.description.contains(QLatin1String("Violation of Primary Key"), Qt::CaseInsensitive);
 }
 
+// The field that shows the ID of a page's record (the clients, projects and agencies pages).
+QString idFieldOf(int tab)
+{
+    static const char *const fields[] = {"txtClientID", "txtProjectID", "txtAgencyID"};
+    return QLatin1String(fields[tab]);
+}
+
 const char *tableOf(int tab)
 {
     static const char *const tables[] = {"Clients", "Projects", "Agencies", "POs"};
@@ -1372,17 +1379,15 @@ bool frmClients::UpdateFields(int tab)
         throw;
     }
     if (newID > 0) {
-        static const char *const idFields[] = {"txtClientID", "txtProjectID", "txtAgencyID"};
-        control(QLatin1String(idFields[tab])).setText(QString::number(newID));
+        control(idFieldOf(tab)).setText(QString::number(newID));
     }
     return true;
 }
 
 long frmClients::freeNumberOfDeleted(int tab)
 {
-    static const char *const idFields[] = {"txtClientID", "txtProjectID", "txtAgencyID"};
     bool isNumber = false;
-    const long id = textOf(control(QLatin1String(idFields[tab]))).trimmed().toLong(&isNumber);
+    const long id = textOf(control(idFieldOf(tab))).trimmed().toLong(&isNumber);
     if (!isNumber || id < 1)
         return 0;
     const auto taken = gcnnMaster.OpenRecordset(

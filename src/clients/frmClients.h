@@ -118,10 +118,10 @@ private:
     // Reads the page's fields into their columns; false after telling the user which field is
     // wrong.
     bool readPage(int tab, QList<QPair<QString, Variant>> &values);
-    // The row of the re-read page whose key column holds the key, when there is one.
     // The number of the record found deleted under the page's edit, where no record holds it now;
     // 0 where another has taken it.
     long freeNumberOfDeleted(int tab);
+    // The row of the re-read page whose key column holds the key, when there is one.
     void moveToKey(int tab, const QString &keyColumn, const Variant &key);
     void warn(const QString &message, const QString &focusControl = QString());
     void applySortMarks();

@@ -97,6 +97,10 @@ std::function<Connection &()> &masterDatabaseProvider()
     static std::function<Connection &()> f;
     return f;
 }
+Connection &masterDatabase()
+{
+    return masterDatabaseProvider() ? masterDatabaseProvider()() : gcnnMaster;
+}
 
 bool isOpen(Recordset *rs)
 {
@@ -383,7 +387,7 @@ QStringList RecordWindow::goneReferences(int tab,
     QStringList gone;
     if (tab < 0 || tab >= m_spec.tabs.size())
         return gone;
-    Connection &db = masterDatabaseProvider() ? masterDatabaseProvider()() : gcnnMaster;
+    Connection &db = masterDatabase();
     for (const RecordReference &r : m_spec.tabs[tab].references) {
         const Variant value = valueOf(r.column);
         if (isNullOrEmpty(value) || (value.isNumeric() && value.toDouble() < 0))
@@ -399,18 +403,25 @@ QStringList RecordWindow::goneReferences(int tab,
     return gone;
 }
 
-QString RecordWindow::shownName(int tab, const RecordReference &reference, const Variant &value)
+Control *RecordWindow::listBoundTo(int tab, const QString &column) const
 {
-    // The list bound to the column names the record by the item that stands for it.
     for (const FieldBinding &b : m_spec.fields) {
-        if (b.tab != tab || b.column.compare(reference.column, Qt::CaseInsensitive) != 0)
+        if (b.tab != tab || b.column.compare(column, Qt::CaseInsensitive) != 0)
             continue;
         Control &c = fieldControl(b);
         if (c.kind() == ControlKind::ComboBox || c.kind() == ControlKind::ListBox)
-            for (int i = 0; i < c.ListCount(); ++i)
-                if (value.isNumeric() && c.ItemData(i) == value.toLong())
-                    return c.List(i);
+            return &c;
     }
+    return nullptr;
+}
+
+QString RecordWindow::shownName(int tab, const RecordReference &reference, const Variant &value)
+{
+    // The list bound to the column names the record by the item that stands for it.
+    if (Control *list = listBoundTo(tab, reference.column))
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (value.isNumeric() && list->ItemData(i) == value.toLong())
+                return list->List(i);
     if (!reference.shownBy.isEmpty())
         if (Control *c = findControl(reference.shownBy); c && !c->Text().trimmed().isEmpty())
             return c->Text().trimmed();
@@ -448,16 +459,9 @@ bool RecordWindow::keepsEntriesAsNew(int tab)
     // else what the deleted record held.
     const QList<QPair<QString, Variant>> &held = m_goneRecords[std::size_t(tab)].held;
     const QStringList gone = goneReferences(tab, [&](const QString &column) {
-        for (const FieldBinding &b : m_spec.fields) {
-            if (b.tab != tab || b.column.compare(column, Qt::CaseInsensitive) != 0)
-                continue;
-            Control &c = fieldControl(b);
-            if (c.kind() == ControlKind::ComboBox || c.kind() == ControlKind::ListBox) {
-                const Variant chosen = GetComboValue(c);
-                if (!chosen.isEmpty())
-                    return chosen;
-            }
-        }
+        if (Control *list = listBoundTo(tab, column))
+            if (const Variant chosen = GetComboValue(*list); !chosen.isEmpty())
+                return chosen;
         for (const auto &[name, value] : held)
             if (name.compare(column, Qt::CaseInsensitive) == 0)
                 return value;
@@ -503,17 +507,17 @@ void RecordWindow::showKeptRecord(int tab)
     }
     afterSave(tab);
     Recordset *rs = recordset(tab);
+    bool moved = false;
     if (!kept.isEmpty() && isOpen(rs)) {
         try {
             const Variant shown = onRecord(rs) ? rs->Bookmark() : Variant();
-            if (rs->MoveToRowKey(kept) && !(rs->Bookmark() == shown)) {
-                recountPosition(tab);
-                DisplayFields(tab);
-            }
+            moved = rs->MoveToRowKey(kept) && !(rs->Bookmark() == shown);
         } catch (const VbError &) {
         }
     }
     recountPosition(tab);
+    if (moved)
+        DisplayFields(tab);
     rtnShowRecordPosition(*this, tab);
 }
 
@@ -891,7 +895,7 @@ std::unique_ptr<Recordset> RecordWindow::openTabRecordset(int tab)
 {
     if (tab >= m_spec.tabs.size() || m_spec.tabs[tab].source.isEmpty())
         return nullptr;
-    Connection &db = masterDatabaseProvider() ? masterDatabaseProvider()() : gcnnMaster;
+    Connection &db = masterDatabase();
     auto rs = std::make_unique<Recordset>();
     rs->Open(m_spec.tabs[tab].source, db, adOpenKeyset, adLockOptimistic);
     return rs;

@@ -429,6 +429,8 @@ private:
     // The sentences of the records the tab's record refers to that are gone, by the value each
     // referring column has (`valueOf`).
     QStringList goneReferences(int tab, const std::function<Variant(const QString &)> &valueOf);
+    // The list or combo box of the tab bound to the column; null where none is.
+    Control *listBoundTo(int tab, const QString &column) const;
     // How the window names the record a column of the tab refers to.
     QString shownName(int tab, const RecordReference &reference, const Variant &value);
     // After a save that kept the entries of a deleted record: the window's own showing after a
