@@ -813,7 +813,8 @@ Variant frmClients::projectRateCode() const
     const Variant chosen = GetComboValue(control(QStringLiteral("cboRateCode")));
     if (!chosen.isEmpty())
         return chosen;
-    if (editModeSlot(Projects) == EditModifying &&
+    // Kept as a new record after another user deleted it, the project is read as its change.
+    if ((editModeSlot(Projects) == EditModifying || keepsDeletedRecord(Projects)) &&
         keepsStoredWhenBlank(QStringLiteral("cboRateCode")))
         return mintRateCode < 0 ? Variant::null() : Variant(mintRateCode);
     return Variant::null();
@@ -876,13 +877,19 @@ void frmClients::showEditedFigures()
     showProjectFigures(projectFigures(in));
 }
 
-bool frmClients::movesLoggedTime(Variant &stored) const
+bool frmClients::movesLoggedTime(Variant &stored)
 {
-    Recordset *rs = recordset(Projects);
-    if (editModeSlot(Projects) != EditModifying || !onRow(rs))
+    // The project being changed, as the page holds it: where another user deleted it meanwhile,
+    // the rows stand on another project, and its time is none of this one's. Kept as a new
+    // record, it takes its number back, and with it the time logged under that number, unless
+    // another record took the number meanwhile.
+    const bool kept = keepsDeletedRecord(Projects);
+    if (editModeSlot(Projects) != EditModifying && !kept)
         return false;
-    stored = rs->value(QStringLiteral("ClientID"));
-    const Variant id = rs->value(QStringLiteral("ID"));
+    if (kept && freeNumberOfDeleted(Projects) < 1)
+        return false;
+    stored = editedRecordValue(Projects, QStringLiteral("ClientID"));
+    const Variant id = editedRecordValue(Projects, QStringLiteral("ID"));
     const Variant chosen = GetComboValue(control(QStringLiteral("cboClient")));
     const bool moved =
         present(stored) && present(id) && !(present(chosen) && chosen.toLong() == stored.toLong());
@@ -897,7 +904,10 @@ void frmClients::rereadOwnFigures(const Variant &clientID, const QString &number
 {
     Recordset *rs = recordset(Projects);
     const int mode = editModeSlot(Projects);
-    if ((mode != EditModifying && mode != EditViewing) || !onRow(rs) || rs->EditMode())
+    // A project another user deleted under the edit has no stored figures; the rows stand on
+    // another project, which no save of this page checks.
+    if ((mode != EditModifying && mode != EditViewing) || !onRow(rs) || rs->EditMode() ||
+        editsDeletedRecord(Projects))
         return;
     // The projects an order's save writes: the client's, stored with its number (compared as the
     // database compares it).
@@ -1287,8 +1297,12 @@ bool frmClients::readPage(int tab, QList<QPair<QString, Variant>> &values)
             warn(QStringLiteral("Please select a PO Type"));
             return false;
         }
-        const Variant client = displayedClientID();
-        if (client.isNull()) {
+        // The order of a client whose page the window still shows: where another user deleted
+        // the order under the edit, the clients' rows may have moved on meanwhile.
+        const Variant client = editsDeletedRecord(tab)
+                                   ? editedRecordValue(tab, QStringLiteral("ClientID"))
+                                   : displayedClientID();
+        if (client.isNull() || client.isEmpty()) {
             warn(QStringLiteral("Please add or select a client first."));
             return false;
         }

@@ -71,7 +71,7 @@ public:
     void cboClient_Click();
     // Whether the project being modified, on the client chosen, would leave time logged for its
     // stored client behind; `stored` receives that client's ID.
-    bool movesLoggedTime(Variant &stored) const;
+    bool movesLoggedTime(Variant &stored);
     // The refusal of such a move, naming the client the time was logged for.
     void warnLoggedTimeStays(const QString &clientName);
     // An order of `number` saved for `clientID` (by the purchase-order dialog) wrote the stored

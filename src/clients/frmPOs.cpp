@@ -145,8 +145,10 @@ RecordWindowSpec windowSpec()
     s.menus = menuTable();
     s.fields = fieldTable();
     s.tabs = {TabSpec{QStringLiteral("SELECT * FROM POs WHERE ClientID = ? AND PONumber = ?")}};
+    // The dialog shows the client's number only; the user knows the client by its name.
     s.tabs[0].references = {{QStringLiteral("ClientID"), QStringLiteral("Clients"),
-                             QStringLiteral("ID"), QStringLiteral("client")}};
+                             QStringLiteral("ID"), QStringLiteral("client"), QString(),
+                             QStringLiteral("ClientName")}};
     // The records are read once the caller has preset the client and the number.
     s.loadRecordsOnLoad = false;
     s.closeAction = CloseAction::AskThenClose;

@@ -156,6 +156,67 @@ template <class F> void passOver(F &&f)
     } catch (const std::exception &) {
     }
 }
+
+// A field that holds nothing: no text, or no item selected.
+bool isBlankField(Control &c)
+{
+    switch (c.kind()) {
+    case ControlKind::ComboBox:
+    case ControlKind::ListBox:
+        return c.ListIndex() < 0;
+    case ControlKind::TextBox:
+        return c.Text().trimmed().isEmpty();
+    default:
+        return false;
+    }
+}
+
+// The kind's own reading of a field's text.
+bool readText(const FieldBinding &b, const QString &text, Variant &value)
+{
+    const bool blank = text.trimmed().isEmpty();
+    switch (b.bind) {
+    case Bind::Text:
+        value = Variant(text);
+        return true;
+    case Bind::NullableText:
+        value = text.isEmpty() ? Variant::null() : Variant(text);
+        return true;
+    case Bind::Date:
+    case Bind::Time: {
+        if (blank) {
+            value = Variant::null();
+            return true;
+        }
+        VbDate d;
+        if (b.bind == Bind::Date) {
+            // Every date field's one reading, with its range.
+            if (!ParseEntryDate(text, d))
+                return false;
+            value = Variant(d);
+            return true;
+        }
+        if (!parseVbDate(text, d))
+            return false;
+        value = Variant(TimeValue(Variant(d)));
+        return true;
+    }
+    case Bind::Number: {
+        if (blank) {
+            value = Variant::null();
+            return true;
+        }
+        double n = 0;
+        if (!parseTypedNumber(text, n))
+            return false;
+        value = Variant(n);
+        return true;
+    }
+    default:
+        value = Variant(text);
+        return true;
+    }
+}
 } // namespace
 
 void RecordWindow::setMainWindow(std::function<Form &()> mainWindow)
@@ -271,10 +332,14 @@ bool RecordWindow::changedSinceRead(int tab, bool adding)
     Recordset *rs = recordset(tab);
     if (adding || !isOpen(rs))
         return false;
-    // The record as the window holds it, for the entries to be kept whole should it be gone.
+    // The record as the window holds it, for the entries to be kept whole should it be gone, and
+    // for the window's checks of the record while its entries stay on the screen.
     QList<QPair<QString, Variant>> held;
+    QList<QPair<QString, Variant>> row;
     try {
         held = rs->ValuesBesidesKey();
+        for (const QString &name : rs->FieldNames())
+            row.append({name, rs->value(name)});
     } catch (const VbError &) {
     }
     try {
@@ -283,7 +348,7 @@ bool RecordWindow::changedSinceRead(int tab, bool adding)
         if (e.number != vberr::WriteConflict)
             throw;
         // Gone: the recordset has dropped it; Save says what becomes of the entries.
-        deletedUnderEdit(tab, std::move(held));
+        deletedUnderEdit(tab, std::move(held), std::move(row));
         return true;
     }
     WriteLog(Name() + QStringLiteral(": another user changed the record since it was read; "
@@ -294,7 +359,8 @@ bool RecordWindow::changedSinceRead(int tab, bool adding)
     return true;
 }
 
-void RecordWindow::deletedUnderEdit(int tab, QList<QPair<QString, Variant>> held)
+void RecordWindow::deletedUnderEdit(int tab, QList<QPair<QString, Variant>> held,
+                                    QList<QPair<QString, Variant>> row)
 {
     WriteLog(Name() + QStringLiteral(": another user deleted the record while it was being "
                                      "changed; nothing was written"));
@@ -314,7 +380,7 @@ void RecordWindow::deletedUnderEdit(int tab, QList<QPair<QString, Variant>> held
     }
     if (std::size_t(tab) >= m_goneRecords.size())
         m_goneRecords.resize(std::size_t(tab) + 1);
-    m_goneRecords[std::size_t(tab)] = {true, false, std::move(held)};
+    m_goneRecords[std::size_t(tab)] = {true, false, std::move(held), std::move(row)};
 }
 
 void RecordWindow::readStoredRowsAgain(int tab)
@@ -339,19 +405,30 @@ void RecordWindow::readStoredRowsAgain(int tab)
                  e.description);
         return;
     }
-    const std::size_t slot = std::size_t(tab);
     const long count = std::max(rs->RecordCount(), 0L);
-    glngRecordCount.at(slot) = count;
-    if (count == 0) {
-        glngRecordNumber.at(slot) = 0;
-        gvarBookmark.at(slot) = Variant();
-        editModeSlot(tab) = EditNoRecords;
-        return;
+    long number = 0;
+    Variant bookmark;
+    if (count > 0) {
+        if (standsOn.isEmpty() || !rs->MoveToRowKey(standsOn))
+            rs->setAbsolutePosition(std::clamp(glngRecordNumber.at(std::size_t(tab)), 1L, count));
+        number = rs->AbsolutePosition();
+        bookmark = rs->Bookmark();
     }
-    if (standsOn.isEmpty() || !rs->MoveToRowKey(standsOn))
-        rs->setAbsolutePosition(std::clamp(glngRecordNumber.at(slot), 1L, count));
-    glngRecordNumber.at(slot) = rs->AbsolutePosition();
-    gvarBookmark.at(slot) = rs->Bookmark();
+    // The tab, and any tab that shows its rows, now move through these rows. A tab that had none
+    // and now has some views them as a load would, so its next display shows the current row
+    // and Modify starts; one whose rows are all gone shows it has none. An edit under way keeps
+    // its mode: its entries are still on the screen.
+    for (int other = 0; other < std::max(m_spec.tabCount, 1); ++other) {
+        if (other != tab && recordset(other) != rs)
+            continue;
+        const std::size_t slot = std::size_t(other);
+        glngRecordCount.at(slot) = count;
+        glngRecordNumber.at(slot) = number;
+        gvarBookmark.at(slot) = bookmark;
+        int &mode = editModeSlot(other);
+        if (!isEditing(mode))
+            mode = count > 0 ? EditViewing : EditNoRecords;
+    }
 }
 
 bool RecordWindow::isDeletedUnderEdit(int tab) const
@@ -364,6 +441,25 @@ bool RecordWindow::keepsDeletedRecord(int tab) const
 {
     return tab >= 0 && std::size_t(tab) < m_goneRecords.size() &&
            m_goneRecords[std::size_t(tab)].keeping;
+}
+
+bool RecordWindow::editsDeletedRecord(int tab) const
+{
+    return isDeletedUnderEdit(tab) || keepsDeletedRecord(tab);
+}
+
+Variant RecordWindow::editedRecordValue(int tab, const QString &column) const
+{
+    if (editsDeletedRecord(tab)) {
+        for (const auto &[name, value] : m_goneRecords[std::size_t(tab)].row)
+            if (name.compare(column, Qt::CaseInsensitive) == 0)
+                return value;
+        return Variant();
+    }
+    Recordset *rs = recordset(tab);
+    if (!onRecord(rs) || rs->fieldIndex(column) < 0)
+        return Variant();
+    return rs->value(column);
 }
 
 void RecordWindow::forgetDeletedUnderEdit(int tab)
@@ -425,7 +521,69 @@ QString RecordWindow::shownName(int tab, const RecordReference &reference, const
     if (!reference.shownBy.isEmpty())
         if (Control *c = findControl(reference.shownBy); c && !c->Text().trimmed().isEmpty())
             return c->Text().trimmed();
+    if (tab >= 0 && std::size_t(tab) < m_referenceNames.size())
+        for (const ReferenceName &known : m_referenceNames[std::size_t(tab)])
+            if (known.column.compare(reference.column, Qt::CaseInsensitive) == 0 &&
+                known.value.str() == value.str() && !known.name.trimmed().isEmpty())
+                return known.name.trimmed();
     return value.str();
+}
+
+void RecordWindow::readReferenceNames(int tab)
+{
+    if (tab < 0 || tab >= m_spec.tabs.size())
+        return;
+    if (std::size_t(tab) >= m_referenceNames.size())
+        m_referenceNames.resize(std::size_t(tab) + 1);
+    QList<ReferenceName> &names = m_referenceNames[std::size_t(tab)];
+    names.clear();
+    for (const RecordReference &r : m_spec.tabs[tab].references) {
+        if (r.nameColumn.isEmpty())
+            continue;
+        const Variant value = editedRecordValue(tab, r.column);
+        if (isNullOrEmpty(value))
+            continue;
+        // Only a name to tell the user: a record that cannot be read now is named by its key.
+        passOver([&] {
+            auto found = masterDatabase().OpenRecordset(
+                QStringLiteral("SELECT [%1] FROM [%2] WHERE [%3] = ?")
+                    .arg(r.nameColumn, r.table, r.key),
+                {value});
+            if (!found->EOF_())
+                names.append({r.column, value, found->Fields(0).Value().str()});
+        });
+    }
+}
+
+Variant RecordWindow::keptValue(int tab, const QString &column)
+{
+    const QList<QPair<QString, Variant>> &held = m_goneRecords[std::size_t(tab)].held;
+    const auto heldValue = [&] {
+        for (const auto &[name, value] : held)
+            if (name.compare(column, Qt::CaseInsensitive) == 0)
+                return value;
+        return Variant();
+    };
+    for (const FieldBinding &b : m_spec.fields) {
+        // A list the window reads itself (shown only, for the binding) is read as the save reads
+        // every list: the item chosen.
+        if (b.tab != tab || b.column.compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        Control &c = fieldControl(b);
+        if ((b.options & field::KeepWhenBlank) && isBlankField(c))
+            return heldValue();
+        if (c.kind() == ControlKind::ComboBox || c.kind() == ControlKind::ListBox) {
+            const Variant chosen = GetComboValue(c);
+            return chosen.isEmpty() ? Variant::null() : chosen;
+        }
+        if (b.bind == Bind::Number || b.bind == Bind::Text || b.bind == Bind::NullableText) {
+            Variant value;
+            if (b.read ? b.read(c.Text(), value) : readText(b, c.Text(), value))
+                return value;
+        }
+        break;
+    }
+    return heldValue();
 }
 
 bool RecordWindow::keptUnderGoneRecord(int tab, Recordset &rs)
@@ -455,18 +613,10 @@ bool RecordWindow::keepsEntriesAsNew(int tab)
         return false;
     }
     // A record the entries refer to that is gone as well: there is nothing to keep them under.
-    // What the record would refer to: the item the user chose in the list bound to the column,
-    // else what the deleted record held.
-    const QList<QPair<QString, Variant>> &held = m_goneRecords[std::size_t(tab)].held;
-    const QStringList gone = goneReferences(tab, [&](const QString &column) {
-        if (Control *list = listBoundTo(tab, column))
-            if (const Variant chosen = GetComboValue(*list); !chosen.isEmpty())
-                return chosen;
-        for (const auto &[name, value] : held)
-            if (name.compare(column, Qt::CaseInsensitive) == 0)
-                return value;
-        return Variant();
-    });
+    // Asked of what the record would refer to once written, so that Yes is offered only where the
+    // write takes it.
+    const QStringList gone =
+        goneReferences(tab, [&](const QString &column) { return keptValue(tab, column); });
     if (!gone.isEmpty()) {
         WriteLog(Name() + QStringLiteral(": a record the entries refer to is gone too"));
         refuse(deletedWithReferencesMessage(gone), nullptr);
@@ -1042,74 +1192,13 @@ void RecordWindow::copyRecordToFields(int tab, Recordset &rs)
 
 // --- Writing ---
 
-namespace {
-// A field that holds nothing: no text, or no item selected.
-bool isBlankField(Control &c)
-{
-    switch (c.kind()) {
-    case ControlKind::ComboBox:
-    case ControlKind::ListBox:
-        return c.ListIndex() < 0;
-    case ControlKind::TextBox:
-        return c.Text().trimmed().isEmpty();
-    default:
-        return false;
-    }
-}
-
-// The kind's own reading of a field's text.
-bool readText(const FieldBinding &b, const QString &text, Variant &value)
-{
-    const bool blank = text.trimmed().isEmpty();
-    switch (b.bind) {
-    case Bind::Text:
-        value = Variant(text);
-        return true;
-    case Bind::NullableText:
-        value = text.isEmpty() ? Variant::null() : Variant(text);
-        return true;
-    case Bind::Date:
-    case Bind::Time: {
-        if (blank) {
-            value = Variant::null();
-            return true;
-        }
-        VbDate d;
-        if (b.bind == Bind::Date) {
-            // Every date field's one reading, with its range.
-            if (!ParseEntryDate(text, d))
-                return false;
-            value = Variant(d);
-            return true;
-        }
-        if (!parseVbDate(text, d))
-            return false;
-        value = Variant(TimeValue(Variant(d)));
-        return true;
-    }
-    case Bind::Number: {
-        if (blank) {
-            value = Variant::null();
-            return true;
-        }
-        double n = 0;
-        if (!parseTypedNumber(text, n))
-            return false;
-        value = Variant(n);
-        return true;
-    }
-    default:
-        value = Variant(text);
-        return true;
-    }
-}
-} // namespace
-
 bool RecordWindow::UpdateFields(int tab)
 {
     const bool adding = editModeSlot(tab) == EditAdding;
-    // The entries of a record another user deleted, kept as a new record: the fields are read as
-    // a change of that record reads them, over its columns as it held them.
+    // The entries of a record another user deleted, kept as a new record, go over its columns as
+    // it held them: a blank field whose binding keeps the stored value leaves the column as it
+    // was. The fields only a new record writes are read as New reads them: the kept record is
+    // added, and refers to what the window shows at the Save.
     const bool keeping = adding && keepsDeletedRecord(tab);
     const bool asChange = !adding || keeping;
 
@@ -1119,7 +1208,8 @@ bool RecordWindow::UpdateFields(int tab)
     for (const FieldBinding &b : m_spec.fields) {
         if (b.tab != tab || b.column.isEmpty() || b.bind == Bind::DisplayOnly)
             continue;
-        if (asChange && (b.options & field::AddOnly))
+        // A kept record is added: what the window shows is what it refers to.
+        if (!adding && (b.options & field::AddOnly))
             continue;
         Control &c = fieldControl(b);
         if (asChange && (b.options & field::KeepWhenBlank) && isBlankField(c))
@@ -1348,6 +1438,10 @@ void RecordWindow::startEdit(int mode, bool adding)
         DisplayFields(tab);
     if (!adding && editModeSlot(tab) == EditNoRecords && !m_spec.modifyWhenEmpty)
         return;
+    // Should another user delete what the record refers to while it is changed, the user is told
+    // its name, which can only be read now.
+    if (!adding)
+        readReferenceNames(tab);
     const bool defaultsWhileAdding = m_spec.newDefaults == NewDefaults::WhileAdding;
     if (adding) {
         if (m_spec.newClearsFields)

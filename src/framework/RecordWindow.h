@@ -140,6 +140,10 @@ struct RecordReference
     QString key;
     QString what;
     QString shownBy = {};
+    // The column of `table` that names the record, for a window that shows neither a list nor a
+    // control with its name (a dialog that shows the client's number): the name is read when a
+    // change starts, while the record is still there to be read.
+    QString nameColumn = {};
 };
 
 // A tab of a record window.
@@ -399,14 +403,23 @@ protected:
     bool toldAnotherUsersWork(const VbError &e, int tab, bool adding);
     // For a window that writes its rows itself: whether the tab's save stores the entries of a
     // record another user deleted as a new record (the user answered Yes). Its fields are then
-    // read as a change of that record reads them (an AddOnly field, or a blank KeepWhenBlank one,
-    // leaves the column as the record held it); the new row takes the record's columns as the
-    // window held them (writeKeptColumns, right after AddNew, before the fields and the key);
+    // read as a change of that record reads them (a blank KeepWhenBlank field leaves the column
+    // as the record held it), those a new record alone writes (AddOnly) as New reads them, so
+    // that the record refers to what the window shows; the new row takes the record's columns as
+    // the window held them (writeKeptColumns, right after AddNew, before the fields and the key);
     // and before it is written, keptUnderGoneRecord refuses it where a record it refers to is
     // gone too (the user told, the pending row cancelled: the save stops there).
     bool keepsDeletedRecord(int tab) const;
     void writeKeptColumns(int tab, Recordset &rs);
     bool keptUnderGoneRecord(int tab, Recordset &rs);
+    // Whether the entries on the tab are those of a record another user deleted under the edit:
+    // found gone, or being kept as a new record.
+    bool editsDeletedRecord(int tab) const;
+    // A column of the record the tab's edit is about, as the window holds it: for a record found
+    // deleted under the edit, as the window held it then (its key included), since the tab's rows
+    // have moved on to another record; else the current row's. Every check and figure of a
+    // window about the record being changed reads it here, never the recordset's current row.
+    Variant editedRecordValue(int tab, const QString &column) const;
 
 private:
     void writtenMeanwhile(int tab, bool adding);
@@ -416,9 +429,12 @@ private:
     // The tab's record was found gone under the edit (`held`: its columns as the window held
     // them): the recordset goes on to the row after it, or the one before, as after a delete, the
     // rows are read again as stored, and the edit goes on.
-    void deletedUnderEdit(int tab, QList<QPair<QString, Variant>> held);
+    void deletedUnderEdit(int tab, QList<QPair<QString, Variant>> held,
+                          QList<QPair<QString, Variant>> row);
     // Reads the tab's rows again as stored now, standing on the row it stood on where it is still
-    // there, else at its place, with the tab's count and number read again.
+    // there, else at its place, with the tab's count and number read again. Every tab over those
+    // rows that is not editing is left as a load leaves it: viewing where rows were found (shown
+    // at its next display), no records where none were.
     void readStoredRowsAgain(int tab);
     bool isDeletedUnderEdit(int tab) const;
     void forgetDeletedUnderEdit(int tab);
@@ -429,6 +445,13 @@ private:
     // The sentences of the records the tab's record refers to that are gone, by the value each
     // referring column has (`valueOf`).
     QStringList goneReferences(int tab, const std::function<Variant(const QString &)> &valueOf);
+    // The value a kept record's column will be written with, as far as the window's fields tell
+    // before the write: the field bound to it read as the save reads it, else (or blank where its
+    // binding keeps the stored value) what the deleted record held.
+    Variant keptValue(int tab, const QString &column);
+    // The names of the records the tab's record refers to (RecordReference::nameColumn), read as
+    // a change starts.
+    void readReferenceNames(int tab);
     // The list or combo box of the tab bound to the column; null where none is.
     Control *listBoundTo(int tab, const QString &column) const;
     // How the window names the record a column of the tab refers to.
@@ -503,9 +526,20 @@ private:
     {
         bool gone = false;
         bool keeping = false;
+        // The columns a copy of it as a new record takes (none of its key).
         QList<QPair<QString, Variant>> held;
+        // Every column of it, its key included.
+        QList<QPair<QString, Variant>> row;
     };
     std::vector<GoneRecord> m_goneRecords;
+    // Per tab, the names read as the change started (readReferenceNames): column, value, name.
+    struct ReferenceName
+    {
+        QString column;
+        Variant value;
+        QString name;
+    };
+    std::vector<QList<ReferenceName>> m_referenceNames;
 };
 
 // The abandon-changes question before what may end the program (Exit, an update check): about the

@@ -342,9 +342,11 @@ protected:
     // --- Never under a record that is gone ---
 
     enum class Goes {
-        BeforeSave,  // the referred record goes with the record being changed
-        WhileAsked,  // it goes while the Yes box is up
-        ChosenOther, // it goes, but the user chose another one in the edit: kept under that
+        BeforeSave,     // the referred record goes with the record being changed
+        WhileAsked,     // it goes while the Yes box is up
+        ChosenOther,    // it goes, but the user chose another one in the edit: kept under that
+        ChosenOnceTold, // it goes; told so, the user chooses another one: kept under that
+        Stays,          // it stays, but the user chose another one in the edit: kept under that
     };
     struct Gone
     {
@@ -371,6 +373,8 @@ protected:
         const char *changedColumn = nullptr;
         // Whether the window still lists a record once this one is gone.
         bool leavesRows = true;
+        // The name the user is told, where the control shows the record otherwise.
+        QString knownAs = {};
     };
     QList<Gone> goneCases();
     void neverUnderGone(RecordWindow &w, const Gone &k, const Variant &key);
@@ -781,6 +785,20 @@ QList<KeptAsNewTest::Gone> KeptAsNewTest::goneCases()
                          {Variant(QStringLiteral("Company %1").arg(n))});
         };
     };
+    // A comment of a project of its own, in week n + 1, beside one that stays in week n.
+    const auto comment = [=, this](int n) {
+        return [=, this] {
+            project(p + n, clientID, QStringLiteral("Gone Work %1").arg(n));
+            exec(QStringLiteral("INSERT INTO Comments (CommentDate, ProjectID, Comment) VALUES "
+                                "(?, ?, 'Stays')"),
+                 {Variant(d.addDays(6 + 7 * n)), Variant(openProjectID)});
+            exec(QStringLiteral("INSERT INTO Comments (CommentDate, ProjectID, Comment) VALUES "
+                                "(?, ?, 'Goes')"),
+                 {Variant(d.addDays(6 + 7 * (n + 1))), Variant(p + n)});
+            return first(QStringLiteral("SELECT RowKey FROM Comments WHERE ProjectID = ?"),
+                         {Variant(p + n)});
+        };
+    };
     const auto appName = [d](int n) {
         return md(d.addDays(n)) + QStringLiteral(" Company %1").arg(n);
     };
@@ -845,22 +863,33 @@ QList<KeptAsNewTest::Gone> KeptAsNewTest::goneCases()
          },
          QStringLiteral("%1 PO-D").arg(c + 10), "txtDescription", typedNote, "Clients", "ID",
          Variant(c + 10), client_, "txtClientID", Goes::BeforeSave, nullptr, 0, nullptr,
-         // The dialog lists the one order of its client and number: none once it is gone.
-         false},
-        {"a comment's project", comments(), "Comments", "RowKey",
-         [=, this] {
-             project(p + 11, clientID, QStringLiteral("Gone Work 11"));
-             exec(QStringLiteral("INSERT INTO Comments (CommentDate, ProjectID, Comment) VALUES "
-                                 "(?, ?, 'Stays')"),
-                  {Variant(d.addDays(6 + 7 * 11)), Variant(openProjectID)});
-             exec(QStringLiteral("INSERT INTO Comments (CommentDate, ProjectID, Comment) VALUES "
-                                 "(?, ?, 'Goes')"),
-                  {Variant(d.addDays(6 + 7 * 12)), Variant(p + 11)});
-             return first(QStringLiteral("SELECT RowKey FROM Comments WHERE ProjectID = ?"),
-                                  {Variant(p + 11)});
-         },
+         // The dialog lists the one order of its client and number: none once it is gone. It
+         // shows the client's number; the user knows the client by its name.
+         false, QStringLiteral("Gone Client 10")},
+        {"a comment's project", comments(), "Comments", "RowKey", comment(11),
          md(d.addDays(6 + 7 * 12)), "txtComments", typedNote, "Projects", "ID", Variant(p + 11),
          project_, "cboProject"},
+        // The rows have moved on to a project with time logged: the one being changed has none.
+        {"a project's client, another one chosen once told", clientsProjects(16), "Projects", "ID",
+         [=, this] {
+             const Variant key = projectOf(16)();
+             exec(QStringLiteral("INSERT INTO TimeLog (Date, StartTime, EndTime, ClientID, "
+                                 "ProjectID, Activity) VALUES (?, ?, ?, ?, ?, 'Logged')"),
+                  {Variant(d.addDays(16)), at("09:00"), at("10:00"), Variant(c + 16),
+                   Variant(p + 50 + 16)});
+             return key;
+         },
+         QStringLiteral("Gone Project 16"), "txtQBItemCode", typedNote, "Clients", "ID",
+         Variant(c + 16), client_, "cboClient", Goes::ChosenOnceTold, "ClientID", clientID,
+         "QBItemCode"},
+        {"a comment's project, another one chosen once told", comments(), "Comments", "RowKey",
+         comment(17), md(d.addDays(6 + 7 * 18)), "txtComments", typedNote, "Projects", "ID",
+         Variant(p + 17), project_, "cboProject", Goes::ChosenOnceTold, "ProjectID",
+         openProjectID, "Comment"},
+        {"a comment's project stays, another one chosen", comments(), "Comments", "RowKey",
+         comment(19), md(d.addDays(6 + 7 * 20)), "txtComments", typedNote, "Projects", "ID",
+         Variant(p + 19), project_, "cboProject", Goes::Stays, "ProjectID", openProjectID,
+         "Comment"},
         {"a job application's type of job", applications(), "Cover1", "RowKey", application(12),
          appName(12), "txtJobTitle", typedNote, "MergeFile", "ID", Variant(32L),
          QStringLiteral("type of job"), "cboMergeFile"},
@@ -887,21 +916,33 @@ void KeptAsNewTest::neverUnderGone(RecordWindow &w, const Gone &k, const Variant
     press(w, "modify");
     ASSERT_EQ(gintEditMode[tab], EditModifying);
     enter(w, k.changes, k.typed);
-    if (k.goes == Goes::ChosenOther)
-        pick(w.control(QLatin1String(k.shownBy)), k.chosen);
-    const QString name = w.control(QLatin1String(k.shownBy)).Text();
+    Control &list = w.control(QLatin1String(k.shownBy));
+    if (k.goes == Goes::ChosenOther || k.goes == Goes::Stays)
+        pick(list, k.chosen);
+    const QString name = k.knownAs.isEmpty() ? list.Text() : k.knownAs;
     ASSERT_FALSE(name.trimmed().isEmpty());
     const QString gone =
         deletedWithReferencesMessage({goneReferenceSentence(k.referredWhat, name)});
 
     deleteByOther(k.table, k.key, key);
-    if (k.goes != Goes::WhileAsked)
+    if (k.goes != Goes::WhileAsked && k.goes != Goes::Stays)
         deleteByOther(k.referredTable, k.referredKey, k.referred);
     const long stored = rowCount(k.table);
     boxes.shown.clear();
 
-    if (k.goes == Goes::ChosenOther) {
-        // Kept under the record chosen, which is there.
+    if (k.goes == Goes::ChosenOnceTold) {
+        press(w, "save");
+        ASSERT_EQ(boxes.prompts(), QStringList{gone});
+        // The choice is checked against the record being changed, not the one the rows moved
+        // on to.
+        boxes.shown.clear();
+        pick(list, k.chosen);
+        EXPECT_EQ(boxes.prompts(), QStringList{});
+        EXPECT_EQ(GetComboValue(list).toLong(), k.chosen);
+        EXPECT_EQ(rowCount(k.table), stored);
+    }
+    if (k.goes == Goes::ChosenOther || k.goes == Goes::ChosenOnceTold || k.goes == Goes::Stays) {
+        // Kept once, under the record chosen, which is there.
         const QSet<QString> others = keys(k.table, k.key);
         boxes.answer(vbYes);
         press(w, "save");
