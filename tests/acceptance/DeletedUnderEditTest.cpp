@@ -487,6 +487,154 @@ TEST_P(DeletedUnderEditTest, RecordsDeletedWithItAreNotReachedOnTheOtherTabs)
     }
 }
 
+// Another user adds the first record of one tab, deletes the last of another, and then the record
+// the user changes on a third. Once Save has found that record gone (No, then Cancel), each of the
+// other tabs is as a load leaves it: the one that had no records shows the new one, counted, and
+// Modify and Save store a change of it; the one whose records are gone shows that it has none.
+TEST_P(DeletedUnderEditTest, EveryTabWorksOnItsStoredRowsOnceTheyAreReadAgain)
+{
+    // A tab of the window, the field that names its record, and where a change of it is stored.
+    struct Filled
+    {
+        int tab;
+        const char *names;
+        QString name;
+        const char *changes;
+        const char *table;
+        const char *nameColumn;
+        const char *changedColumn;
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> seed;
+        // Opens the window on the record to change, on its tab.
+        std::function<RecordWindow &()> open;
+        int tab;
+        const char *changes;
+        // The other user's work: a record added, the last of a tab deleted, then the record
+        // being changed.
+        std::function<void()> otherUser;
+        Filled filled;
+        int emptied;
+    };
+    const long agency = clientID + 30;
+    // clang-format off
+    const QList<Case> cases = {
+        {"the main window's logs",
+         [this] {
+             exec(QStringLiteral("DELETE FROM LunchLog"));
+             exec(QStringLiteral("DELETE FROM MileageLog"));
+             exec(QStringLiteral("INSERT INTO MileageLog (Date, StartMileage, EndMileage, "
+                                 "Destination) VALUES (?, 100, 150, 'Only trip')"),
+                  {Variant(monday)});
+             addTime(monday, "09:00", "10:00", "First");
+             addTime(monday, "10:00", "11:00", "Second");
+         },
+         [this]() -> RecordWindow & {
+             showMainWindow();
+             selectTab(0);
+             press(window(), "movelast");
+             return window();
+         },
+         0, "txtActivity",
+         [this] {
+             byOther(QStringLiteral("INSERT INTO LunchLog (Date, [Lunch$], LunchPlace, "
+                                    "MealPurpose) VALUES (?, 12.5, 'Other Bistro', 'Lunch')"),
+                     {Variant(monday)});
+             byOther(QStringLiteral("DELETE FROM MileageLog"));
+             byOther(QStringLiteral("DELETE FROM TimeLog WHERE Activity = 'Second'"));
+         },
+         {2, "txtMealLocation", QStringLiteral("Other Bistro"), "txtMealPurpose", "LunchLog",
+          "LunchPlace", "MealPurpose"},
+         1},
+        {"the client window's pages",
+         [this] {
+             exec(QStringLiteral("DELETE FROM Agencies"));
+             addProject(otherClientID * 10 + 1, otherClientID, QStringLiteral("Project Changed"),
+                        {Variant(10.0), Variant(50.0), Variant(short(0)), Variant::null(),
+                         Variant(QDate(2024, 1, 2))});
+             exec(QStringLiteral("INSERT INTO POs (ClientID, PONumber, POType, DollarAmount, "
+                                 "PODate) VALUES (?, 'PO-ONLY', 0, 1000, ?)"),
+                  {Variant(otherClientID), Variant(QDate(2024, 1, 2))});
+         },
+         [this]() -> RecordWindow & {
+             showMainWindow();
+             frmClients &w = openClients();
+             EXPECT_TRUE(showClient(otherClientID));
+             page(1);
+             EXPECT_TRUE(showRow("txtProjectDesc", QStringLiteral("Project Changed")));
+             return w;
+         },
+         1, "txtNotes",
+         [this, agency] {
+             byOther(QStringLiteral("INSERT INTO Agencies (ID, IsActive, AgencyName) VALUES "
+                                    "(?, -1, 'Other Agency')"),
+                     {Variant(agency)});
+             byOther(QStringLiteral("DELETE FROM POs WHERE ClientID = ?"),
+                     {Variant(otherClientID)});
+             byOther(QStringLiteral("DELETE FROM Projects WHERE ID = ?"),
+                     {Variant(otherClientID * 10 + 1)});
+         },
+         {2, "txtAgencyName", QStringLiteral("Other Agency"), "txtAgencyPhone", "Agencies",
+          "AgencyName", "Phone"},
+         3},
+    };
+    // clang-format on
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        k.seed();
+        RecordWindow &w = k.open();
+        const Filled &f = k.filled;
+        showTab(w, f.tab);
+        ASSERT_EQ(gintEditMode[std::size_t(f.tab)], EditNoRecords);
+        showTab(w, k.emptied);
+        ASSERT_EQ(gintEditMode[std::size_t(k.emptied)], EditViewing);
+
+        showTab(w, k.tab);
+        press(w, "modify");
+        ASSERT_EQ(gintEditMode[std::size_t(k.tab)], EditModifying);
+        enter(w, k.changes, QStringLiteral("Not kept"));
+        k.otherUser();
+        boxes.shown.clear();
+        boxes.answer(vbNo);
+        press(w, "save");
+        EXPECT_EQ(boxes.prompts(), QStringList{kDeletedMeanwhileMessage});
+        boxes.answer(vbYes);
+        press(w, "cancel");
+        EXPECT_FALSE(gblnChangesPending);
+
+        // The tab that had none shows the other user's record, and works on it.
+        boxes.shown.clear();
+        showTab(w, f.tab);
+        EXPECT_EQ(gintEditMode[std::size_t(f.tab)], EditViewing);
+        EXPECT_EQ(w.control(QLatin1String(f.names)).Text(), f.name);
+        EXPECT_EQ(position(w), QStringLiteral("Record 1 of 1"));
+        press(w, "movefirst");
+        EXPECT_EQ(w.control(QLatin1String(f.names)).Text(), f.name);
+        press(w, "modify");
+        ASSERT_EQ(gintEditMode[std::size_t(f.tab)], EditModifying);
+        enter(w, f.changes, QStringLiteral("Saved"));
+        press(w, "save");
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(gintEditMode[std::size_t(f.tab)], EditViewing);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = 'Saved'")
+                            .arg(QLatin1String(f.table), QLatin1String(f.nameColumn),
+                                 QLatin1String(f.changedColumn)),
+                        {Variant(f.name)}),
+                  1);
+
+        // The tab whose records are gone says so.
+        showTab(w, k.emptied);
+        EXPECT_EQ(gintEditMode[std::size_t(k.emptied)], EditNoRecords);
+        EXPECT_EQ(position(w), QStringLiteral("Dataset is Empty"));
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
+        if (&w != &window())
+            press(w, "return");
+        QCoreApplication::processEvents();
+    }
+}
+
 // The purchase-order dialog, which the Projects page opens for an order the project names and the
 // client does not have yet: an order deleted by another user while the user changes it in the
 // dialog is kept, on Yes, as a new order with its projects' figures; a project deleted while the
