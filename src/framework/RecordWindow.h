@@ -24,13 +24,18 @@
 //    user gets the write-conflict box and the record is shown as stored, in viewing. A change
 //    whose record another user deleted writes nothing either: the rows of the window's tabs are
 //    read again as stored (counts and positions follow, no move reaches the deleted record nor
-//    any other gone meanwhile), the entries stay on the screen in the edit, and the user is asked
+//    any other gone meanwhile, and each tab is left as a load leaves it, showing the rows found
+//    or that there are none), the entries stay on the screen in the edit, and the user is asked
 //    whether to save them as a new record (a tab that does not add says they stay until the changes
 //    are cancelled; where a record the tab's record refers to is gone too, TabSpec::references, the
-//    box says which, and nothing is asked). Yes saves them through New's road, over the columns
-//    the deleted record held as the window held them, the fields read as a change reads them, and
-//    shows the kept record with its position; No, and every later Save, ask again; Cancel, or
-//    whatever else ends the edit, shows the stored rows.
+//    box says which, by the name the user knows it by, and nothing is asked). Yes saves them
+//    through New's road, over the columns the deleted record held as the window held them, the
+//    fields read as a change reads them but for those only a new record writes, so that it refers
+//    to what the window shows (Yes is offered only where what it refers to is there), and shows
+//    the kept record with its position; No, and every later Save, ask again; Cancel, or whatever
+//    else ends the edit, shows the stored rows. While the entries stay on the screen, the
+//    window's checks of the record read it as it was held (editedRecordValue). The kept record
+//    is changed and saved again like any other.
 //    Where another user wrote the record while the answer to the write was lost, the user is told
 //    what is known, nothing is written over it, and the record is shown as stored (for a new
 //    record under a number the program chose, the record stored under that number).
