@@ -16,6 +16,7 @@
 #include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
 #include "platform/forms/Widgets.h"
+#include "platform/vb/Strings.h"
 #include "reports/modPrintReports.h"
 #include "reports/modReports.h"
 
@@ -548,8 +549,22 @@ void frmReports::runOutput(int output, const QString &status)
 {
     gintReportOutput = output;
     rtnStatusMessage(this, status);
-    ProcessReport();
+    bool givenUp = false;
+    try {
+        ProcessReport();
+    } catch (const EventAbandoned &) {
+        // A step of the report met a lost connection where it could not go on, and the user has
+        // connected again since: the report was not made, and the user is told so.
+        givenUp = true;
+        setDefaultPointer();
+    }
     rtnStatusMessage(this, QString());
+    if (givenUp) {
+        gstrMsg = QStringLiteral("The report was not made: the connection to the database was "
+                                 "lost while it was being made.") +
+                  vbCrLf + QStringLiteral("Choose it again to make it.");
+        gintResponse = MsgBox(gstrMsg, vbOKOnly | vbExclamation, gstrMsgTitle);
+    }
 }
 
 void frmReports::mnuView_Click()

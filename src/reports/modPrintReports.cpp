@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "framework/modGeneralHelpers.h"
 #include "logic/ReportQueries.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/report/Report.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <map>
+#include <optional>
 
 namespace zentrak {
 
@@ -306,11 +308,10 @@ void BuildReportData(VbDate startDate)
 {
     const QDate first = vbDateToQDate(startDate);
     const int days = BlankLogDays(first);
-    bool inTransaction = false;
-    try {
-        // All the rows or none: a failure leaves the previous month's rows as they were.
-        gcnnMaster.BeginTrans();
-        inTransaction = true;
+    // All the rows or none: a failure leaves the previous month's rows as they were. A connection
+    // lost on the way gets the retry box, and OK makes the whole month again on the new
+    // connection, from the delete on.
+    const auto writeTheMonth = [&] {
         gcnnMaster.Execute(QStringLiteral("DELETE FROM ReportData"));
         QDate d = first;
         int week = 0;
@@ -324,15 +325,13 @@ void BuildReportData(VbDate startDate)
             if (i != 1 && d.dayOfWeek() == Qt::Sunday)
                 ++week;
         }
-        gcnnMaster.CommitTrans();
-        inTransaction = false;
+    };
+    // The table is the builder's scratch: made again, the month replaces whatever it holds, so a
+    // commit whose answer was lost is made again rather than looked for.
+    const auto madeAgain = []() -> std::optional<WriteOutcome> { return WriteOutcome::NotStored; };
+    try {
+        gcnnMaster.RunTransaction(writeTheMonth, madeAgain);
     } catch (const VbError &e) {
-        if (inTransaction) {
-            try {
-                gcnnMaster.RollbackTrans();
-            } catch (const VbError &) {
-            }
-        }
         UnexpectedError(QStringLiteral("BuildReportData"), e);
     }
     Sleep(1000);

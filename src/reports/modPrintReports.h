@@ -20,7 +20,9 @@ class Report;
 // as the report moved it in gdteReportDates.
 void PrintReports(short reportNumber, const QString &reportTitle);
 
-// Rebuilds the scratch table ReportData with one row per day from the start date (the blank log).
+// Rebuilds the scratch table ReportData with one row per day from the start date (the blank log),
+// whole or not at all: a master connection lost on the way gets the retry box, and OK rebuilds it
+// on the new connection.
 void BuildReportData(VbDate startDate);
 
 // The Sunday on or after a date; the date itself when it is a Sunday.

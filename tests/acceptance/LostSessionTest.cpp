@@ -19,7 +19,6 @@
 #include "support/ServerRelay.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 namespace zentrak::test {
 namespace {
@@ -72,19 +71,6 @@ protected:
         for (; !projects->EOF_(); projects->MoveNext())
             out << QString::number(projects->Fields(0).Value().toDouble());
         return out.join(QLatin1Char(' '));
-    }
-
-    // The transactions open on the server but the asking one's. The server refreshes the table it
-    // tells them from at most every 100 ms: what was done just before is waited for.
-    long openTransactions()
-    {
-        QThread::msleep(150);
-        return other
-            .OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                          "WHERE trx_mysql_thread_id <> CONNECTION_ID()"))
-            ->Fields(0)
-            .Value()
-            .toLong();
     }
 
     // The order's amount changed to $20,000 and saved while the network goes as `networkGoes`

@@ -9,8 +9,11 @@
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
 #include "support/PrivateServer.h"
 #include "support/ServerRelay.h"
+
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -42,6 +45,19 @@ protected:
         other.Open(direct);
         seed();
         showMainWindow();
+    }
+
+    // The transactions open on the server but the asking one's. The server refreshes the table it
+    // tells them from at most every 100 ms: what was done just before is waited for.
+    long openTransactions()
+    {
+        QThread::msleep(150);
+        return other
+            .OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                          "WHERE trx_mysql_thread_id <> CONNECTION_ID()"))
+            ->Fields(0)
+            .Value()
+            .toLong();
     }
 
     PrivateServer server;

@@ -20,7 +20,6 @@
 #include "platform/data/Connection.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Toolbar.h"
-#include "reports/modPrintReports.h"
 #include "support/PrivateServer.h"
 #include "support/ServerRelay.h"
 #include "timelog/MainMenu.h"
@@ -727,33 +726,48 @@ TEST_F(ServerStoppedTest, WorkOfATransactionLostWithTheServerGivesTheCommandUp)
         return rows(QStringLiteral("SELECT [Day] FROM ReportData ORDER BY [Date]"));
     };
     const QDate month(2024, 2, 1);
-    // Whether the command went on after the builder's rows.
-    const auto buildBlankLog = [month] {
+    // A command whose rows are written in a transaction begun and committed by hand, which the
+    // data layer cannot make again on a new connection (the blank log's builder has one that is
+    // made again: BlankLogLostSessionTest); whether it went on after its rows.
+    const auto writeMonth = [&] {
         bool wentOn = false;
         runEventHandler(QStringLiteral("frmReports:mnuPrint_Click"), [&] {
-            BuildReportData(toVbDate(month));
+            try {
+                gcnnMaster.BeginTrans();
+                gcnnMaster.Execute(QStringLiteral("DELETE FROM ReportData"));
+                for (QDate d = month; d.month() == month.month(); d = d.addDays(1))
+                    gcnnMaster.Execute(
+                        QStringLiteral("INSERT INTO ReportData ([Day], [Date]) VALUES (?, ?)"),
+                        {Variant(d.toString(QStringLiteral("dddd"))), Variant(d)});
+                gcnnMaster.CommitTrans();
+            } catch (const VbError &e) {
+                try {
+                    gcnnMaster.RollbackTrans();
+                } catch (const VbError &) {
+                }
+                UnexpectedError(QStringLiteral("WriteMonth"), e);
+            }
             wentOn = true;
         });
         return wentOn;
     };
 
-    // The builder writes the blank log's rows in one transaction, and the connection goes after
-    // the old rows' delete and the first new row: the work cannot be written again on a new
-    // connection, so the command is given up once the user has connected again, without the
-    // unexpected-error box, and the rows of before stay.
+    // The connection goes after the old rows' delete and the first new row: the work cannot be
+    // written again on a new connection, so the command is given up once the user has connected
+    // again, without the unexpected-error box, and the rows of before stay.
     relay->cutAt(QStringLiteral("^INSERT INTO ReportData"), ServerRelay::Cut::AtItsAnswer);
     const qsizetype shown = boxes.shown.size();
     boxes.answer(vbOK);
-    EXPECT_FALSE(buildBlankLog());
+    EXPECT_FALSE(writeMonth());
     EXPECT_EQ(relay->cuts(), 1);
     ASSERT_EQ(boxes.shown.size(), shown + 1)
         << boxes.prompts().join(QLatin1Char('|')).toStdString();
     expectRetryBoxes(shown, 1);
     EXPECT_EQ(reportDays(), QList<QStringList>{{QStringLiteral("Kept")}});
-    EXPECT_TRUE(logText().contains(QStringLiteral("BuildReportData given up")));
+    EXPECT_TRUE(logText().contains(QStringLiteral("WriteMonth given up")));
 
-    // Given again, the command builds the month on the new connection.
-    EXPECT_TRUE(buildBlankLog());
+    // Given again, the command writes the month on the new connection.
+    EXPECT_TRUE(writeMonth());
     EXPECT_EQ(boxes.shown.size(), shown + 1);
     const QList<QStringList> days = reportDays();
     EXPECT_EQ(days.size(), month.daysInMonth());

@@ -6,12 +6,15 @@
 #include "core/Globals.h"
 #include "core/modOpenDatabases.h"
 #include "framework/modFormSetup.h"
+#include "platform/data/DataErrors.h"
 #include "platform/forms/Layout.h"
+#include "platform/forms/StatusBar.h"
 #include "platform/forms/Toolbar.h"
 #include "platform/report/PrintQueue.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/vb/DateTime.h"
 #include "reports/frmReports.h"
+#include "reports/modPrintReports.h"
 #include "reports/modReports.h"
 #include "support/QuietPrintServer.h"
 
@@ -450,6 +453,39 @@ TEST_F(Chooser, TheCalendarsHoldOnlyTheDatesTheProgramHolds)
     EXPECT_TRUE(boxes.shown.isEmpty());
     EXPECT_EQ(previews.size(), 1);
     EXPECT_EQ(vbDateToQDate(gdteReportDates[0]), d(100, 1, 1));
+}
+
+// A step of a report that finds the master connection lost where it cannot go on (here the picker
+// before the project summary): once the user has connected again the report is not made, and the
+// user is told so in words; the status line no longer says the report is under way.
+TEST_F(Chooser, AReportGivenUpAfterALostConnectionIsToldSo)
+{
+    struct KeptPicker
+    {
+        std::function<void()> picker = printReportsCallouts().showClientProjectPicker;
+        ~KeptPicker() { printReportsCallouts().showClientProjectPicker = picker; }
+    } kept;
+    printReportsCallouts().showClientProjectPicker = [] {
+        throw VbError(dataerr::ConnectionLost, QStringLiteral("Lost connection to the server"));
+    };
+    gstrReportForm = QStringLiteral("frmClients");
+    chooser().Show();
+    pick("Project Summary");
+    boxes.answer(vbOK);
+    EXPECT_FALSE(endsProgram([&] { chooser().toolbar()->click(QStringLiteral("view")); }));
+    ASSERT_EQ(boxes.shown.size(), 2) << boxes.prompts().join('|').toStdString();
+    EXPECT_TRUE(
+        boxes.shown[0].prompt.endsWith("Respond 'OK' to try again, or 'CANCEL' to exit program"));
+    EXPECT_EQ(boxes.shown[1].prompt,
+              "The report was not made: the connection to the database was lost while it was "
+              "being made.\r\nChoose it again to make it.");
+    EXPECT_EQ(boxes.shown[1].icon(), int(vbExclamation));
+    EXPECT_EQ(boxes.shown[1].buttonSet(), int(vbOKOnly));
+    EXPECT_TRUE(previews.isEmpty());
+    auto *bar = chooser().findChild<StatusBar *>(QStringLiteral("StatusBar1"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->panelText(1), gstrDefaultStatus);
+    EXPECT_TRUE(frmReports::loaded());
 }
 
 } // namespace

@@ -90,33 +90,39 @@ public:
     QString server() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
 
     // The next statement whose text `statement` matches (case ignored) gets its connection cut
-    // where `when` says. One cut per call.
-    void cutAt(const QString &statement, Cut when)
+    // where `when` says; with `occurrence`, the one that many matches on (2: the second). One cut
+    // per call.
+    void cutAt(const QString &statement, Cut when, int occurrence = 1)
     {
         std::lock_guard lock(m_mutex);
         m_pattern = QRegularExpression(statement, QRegularExpression::CaseInsensitiveOption);
         m_when = when;
         m_armed = true;
+        m_cutPasses = std::max(0, occurrence - 1);
     }
     // The next statement whose text `statement` matches gets its connection held quiet: the
     // statement and everything after it from the program wait in the relay, the program gets no
     // answer, and the server's end stays open, also once the program has closed its end, until
-    // the network comes back (backBefore) or the server ends the connection. One per call.
-    void quietAt(const QString &statement)
+    // the network comes back (backBefore) or the server ends the connection; with `occurrence`,
+    // the statement that many matches on. One per call.
+    void quietAt(const QString &statement, int occurrence = 1)
     {
         std::lock_guard lock(m_mutex);
         m_quietPattern = QRegularExpression(statement, QRegularExpression::CaseInsensitiveOption);
         m_quietArmed = true;
+        m_quietPasses = std::max(0, occurrence - 1);
     }
     // The next statement whose text `statement` matches reaches the server, and then its
     // connection goes quiet as at quietAt: the server does the statement, and its answer, as all
-    // after it either way, is lost on the way. One per call.
-    void quietAfter(const QString &statement)
+    // after it either way, is lost on the way; with `occurrence`, the one that many matches on.
+    // One per call.
+    void quietAfter(const QString &statement, int occurrence = 1)
     {
         std::lock_guard lock(m_mutex);
         m_quietAfterPattern =
             QRegularExpression(statement, QRegularExpression::CaseInsensitiveOption);
         m_quietAfterArmed = true;
+        m_quietAfterPasses = std::max(0, occurrence - 1);
     }
     // As a server that does not know the setting `name` (an older server, or another make): the
     // next statement that names it reaches the server with the name's last letter changed, so the
@@ -192,6 +198,16 @@ private:
         QByteArray waiting;    // a command waiting for the network to come back first
         std::chrono::steady_clock::time_point waitingSince;
     };
+
+    // Whether a matching statement is the one armed for: false, one fewer left to pass, while
+    // `passes` are left.
+    static bool due(int &passes)
+    {
+        if (passes == 0)
+            return true;
+        --passes;
+        return false;
+    }
 
     static sockaddr_in address(quint16 port)
     {
@@ -312,7 +328,7 @@ private:
         bool quietAfter = false;
         {
             std::lock_guard lock(m_mutex);
-            if (m_quietArmed && m_quietPattern.match(text).hasMatch()) {
+            if (m_quietArmed && m_quietPattern.match(text).hasMatch() && due(m_quietPasses)) {
                 m_quietArmed = false;
                 return Step::Hold;
             }
@@ -320,7 +336,8 @@ private:
                 m_backArmed = false;
                 return Step::Wait;
             }
-            if (m_quietAfterArmed && m_quietAfterPattern.match(text).hasMatch()) {
+            if (m_quietAfterArmed && m_quietAfterPattern.match(text).hasMatch() &&
+                due(m_quietAfterPasses)) {
                 m_quietAfterArmed = false;
                 quietAfter = true;
             }
@@ -338,7 +355,8 @@ private:
             return ends.match(text).hasMatch() ? Step::Cut : Step::Pass;
         }
         std::lock_guard lock(m_mutex);
-        if (m_armed && l.watch == Watch::None && m_pattern.match(text).hasMatch()) {
+        if (m_armed && l.watch == Watch::None && m_pattern.match(text).hasMatch() &&
+            due(m_cutPasses)) {
             m_armed = false;
             if (m_when == Cut::BeforeFinal) {
                 if (l.onItsOwn)
@@ -591,8 +609,10 @@ private:
     QRegularExpression m_pattern;
     Cut m_when = Cut::AtItsAnswer;
     bool m_armed = false;
+    int m_cutPasses = 0; // matching statements to let pass first
     QRegularExpression m_quietPattern, m_backPattern, m_sentPattern, m_quietAfterPattern;
     bool m_quietArmed = false, m_backArmed = false, m_quietAfterArmed = false;
+    int m_quietPasses = 0, m_quietAfterPasses = 0; // matching statements to let pass first
     QByteArray m_refused; // the setting the next statement naming it is refused, in small letters
     std::atomic<int> m_settingsRefused{0};
     std::function<void()> m_sentAction;
