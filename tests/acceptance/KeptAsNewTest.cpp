@@ -4,9 +4,10 @@
 // window does not show, those a change never writes, a list whose stored item is no longer
 // offered, the job window's other tab), with the user's change over them and the figures the
 // window works out as it showed them; the window then shows it, in viewing, at its place among
-// the stored rows. Where a record the entries refer to is gone as well (a client, a project, an
-// agency, a billing rate, the lists of a job application), nothing is stored: the user is told
-// which record is gone, and the entries stay on the screen until Cancel.
+// the stored rows, and it is changed and saved again at once, as any record. Where a record the
+// entries refer to is gone as well (a client, a project, an agency, a billing rate, the lists of
+// a job application), nothing is stored: the user is told which record is gone, and the entries
+// stay on the screen until Cancel.
 
 #include "AnotherUserFixture.h"
 
@@ -335,9 +336,17 @@ protected:
         QList<AsShown> asShown = {};
         // The stored rows the window lists.
         std::function<long()> listed;
+        // What the user types in the same field once the record is kept, to change it again.
+        QString typedAgain = {};
     };
     QList<Kept> keptCases();
     void keptWhole(RecordWindow &w, const Kept &k, const Variant &key);
+    // What the window showed, at a save, in the fields of the columns it writes as shown.
+    static QList<QString> shownAsWritten(RecordWindow &w, const Kept &k);
+    // `now` holds, besides its key, what `was` held, with `typed` in the column the user changed
+    // and what the window showed (`shown`) in those it writes as shown.
+    static void expectStored(const Kept &k, const Row &now, const Row &was, const QString &typed,
+                             const QList<QString> &shown);
 
     // --- Never under a record that is gone ---
 
@@ -405,7 +414,8 @@ QList<KeptAsNewTest::Kept> KeptAsNewTest::keptCases()
          },
          md(d.addDays(1)) + QStringLiteral(" 13:15"), "txtActivity", "Activity",
          QStringLiteral("Kept activity"), {},
-         [this] { return rowCount("TimeLog"); }},
+         [this] { return rowCount("TimeLog"); },
+         QStringLiteral("Activity again")},
         {"a mileage entry", log(1, {QStringLiteral("txtDateMileage")}), "MileageLog", "RowKey",
          [this, d] {
              const auto trip = [this](const QDate &date, double start, double end,
@@ -422,7 +432,7 @@ QList<KeptAsNewTest::Kept> KeptAsNewTest::keptCases()
                                   {Variant(d.addDays(1))});
          },
          md(d.addDays(1)), "txtBusinessPurpose", "BusinessPurpose", QStringLiteral("Kept purpose"),
-         {}, [this] { return rowCount("MileageLog"); }},
+         {}, [this] { return rowCount("MileageLog"); }, QStringLiteral("Purpose again")},
         {"a meal entry", log(2, {QStringLiteral("txtDateMeal")}), "LunchLog", "RowKey",
          [this, d] {
              const auto meal = [this](const QDate &date, double cost, const char *place,
@@ -439,7 +449,7 @@ QList<KeptAsNewTest::Kept> KeptAsNewTest::keptCases()
                                   {Variant(d.addDays(1))});
          },
          md(d.addDays(1)), "txtMealPurpose", "MealPurpose", QStringLiteral("Kept lunch"), {},
-         [this] { return rowCount("LunchLog"); }},
+         [this] { return rowCount("LunchLog"); }, QStringLiteral("Lunch again")},
         {"a client", clientPage(0, 0, {QStringLiteral("txtClientName")}), "Clients", "ID",
          [this] {
              const long id = clientID + 10;
@@ -453,7 +463,7 @@ QList<KeptAsNewTest::Kept> KeptAsNewTest::keptCases()
              return Variant(id);
          },
          QStringLiteral("Kept Client Co"), "txtPhone", "Phone", QStringLiteral("503-555-0111"), {},
-         [this] { return rowCount("Clients"); }},
+         [this] { return rowCount("Clients"); }, QStringLiteral("503-555-0122")},
         {"a project", clientPage(1, otherClientID, {QStringLiteral("txtProjectDesc")}), "Projects",
          "ID",
          [this, pj, agency] {
@@ -488,7 +498,8 @@ QList<KeptAsNewTest::Kept> KeptAsNewTest::keptCases()
              return count(QStringLiteral("SELECT COUNT(*) FROM Projects WHERE ClientID = ? AND "
                                          "(EndDate IS NULL OR (StartDate <= ? AND EndDate >= ?))"),
                           {Variant(otherClientID), today, today});
-         }},
+         },
+         QStringLiteral("Notes again")},
         {"an agency", clientPage(2, 0, {QStringLiteral("txtAgencyName")}), "Agencies", "ID",
          [this] {
              const long id = clientID + 21;
@@ -506,7 +517,7 @@ QList<KeptAsNewTest::Kept> KeptAsNewTest::keptCases()
              return Variant(id);
          },
          QStringLiteral("Kept Agency"), "txtAgencyPhone", "Phone", QStringLiteral("541-555-0111"),
-         {}, [this] { return rowCount("Agencies"); }},
+         {}, [this] { return rowCount("Agencies"); }, QStringLiteral("541-555-0122")},
         {"a purchase order", clientPage(3, clientID, {QStringLiteral("txtPONumber")}), "POs",
          "RowKey",
          [this] {
@@ -524,7 +535,8 @@ QList<KeptAsNewTest::Kept> KeptAsNewTest::keptCases()
          [this] {
              return count(QStringLiteral("SELECT COUNT(*) FROM POs WHERE ClientID = ?"),
                           {Variant(clientID)});
-         }},
+         },
+         QStringLiteral("Order again")},
         {"a purchase order in its dialog",
          orderDialog(clientID, QStringLiteral("Dialog project"),
                      [this] {
@@ -548,7 +560,8 @@ QList<KeptAsNewTest::Kept> KeptAsNewTest::keptCases()
              return count(QStringLiteral("SELECT COUNT(*) FROM POs WHERE ClientID = ? AND "
                                          "PONumber = 'PO-DLG'"),
                           {Variant(clientID)});
-         }},
+         },
+         QStringLiteral("Dialog order again")},
         {"a comment", comments(), "Comments", "RowKey",
          [this, d] {
              exec(QStringLiteral("DELETE FROM Comments"));
@@ -563,7 +576,7 @@ QList<KeptAsNewTest::Kept> KeptAsNewTest::keptCases()
                                   {Variant(d.addDays(13))});
          },
          md(d.addDays(13)), "txtComments", "Comment", QStringLiteral("Kept comment"), {},
-         [this] { return rowCount("Comments"); }},
+         [this] { return rowCount("Comments"); }, QStringLiteral("Comment again")},
         {"a job application, the oldest", applications(), "Cover1", "RowKey",
          [this] {
              exec(QStringLiteral("DELETE FROM Cover1"));
@@ -591,7 +604,8 @@ QList<KeptAsNewTest::Kept> KeptAsNewTest::keptCases()
                                                  "'Acme Widgets'"));
          },
          md(QDate(2024, 1, 15)) + QStringLiteral(" Acme Widgets"), "txtJobTitle", "JobTitle",
-         QStringLiteral("Dev A"), {}, [this] { return rowCount("Cover1"); }},
+         QStringLiteral("Dev A"), {}, [this] { return rowCount("Cover1"); },
+         QStringLiteral("Dev A2")},
         {"the sender details", senderDetails(), "UserInfo", "SingleRow",
          [this] {
              exec(QStringLiteral("UPDATE UserInfo SET UserName = 'Pat Sender', UserAddress = "
@@ -604,7 +618,7 @@ QList<KeptAsNewTest::Kept> KeptAsNewTest::keptCases()
          QStringLiteral("Pat Sender"), "txtCompany", "Company", QStringLiteral("Kept Consulting"),
          // Shown as telephone numbers, and written as shown.
          {{"Mobile", "txtMobile", false}, {"FAX", "txtFAX", false}},
-         [this] { return rowCount("UserInfo"); }},
+         [this] { return rowCount("UserInfo"); }, QStringLiteral("Kept Consulting 2")},
     };
     // clang-format on
 }
@@ -629,9 +643,7 @@ void KeptAsNewTest::keptWhole(RecordWindow &w, const Kept &k, const Variant &see
     ASSERT_EQ(gintEditMode[tab], EditModifying);
     enter(w, k.changes, k.typed);
     ASSERT_EQ(w.control(QLatin1String(k.changes)).Text(), k.typed);
-    QList<QString> shown;
-    for (const AsShown &s : k.asShown)
-        shown << w.control(QLatin1String(s.field)).Text();
+    const QList<QString> shown = shownAsWritten(w, k);
 
     deleteByOther(k.table, k.key, key);
     const QSet<QString> others = keys(k.table, k.key);
@@ -656,21 +668,69 @@ void KeptAsNewTest::keptWhole(RecordWindow &w, const Kept &k, const Variant &see
     ASSERT_EQ(added.size(), 1);
     const Row &kept = added[0];
     ASSERT_EQ(kept.size(), deleted.size());
-    for (int i = 0; i < deleted.size(); ++i) {
-        const QString &name = deleted[i].first;
+    // A number the program chose (a client's, a project's, an agency's) is taken back, as no
+    // other record took it meanwhile; a key the engine numbers is a new one.
+    if (QLatin1String(k.key) == QLatin1String("ID")) {
+        EXPECT_EQ(shownValue(column(kept, QLatin1String(k.key))),
+                  shownValue(column(deleted, QLatin1String(k.key))));
+    }
+    expectStored(k, kept, deleted, k.typed, shown);
+
+    // Counted among the stored rows, at the place the window's moves reach it.
+    const QStringList reached = walk(w, p);
+    EXPECT_EQ(long(reached.size()), k.listed()) << reached.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(reached.count(k.name), 1) << reached.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(
+        told,
+        QStringLiteral("Record %1 of %2").arg(reached.indexOf(k.name) + 1).arg(reached.size()));
+
+    // A record like any other from now on: changed and saved again at once, with no box, in the
+    // row it was kept as.
+    ASSERT_FALSE(k.typedAgain.isEmpty());
+    ASSERT_TRUE(reach(w, p, k.name)) << identity(w, p).toStdString();
+    const long listed = k.listed();
+    boxes.shown.clear();
+    press(w, "modify");
+    ASSERT_EQ(gintEditMode[tab], EditModifying);
+    enter(w, k.changes, k.typedAgain);
+    const QList<QString> shownAgain = shownAsWritten(w, k);
+    press(w, "save");
+    EXPECT_EQ(boxes.prompts(), QStringList());
+    EXPECT_EQ(gintEditMode[tab], EditViewing);
+    EXPECT_FALSE(gblnChangesPending);
+    EXPECT_EQ(k.listed(), listed);
+    // Shown with the change where the moves reach it (the comments window shows its latest week
+    // after any save).
+    EXPECT_TRUE(reach(w, p, k.name)) << identity(w, p).toStdString();
+    EXPECT_EQ(w.control(QLatin1String(k.changes)).Text(), k.typedAgain);
+    const QList<Row> changed = read(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                                        .arg(QLatin1String(k.table), QLatin1String(k.key)),
+                                    {column(kept, QLatin1String(k.key))});
+    ASSERT_EQ(changed.size(), 1);
+    ASSERT_EQ(changed[0].size(), kept.size());
+    expectStored(k, changed[0], kept, k.typedAgain, shownAgain);
+}
+
+QList<QString> KeptAsNewTest::shownAsWritten(RecordWindow &w, const Kept &k)
+{
+    QList<QString> shown;
+    for (const AsShown &s : k.asShown)
+        shown << w.control(QLatin1String(s.field)).Text();
+    return shown;
+}
+
+void KeptAsNewTest::expectStored(const Kept &k, const Row &now, const Row &was,
+                                 const QString &typed, const QList<QString> &shown)
+{
+    for (int i = 0; i < was.size(); ++i) {
+        const QString &name = was[i].first;
         SCOPED_TRACE(name.toStdString());
-        ASSERT_EQ(kept[i].first, name);
-        const Variant now = kept[i].second;
-        if (name.compare(QLatin1String(k.key), Qt::CaseInsensitive) == 0) {
-            // A number the program chose (a client's, a project's, an agency's) is taken back,
-            // as no other record took it meanwhile; a key the engine numbers is a new one.
-            if (name == QLatin1String("ID")) {
-                EXPECT_EQ(shownValue(now), shownValue(deleted[i].second));
-            }
+        ASSERT_EQ(now[i].first, name);
+        const Variant value = now[i].second;
+        if (name.compare(QLatin1String(k.key), Qt::CaseInsensitive) == 0)
             continue;
-        }
         if (name.compare(QLatin1String(k.changedColumn), Qt::CaseInsensitive) == 0) {
-            EXPECT_EQ(shownValue(now), k.typed);
+            EXPECT_EQ(shownValue(value), typed);
             continue;
         }
         bool asShown = false;
@@ -681,23 +741,15 @@ void KeptAsNewTest::keptWhole(RecordWindow &w, const Kept &k, const Variant &see
             if (k.asShown[s].amount) {
                 double figure = 0;
                 ASSERT_TRUE(ReadAmount(shown[s], figure)) << shown[s].toStdString();
-                EXPECT_DOUBLE_EQ(now.toDouble(), figure) << shown[s].toStdString();
+                EXPECT_DOUBLE_EQ(value.toDouble(), figure) << shown[s].toStdString();
             } else {
-                EXPECT_EQ(shownValue(now), shown[s]);
+                EXPECT_EQ(shownValue(value), shown[s]);
             }
         }
         if (!asShown) {
-            EXPECT_EQ(shownValue(now), shownValue(deleted[i].second));
+            EXPECT_EQ(shownValue(value), shownValue(was[i].second));
         }
     }
-
-    // Counted among the stored rows, at the place the window's moves reach it.
-    const QStringList reached = walk(w, p);
-    EXPECT_EQ(long(reached.size()), k.listed()) << reached.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(reached.count(k.name), 1) << reached.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(
-        told,
-        QStringLiteral("Record %1 of %2").arg(reached.indexOf(k.name) + 1).arg(reached.size()));
 }
 
 TEST_P(KeptAsNewTest, KeepsTheWholeRecordAndShowsIt)

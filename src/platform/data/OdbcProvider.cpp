@@ -592,8 +592,10 @@ public:
         // Catalog functions compare names exactly, while the server may keep them in another case.
         for (const QString &name : {table, table.toLower(), table.toUpper()}) {
             id.columns = onServer([&] { return keyColumns(name); });
-            if (!id.columns.isEmpty())
+            if (!id.columns.isEmpty()) {
+                id.defaults = onServer([&] { return columnDefaults(name, id.columns); });
                 break;
+            }
         }
         m_identities.insert(key, id);
         return id;
@@ -886,6 +888,56 @@ private:
             indexes[row[1].str()].insert(row[3].toLong(), row[4].str());
         }
         return indexes.isEmpty() ? QStringList() : indexes.first().values();
+    }
+
+    // What the table puts in each of `columns` where an INSERT names none, as a value of the
+    // column's kind, where that is a constant; Empty for an expression, a Null, or no default.
+    QList<Variant> columnDefaults(const QString &table, const QStringList &columns)
+    {
+        QList<Variant> defaults(columns.size());
+        SQLHSTMT h = catalogStatement();
+        SQLRETURN rc = SQLColumnsW(h, catalogArg(), catalogLen(), nullptr, 0,
+                                   const_cast<SQLWCHAR *>(wide(table)), SQL_NTS, nullptr, 0);
+        for (const auto &row : catalogRows(h, rc, {4, 5, 9, 13})) {
+            const qsizetype at = columns.indexOf(row[0].str(), Qt::CaseInsensitive);
+            if (at < 0 || row[3].isNull())
+                continue;
+            ColumnInfo c;
+            c.kind = kindFromSqlType(SQLSMALLINT(row[1].toLong()),
+                                     row[2].isNull() ? 0 : SQLSMALLINT(row[2].toLong()));
+            defaults[at] = constantDefault(row[3].str(), c);
+        }
+        return defaults;
+    }
+
+    // A column's default as the catalog gives it ("1", "'text'", SQL Server's "((1))") read as
+    // a value of the column; Empty where it is no constant (NULL, TRUNCATED, an expression).
+    static Variant constantDefault(QString text, const ColumnInfo &column)
+    {
+        text = text.trimmed();
+        while (text.size() >= 2 && text.front() == QLatin1Char('(') &&
+               text.back() == QLatin1Char(')'))
+            text = text.mid(1, text.size() - 2).trimmed();
+        static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
+        Variant literal;
+        if (text.size() >= 2 && text.front() == QLatin1Char('\'') &&
+            text.back() == QLatin1Char('\'')) {
+            QString inner = text.mid(1, text.size() - 2);
+            // Quotes inside are doubled; a lone one ends the text before an expression goes on.
+            if (QString(inner).remove(QStringLiteral("''")).contains(QLatin1Char('\'')))
+                return Variant();
+            literal = Variant(inner.replace(QStringLiteral("''"), QStringLiteral("'")));
+        } else if (number.match(text).hasMatch()) {
+            literal = Variant(text);
+        } else {
+            return Variant();
+        }
+        try {
+            const Variant value = convertForColumn(literal, column);
+            return value.isNull() ? Variant() : value;
+        } catch (const VbError &) {
+            return Variant();
+        }
     }
 
     QString info(SQLUSMALLINT type) const

@@ -48,6 +48,10 @@ struct RowIdentity
     QString
         rowidColumn; // the table's column that is the rowid itself (INTEGER PRIMARY KEY), if any
     QStringList columns; // else the key columns; none: the table's rows cannot be told apart
+    // By key column, what the table puts there where an INSERT names none, where that is a
+    // constant (a server's DEFAULT 1): the key of a new row is then known before it is written.
+    // Empty where it is not (an auto-numbered key, an expression, no default).
+    QList<Variant> defaults;
     bool empty() const { return !rowid && columns.isEmpty(); }
     int count() const { return rowid ? 1 : int(columns.size()); }
 };

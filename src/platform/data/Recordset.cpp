@@ -427,22 +427,36 @@ struct Recordset::Impl
         return WriteOutcome::AnotherUsersWork;
     }
 
-    // Whether the key columns are all among the values a new row writes, rather than made by
-    // the engine.
+    // The key a new row of `values` (by visible column, those marked in `set`) is stored under,
+    // as far as it is known before the write: each key column's value where the row gives one,
+    // else the table's default for it (Empty where neither tells it). None for a rowid.
+    QList<Variant> keyBeforeWrite(const std::vector<Variant> &values,
+                                  const std::vector<char> &set) const
+    {
+        QList<Variant> key;
+        if (identity.rowid)
+            return key;
+        for (int k = 0; k < identity.columns.size(); ++k) {
+            Variant v;
+            for (int i = 0; i < visible; ++i)
+                if (set[std::size_t(i)] &&
+                    baseColumn(i).compare(identity.columns[k], Qt::CaseInsensitive) == 0)
+                    v = values[std::size_t(i)];
+            if ((v.isNull() || v.isEmpty()) && k < identity.defaults.size())
+                v = identity.defaults[k];
+            key << v;
+        }
+        return key;
+    }
+
+    // Whether a new row's key is known before the write (given, or the table's default), rather
+    // than made by the engine.
     bool keyGivenIn(const std::vector<Variant> &values, const std::vector<char> &set) const
     {
-        if (identity.rowid || identity.columns.isEmpty())
-            return false;
-        for (const auto &key : identity.columns) {
-            bool given = false;
-            for (int i = 0; i < visible; ++i)
-                if (set[std::size_t(i)] && baseColumn(i).compare(key, Qt::CaseInsensitive) == 0 &&
-                    !values[std::size_t(i)].isNull() && !values[std::size_t(i)].isEmpty())
-                    given = true;
-            if (!given)
-                return false;
-        }
-        return true;
+        const QList<Variant> key = keyBeforeWrite(values, set);
+        return !key.isEmpty() && std::none_of(key.cbegin(), key.cend(), [](const Variant &v) {
+            return v.isNull() || v.isEmpty();
+        });
     }
 
     // The key a row is found by once `values` (by visible column, those marked in `set`) are
@@ -778,30 +792,25 @@ struct Recordset::Impl
         dirty.clear();
     }
 
-    // How a new row's key is known: a key the program chose is known before the write (`id` is
-    // set now); a key the engine makes belongs to the write, read on its connection before the
-    // write is final (`w.afterStatement` sets `id`), with the row as stored in `read` where the
-    // engine can read both in one round trip (then True).
+    // How a new row's key is known: a key the program chose, or the constant the table's default
+    // puts in a key the row leaves out, is known before the write (`id` is set now); a key the
+    // engine makes belongs to the write, read on its connection before the write is final
+    // (`w.afterStatement` sets `id`), with the row as stored in `read` where the engine can read
+    // both in one round trip (then True).
     bool howTheKeyIsKnown(Provider &p, RowWrite &w, const QStringList &select, QList<Variant> &id,
                           QueryResult &read)
     {
-        QList<Variant> given;
-        for (const auto &key : identity.columns) {
-            Variant v;
-            for (int i = 0; i < visible; ++i) {
-                if (dirty[std::size_t(i)] && baseColumn(i).compare(key, Qt::CaseInsensitive) == 0)
-                    v = pending[std::size_t(i)];
-            }
-            given << v;
-        }
-        const bool keyGiven = p.isServer() && !identity.rowid && !given.isEmpty() &&
-                              std::none_of(given.cbegin(), given.cend(), [](const Variant &v) {
-                                  return v.isEmpty() || v.isNull();
-                              });
-        if (keyGiven) {
+        const QList<Variant> given = keyBeforeWrite(pending, dirty);
+        if (p.isServer() && keyGivenIn(pending, dirty)) {
             id = given;
             return false;
         }
+        // The number of the connection's last auto-numbered row names the new row only where its
+        // key is auto-numbered; elsewhere it may name another row of the table. A key the table
+        // fills otherwise (an expression as its default, a trigger) cannot be told: the new row
+        // is then not written again, rather than written by another row's key.
+        if (p.isServer() && !keyMadeByEngine)
+            return false;
         const QString madeKey = identity.columns.size() != 1 ? QString() : p.insertedKeySql();
         if (madeKey.isEmpty()) {
             w.afterStatement = [this, &p, &id, given] {

@@ -137,7 +137,10 @@ public:
     void AddNew();
     void Edit(); // DAO style; ADO recordsets start editing on the first field assignment
     // Saves the pending AddNew or change (3022 duplicate, 3197 row gone, ...). After an AddNew the
-    // new row's identity and its engine-made values (autonumber, defaults) are read back.
+    // new row's identity and its engine-made values (autonumber, defaults) are read back: the key
+    // given, the number the engine gave, or the constant of the table's default for a key left
+    // out, so that the row is changed at once as any row read. A new row whose key none of these
+    // tells cannot be changed (3251) until the rows are read again.
     void Update();
     void CancelUpdate();
     void Delete();

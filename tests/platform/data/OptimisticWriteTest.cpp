@@ -331,6 +331,73 @@ void rowsReadAgain(Connection &user, Connection &other, const QString &table)
     EXPECT_EQ(rs->value(QStringLiteral("ClientName")).str(), QStringLiteral("Middle"));
 }
 
+// A new row whose key the recordset does not read is found again by the key the table gave it,
+// so that it is changed at once, as any row read: a key the engine numbers, and a key the table's
+// default fills (a row of its own on a server, beside one under another key). The number of the
+// user's last numbered row is no key of such a row: the row beside it stays as it was.
+void newRowsAreChangedAtOnce(Connection &user, Connection &other, const QString &table)
+{
+    const bool server = user.provider()->isServer();
+    const QString numbered = table + QStringLiteral("_Numbered");
+    const QString defaulted = table + QStringLiteral("_Defaulted");
+    const QString text = server ? QStringLiteral("VARCHAR(50)") : QStringLiteral("TEXT(50)");
+    for (const QString &t : {numbered, defaulted})
+        user.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
+    user.Execute(QStringLiteral("CREATE TABLE %1 (K %2, Name %3)")
+                     .arg(numbered,
+                          server ? QStringLiteral("INT NOT NULL AUTO_INCREMENT PRIMARY KEY")
+                                 : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"),
+                          text));
+    user.Execute(
+        QStringLiteral("CREATE TABLE %1 (K %2 NOT NULL DEFAULT 2 PRIMARY KEY, Name %3)")
+            .arg(defaulted, server ? QStringLiteral("INT") : QStringLiteral("SHORT"), text));
+    other.Execute(QStringLiteral("INSERT INTO %1 (K, Name) VALUES (1, 'Theirs')").arg(defaulted));
+
+    const auto stored = [&](const QString &t) {
+        QStringList rows;
+        auto rs = other.OpenRecordset(QStringLiteral("SELECT K, Name FROM %1 ORDER BY K").arg(t));
+        for (; !rs->EOF_(); rs->MoveNext())
+            rows << QStringLiteral("%1 %2").arg(rs->Fields(0).Value().str(),
+                                                rs->Fields(1).Value().str());
+        return rows.join(QLatin1Char('|')).toStdString();
+    };
+    const auto name = [](Recordset &rs) {
+        return rs.value(QStringLiteral("Name")).str().toStdString();
+    };
+    const struct
+    {
+        const QString &table;
+        const char *storedAfter; // what the table holds once the new row is changed twice
+    } cases[] = {
+        // First: the user's connection numbers a row 1, which names no row of the next table.
+        {numbered, "1 Changed again"},
+        {defaulted, "1 Theirs|2 Changed again"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.table.toStdString());
+        auto rs = user.OpenRecordset(QStringLiteral("SELECT Name FROM %1 ORDER BY K").arg(k.table),
+                                     {}, adOpenKeyset, adLockOptimistic);
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Name")) = Variant(QStringLiteral("New"));
+        rs->Update();
+        EXPECT_FALSE(rs->RowKey().isEmpty());
+        EXPECT_EQ(name(*rs), "New");
+        for (const char *changed : {"Changed", "Changed again"}) {
+            rs->Fields(QStringLiteral("Name")) = Variant(QLatin1String(changed));
+            try {
+                rs->Update();
+            } catch (const VbError &e) {
+                ADD_FAILURE() << changed << ": " << e.description.toStdString();
+                break;
+            }
+            EXPECT_EQ(name(*rs), changed);
+        }
+        EXPECT_EQ(stored(k.table), k.storedAfter);
+    }
+    for (const QString &t : {numbered, defaulted})
+        user.Execute(QStringLiteral("DROP TABLE %1").arg(t));
+}
+
 // Runs `writes` with the two users on a table of the optimistic tests on the server.
 void onServer(const std::function<void(Connection &, Connection &, const QString &)> &writes)
 {
@@ -419,6 +486,17 @@ TEST(OptimisticWriteOnServer, ARowFoundGoneLeavesTheRecordset)
 {
     ASSERT_NO_FATAL_FAILURE(zentrak::test::requireMariaDbTestServer());
     onServer(goneRowsLeaveTheRecordset);
+}
+
+TEST_F(OptimisticWriteOnFile, ANewRowIsChangedAtOnceByTheKeyTheTableGaveIt)
+{
+    onFile(newRowsAreChangedAtOnce);
+}
+
+TEST(OptimisticWriteOnServer, ANewRowIsChangedAtOnceByTheKeyTheTableGaveIt)
+{
+    ASSERT_NO_FATAL_FAILURE(zentrak::test::requireMariaDbTestServer());
+    onServer(newRowsAreChangedAtOnce);
 }
 
 // Values another program stored in the file in forms of their own read as the program reads them
