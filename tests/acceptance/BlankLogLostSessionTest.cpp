@@ -29,10 +29,8 @@
 namespace zentrak::test {
 namespace {
 
-const QString kRetry = QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
 const QString kRowWritten = QStringLiteral("^INSERT INTO ReportData");
 const QString kBlankLog = QStringLiteral("Printable Blank Time Log");
-constexpr qint64 kMarginMs = 2000; // a busy machine's share beyond the time-out
 
 class BlankLogLostSessionTest : public RelayedProgramFixture
 {
@@ -42,7 +40,6 @@ protected:
         setPreviewHook({});
         registerReportLayout(1, {});
         RelayedProgramFixture::TearDown();
-        gintMasterTimeout = m_masterTimeout;
     }
 
     // The program through the relay with a short time-out, ReportData holding a row of an earlier
@@ -135,9 +132,6 @@ protected:
     };
     QList<Preview> previews;
     Report *m_layout = nullptr;
-
-private:
-    const int m_masterTimeout = gintMasterTimeout;
 };
 
 // The network goes, or the session ends, at the month's 10th row, or as the rows are committed:

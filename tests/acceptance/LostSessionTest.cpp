@@ -23,19 +23,11 @@
 namespace zentrak::test {
 namespace {
 
-const QString kRetry = QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
 const QString kOrderUpdate = QStringLiteral("^UPDATE `POs`");
-constexpr qint64 kMarginMs = 2000; // a busy machine's share beyond the time-out
 
 class LostSessionTest : public RelayedProgramFixture
 {
 protected:
-    void TearDown() override
-    {
-        RelayedProgramFixture::TearDown();
-        gintMasterTimeout = m_masterTimeout;
-    }
-
     // The program on the private server through the relay, with the order PO-LOST of $10,000 and
     // two projects on it, each of 10 units; the client window shows the order.
     void startWithAnOrder()
@@ -140,9 +132,6 @@ protected:
         EXPECT_LE(endAfterMs - boxAfterMs, 1000);
         EXPECT_EQ(stored(), QStringLiteral("10000 10 10"));
     }
-
-private:
-    const int m_masterTimeout = gintMasterTimeout;
 };
 
 TEST_F(LostSessionTest, CancelOnceTheOrdersUpdateReachedTheServerLeavesNoTransactionThere)

@@ -25,8 +25,6 @@
 namespace zentrak::test {
 namespace {
 
-const QString kRetry = QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
-
 class OrderSaveTest : public RelayedProgramFixture
 {
 protected:

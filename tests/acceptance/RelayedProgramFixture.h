@@ -8,6 +8,7 @@
 
 #include "core/Globals.h"
 #include "core/modOpenControlDB.h"
+#include "core/modOpenDatabases.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
 #include "support/PrivateServer.h"
@@ -23,6 +24,19 @@ namespace zentrak::test {
 class RelayedProgramFixture : public ClientWindowFixture
 {
 protected:
+    // How the retry box of a lost connection ends, and a busy machine's share beyond the
+    // connection's time-out.
+    static inline const QString kRetry =
+        QStringLiteral("Respond 'OK' to try again, or 'CANCEL' to exit program");
+    static constexpr qint64 kMarginMs = 2000;
+
+    // A test may shorten the master connection's time-out; the next test has it as it was.
+    void TearDown() override
+    {
+        ClientWindowFixture::TearDown();
+        gintMasterTimeout = m_masterTimeout;
+    }
+
     // Starts the program through the relay, has the other user connect, and shows the main
     // window once `seed` has written the rows the test needs.
     void startThroughRelay(const std::function<void()> &seed)
@@ -63,6 +77,9 @@ protected:
     PrivateServer server;
     std::unique_ptr<ServerRelay> relay;
     Connection other;
+
+private:
+    const int m_masterTimeout = gintMasterTimeout;
 };
 
 } // namespace zentrak::test
