@@ -378,16 +378,20 @@ RecordWindowSpec windowSpec()
     s.search = frmClients::pageSearch();
     // The pages' rows are read by the window itself; what each page's record refers to.
     const auto client = [](const QString &shownBy = {}) {
-        return RecordReference{QStringLiteral("ClientID"), QStringLiteral("Clients"),
-                               QStringLiteral("ID"), QStringLiteral("client"), shownBy};
+        return RecordReference{QStringLiteral("ClientID"),
+                               QStringLiteral("Clients"),
+                               QStringLiteral("ID"),
+                               QStringLiteral("client"),
+                               shownBy,
+                               QStringLiteral("ClientName")};
     };
     s.tabs = {TabSpec{}, TabSpec{}, TabSpec{}, TabSpec{}};
     s.tabs[1].references = {
         client(),
         {QStringLiteral("Agency"), QStringLiteral("Agencies"), QStringLiteral("ID"),
-         QStringLiteral("agency")},
+         QStringLiteral("agency"), QString(), QStringLiteral("AgencyName")},
         {QStringLiteral("RateCode"), QStringLiteral("RateCodes"), QStringLiteral("RateCode"),
-         QStringLiteral("billing rate")},
+         QStringLiteral("billing rate"), QString(), QStringLiteral("Description")},
     };
     // An order belongs to the client on display.
     s.tabs[3].references = {client(QStringLiteral("txtClientName"))};

@@ -543,6 +543,17 @@ void RecordWindow::readReferenceNames(int tab)
         const Variant value = editedRecordValue(tab, r.column);
         if (isNullOrEmpty(value))
             continue;
+        // A control that shows its name, or a list that offers it, names the record already.
+        if (!r.shownBy.isEmpty())
+            if (Control *c = findControl(r.shownBy); c && !c->Text().trimmed().isEmpty())
+                continue;
+        if (Control *list = listBoundTo(tab, r.column)) {
+            bool listed = false;
+            for (int i = 0; i < list->ListCount() && !listed; ++i)
+                listed = value.isNumeric() && list->ItemData(i) == value.toLong();
+            if (listed)
+                continue;
+        }
         // Only a name to tell the user: a record that cannot be read now is named by its key.
         passOver([&] {
             auto found = masterDatabase().OpenRecordset(

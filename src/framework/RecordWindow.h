@@ -145,9 +145,10 @@ struct RecordReference
     QString key;
     QString what;
     QString shownBy = {};
-    // The column of `table` that names the record, for a window that shows neither a list nor a
-    // control with its name (a dialog that shows the client's number): the name is read when a
-    // change starts, while the record is still there to be read.
+    // The column of `table` that names the record, where the window may show neither a list
+    // that offers it (a client no longer active) nor a control with its name (a dialog that
+    // shows the client's number): the name is then read when a change starts, while the record
+    // is still there to be read.
     QString nameColumn = {};
 };
 

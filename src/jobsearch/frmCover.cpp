@@ -208,13 +208,13 @@ RecordWindowSpec windowSpec()
     // The lists an application is chosen from.
     jobs.references = {
         {QStringLiteral("MergeFile"), QStringLiteral("MergeFile"), QStringLiteral("ID"),
-         QStringLiteral("type of job")},
+         QStringLiteral("type of job"), QString(), QStringLiteral("Description")},
         {QStringLiteral("ResumeID"), QStringLiteral("Resumes"), QStringLiteral("ID"),
-         QStringLiteral("resume")},
+         QStringLiteral("resume"), QString(), QStringLiteral("ResumeName")},
         {QStringLiteral("JobSource"), QStringLiteral("JobSource"), QStringLiteral("ID"),
-         QStringLiteral("job source")},
+         QStringLiteral("job source"), QString(), QStringLiteral("Source")},
         {QStringLiteral("SendVia"), QStringLiteral("SendVia"), QStringLiteral("ID"),
-         QStringLiteral("method of application")},
+         QStringLiteral("method of application"), QString(), QStringLiteral("Description")},
     };
     TabSpec responses;
     responses.sharesRecordsetOf = kJobTab;

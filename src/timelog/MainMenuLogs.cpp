@@ -299,9 +299,9 @@ QList<TabSpec> MainMenu::logTabs()
     // Time is logged for a client's project.
     tabs[0].references = {
         {QStringLiteral("ClientID"), QStringLiteral("Clients"), QStringLiteral("ID"),
-         QStringLiteral("client")},
+         QStringLiteral("client"), QString(), QStringLiteral("ClientName")},
         {QStringLiteral("ProjectID"), QStringLiteral("Projects"), QStringLiteral("ID"),
-         QStringLiteral("project")},
+         QStringLiteral("project"), QString(), QStringLiteral("ProjectDescription")},
     };
     return tabs;
 }

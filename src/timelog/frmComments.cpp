@@ -68,7 +68,8 @@ RecordWindowSpec frmComments::windowSpec()
     // clang-format on
     s.tabs = {TabSpec{QStringLiteral("SELECT * From Comments ORDER BY CommentDate DESC")}};
     s.tabs[0].references = {{QStringLiteral("ProjectID"), QStringLiteral("Projects"),
-                             QStringLiteral("ID"), QStringLiteral("project")}};
+                             QStringLiteral("ID"), QStringLiteral("project"), QString(),
+                             QStringLiteral("ProjectDescription")}};
     // The comments are read when the window becomes active, and again after every save.
     s.loadRecordsOnLoad = false;
     s.activationReloads = Reload::Records;

@@ -813,13 +813,15 @@ QList<KeptAsNewTest::Gone> KeptAsNewTest::goneCases()
              {Variant(c + n), Variant(QStringLiteral("Gone Agency %1").arg(n))});
         return Variant(c + n);
     };
-    // A job application with lists of its own, beside one that stays.
-    const auto application = [this, d](int n) {
+    // A job application with lists of its own, beside one that stays; its type of job no
+    // longer offered where asked.
+    const auto application = [this, d](int n, bool offered = true) {
         return [=, this] {
             const long id = 20 + n;
             exec(QStringLiteral("INSERT INTO MergeFile (ID, Description, IsActive, FileName) "
-                                "VALUES (?, ?, -1, 'Letter.doc')"),
-                 {Variant(id), Variant(QStringLiteral("Letter %1").arg(n))});
+                                "VALUES (?, ?, ?, 'Letter.doc')"),
+                 {Variant(id), Variant(QStringLiteral("Letter %1").arg(n)),
+                  Variant(short(offered ? -1 : 0))});
             exec(QStringLiteral("INSERT INTO Resumes (ID, ResumeName, IsActive) VALUES (?, ?, -1)"),
                  {Variant(id), Variant(QStringLiteral("Resume %1.pdf").arg(n))});
             exec(QStringLiteral("INSERT INTO JobSource (ID, Source) VALUES (?, ?)"),
@@ -945,6 +947,11 @@ QList<KeptAsNewTest::Gone> KeptAsNewTest::goneCases()
         {"a job application's type of job", applications(), "Cover1", "RowKey", application(12),
          appName(12), "txtJobTitle", typedNote, "MergeFile", "ID", Variant(32L),
          QStringLiteral("type of job"), "cboMergeFile"},
+        // The list offers it no more, and shows none: the box still names it.
+        {"a job application's type of job, no longer offered", applications(), "Cover1",
+         "RowKey", application(18, false), appName(18), "txtJobTitle", typedNote, "MergeFile",
+         "ID", Variant(38L), QStringLiteral("type of job"), "cboMergeFile", Goes::BeforeSave,
+         nullptr, 0, nullptr, true, QStringLiteral("Letter 18")},
         {"a job application's resume", applications(), "Cover1", "RowKey", application(13),
          appName(13), "txtJobTitle", typedNote, "Resumes", "ID", Variant(33L),
          QStringLiteral("resume"), "cboResume"},
