@@ -1402,6 +1402,38 @@ bool frmClients::UpdateFields(int tab)
     return true;
 }
 
+void frmClients::showClientOfKeptProject(Recordset *rs)
+{
+    Variant client;
+    try {
+        if (onRow(rs))
+            client = rs->value(QStringLiteral("ClientID"));
+    } catch (const VbError &) {
+    }
+    Recordset *clients = recordset(Clients);
+    if (!present(client) || !clients || client.str() == displayedClientID().str())
+        return;
+    Variant before;
+    try {
+        if (onRow(clients))
+            before = clients->Bookmark();
+        for (clients->MoveFirst(); !clients->EOF_(); clients->MoveNext()) {
+            if (clients->value(QStringLiteral("ID")).str() != client.str())
+                continue;
+            // Shown as a load shows a client: its projects and orders are read with it.
+            const int remembered = CurrentTab();
+            setCurrentTab(Clients);
+            DisplayFields(Clients);
+            recountPosition(Clients);
+            setCurrentTab(remembered);
+            return;
+        }
+        if (!before.isEmpty())
+            clients->setBookmark(before);
+    } catch (const VbError &) {
+    }
+}
+
 long frmClients::freeNumberOfDeleted(int tab)
 {
     bool isNumber = false;
@@ -1456,9 +1488,11 @@ void frmClients::afterSave(int tab)
             }
         } catch (const VbError &) {
         }
-        if (tab == Projects)
+        if (tab == Projects) {
+            if (keepsDeletedRecord(tab))
+                showClientOfKeptProject(rs);
             LoadFieldsProjects();
-        else if (tab == Agencies)
+        } else if (tab == Agencies)
             LoadFieldsAgencies();
         else
             LoadFieldsPOs();

@@ -121,6 +121,10 @@ private:
     // The number of the record found deleted under the page's edit, where no record holds it now;
     // 0 where another has taken it.
     long freeNumberOfDeleted(int tab);
+    // A project kept as a new record after another user deleted it, under another client than
+    // the one on display (the user chose it, or the one it had is gone): that client is shown,
+    // with its projects, so that the kept project is among the rows as any kept record is.
+    void showClientOfKeptProject(Recordset *rs);
     // The row of the re-read page whose key column holds the key, when there is one.
     void moveToKey(int tab, const QString &keyColumn, const Variant &key);
     void warn(const QString &message, const QString &focusControl = QString());

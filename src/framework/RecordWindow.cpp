@@ -381,6 +381,16 @@ void RecordWindow::deletedUnderEdit(int tab, QList<QPair<QString, Variant>> held
     if (std::size_t(tab) >= m_goneRecords.size())
         m_goneRecords.resize(std::size_t(tab) + 1);
     m_goneRecords[std::size_t(tab)] = {true, false, std::move(held), std::move(row)};
+    // Its entries can only be kept as a new record now: the fields only a new record writes (a
+    // comment's project) open as after New, so that the user can choose what it is kept under.
+    if (tab >= m_spec.tabs.size() || m_spec.tabs[tab].addsRecords) {
+        editModeSlot(tab) = EditAdding;
+        passOver([&] { EnableDisableFormFields(*this, true, tab, false); });
+        followEditMode(tab);
+        editModeSlot(tab) = mode;
+        // The entries are still unsaved changes.
+        passOver([&] { SetToolbarState(*this, true, tab); });
+    }
 }
 
 void RecordWindow::readStoredRowsAgain(int tab)

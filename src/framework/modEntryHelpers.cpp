@@ -124,6 +124,12 @@ void rtnComboKeyPress(Control &combo, int &keyAscii)
     }
     if (keyAscii < 32 || keyAscii > 127)
         return;
+    // A locked list shows the record's value: what is typed there changes nothing, as in a locked
+    // text field.
+    if (combo.Locked()) {
+        keyAscii = 0;
+        return;
+    }
     const int pause = rtnKeyPressTime(0);
     const double now = Timer();
     const double elapsed = now - gtypComboSearch.dblLastKeyTime;

@@ -33,7 +33,8 @@ void rtnTextKeyPress(int &keyAscii, Control &field);
 void rtnSelectAllText();
 // Key handler of drop-down lists: Enter moves to the next field; characters 32 to 127 search the
 // list for the first item beginning with the text typed within the pause ("Key Press Time") and
-// never reach the list; other keys pass.
+// never reach the list (a locked list takes them as a locked field does: nothing changes); other
+// keys pass.
 void rtnComboKeyPress(Control &combo, int &keyAscii);
 // The pause of the type-ahead search in seconds: with 0 the stored setting (written as 1 when
 // missing), otherwise the new pause, which is stored. gintResponse: whether the value was found,

@@ -992,8 +992,9 @@ void KeptAsNewTest::neverUnderGone(RecordWindow &w, const Gone &k, const Variant
     if (k.goes == Goes::ChosenOnceTold) {
         press(w, "save");
         ASSERT_EQ(boxes.prompts(), QStringList{gone});
-        // The choice is checked against the record being changed, not the one the rows moved
-        // on to.
+        // The list is open to another choice, which is checked against the record being
+        // changed, not the one the rows moved on to.
+        EXPECT_TRUE(list.Enabled() && !list.Locked());
         boxes.shown.clear();
         pick(list, k.chosen);
         EXPECT_EQ(boxes.prompts(), QStringList{});
@@ -1015,6 +1016,10 @@ void KeptAsNewTest::neverUnderGone(RecordWindow &w, const Gone &k, const Variant
         ASSERT_EQ(added.size(), 1);
         EXPECT_EQ(column(added[0], QLatin1String(k.refersBy)).toLong(), k.chosen);
         EXPECT_EQ(shownValue(column(added[0], QLatin1String(k.changedColumn))), k.typed);
+        // Shown, with the change, among the rows the window moves through now.
+        EXPECT_EQ(identity(w, p), k.name);
+        EXPECT_EQ(w.control(QLatin1String(k.changes)).Text(), k.typed);
+        EXPECT_EQ(walk(w, p).count(k.name), 1) << walk(w, p).join(QLatin1Char('|')).toStdString();
         return;
     }
 

@@ -226,6 +226,31 @@ TEST_F(EntryHelpersTest, TypeAheadStartsAnewInAnotherListAndWithAPauseOfZero)
     }
 }
 
+// A locked list shows the record's value: typing there neither moves its selection nor reaches
+// the list, and Enter still moves on.
+TEST_F(EntryHelpersTest, TypingIntoALockedListChangesNothing)
+{
+    frmEntry &w = shownWindow();
+    Control &client = w.c("cboClient");
+    fill(client, {{"Alpha", 1}, {"Banana", 2}});
+    client.setListIndex(0);
+    client.setLocked(true);
+    EXPECT_EQ(typeInto(client, 'b', 0), 0);
+    EXPECT_EQ(client.ListIndex(), 0);
+    EXPECT_TRUE(gtypComboSearch.strSearchText.isEmpty());
+
+    client.SetFocus();
+    int key = 13;
+    rtnComboKeyPress(client, key);
+    EXPECT_EQ(key, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.c("cboProject").hasFocus());
+
+    client.setLocked(false);
+    typeInto(client, 'b', 5000);
+    EXPECT_EQ(client.ListIndex(), 1);
+}
+
 TEST_F(EntryHelpersTest, CompletionTakesTheStoredValueWithItsTailSelected)
 {
     frmEntry &w = frmEntry::instance();
