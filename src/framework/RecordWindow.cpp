@@ -521,7 +521,7 @@ Control *RecordWindow::listBoundTo(int tab, const QString &column) const
     return nullptr;
 }
 
-QString RecordWindow::shownName(int tab, const RecordReference &reference, const Variant &value)
+QString RecordWindow::nameOnScreen(int tab, const RecordReference &reference, const Variant &value)
 {
     // The list bound to the column names the record by the item that stands for it.
     if (Control *list = listBoundTo(tab, reference.column))
@@ -531,6 +531,13 @@ QString RecordWindow::shownName(int tab, const RecordReference &reference, const
     if (!reference.shownBy.isEmpty())
         if (Control *c = findControl(reference.shownBy); c && !c->Text().trimmed().isEmpty())
             return c->Text().trimmed();
+    return QString();
+}
+
+QString RecordWindow::shownName(int tab, const RecordReference &reference, const Variant &value)
+{
+    if (const QString name = nameOnScreen(tab, reference, value); !name.isEmpty())
+        return name;
     if (tab >= 0 && std::size_t(tab) < m_referenceNames.size())
         for (const ReferenceName &known : m_referenceNames[std::size_t(tab)])
             if (known.column.compare(reference.column, Qt::CaseInsensitive) == 0 &&
@@ -553,17 +560,9 @@ void RecordWindow::readReferenceNames(int tab)
         const Variant value = editedRecordValue(tab, r.column);
         if (isNullOrEmpty(value))
             continue;
-        // A control that shows its name, or a list that offers it, names the record already.
-        if (!r.shownBy.isEmpty())
-            if (Control *c = findControl(r.shownBy); c && !c->Text().trimmed().isEmpty())
-                continue;
-        if (Control *list = listBoundTo(tab, r.column)) {
-            bool listed = false;
-            for (int i = 0; i < list->ListCount() && !listed; ++i)
-                listed = value.isNumeric() && list->ItemData(i) == value.toLong();
-            if (listed)
-                continue;
-        }
+        // A list that offers the record, or a control that shows its name, names it already.
+        if (!nameOnScreen(tab, r, value).isEmpty())
+            continue;
         // Only a name to tell the user: a record that cannot be read now is named by its key.
         passOver([&] {
             auto found = masterDatabase().OpenRecordset(

@@ -460,8 +460,12 @@ private:
     void readReferenceNames(int tab);
     // The list or combo box of the tab bound to the column; null where none is.
     Control *listBoundTo(int tab, const QString &column) const;
-    // How the window names the record a column of the tab refers to.
+    // How the window names the record a column of the tab refers to: as the screen names it (the
+    // list item that stands for it, else the control RecordReference::shownBy names), else by the
+    // name read as the change started, else by its key.
     QString shownName(int tab, const RecordReference &reference, const Variant &value);
+    // The name the screen gives it; empty where it gives none.
+    QString nameOnScreen(int tab, const RecordReference &reference, const Variant &value);
     // After a save that kept the entries of a deleted record: the window's own showing after a
     // save, then the kept record shown, with its position.
     void showKeptRecord(int tab);
