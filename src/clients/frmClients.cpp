@@ -1417,21 +1417,21 @@ void frmClients::showClientOfKeptProject(Recordset *rs)
     try {
         if (onRow(clients))
             before = clients->Bookmark();
-        for (clients->MoveFirst(); !clients->EOF_(); clients->MoveNext()) {
-            if (clients->value(QStringLiteral("ID")).str() != client.str())
-                continue;
-            // Shown as a load shows a client: its projects and orders are read with it.
-            const int remembered = CurrentTab();
-            setCurrentTab(Clients);
-            DisplayFields(Clients);
-            recountPosition(Clients);
-            setCurrentTab(remembered);
+        if (!moveToKey(Clients, QStringLiteral("ID"), client)) {
+            // Not in the open list: the client on display stays.
+            if (!before.isEmpty())
+                clients->setBookmark(before);
             return;
         }
-        if (!before.isEmpty())
-            clients->setBookmark(before);
     } catch (const VbError &) {
+        return;
     }
+    // Shown as a load shows a client: its projects and orders are read with it.
+    const int remembered = CurrentTab();
+    setCurrentTab(Clients);
+    DisplayFields(Clients);
+    recountPosition(Clients);
+    setCurrentTab(remembered);
 }
 
 long frmClients::freeNumberOfDeleted(int tab)
@@ -1446,18 +1446,19 @@ long frmClients::freeNumberOfDeleted(int tab)
     return !taken->EOF_() && taken->Fields(0).Value().toLong() > 0 ? 0 : id;
 }
 
-void frmClients::moveToKey(int tab, const QString &keyColumn, const Variant &key)
+bool frmClients::moveToKey(int tab, const QString &keyColumn, const Variant &key)
 {
     Recordset *rs = recordset(tab);
     if (!rs || !present(key) || rs->RecordCount() < 1)
-        return;
+        return false;
     try {
         for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
             if (rs->value(keyColumn).str() == key.str())
-                return;
+                return true;
         rs->MoveFirst();
     } catch (const VbError &) {
     }
+    return false;
 }
 
 void frmClients::afterSave(int tab)

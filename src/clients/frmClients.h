@@ -125,8 +125,9 @@ private:
     // the one on display (the user chose it, or the one it had is gone): that client is shown,
     // with its projects, so that the kept project is among the rows as any kept record is.
     void showClientOfKeptProject(Recordset *rs);
-    // The row of the re-read page whose key column holds the key, when there is one.
-    void moveToKey(int tab, const QString &keyColumn, const Variant &key);
+    // The row of the re-read page whose key column holds the key, when there is one (true);
+    // else its first row.
+    bool moveToKey(int tab, const QString &keyColumn, const Variant &key);
     void warn(const QString &message, const QString &focusControl = QString());
     void applySortMarks();
     // Whether the field's binding keeps the stored value while modifying with the field blank.

@@ -148,6 +148,15 @@ bool isNullOrEmpty(const Variant &v)
     return v.isNull() || v.isEmpty();
 }
 
+// The value of the column in a row held by name; Empty where the row has no such column.
+Variant valueNamed(const QList<QPair<QString, Variant>> &row, const QString &column)
+{
+    for (const auto &[name, value] : row)
+        if (name.compare(column, Qt::CaseInsensitive) == 0)
+            return value;
+    return Variant();
+}
+
 // Runs one step whose failure is passed over, so the next step runs.
 template <class F> void passOver(F &&f)
 {
@@ -383,14 +392,18 @@ void RecordWindow::deletedUnderEdit(int tab, QList<QPair<QString, Variant>> held
     m_goneRecords[std::size_t(tab)] = {true, false, std::move(held), std::move(row)};
     // Its entries can only be kept as a new record now: the fields only a new record writes (a
     // comment's project) open as after New, so that the user can choose what it is kept under.
-    if (tab >= m_spec.tabs.size() || m_spec.tabs[tab].addsRecords) {
-        editModeSlot(tab) = EditAdding;
-        passOver([&] { EnableDisableFormFields(*this, true, tab, false); });
-        followEditMode(tab);
-        editModeSlot(tab) = mode;
-        // The entries are still unsaved changes.
-        passOver([&] { SetToolbarState(*this, true, tab); });
-    }
+    if (tab >= m_spec.tabs.size() || m_spec.tabs[tab].addsRecords)
+        openFieldsAsNew(tab, mode);
+}
+
+void RecordWindow::openFieldsAsNew(int tab, int mode)
+{
+    editModeSlot(tab) = EditAdding;
+    EnableDisableFormFields(*this, true, tab, false);
+    followEditMode(tab);
+    editModeSlot(tab) = mode;
+    // The entries are still unsaved changes: Cancel asks before it drops them.
+    SetToolbarState(*this, true, tab);
 }
 
 void RecordWindow::readStoredRowsAgain(int tab)
@@ -460,12 +473,8 @@ bool RecordWindow::editsDeletedRecord(int tab) const
 
 Variant RecordWindow::editedRecordValue(int tab, const QString &column) const
 {
-    if (editsDeletedRecord(tab)) {
-        for (const auto &[name, value] : m_goneRecords[std::size_t(tab)].row)
-            if (name.compare(column, Qt::CaseInsensitive) == 0)
-                return value;
-        return Variant();
-    }
+    if (editsDeletedRecord(tab))
+        return valueNamed(m_goneRecords[std::size_t(tab)].row, column);
     Recordset *rs = recordset(tab);
     if (!onRecord(rs) || rs->fieldIndex(column) < 0)
         return Variant();
@@ -577,13 +586,7 @@ void RecordWindow::readReferenceNames(int tab)
 
 Variant RecordWindow::keptValue(int tab, const QString &column)
 {
-    const QList<QPair<QString, Variant>> &held = m_goneRecords[std::size_t(tab)].held;
-    const auto heldValue = [&] {
-        for (const auto &[name, value] : held)
-            if (name.compare(column, Qt::CaseInsensitive) == 0)
-                return value;
-        return Variant();
-    };
+    const auto heldValue = [&] { return valueNamed(m_goneRecords[std::size_t(tab)].held, column); };
     for (const FieldBinding &b : m_spec.fields) {
         // A list the window reads itself (shown only, for the binding) is read as the save reads
         // every list: the item chosen.
@@ -655,11 +658,7 @@ bool RecordWindow::keepsEntriesAsNew(int tab)
     record.keeping = true;
     Recordset *rs = recordset(tab);
     gvarBookmark.at(std::size_t(tab)) = onRecord(rs) ? rs->Bookmark() : Variant();
-    editModeSlot(tab) = EditAdding;
-    EnableDisableFormFields(*this, true, tab, false);
-    followEditMode(tab);
-    // The entries are still unsaved changes: Cancel asks before it drops them.
-    SetToolbarState(*this, true, tab);
+    openFieldsAsNew(tab, EditAdding);
     return true;
 }
 

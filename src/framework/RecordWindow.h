@@ -437,6 +437,9 @@ private:
     // rows are read again as stored, and the edit goes on.
     void deletedUnderEdit(int tab, QList<QPair<QString, Variant>> held,
                           QList<QPair<QString, Variant>> row);
+    // The tab's fields open as after New, its mode `mode` afterwards, the entries on the screen
+    // still unsaved changes: the entries of a record found gone can only be kept as a new record.
+    void openFieldsAsNew(int tab, int mode);
     // Reads the tab's rows again as stored now, standing on the row it stood on where it is still
     // there, else at its place, with the tab's count and number read again. Every tab over those
     // rows that is not editing is left as a load leaves it: viewing where rows were found (shown
